@@ -1,0 +1,13 @@
+#include "host/Profile.h"
+
+int MemoryProfile::GetProfileInt(const std::string& section, const std::string& entry,
+                                 int defaultValue) {
+    auto it = m_values.find({section, entry});
+    return it == m_values.end() ? defaultValue : it->second;
+}
+
+bool MemoryProfile::WriteProfileInt(const std::string& section, const std::string& entry,
+                                    int value) {
+    m_values[{section, entry}] = value;
+    return true;
+}

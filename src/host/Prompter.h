@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// What the logic asks of its host when it must tell the user something: a
+// message box with a fixed text and caption. The host shows it and returns the
+// button pressed.
+
+enum class BoxIcon { None, Stop, Information, Exclamation, Question };
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// Which window a box belongs to. The logic knows no windows; it can only ask
+// for no owner or for the main window.
+enum class BoxOwner { None, MainWindow };
+
+// The buttons' results, numbered as the original message boxes numbered them.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+struct Prompt {
+    std::string text;
+    std::string caption;  // empty: the application's name
+    BoxIcon icon = BoxIcon::None;
+    BoxButtons buttons = BoxButtons::Ok;
+};
+
+class IPrompter {
+public:
+    virtual ~IPrompter() = default;
+    virtual int MessageBox(const Prompt& prompt, BoxOwner owner = BoxOwner::None) = 0;
+};

@@ -1,0 +1,39 @@
+#include "core/ScriptedPrompter.h"
+
+void ScriptedPrompter::Expect(std::string text, std::string caption, int answer) {
+    m_expected.push_back({std::move(text), std::move(caption), answer});
+}
+
+int ScriptedPrompter::MessageBox(const Prompt& prompt, BoxOwner owner) {
+    return Record(prompt, owner, owner == BoxOwner::MainWindow ? "main" : "");
+}
+
+int ScriptedPrompter::Record(const Prompt& prompt, BoxOwner owner, std::string ownerName) {
+    m_shown.push_back({prompt, owner, std::move(ownerName)});
+    if (!m_expected.empty()) {
+        Expected e = m_expected.front();
+        m_expected.pop_front();
+        if (e.text != prompt.text || e.caption != prompt.caption) {
+            m_failures.push_back("expected box [" + e.caption + "] \"" + e.text + "\", got [" +
+                                 prompt.caption + "] \"" + prompt.text + "\"");
+        }
+        return e.answer;
+    }
+    if (!m_allowAny) {
+        m_failures.push_back("unexpected box [" + prompt.caption + "] \"" + prompt.text + "\"");
+    }
+    switch (prompt.buttons) {
+        case BoxButtons::YesNo:
+        case BoxButtons::YesNoCancel:
+            return IDYES;
+        default:
+            return IDOK;
+    }
+}
+
+void ScriptedPrompter::Reset() {
+    m_expected.clear();
+    m_shown.clear();
+    m_failures.clear();
+    m_allowAny = false;
+}
