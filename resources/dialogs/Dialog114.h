@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+
+// The About box.
+const DialogTemplate& Dialog114();
+
+inline constexpr int IDD_ABOUTBOX = 114;
+inline constexpr int IDC_PLAY_ANIMATION = 1022;

@@ -1,0 +1,36 @@
+#include "app/DataFolder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string ChooseDataFolder(const std::string& requested, const std::string& userFolder,
+                             const std::string& sampleFolder, std::string& error) {
+    std::error_code ec;
+    if (!requested.empty()) {
+        if (!fs::is_directory(requested, ec)) {
+            error = "the data folder \"" + requested + "\" does not exist";
+            return {};
+        }
+        return requested;
+    }
+    if (fs::exists("arvendo.cfg", ec)) return fs::current_path(ec).string();
+
+    if (!fs::exists(fs::path(userFolder) / "arvendo.cfg", ec)) {
+        fs::create_directories(userFolder, ec);
+        if (ec) {
+            error = "cannot create the data folder \"" + userFolder + "\": " + ec.message();
+            return {};
+        }
+        if (!sampleFolder.empty() && fs::is_directory(sampleFolder, ec)) {
+            fs::copy(sampleFolder, userFolder,
+                     fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+            if (ec) {
+                error = "cannot copy the sample data into \"" + userFolder + "\": " + ec.message();
+                return {};
+            }
+        }
+    }
+    return userFolder;
+}

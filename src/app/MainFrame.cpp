@@ -1,0 +1,200 @@
+#include "app/MainFrame.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QMenuBar>
+#include <QPainter>
+
+#include "app/AboutDlg.h"
+#include "dialogs/Menu103.h"
+#include "dice/ui/DiceRollerDlg.h"
+#include "platform/HelpWindow.h"
+#include "platform/Messages.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+
+namespace {
+
+// The client area: the background picture at its own size from the top-left
+// corner, inside the sunken client edge; what does not fit is clipped.
+class CBackground : public QFrame {
+public:
+    CBackground(const QPixmap& picture, QWidget* parent) : QFrame(parent), m_picture(picture) {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(2);
+        setObjectName(QStringLiteral("background"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter p(this);
+            p.setClipRect(contentsRect());
+            p.fillRect(contentsRect(), palette().button());
+            p.drawPixmap(contentsRect().topLeft(), m_picture);
+        }
+        QFrame::paintEvent(event);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+void AddItems(QWidget* owner, QMenu* menu, const std::vector<MenuTemplate>& items,
+              const std::function<void(int)>& onCommand) {
+    for (const MenuTemplate& item : items) {
+        if (!item.text) {
+            menu->addSeparator();
+        } else if (!item.popup.empty()) {
+            QMenu* sub = menu->addMenu(ToQt(item.text));
+            AddItems(owner, sub, item.popup, onCommand);
+        } else {
+            QAction* a = menu->addAction(ToQt(item.text));
+            a->setObjectName(QString::number(item.id));
+            a->setEnabled(!(item.flags & mf::kGrayed));
+            const int id = item.id;
+            QObject::connect(a, &QAction::triggered, owner, [onCommand, id] { onCommand(id); });
+        }
+    }
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() {
+    setObjectName(QStringLiteral("mainframe"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Arvendo - Tools for Ad&d"));
+    setWindowIcon(LoadIcon(113));
+    BuildMenu();
+
+    m_bmBackground = LoadBitmap(110);
+    setCentralWidget(new CBackground(m_bmBackground, this));
+
+    // The window's size is the picture's: the menu bar and the client edge sit
+    // inside it, so the client area ends up smaller than the picture.
+    const QSize size = m_bmBackground.isNull() ? QSize(510, 361) : m_bmBackground.size();
+    setFixedSize(size);
+    move(50, 50);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::BuildMenu() {
+    auto onCommand = [this](int id) {
+        switch (id) {
+            case ID_TOOLS_DICEROLLER: OnDiceRoller(); break;
+            case ID_TOOLS_SPELL: OnSpellView(); break;
+            case ID_TOOLS_BOOK: OnBookManager(); break;
+            case ID_TOOLS_EXIT: OnExit(); break;
+            case ID_APP_ABOUT: OnAbout(); break;
+            case ID_OPTIONS_TOOLS: OnToolsHelp(); break;
+            case ID_HELP_FINDER: OnHelpFinder(); break;
+            default: break;
+        }
+    };
+    for (const MenuTemplate& popup : Menu103()) {
+        QMenu* menu = menuBar()->addMenu(ToQt(popup.text));
+        AddItems(this, menu, popup.popup, onCommand);
+    }
+}
+
+QAction* CMainFrame::Action(int id) const {
+    return findChild<QAction*>(QString::number(id));
+}
+
+void CMainFrame::Restore(QWidget* w) {
+    if (w->isMinimized()) w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::OnDiceRoller() {
+    if (m_pDiceRoller) {
+        Restore(m_pDiceRoller);
+        return;
+    }
+    auto* dlg = new CDiceRollerDlg(this);
+    if (!dlg->IsDestroyed()) m_pDiceRoller = dlg;
+}
+
+void CMainFrame::OnSpellView() {
+    // The Spell View is not built yet: the command does nothing.
+}
+
+void CMainFrame::OnBookManager() {
+    // The Spell Book Manager is not built yet: the command does nothing.
+    if (m_pBookManager) Restore(m_pBookManager);
+}
+
+void CMainFrame::OnExit() { close(); }
+
+void CMainFrame::OnAbout() {
+    CAboutDlg about(this);
+    about.DoModal();
+}
+
+void CMainFrame::OnToolsHelp() {
+    Prompt p;
+    p.text =
+        "Per impostare le opzioni dei rispettivi tools\n utilizzare il menu di contesto (tasto "
+        "destro del mouse), ove presente.";
+    p.caption = "Help on Option";
+    AfxMessageBox(this, p);
+}
+
+void CMainFrame::OnHelpFinder() { WinHelp(); }
+
+void CMainFrame::OnTrayNotify(int mouseMessage) {
+    if (mouseMessage == WM_LBUTTONDOWN) {
+        Restore(this);
+    } else if (mouseMessage == WM_LBUTTONDBLCLK) {
+        Prompt p;
+        p.text = "Not yet ready!!!";
+        p.caption = "Buona giornata a tutti";
+        AfxMessageBox(this, p);
+    }
+}
+
+void CMainFrame::OnAddSpellToBook(const SpellRef& ref) {
+    OnBookManager();
+    // The manager keeps its own copy once it exists.
+    (void)ref;
+}
+
+void CMainFrame::OnOpenSpell(const SpellRef* ref) {
+    OnSpellView();
+    if (m_pSpellView) SendSpellMessage(m_pSpellView.data(), WM_SHOW_SPELL, ref);
+}
+
+void CMainFrame::OnSpellAddPlaceholder() {
+    Prompt p;
+    p.text = "Questa funzione non e' ancora disponibile.";
+    p.caption = "Arvendo";
+    AfxMessageBox(this, p);
+}
+
+bool CMainFrame::event(QEvent* e) {
+    switch (static_cast<int>(e->type())) {
+        case WM_ADD_SPELL_TO_BOOK: {
+            const SpellRef* ref = static_cast<CSpellMessage*>(e)->ref();
+            if (ref) OnAddSpellToBook(*ref);
+            e->accept();
+            return true;
+        }
+        case WM_OPEN_SPELL:
+            OnOpenSpell(static_cast<CSpellMessage*>(e)->ref());
+            e->accept();
+            return true;
+        case WM_SPELL_ADD_PLACEHOLDER:
+            OnSpellAddPlaceholder();
+            e->accept();
+            return true;
+        default:
+            return QMainWindow::event(e);
+    }
+}

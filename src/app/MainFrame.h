@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+
+#include "dice/ui/DiceRollerDlg.h"
+class QAction;
+
+// The one main window: the background picture, the menu, and the hub through
+// which the tools hand spells to each other.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Open or restore each tool; at most one of each exists.
+    void OnDiceRoller();
+    void OnSpellView();
+    void OnBookManager();
+    void OnExit();
+    void OnAbout();
+    void OnToolsHelp();
+    void OnHelpFinder();
+    void OnTrayNotify(int mouseMessage);
+
+    CDiceRollerDlg* DiceRoller() const { return m_pDiceRoller; }
+    QWidget* SpellView() const { return m_pSpellView; }
+    QWidget* BookManager() const { return m_pBookManager; }
+
+    // Each tool clears its reference here when its window goes.
+    void ForgetDiceRoller() { m_pDiceRoller = nullptr; }
+    void ForgetSpellView() { m_pSpellView = nullptr; }
+
+    QAction* Action(int id) const;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void BuildMenu();
+    void Restore(QWidget* w);
+    void OnAddSpellToBook(const struct SpellRef& ref);
+    void OnOpenSpell(const struct SpellRef* ref);
+    void OnSpellAddPlaceholder();
+
+    QPixmap m_bmBackground;
+    QPointer<CDiceRollerDlg> m_pDiceRoller;
+    QPointer<QWidget> m_pSpellView;
+    QPointer<QWidget> m_pBookManager;
+};

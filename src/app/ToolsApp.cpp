@@ -1,0 +1,54 @@
+#include "app/ToolsApp.h"
+
+#include <QCoreApplication>
+#include <QSystemTrayIcon>
+
+#include "app/MainFrame.h"
+#include "platform/Messages.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+
+CToolsApp::CToolsApp() = default;
+
+CToolsApp::~CToolsApp() {
+    delete m_nid;
+    delete m_pMainWnd.data();
+}
+
+bool CToolsApp::InitInstance() {
+    m_pMainWnd = new CMainFrame();
+    m_pMainWnd->setAttribute(Qt::WA_DeleteOnClose, false);
+    SetMainWnd(m_pMainWnd);
+    m_pMainWnd->show();
+
+    // Every profile read and write lands below this key and the application's name.
+    QCoreApplication::setOrganizationName(QStringLiteral("Dravik"));
+
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_nid = new QSystemTrayIcon(LoadIcon(135), this);
+        m_nid->setToolTip(QStringLiteral("Arvendo Tools"));
+        CMainFrame* frame = m_pMainWnd;
+        connect(m_nid, &QSystemTrayIcon::activated, this,
+                [frame](QSystemTrayIcon::ActivationReason reason) {
+                    if (!frame) return;
+                    if (reason == QSystemTrayIcon::Trigger) {
+                        frame->OnTrayNotify(WM_LBUTTONDOWN);
+                    } else if (reason == QSystemTrayIcon::DoubleClick) {
+                        // A double click begins with a button-down.
+                        frame->OnTrayNotify(WM_LBUTTONDOWN);
+                        frame->OnTrayNotify(WM_LBUTTONDBLCLK);
+                    }
+                });
+        m_nid->show();
+    }
+    return true;
+}
+
+int CToolsApp::ExitInstance() {
+    if (!m_nid) return 0;
+    m_nid->hide();
+    const bool removed = !m_nid->isVisible();
+    delete m_nid;
+    m_nid = nullptr;
+    return removed ? 0 : 1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "app/MainFrame.h"
+class QSystemTrayIcon;
+
+// The application: creates the main window, sets the profile's company key
+// and puts the icon in the notification area; removes it at exit.
+class CToolsApp : public QObject {
+    Q_OBJECT
+public:
+    CToolsApp();
+    ~CToolsApp() override;
+
+    bool InitInstance();
+    // 0 when the notification-area icon was removed (or there was none), 1
+    // otherwise.
+    int ExitInstance();
+
+    CMainFrame* MainFrame() const { return m_pMainWnd; }
+    QSystemTrayIcon* TrayIcon() const { return m_nid; }
+
+private:
+    QPointer<CMainFrame> m_pMainWnd;
+    QSystemTrayIcon* m_nid = nullptr;
+};

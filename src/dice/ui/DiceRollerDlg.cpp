@@ -1,0 +1,123 @@
+#include "dice/ui/DiceRollerDlg.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <ctime>
+
+#include "app/MainFrame.h"
+#include "dialogs/Dialog111.h"
+#include "dice/DiceRoll.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+
+CDiceRollerDlg::CDiceRollerDlg(CMainFrame* mainFrame)
+    : CDialog(Dialog111(), mainFrame), m_pMainFrame(mainFrame) {
+    setObjectName(QStringLiteral("111"));
+    Create(mainFrame);
+    setWindowIcon(LoadIcon(144));
+    setWindowTitle(QStringLiteral("Dice Roller"));
+}
+
+void CDiceRollerDlg::BindMessages() {
+    OnClicked(IDC_ROLL, &CDiceRollerDlg::OnRoll);
+    OnClicked(IDC_CLEAR, &CDiceRollerDlg::OnClear);
+    OnClicked(IDC_CRITICAL_HIT, &CDiceRollerDlg::OnCriticalHit);
+    OnClicked(IDC_EXIT, &CDiceRollerDlg::OnCancel);
+    connect(Item<QLineEdit>(IDC_DICE_COUNT), &QLineEdit::textChanged, this,
+            &CDiceRollerDlg::OnCountChanged);
+    QListWidget* list = Item<QListWidget>(IDC_RESULTS);
+    connect(list, &QListWidget::itemSelectionChanged, this, &CDiceRollerDlg::OnSelChange);
+    connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnCriticalHit(); });
+}
+
+bool CDiceRollerDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowText(GetDlgItem(IDC_DICE_COUNT), "1");
+    Item<QRadioButton>(IDC_RADIO_D20)->setChecked(true);
+    m_nSides = 20;
+    // A fresh sequence every time a Dice Roller opens.
+    Random().Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    return true;
+}
+
+void CDiceRollerDlg::OnCountChanged() {
+    m_nDiceCount = DiceCountFromText(GetWindowText(GetDlgItem(IDC_DICE_COUNT)));
+    EnableWindow(GetDlgItem(IDC_ROLL), m_nDiceCount != 0);
+}
+
+void CDiceRollerDlg::OnVScroll(int code, int /*id*/) {
+    const ScrollCode sc = code == SB_LINEUP     ? ScrollCode::LineUp
+                          : code == SB_LINEDOWN ? ScrollCode::LineDown
+                                                : ScrollCode::Other;
+    if (const auto next = StepDiceCount(GetWindowText(GetDlgItem(IDC_DICE_COUNT)), sc))
+        SetWindowText(GetDlgItem(IDC_DICE_COUNT), std::to_string(*next));
+}
+
+int CDiceRollerDlg::CheckedRadioIndex() const {
+    for (int i = static_cast<int>(kDieKinds.size()) - 1; i >= 0; --i) {
+        auto* radio = Item<QRadioButton>(kDieKinds[static_cast<std::size_t>(i)].radioId);
+        if (radio && radio->isChecked()) return i;
+    }
+    return -1;
+}
+
+void CDiceRollerDlg::OnRoll() {
+    long long total = 0;
+    if (m_nDiceCount < 1) return;
+    const int checked = CheckedRadioIndex();
+    m_nSides = ReadSidesFromRadios(checked < 0 ? std::nullopt : std::optional<int>(checked));
+
+    CListBox list = List(IDC_RESULTS);
+    QListWidget* widget = list.widget();
+    widget->setUpdatesEnabled(false);
+    list.ResetContent();
+    for (int n = 1; n <= m_nDiceCount; ++n) {
+        const int value = RollDie(m_nSides, Random());
+        total += value;
+        const int result = list.AddString(FormatRollLine(n, value, m_nSides));
+        if (result < 0) {
+            widget->setUpdatesEnabled(true);
+            // The count follows what made it into the list.
+            SetWindowText(GetDlgItem(IDC_DICE_COUNT), std::to_string(n - 1));
+            Prompt p;
+            p.text = result == LB_ERRSPACE
+                         ? "Errore: insufficiente spazio per memorizzare la nuova stringa!"
+                         : "Errore occorso durante la creazione di una nuova voce!";
+            p.caption = "Errore: CListBox.";
+            p.icon = BoxIcon::Stop;
+            AfxMessageBox(this, p);
+            break;
+        }
+    }
+    widget->setUpdatesEnabled(true);
+    EnableWindow(GetDlgItem(IDC_CLEAR), true);
+    SetWindowText(GetDlgItem(IDC_TOTAL), std::to_string(total));
+}
+
+void CDiceRollerDlg::OnClear() {
+    SetWindowText(GetDlgItem(IDC_DICE_COUNT), "");
+    List(IDC_RESULTS).ResetContent();
+    EnableWindow(GetDlgItem(IDC_CLEAR), false);
+    EnableWindow(GetDlgItem(IDC_CRITICAL_HIT), true);
+    GetDlgItem(IDC_DICE_COUNT)->setFocus(Qt::OtherFocusReason);
+}
+
+void CDiceRollerDlg::OnSelChange() {
+    CListBox list = List(IDC_RESULTS);
+    m_nCurSel = list.GetCurSel();
+    if (m_nCurSel >= 0) {
+        const bool marked = list.GetText(m_nCurSel).find('C') != std::string::npos;
+        EnableWindow(GetDlgItem(IDC_CRITICAL_HIT), marked);
+    }
+}
+
+void CDiceRollerDlg::OnCriticalHit() {
+    // The critical-hit resolution is not built yet: the button does nothing.
+}
+
+void CDiceRollerDlg::OnCancel() { DestroyWindow(); }
+
+void CDiceRollerDlg::PostNcDestroy() {
+    if (m_pMainFrame) m_pMainFrame->ForgetDiceRoller();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Dialog.h"
+
+class CMainFrame;
+
+// The Dice Roller: rolls any number of dice of one kind, one numbered line per
+// die, the total below; a d20 showing 18 to 20 is marked "C" as a possible
+// critical hit. A modeless tool window; it deletes itself when closed.
+class CDiceRollerDlg : public CDialog {
+    Q_OBJECT
+public:
+    // Creates and shows the window.
+    explicit CDiceRollerDlg(CMainFrame* mainFrame = nullptr);
+
+    void OnRoll();
+    void OnClear();
+    void OnCountChanged();
+    void OnSelChange();
+    // Resolves the selected marked line, or a typed-in roll when nothing is
+    // selected; the critical-hit resolution.
+    void OnCriticalHit();
+    void OnCancel() override;
+
+    int m_nCurSel = -1;
+    int m_nSides = 20;
+    int m_nDiceCount = 0;
+
+protected:
+    bool OnInitDialog() override;
+    void BindMessages() override;
+    void OnVScroll(int code, int id) override;
+    void PostNcDestroy() override;
+
+private:
+    int CheckedRadioIndex() const;
+    CMainFrame* m_pMainFrame;
+};

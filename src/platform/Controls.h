@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <string>
+
+// Thin handles on the controls of a dialog, in the terms the dialogs are
+// written in. Each holds the control's strings as bytes beside their display
+// text, so a name read back from a list is the exact name that was put in.
+// A sorting list or combo keeps its entries in the order the original control
+// did (ASCII letters folded, then bytewise) and AddString returns the position.
+
+inline constexpr int CB_ERR = -1;
+inline constexpr int LB_ERR = -1;
+inline constexpr int LB_ERRSPACE = -2;
+
+// The most entries a list box holds, as the original list control did.
+inline constexpr int kListBoxCapacity = 32767;
+
+class CComboBox {
+public:
+    explicit CComboBox(QWidget* w) : m_box(qobject_cast<QComboBox*>(w)) {}
+    QComboBox* widget() const { return m_box; }
+
+    int AddString(const std::string& text);
+    int InsertString(int index, const std::string& text);
+    int DeleteString(int index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);  // -1 clears the selection
+    std::string GetLBText(int index) const;
+    // Case-insensitive whole-string search from the start; CB_ERR when absent.
+    int FindStringExact(const std::string& text) const;
+    void SetItemData(int index, int data);
+    int GetItemData(int index) const;
+
+private:
+    QComboBox* m_box;
+};
+
+class CListBox {
+public:
+    explicit CListBox(QWidget* w) : m_list(qobject_cast<QListWidget*>(w)) {}
+    QListWidget* widget() const { return m_list; }
+
+    // LB_ERRSPACE when the list is full.
+    int AddString(const std::string& text);
+    int InsertString(int index, const std::string& text);
+    int DeleteString(int index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;  // LB_ERR when none
+    int SetCurSel(int index);
+    std::string GetText(int index) const;
+    int GetSelCount() const;
+    std::vector<int> GetSelItems() const;
+    void SetSel(int index, bool select);
+
+private:
+    QListWidget* m_list;
+};
+
+// Window text of any control, as bytes.
+std::string GetWindowText(const QWidget* w);
+void SetWindowText(QWidget* w, const std::string& text);
+void EnableWindow(QWidget* w, bool enable);
+bool IsWindowEnabled(const QWidget* w);
+
+// Byte-exact order of a sorting control.
+int CompareForSortedControl(const std::string& a, const std::string& b);

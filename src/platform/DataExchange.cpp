@@ -1,0 +1,163 @@
+#include "platform/DataExchange.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <cctype>
+#include <climits>
+
+#include "platform/Dialog.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+
+QWidget* CDataExchange::PrepareCtrl(int id) {
+    m_idLastControl = id;
+    return m_pDlgWnd->GetDlgItem(id);
+}
+
+void CDataExchange::Fail(const std::string& message) {
+    m_bFailed = true;
+    Prompt p;
+    p.text = message;
+    p.icon = BoxIcon::Exclamation;
+    AfxMessageBox(m_pDlgWnd, p);
+    if (QWidget* w = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+    }
+}
+
+std::string RangeIntMessage(int minVal, int maxVal) {
+    return "Please enter an integer between " + std::to_string(minVal) + " and " +
+           std::to_string(maxVal) + ".";
+}
+
+bool ParseDialogInt(const std::string& text, int& value) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    const std::size_t digitsStart = i;
+    long long v = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        v = v * 10 + (text[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) return false;
+        ++i;
+    }
+    if (i == digitsStart) return false;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i != text.size()) return false;
+    if (negative) v = -v;
+    if (v > INT_MAX || v < INT_MIN) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+void DDX_Text(CDataExchange* pDX, int id, int& value) {
+    if (pDX->m_bFailed) return;
+    QWidget* w = pDX->PrepareCtrl(id);
+    if (pDX->m_bSaveAndValidate) {
+        int parsed = 0;
+        if (!ParseDialogInt(GetWindowText(w), parsed)) {
+            pDX->Fail(kParseIntMessage);
+            return;
+        }
+        value = parsed;
+    } else {
+        SetWindowText(w, std::to_string(value));
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
+    if (pDX->m_bFailed) return;
+    QWidget* w = pDX->PrepareCtrl(id);
+    if (pDX->m_bSaveAndValidate)
+        value = GetWindowText(w);
+    else
+        SetWindowText(w, value);
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
+    if (pDX->m_bFailed || !pDX->m_bSaveAndValidate) return;
+    if (value < minVal || value > maxVal) pDX->Fail(RangeIntMessage(minVal, maxVal));
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index) {
+    if (pDX->m_bFailed) return;
+    CComboBox cb(pDX->PrepareCtrl(id));
+    if (pDX->m_bSaveAndValidate)
+        index = cb.GetCurSel();
+    else
+        cb.SetCurSel(index);
+}
+
+void DDX_CBString(CDataExchange* pDX, int id, std::string& value) {
+    if (pDX->m_bFailed) return;
+    QWidget* w = pDX->PrepareCtrl(id);
+    CComboBox cb(w);
+    if (pDX->m_bSaveAndValidate) {
+        const int sel = cb.GetCurSel();
+        auto* box = qobject_cast<QComboBox*>(w);
+        value = (box && box->isEditable()) ? FromQt(box->currentText())
+                                           : (sel >= 0 ? cb.GetLBText(sel) : std::string());
+    } else {
+        const int found = cb.FindStringExact(value);
+        cb.SetCurSel(found);
+        auto* box = qobject_cast<QComboBox*>(w);
+        if (box && box->isEditable() && found < 0) box->setEditText(ToQt(value));
+    }
+}
+
+void DDX_Check(CDataExchange* pDX, int id, int& value) {
+    if (pDX->m_bFailed) return;
+    auto* b = qobject_cast<QAbstractButton*>(pDX->PrepareCtrl(id));
+    if (!b) return;
+    if (pDX->m_bSaveAndValidate)
+        value = b->isChecked() ? 1 : 0;
+    else
+        b->setChecked(value != 0);
+}
+
+void DDX_LBString(CDataExchange* pDX, int id, std::string& value) {
+    if (pDX->m_bFailed) return;
+    CListBox lb(pDX->PrepareCtrl(id));
+    if (pDX->m_bSaveAndValidate) {
+        const int sel = lb.GetCurSel();
+        value = sel >= 0 ? lb.GetText(sel) : std::string();
+    } else {
+        int found = -1;
+        for (int i = 0; i < lb.GetCount() && found < 0; ++i)
+            if (lb.GetText(i) == value) found = i;
+        lb.SetCurSel(found);
+    }
+}
+
+void DDX_LBSelItems(CDataExchange* pDX, int id, std::vector<int>& selected) {
+    if (pDX->m_bFailed) return;
+    CListBox lb(pDX->PrepareCtrl(id));
+    if (pDX->m_bSaveAndValidate) {
+        selected = lb.GetSelItems();
+    } else {
+        lb.SetSel(-1, false);
+        for (int i : selected) lb.SetSel(i, true);
+    }
+}
+
+void DDX_LBStrings(CDataExchange* pDX, int id, std::vector<std::string>& strings) {
+    if (pDX->m_bFailed) return;
+    CListBox lb(pDX->PrepareCtrl(id));
+    if (pDX->m_bSaveAndValidate) {
+        strings.clear();
+        for (int i = 0; i < lb.GetCount(); ++i) strings.push_back(lb.GetText(i));
+    } else {
+        lb.ResetContent();
+        for (const std::string& s : strings) lb.AddString(s);
+    }
+}
+
+void DDX_Control(CDataExchange* pDX, int id, QWidget*& control) {
+    if (pDX->m_bFailed) return;
+    if (!control) control = pDX->PrepareCtrl(id);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CDialog;
+class QWidget;
+
+// One transfer between a dialog's controls and its members. A failed
+// validation shows the standard message, puts the focus on the control and
+// makes every later exchange of the same transfer do nothing.
+class CDataExchange {
+public:
+    CDataExchange(CDialog* dlg, bool saveAndValidate)
+        : m_pDlgWnd(dlg), m_bSaveAndValidate(saveAndValidate) {}
+
+    // Makes `id` the control that a failure is reported on; nullptr when the
+    // dialog has no such control.
+    QWidget* PrepareCtrl(int id);
+    void Fail(const std::string& message);
+
+    CDialog* m_pDlgWnd;
+    bool m_bSaveAndValidate;
+    bool m_bFailed = false;
+    int m_idLastControl = 0;
+};
+
+void DDX_Text(CDataExchange* pDX, int id, int& value);
+void DDX_Text(CDataExchange* pDX, int id, std::string& value);
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
+void DDX_CBString(CDataExchange* pDX, int id, std::string& value);
+void DDX_Check(CDataExchange* pDX, int id, int& value);
+void DDX_LBString(CDataExchange* pDX, int id, std::string& value);
+void DDX_LBSelItems(CDataExchange* pDX, int id, std::vector<int>& selected);
+void DDX_LBStrings(CDataExchange* pDX, int id, std::vector<std::string>& strings);
+void DDX_Control(CDataExchange* pDX, int id, QWidget*& control);
+
+// The standard messages.
+inline constexpr const char* kParseIntMessage = "Please enter an integer.";
+std::string RangeIntMessage(int minVal, int maxVal);
+
+// Parses an integer the way the dialogs' standard exchange accepts one:
+// optional white space, an optional sign, digits, optional white space.
+bool ParseDialogInt(const std::string& text, int& value);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QTextBrowser>
+
+// The application's own help pages, shown in one help window.
+class CHelpWindow : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit CHelpWindow(QWidget* parent = nullptr);
+};
+
+// Opens the help window on the overview, or on the page of a keyword
+// ("String_search_help" is the search syntax). Returns the window.
+CHelpWindow* WinHelp(const QString& keyword = QString());

@@ -1,0 +1,11 @@
+#include "platform/Messages.h"
+
+#include <QCoreApplication>
+
+bool SendSpellMessage(QObject* target, int message, const SpellRef* ref) {
+    if (!target) return false;
+    CSpellMessage ev(message, ref);
+    ev.setAccepted(false);
+    QCoreApplication::sendEvent(target, &ev);
+    return ev.isAccepted();
+}

@@ -1,0 +1,128 @@
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+
+#include "platform/Text.h"
+
+namespace {
+
+std::unique_ptr<PlatformPrompter>& PrompterSlot() {
+    static std::unique_ptr<PlatformPrompter> p = std::make_unique<QtPrompter>();
+    return p;
+}
+std::unique_ptr<IProfile>& ProfileSlot() {
+    static std::unique_ptr<IProfile> p = std::make_unique<SettingsProfile>();
+    return p;
+}
+std::unique_ptr<IRandomSource>& RandomSlot() {
+    static std::unique_ptr<IRandomSource> p = std::make_unique<CrtRandom>();
+    return p;
+}
+QPointer<QWidget>& MainWndSlot() {
+    static QPointer<QWidget> w;
+    return w;
+}
+
+QString SettingsKey(const std::string& section, const std::string& entry) {
+    return ToQt(section) + QLatin1Char('/') + ToQt(entry);
+}
+
+}  // namespace
+
+int PlatformPrompter::MessageBox(const Prompt& prompt, BoxOwner owner) {
+    return MessageBoxFor(owner == BoxOwner::MainWindow ? AfxGetMainWnd() : nullptr, prompt);
+}
+
+int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
+    QMessageBox box(owner);
+    box.setText(ToQt(prompt.text));
+    box.setWindowTitle(prompt.caption.empty() ? QCoreApplication::applicationName()
+                                              : ToQt(prompt.caption));
+    switch (prompt.icon) {
+        case BoxIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case BoxIcon::Stop:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case BoxIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case BoxIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case BoxIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+    }
+    switch (prompt.buttons) {
+        case BoxButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case BoxButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case BoxButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case BoxButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        case QMessageBox::Ok:
+            return IDOK;
+        default:
+            // Closed with Escape or the close box.
+            return prompt.buttons == BoxButtons::Ok ? IDOK : IDCANCEL;
+    }
+}
+
+int SettingsProfile::GetProfileInt(const std::string& section, const std::string& entry,
+                                   int defaultValue) {
+    QSettings settings;
+    bool ok = false;
+    const int value = settings.value(SettingsKey(section, entry), defaultValue).toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+bool SettingsProfile::WriteProfileInt(const std::string& section, const std::string& entry,
+                                      int value) {
+    QSettings settings;
+    settings.setValue(SettingsKey(section, entry), value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+PlatformPrompter& Prompter() { return *PrompterSlot(); }
+void SetPrompter(std::unique_ptr<PlatformPrompter> prompter) {
+    PrompterSlot() = prompter ? std::move(prompter) : std::make_unique<QtPrompter>();
+}
+IProfile& Profile() { return *ProfileSlot(); }
+void SetProfile(std::unique_ptr<IProfile> profile) {
+    ProfileSlot() = profile ? std::move(profile) : std::make_unique<SettingsProfile>();
+}
+IRandomSource& Random() { return *RandomSlot(); }
+void SetRandom(std::unique_ptr<IRandomSource> random) {
+    RandomSlot() = random ? std::move(random) : std::make_unique<CrtRandom>();
+}
+
+QWidget* AfxGetMainWnd() { return MainWndSlot().data(); }
+void SetMainWnd(QWidget* mainWnd) { MainWndSlot() = mainWnd; }
+
+int AfxMessageBox(QWidget* owner, const Prompt& prompt) {
+    return Prompter().MessageBoxFor(owner, prompt);
+}
+
+CWaitCursor::CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+CWaitCursor::~CWaitCursor() { QApplication::restoreOverrideCursor(); }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "host/Profile.h"
+#include "host/Prompter.h"
+#include "host/RandomSource.h"
+
+// The services the windows share: the prompter, the profile, the random source
+// and the main window. The application installs the real ones; tests install
+// doubles.
+
+// A prompter that can also put a box on a given window.
+class PlatformPrompter : public IPrompter {
+public:
+    int MessageBox(const Prompt& prompt, BoxOwner owner = BoxOwner::None) override;
+    virtual int MessageBoxFor(QWidget* owner, const Prompt& prompt) = 0;
+};
+
+// Message boxes on screen.
+class QtPrompter : public PlatformPrompter {
+public:
+    int MessageBoxFor(QWidget* owner, const Prompt& prompt) override;
+};
+
+// The profile in an INI file below the organisation "Dravik" and the
+// application's name: ~/.config/Dravik/arvendo.conf.
+class SettingsProfile : public IProfile {
+public:
+    int GetProfileInt(const std::string& section, const std::string& entry,
+                      int defaultValue) override;
+    bool WriteProfileInt(const std::string& section, const std::string& entry,
+                         int value) override;
+};
+
+PlatformPrompter& Prompter();
+void SetPrompter(std::unique_ptr<PlatformPrompter> prompter);
+IProfile& Profile();
+void SetProfile(std::unique_ptr<IProfile> profile);
+IRandomSource& Random();
+void SetRandom(std::unique_ptr<IRandomSource> random);
+
+QWidget* AfxGetMainWnd();
+void SetMainWnd(QWidget* mainWnd);
+
+// A box owned by `owner` (nullptr: no owner).
+int AfxMessageBox(QWidget* owner, const Prompt& prompt);
+
+// The wait cursor for the lifetime of the object.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
