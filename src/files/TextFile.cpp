@@ -116,6 +116,12 @@ bool CTextReader::Open(const std::string& path) {
     return m_file != nullptr;
 }
 
+bool CTextReader::OpenExact(const std::string& path) {
+    m_path = path;
+    m_file.reset(std::fopen(m_path.c_str(), "rb"));
+    return m_file != nullptr;
+}
+
 void CTextReader::SeekToBegin() {
     if (m_file) std::rewind(m_file.get());
 }

@@ -48,6 +48,10 @@ public:
 
     // Opens the file (case-tolerantly); false when it cannot be opened.
     bool Open(const std::string& path);
+    // Opens `path` exactly as written, for a file name just taken from a
+    // listing: no case-tolerant lookup, so walking a large tree costs one open
+    // per file.
+    bool OpenExact(const std::string& path);
     bool IsOpen() const { return m_file != nullptr; }
     void Close() { m_file.reset(); }
     // Back to the first line.
