@@ -1,0 +1,158 @@
+#include "spells/SpellFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "files/TextFile.h"
+#include "spells/SpellWords.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// `path` as a path below the data folder, or nothing when it lies outside.
+// Worked out from the paths themselves rather than by looking for the
+// directory's text in the absolute path, which goes wrong when the data
+// folder's own path holds that text.
+std::optional<std::string> BelowDataFolder(const std::string& path) {
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    if (ec) return std::nullopt;
+    const fs::path absolute = fs::absolute(fs::path(path), ec).lexically_normal();
+    if (ec) return std::nullopt;
+    const fs::path relative = absolute.lexically_relative(cwd.lexically_normal());
+    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+    return relative.generic_string();
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(path), ec);
+    return ec ? path : absolute.lexically_normal().generic_string();
+}
+
+std::string FindBelow(const std::string& dir, std::string_view fileName, IPrompter& prompter) {
+    std::string result;
+    for (const DirEntry& entry : ListDirectory(dir)) {
+        if (entry.isDirectory) {
+            result = FindBelow(JoinPath(dir, entry.name), fileName, prompter);
+            if (!result.empty()) return result;
+        } else if (entry.name == fileName) {
+            const std::string path = JoinPath(dir, entry.name);
+            if (std::optional<std::string> relative = BelowDataFolder(path)) return *relative;
+            prompter.MessageBox(
+                {"ERRORE in ricerca file!!", "ERRORE DI RICERCA", BoxIcon::None, BoxButtons::Ok},
+                BoxOwner::None);
+            result = AbsolutePath(path);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+void ReportUnopenableFile(const std::string& path, IPrompter& prompter) {
+    prompter.MessageBox({"Unable to open the file:\n" + path, "", BoxIcon::Stop, BoxButtons::Ok},
+                        BoxOwner::MainWindow);
+}
+
+SpellRecord ParseSpellLines(CTextReader& reader) {
+    SpellRecord r;
+    std::string line;
+    reader.ReadLine(r.title);
+    reader.ReadLine(r.schoolLine);
+    reader.ReadLine(line);
+    if (Contains(line, kReversibleMarker) || Contains(line, kReversibleMarkerIt)) {
+        r.reversible = true;
+        reader.ReadLine(line);  // the separator after the marker
+    }
+    for (std::string* field :
+         {&r.range, &r.components, &r.duration, &r.castingTime, &r.areaOfEffect, &r.savingThrow}) {
+        reader.ReadLine(*field);
+    }
+    reader.ReadLine(line);  // separator
+    while (reader.ReadLine(line)) {
+        r.description += line;
+        r.description += "\r\n";
+    }
+    return r;
+}
+
+std::optional<SpellRecord> ParseSpellFile(const std::string& path, IPrompter& prompter) {
+    CTextReader reader;
+    if (!reader.Open(path)) {
+        ReportUnopenableFile(path, prompter);
+        return std::nullopt;
+    }
+    return ParseSpellLines(reader);
+}
+
+std::optional<SpellHead> ReadSpellHead(const std::string& path, IPrompter& prompter) {
+    CTextReader reader;
+    if (!reader.Open(path)) {
+        ReportUnopenableFile(path, prompter);
+        return std::nullopt;
+    }
+    SpellHead head;
+    reader.ReadLine(head.title);
+    reader.ReadLine(head.schoolLine);
+    return head;
+}
+
+std::string BuildSpellPath(std::string_view caster, std::string_view level,
+                           std::string_view spellName) {
+    std::string path = JoinPath(JoinPath(caster, level), spellName);
+    path += kSpellExtension;
+    return path;
+}
+
+std::string FindSpellFile(const std::string& directory, std::string_view fileName,
+                          IPrompter& prompter) {
+    // An empty directory would mean the root of the file system to the
+    // original lookup; here it names no caster, so there is nothing to find.
+    if (fileName.empty() || directory.empty()) return {};
+    return FindBelow(ResolveCaseTolerant(directory), fileName, prompter);
+}
+
+std::string ResolveSpellPath(const std::string& caster, std::string_view level,
+                             std::string_view spellName, IPrompter& prompter) {
+    if (level == kGlobal) {
+        std::string fileName(spellName);
+        fileName += kSpellExtension;
+        return FindSpellFile(caster, fileName, prompter);
+    }
+    return BuildSpellPath(caster, level, spellName);
+}
+
+std::string_view SchoolLinePartView(std::string_view schoolLine, bool wantWizardPart) {
+    const std::size_t sep = schoolLine.find(kSphereSeparator);
+    if (wantWizardPart)
+        return sep == std::string_view::npos ? std::string_view{} : schoolLine.substr(0, sep);
+    return sep == std::string_view::npos ? schoolLine : schoolLine.substr(sep + 1);
+}
+
+std::string SchoolLinePart(std::string_view schoolLine, bool wantWizardPart) {
+    return std::string(SchoolLinePartView(schoolLine, wantWizardPart));
+}
+
+std::string SchoolDisplayName(std::string_view schoolLine, bool useSpherePart) {
+    std::string_view s = useSpherePart ? SchoolLinePartView(schoolLine, false) : schoolLine;
+    if (const std::size_t close = s.find(')'); close != std::string_view::npos)
+        s = s.substr(0, close);
+    if (const std::size_t open = s.find('('); open != std::string_view::npos)
+        s = s.substr(open + 1);
+    return std::string(s);
+}
+
+std::string_view FileTitle(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    return dot == std::string_view::npos ? fileName : fileName.substr(0, dot);
+}
+
+std::string_view NameBeforeFirstDot(std::string_view fileName) {
+    return fileName.substr(0, fileName.find('.'));
+}
