@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QMenuBar>
 #include <QPainter>
@@ -176,6 +177,18 @@ void CMainFrame::OnSpellAddPlaceholder() {
     p.text = "Questa funzione non e' ancora disponibile.";
     p.caption = "Arvendo";
     AfxMessageBox(this, p);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e) {
+    // The tool windows belong to the main window and go with it, unasked.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isWindow()) continue;
+        if (auto* dlg = qobject_cast<CDialog*>(w))
+            dlg->DestroyWindow();
+        else
+            w->close();
+    }
+    QMainWindow::closeEvent(e);
 }
 
 bool CMainFrame::event(QEvent* e) {

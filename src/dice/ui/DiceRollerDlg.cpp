@@ -112,10 +112,6 @@ void CDiceRollerDlg::OnSelChange() {
     }
 }
 
-void CDiceRollerDlg::OnCriticalHit() {
-    // The critical-hit resolution is not built yet: the button does nothing.
-}
-
 void CDiceRollerDlg::OnCancel() { DestroyWindow(); }
 
 void CDiceRollerDlg::PostNcDestroy() {

@@ -37,3 +37,9 @@ void ScriptedPrompter::Reset() {
     m_failures.clear();
     m_allowAny = false;
 }
+
+std::string ScriptedPrompter::Report() const {
+    std::string out;
+    for (const std::string& f : m_failures) out += f + "\n";
+    return out;
+}

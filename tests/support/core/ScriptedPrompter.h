@@ -29,6 +29,8 @@ public:
     // Expected boxes that never came.
     std::size_t pending() const { return m_expected.size(); }
     void Reset();
+    // The failures, one a line, for an assertion's message.
+    std::string Report() const;
 
 private:
     struct Expected {

@@ -1,0 +1,227 @@
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "app/MainFrame.h"
+#include "dice/DiceRoll.h"
+#include "dice/ui/DiceRollerDlg.h"
+#include "ui/UiTest.h"
+
+namespace {
+
+QString Text(CDialog* d, int id) { return QString::fromStdString(GetWindowText(d->GetDlgItem(id))); }
+bool Enabled(CDialog* d, int id) { return d->GetDlgItem(id)->isEnabled(); }
+void Step(CDialog* d, QAbstractSlider::SliderAction action) {
+    d->findChild<QScrollBar*>(QStringLiteral("1019"))->triggerAction(action);
+}
+
+}  // namespace
+
+class DiceRollerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        m_services = std::make_unique<UiServices>();
+        m_frame = new CMainFrame();
+        m_frame->OnDiceRoller();
+        m_dlg = m_frame->DiceRoller();
+        QVERIFY(m_dlg);
+    }
+    void cleanup() {
+        QVERIFY2(m_services->prompter().failures().empty(), m_services->prompter().Report().c_str());
+        QCOMPARE(m_services->prompter().pending(), std::size_t{0});
+        delete m_frame;
+        CloseAllTopLevels();
+        QVERIFY(NoVisibleTopLevels());
+        m_services.reset();
+    }
+
+    void opensWithItsStartState() {
+        QCOMPARE(m_dlg->windowTitle(), QStringLiteral("Dice Roller"));
+        QVERIFY(m_dlg->isVisible());
+        QCOMPARE(Text(m_dlg, 1024), QStringLiteral("1"));
+        QCOMPARE(m_dlg->m_nDiceCount, 1);
+        QCOMPARE(m_dlg->m_nSides, 20);
+        QVERIFY(m_dlg->findChild<QRadioButton*>(QStringLiteral("1011"))->isChecked());
+        QVERIFY(Enabled(m_dlg, 4));
+        QVERIFY(!Enabled(m_dlg, 3));
+        QVERIFY(Enabled(m_dlg, 1020));
+        QCOMPARE(m_dlg->List(1017).GetCount(), 0);
+        QCOMPARE(Text(m_dlg, 1053), QString());
+        QVERIFY(!Enabled(m_dlg, 1053));
+        QCOMPARE(Text(m_dlg, 1054), QStringLiteral("Totale :"));
+        QStringList radios;
+        for (int id = 1009; id <= 1016; ++id)
+            radios << m_dlg->findChild<QRadioButton*>(QString::number(id))->text();
+        QCOMPARE(radios, QStringList({" 1d100", " 1d30", " 1d20", " 1d12", " 1d10", " 1d8", " 1d6", " 1d4"}));
+    }
+
+    void seedsEveryTimeItOpens() {
+        ScriptedRandom& random = m_services->ScriptRandom({});
+        m_dlg->OnCancel();
+        m_frame->OnDiceRoller();
+        QCOMPARE(random.seeds(), 1);
+        QVERIFY(random.lastSeed() > 1000000000u);
+    }
+
+    void countTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("afterUp");
+        QTest::addColumn<QString>("afterDown");
+        QTest::newRow("empty") << "" << 0 << "1" << "1";
+        QTest::newRow("zero") << "0" << 0 << "1" << "1";
+        QTest::newRow("letters") << "abc" << 0 << "1" << "1";
+        QTest::newRow("negative") << "-3" << 0 << "1" << "1";
+        QTest::newRow("digits then letters") << "12abc" << 12 << "13" << "11";
+        QTest::newRow("one") << "1" << 1 << "2" << "1";
+    }
+    void countTexts() {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(QString, afterUp);
+        QFETCH(QString, afterDown);
+        auto* edit = m_dlg->findChild<QLineEdit*>(QStringLiteral("1024"));
+        edit->setText(text);
+        QCOMPARE(m_dlg->m_nDiceCount, count);
+        QCOMPARE(Enabled(m_dlg, 4), count != 0);
+        QCOMPARE(edit->text(), text);  // left as typed
+        Step(m_dlg, QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(edit->text(), afterUp);
+        edit->setText(text);
+        Step(m_dlg, QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(edit->text(), afterDown);
+        QVERIFY(Enabled(m_dlg, 4));
+        // A page step changes nothing.
+        edit->setText(text);
+        Step(m_dlg, QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(edit->text(), text);
+    }
+
+    void rollFillsLinesAndTotal() {
+        // d20: 17, 18, 19, 20 (draw % 20 + 1)
+        m_services->ScriptRandom({16, 17, 38, 19});
+        SetWindowText(m_dlg->GetDlgItem(1024), "4");
+        m_dlg->findChild<QPushButton*>(QStringLiteral("4"))->click();
+        CListBox list = m_dlg->List(1017);
+        QCOMPARE(list.GetCount(), 4);
+        QCOMPARE(list.GetText(0), std::string("1\t\t    17"));
+        QCOMPARE(list.GetText(1), std::string("2\t\t    18\t    C"));
+        QCOMPARE(list.GetText(2), std::string("3\t\t    19\t    C"));
+        QCOMPARE(list.GetText(3), std::string("4\t\t    20\t    C"));
+        QCOMPARE(list.GetCurSel(), LB_ERR);
+        QCOMPARE(Text(m_dlg, 1053), QStringLiteral("74"));
+        QVERIFY(Enabled(m_dlg, 3));
+
+        // A second roll replaces every line and numbers from 1 again; a d30
+        // showing 25 and a d100 showing 99 are never marked.
+        m_services->ScriptRandom({24, 98});
+        m_dlg->findChild<QRadioButton*>(QStringLiteral("1010"))->setChecked(true);
+        SetWindowText(m_dlg->GetDlgItem(1024), "1");
+        m_dlg->OnRoll();
+        QCOMPARE(list.GetCount(), 1);
+        QCOMPARE(list.GetText(0), std::string("1\t\t    25"));
+        QCOMPARE(m_dlg->m_nSides, 30);
+        m_dlg->findChild<QRadioButton*>(QStringLiteral("1009"))->setChecked(true);
+        m_dlg->OnRoll();
+        QCOMPARE(list.GetText(0), std::string("1\t\t    99"));
+    }
+
+    void twelveAbcRollsTwelve() {
+        SetWindowText(m_dlg->GetDlgItem(1024), "12abc");
+        m_dlg->OnRoll();
+        QCOMPARE(m_dlg->List(1017).GetCount(), 12);
+        QCOMPARE(Text(m_dlg, 1024), QStringLiteral("12abc"));
+    }
+
+    void clearKeepsTheTotal() {
+        m_services->ScriptRandom({19, 16});  // 20 + 17 = 37
+        SetWindowText(m_dlg->GetDlgItem(1024), "2");
+        m_dlg->OnRoll();
+        QCOMPARE(Text(m_dlg, 1053), QStringLiteral("37"));
+        m_dlg->List(1017).SetCurSel(1);
+        m_dlg->OnSelChange();
+        QVERIFY(!Enabled(m_dlg, 1020));
+        m_dlg->findChild<QPushButton*>(QStringLiteral("3"))->click();
+        QCOMPARE(Text(m_dlg, 1024), QString());
+        QCOMPARE(m_dlg->m_nDiceCount, 0);
+        QVERIFY(!Enabled(m_dlg, 4));
+        QVERIFY(!Enabled(m_dlg, 3));
+        QVERIFY(Enabled(m_dlg, 1020));
+        QCOMPARE(m_dlg->List(1017).GetCount(), 0);
+        QCOMPARE(Text(m_dlg, 1053), QStringLiteral("37"));
+        // Roll with no count does nothing at all.
+        m_dlg->OnRoll();
+        QCOMPARE(Text(m_dlg, 1053), QStringLiteral("37"));
+        QVERIFY(!Enabled(m_dlg, 3));
+    }
+
+    void selectionEnablesCriticalHitOnlyOnMarkedLines() {
+        m_services->ScriptRandom({19, 0});
+        SetWindowText(m_dlg->GetDlgItem(1024), "2");
+        m_dlg->OnRoll();
+        CListBox list = m_dlg->List(1017);
+        QListWidget* w = list.widget();
+        w->setCurrentRow(1);
+        QCOMPARE(m_dlg->m_nCurSel, 1);
+        QVERIFY(!Enabled(m_dlg, 1020));
+        w->setCurrentRow(0);
+        QCOMPARE(m_dlg->m_nCurSel, 0);
+        QVERIFY(Enabled(m_dlg, 1020));
+        // A resolved line (lower-case c) disables it.
+        list.DeleteString(0);
+        list.InsertString(0, "1\t\t    20\t    c");
+        w->setCurrentRow(0);
+        QVERIFY(!Enabled(m_dlg, 1020));
+    }
+
+    void fullListStopsAtItsCapacity() {
+        SetWindowText(m_dlg->GetDlgItem(1024), "32770");
+        m_services->prompter().Expect("Errore: insufficiente spazio per memorizzare la nuova stringa!",
+                                      "Errore: CListBox.");
+        m_dlg->OnRoll();
+        QCOMPARE(m_dlg->List(1017).GetCount(), kListBoxCapacity);
+        QCOMPARE(Text(m_dlg, 1024), QStringLiteral("32767"));
+        QCOMPARE(m_dlg->m_nDiceCount, 32767);
+        const auto& box = m_services->prompter().shown().back();
+        QCOMPARE(box.prompt.icon, BoxIcon::Stop);
+        QCOMPARE(box.ownerName, std::string("111"));
+        QVERIFY(Enabled(m_dlg, 3));
+        // The total counts the die whose line failed too: at least 32768.
+        QVERIFY(Text(m_dlg, 1053).toLongLong() >= 32768);
+    }
+
+    void escapeAndExitClose() {
+        QPointer<CDiceRollerDlg> dlg = m_dlg;
+        QTest::keyClick(m_dlg, Qt::Key_Escape);
+        QVERIFY(!m_frame->DiceRoller());
+        Pump();
+        QVERIFY(!dlg);
+        m_frame->OnDiceRoller();
+        dlg = m_frame->DiceRoller();
+        dlg->findChild<QPushButton*>(QStringLiteral("1066"))->click();
+        QVERIFY(!m_frame->DiceRoller());
+        m_frame->OnDiceRoller();
+        dlg = m_frame->DiceRoller();
+        dlg->close();  // the close box
+        QVERIFY(!m_frame->DiceRoller());
+    }
+
+    void enterPressesRoll() {
+        auto* edit = m_dlg->findChild<QLineEdit*>(QStringLiteral("1024"));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_dlg->List(1017).GetCount(), 1);
+    }
+
+private:
+    std::unique_ptr<UiServices> m_services;
+    CMainFrame* m_frame = nullptr;
+    CDiceRollerDlg* m_dlg = nullptr;
+};
+
+QTEST_MAIN(DiceRollerTest)
+#include "DiceRoller_test.moc"

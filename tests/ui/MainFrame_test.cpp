@@ -1,0 +1,255 @@
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/AboutDlg.h"
+#include "app/MainFrame.h"
+#include "app/ToolsApp.h"
+#include "core/TempTree.h"
+#include "platform/Messages.h"
+#include "ui/UiTest.h"
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_services = std::make_unique<UiServices>(); }
+    void cleanup() {
+        QVERIFY2(m_services->prompter().failures().empty(), m_services->prompter().Report().c_str());
+        QCOMPARE(m_services->prompter().pending(), std::size_t{0});
+        CloseAllTopLevels();
+        QVERIFY(NoVisibleTopLevels());
+        m_services.reset();
+    }
+
+    void windowTitleSizeAndPicture() {
+        CMainFrame frame;
+        frame.show();
+        QCOMPARE(frame.windowTitle(), QStringLiteral("Arvendo - Tools for Ad&d"));
+        QCOMPARE(frame.size(), QSize(510, 361));
+        QCOMPARE(frame.pos(), QPoint(50, 50));
+        // The menu bar sits inside the picture's size; the client area is smaller.
+        QVERIFY(frame.menuBar()->height() > 0);
+        QVERIFY(frame.centralWidget()->height() < 361 - frame.menuBar()->height() + 1);
+        QVERIFY(!(frame.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(frame.minimumSize(), frame.maximumSize());
+        // The background is the picture, drawn from the client area's corner.
+        const QImage shot = frame.centralWidget()->grab().toImage();
+        QVERIFY(!shot.isNull());
+    }
+
+    void menuIdsAndTexts_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("dice") << 40004 << "&Dice Roller..." << true;
+        QTest::newRow("spell") << 40003 << "&Spell..." << true;
+        QTest::newRow("book") << 40010 << "&Book" << true;
+        QTest::newRow("set caster") << 40011 << "&Set caster" << false;
+        QTest::newRow("exit") << 40005 << "&Exit" << true;
+        QTest::newRow("help finder") << 57667 << "&Altre info..." << true;
+        QTest::newRow("tools help") << 40007 << "Tools..." << true;
+        QTest::newRow("about") << 40002 << "A&bout..." << true;
+    }
+    void menuIdsAndTexts() {
+        QFETCH(int, id);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        CMainFrame frame;
+        QAction* a = frame.Action(id);
+        QVERIFY(a);
+        QCOMPARE(a->text(), text);
+        QCOMPARE(a->isEnabled(), enabled);
+    }
+
+    void menuStructure() {
+        CMainFrame frame;
+        const QList<QAction*> top = frame.menuBar()->actions();
+        QCOMPARE(top.size(), 2);
+        QCOMPARE(top[0]->text(), QStringLiteral("&Tools"));
+        QCOMPARE(top[1]->text(), QStringLiteral("&Options"));
+        QStringList tools;
+        for (QAction* a : top[0]->menu()->actions())
+            tools << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Book &Manager", "-", "&Exit"}));
+        QStringList book;
+        for (QAction* a : top[0]->menu()->actions()[2]->menu()->actions()) book << a->text();
+        QCOMPARE(book, QStringList({"&Book", "&Set caster"}));
+        QStringList options;
+        for (QAction* a : top[1]->menu()->actions())
+            options << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(options, QStringList({"&Altre info...", "Tools...", "-", "A&bout..."}));
+    }
+
+    void altTOpensTools() {
+        CMainFrame frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.activateWindow();
+        QTest::keyClick(&frame, Qt::Key_T, Qt::AltModifier);
+        QMenu* tools = frame.menuBar()->actions()[0]->menu();
+        QTRY_VERIFY(tools->isVisible());
+        tools->hide();
+    }
+
+    void toolsHelpBox() {
+        CMainFrame frame;
+        m_services->prompter().Expect(
+            "Per impostare le opzioni dei rispettivi tools\n utilizzare il menu di contesto "
+            "(tasto destro del mouse), ove presente.",
+            "Help on Option");
+        frame.Action(40007)->trigger();
+        QCOMPARE(m_services->prompter().shown().back().ownerName, std::string("mainframe"));
+    }
+
+    void diceRollerOpensOnceAndRestores() {
+        CMainFrame frame;
+        frame.show();
+        frame.Action(40004)->trigger();
+        QPointer<CDiceRollerDlg> first = frame.DiceRoller();
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        first->showMinimized();
+        frame.Action(40004)->trigger();
+        QCOMPARE(frame.DiceRoller(), first.data());
+        QVERIFY(!first->isMinimized());
+        QCOMPARE(frame.findChildren<CDiceRollerDlg*>().size(), 1);
+        // Closing it clears the reference; the next command makes a new one.
+        first->OnCancel();
+        QVERIFY(!frame.DiceRoller());
+        Pump();
+        QVERIFY(!first);
+        frame.Action(40004)->trigger();
+        QVERIFY(frame.DiceRoller());
+        QCOMPARE(frame.findChildren<CDiceRollerDlg*>().size(), 1);
+    }
+
+    void inertToolsDoNothing() {
+        CMainFrame frame;
+        frame.Action(40003)->trigger();
+        frame.Action(40010)->trigger();
+        frame.Action(40011)->trigger();
+        QCOMPARE(m_services->prompter().shown().size(), std::size_t{0});
+    }
+
+    void routing() {
+        CMainFrame frame;
+        SpellRef ref{"Wizard", 0, "Global", "Sleep"};
+        // Adding to a book: no manager yet, so nothing happens, and no crash.
+        SendSpellMessage(&frame, WM_ADD_SPELL_TO_BOOK, &ref);
+        SendSpellMessage(&frame, WM_OPEN_SPELL, &ref);
+        m_services->prompter().Expect("Questa funzione non e' ancora disponibile.", "Arvendo");
+        QVERIFY(SendSpellMessage(&frame, WM_SPELL_ADD_PLACEHOLDER, nullptr));
+        QCOMPARE(m_services->prompter().shown().back().ownerName, std::string("mainframe"));
+    }
+
+    void trayClicks() {
+        CMainFrame frame;
+        frame.show();
+        frame.showMinimized();
+        QVERIFY(frame.isMinimized());
+        frame.OnTrayNotify(WM_LBUTTONDOWN);
+        QVERIFY(!frame.isMinimized());
+        QVERIFY(frame.isVisible());
+        frame.OnTrayNotify(512);  // a mouse move: ignored
+        QCOMPARE(m_services->prompter().shown().size(), std::size_t{0});
+        frame.showMinimized();
+        // A double click begins with a button-down: restored, then the box.
+        m_services->prompter().Expect("Not yet ready!!!", "Buona giornata a tutti");
+        frame.OnTrayNotify(WM_LBUTTONDOWN);
+        frame.OnTrayNotify(WM_LBUTTONDBLCLK);
+        QVERIFY(!frame.isMinimized());
+    }
+
+    void exitClosesToolsAndRemovesIcon() {
+        CToolsApp app;
+        QVERIFY(app.InitInstance());
+        CMainFrame* frame = app.MainFrame();
+        QVERIFY(frame->isVisible());
+        QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Dravik"));
+        frame->Action(40004)->trigger();
+        QPointer<CDiceRollerDlg> dice = frame->DiceRoller();
+        QVERIFY(dice && dice->isVisible());
+        frame->Action(40005)->trigger();
+        QVERIFY(!frame->isVisible());
+        QVERIFY(!dice->isVisible());
+        QCOMPARE(app.ExitInstance(), 0);
+        QVERIFY(!app.TrayIcon());
+    }
+
+    void aboutWithoutVideo() {
+        TempTree tree;  // an empty data folder
+        CMainFrame frame;
+        m_services->prompter().Expect("Cannot play \"./Arvendo.avi\": the file does not exist.",
+                                      "Arvendo.avi");
+        bool sawDialog = false;
+        OnNextModal([&](QWidget* w) {
+            auto* about = qobject_cast<CAboutDlg*>(w);
+            QVERIFY(about);
+            sawDialog = true;
+            QCOMPARE(about->windowTitle(), QStringLiteral("About... Arvendo!"));
+            QVERIFY(about->findChild<QLabel*>());
+            about->findChild<QPushButton*>(QStringLiteral("1022"))->click();
+            // After the box the About box still takes input.
+            QVERIFY(about->isEnabled());
+            about->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        });
+        frame.Action(40002)->trigger();
+        QVERIFY(sawDialog);
+    }
+
+    void aboutTexts() {
+        CAboutDlg about;
+        OnNextModal([&](QWidget*) {
+            QStringList texts;
+            for (QLabel* l : about.findChildren<QLabel*>()) texts << l->text();
+            QVERIFY(texts.contains(QStringLiteral("Arvendo for Windows95")));
+            QVERIFY(texts.contains(QStringLiteral("Versione 2.2 a")));
+            QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("1022"))->text(),
+                     QStringLiteral("In Continuo Aggiornamento!"));
+            about.reject();
+        });
+        QCOMPARE(about.DoModal(), 2);
+    }
+
+    void aboutPlaysVideoTwice() {
+        TempTree tree;
+        QVERIFY(WriteTestVideo(QStringLiteral("Arvendo.avi")));
+        CAboutDlg about;
+        OnNextModal([&](QWidget*) {
+            about.OnPlayAnimation();
+            QVERIFY(about.isEnabled());
+            about.OnPlayAnimation();
+            QVERIFY(about.isEnabled());
+            QCOMPARE(about.PlayCount(), 2);
+            // Each video window closed at its end.
+            QVERIFY(!about.findChild<QWidget*>(QStringLiteral("video")));
+            about.reject();
+        });
+        about.DoModal();
+    }
+
+    void aboutWithBrokenVideo() {
+        TempTree tree({{"Arvendo.avi", "RIFF this is not a video at all"}});
+        CAboutDlg about;
+        m_services->prompter().AllowAny();
+        OnNextModal([&](QWidget*) {
+            about.OnPlayAnimation();
+            QVERIFY(about.isEnabled());
+            about.reject();
+        });
+        about.DoModal();
+        QCOMPARE(m_services->prompter().shown().size(), std::size_t{1});
+        QCOMPARE(m_services->prompter().shown()[0].prompt.caption, std::string("Arvendo.avi"));
+    }
+
+private:
+    std::unique_ptr<UiServices> m_services;
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrame_test.moc"
