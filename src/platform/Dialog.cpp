@@ -201,6 +201,7 @@ void CDialog::Build() {
                                                                : QAbstractItemView::SingleSelection);
                 lb->setUniformItemSizes(true);
                 lb->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+                lb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 if (c.style & cs::kTabStops)
                     lb->setItemDelegate(new TabStopDelegate(MapDialogRect(0, 0, 32, 0).width(), lb));
                 CListBox wrap(lb);
