@@ -124,7 +124,14 @@ void CMainFrame::OnDiceRoller() {
 }
 
 void CMainFrame::OnSpellView() {
-    // The Spell View is not built yet: the command does nothing.
+    if (m_pSpellView) {
+        Restore(m_pSpellView);
+        return;
+    }
+    // A view whose configuration did not load has closed itself already; the
+    // next command tries again.
+    auto* view = new CSpellViewDlg(0, this);
+    if (!view->IsDestroyed()) m_pSpellView = view;
 }
 
 void CMainFrame::OnBookManager() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "dice/ui/DiceRollerDlg.h"
+#include "spells/ui/SpellViewDlg.h"
 class QAction;
 
 // The one main window: the background picture, the menu, and the hub through
@@ -26,7 +27,7 @@ public:
     void OnTrayNotify(int mouseMessage);
 
     CDiceRollerDlg* DiceRoller() const { return m_pDiceRoller; }
-    QWidget* SpellView() const { return m_pSpellView; }
+    CSpellViewDlg* SpellView() const { return m_pSpellView; }
     QWidget* BookManager() const { return m_pBookManager; }
 
     // Each tool clears its reference here when its window goes.
@@ -48,6 +49,6 @@ private:
 
     QPixmap m_bmBackground;
     QPointer<CDiceRollerDlg> m_pDiceRoller;
-    QPointer<QWidget> m_pSpellView;
+    QPointer<CSpellViewDlg> m_pSpellView;
     QPointer<QWidget> m_pBookManager;
 };

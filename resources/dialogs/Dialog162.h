@@ -1,0 +1,9 @@
+#pragma once
+
+#include "dialogs/Dialog102.h"
+
+// The Spell View, single-spell layout: the spell's controls and Close, with
+// the ids of the browse layout.
+const DialogTemplate& Dialog162();
+
+inline constexpr int IDD_SPELL_VIEW_SINGLE = 162;

@@ -1,0 +1,144 @@
+#include "books/ui/GlobalViewDlg.h"
+
+#include <QTreeWidget>
+
+#include "app/MainFrame.h"
+#include "dialogs/Dialog149.h"
+#include "platform/DataExchange.h"
+#include "platform/Messages.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "spells/SpellLibrary.h"
+#include "spells/SpellRef.h"
+#include "spells/SpellWords.h"
+#include "spells/ui/SpellViewDlg.h"
+
+namespace {
+
+// Where an item keeps the exact bytes of its name.
+constexpr int kBytesRole = Qt::UserRole + 1;
+
+std::string ItemBytes(const QTreeWidgetItem* item) {
+    if (!item) return {};
+    const QByteArray b = item->data(0, kBytesRole).toByteArray();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+QIcon TreeIcon(int normalId, int selectedId) {
+    QIcon icon;
+    icon.addPixmap(LoadIcon(normalId).pixmap(16, 16), QIcon::Normal);
+    icon.addPixmap(LoadIcon(selectedId).pixmap(16, 16), QIcon::Selected);
+    return icon;
+}
+
+int IconIndex(LibraryNode::Kind kind) {
+    switch (kind) {
+        case LibraryNode::Kind::Caster:
+            return 0;
+        case LibraryNode::Kind::Folder:
+            return 1;
+        case LibraryNode::Kind::File:
+            break;
+    }
+    return 2;
+}
+
+}  // namespace
+
+CGlobalViewDlg::CGlobalViewDlg(int nMode, QWidget* parent)
+    : CDialog(Dialog149(), parent), m_nMode(nMode) {
+    setObjectName(QString::number(IDD_GLOBAL_VIEW));
+    Create(parent);
+}
+
+CGlobalViewDlg::~CGlobalViewDlg() = default;
+
+void CGlobalViewDlg::BindMessages() {
+    OnClicked(IDC_ADD_SPELL, &CGlobalViewDlg::OnAdd);
+    connect(Item<QTreeWidget>(IDC_LIBRARY_TREE), &QTreeWidget::itemSelectionChanged, this,
+            &CGlobalViewDlg::OnSelChanged);
+}
+
+void CGlobalViewDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    QWidget* tree = m_tree;
+    DDX_Control(pDX, IDC_LIBRARY_TREE, tree);
+    m_tree = qobject_cast<QTreeWidget*>(tree);
+}
+
+bool CGlobalViewDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_icons[0] = TreeIcon(153, 156);
+    m_icons[1] = TreeIcon(154, 157);
+    m_icons[2] = TreeIcon(155, 158);
+    m_tree->setIconSize(QSize(16, 16));
+    return true;
+}
+
+void CGlobalViewDlg::FillLibraryTree(const std::vector<std::string>& casterIds) {
+    // The logic has already put every node where the tree control would
+    // have, so the items are made in one pass, each list of children handed
+    // over whole.
+    struct Builder {
+        const QIcon* icons;
+        QTreeWidgetItem* Make(const LibraryNode& node) const {
+            auto* item = new QTreeWidgetItem();
+            item->setText(0, ToQt(node.text));
+            item->setData(0, kBytesRole,
+                          QByteArray(node.text.data(), static_cast<qsizetype>(node.text.size())));
+            item->setIcon(0, icons[IconIndex(node.kind)]);
+            if (!node.children.empty()) {
+                QList<QTreeWidgetItem*> children;
+                children.reserve(static_cast<qsizetype>(node.children.size()));
+                for (const LibraryNode& child : node.children) children.append(Make(child));
+                item->addChildren(children);
+            }
+            return item;
+        }
+    };
+    const Builder builder{m_icons};
+    QList<QTreeWidgetItem*> roots;
+    for (const LibraryNode& root : BuildLibraryTree(casterIds)) roots.append(builder.Make(root));
+    m_tree->setUpdatesEnabled(false);
+    m_tree->addTopLevelItems(roots);
+    m_tree->setUpdatesEnabled(true);
+}
+
+bool CGlobalViewDlg::SelectedSpell(SpellRef& ref, bool levelFromParent) const {
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    if (selected.isEmpty()) return false;
+    const QTreeWidgetItem* item = selected.first();
+    if (item->childCount() > 0) return false;
+    const QTreeWidgetItem* parent = item->parent();
+    ref.caster = ItemBytes(parent ? parent->parent() : nullptr);
+    ref.schoolIndex = 0;
+    ref.level = levelFromParent ? ItemBytes(parent) : std::string(kGlobal);
+    ref.spellName = ItemBytes(item);
+    return true;
+}
+
+void CGlobalViewDlg::OnSelChanged() {
+    SpellRef ref;
+    if (!SelectedSpell(ref, false)) return;
+    // The Spell View that the main window knows is the one that opened this.
+    auto* frame = qobject_cast<CMainFrame*>(AfxGetMainWnd());
+    if (frame && frame->SpellView()) SendSpellMessage(frame->SpellView(), WM_SHOW_SPELL, &ref);
+}
+
+void CGlobalViewDlg::OnAdd() {
+    SpellRef ref;
+    if (!SelectedSpell(ref, true)) return;
+    SendSpellMessage(AfxGetMainWnd(), WM_ADD_SPELL_TO_BOOK, &ref);
+}
+
+void CGlobalViewDlg::OnCancel() { DestroyWindow(); }
+
+void CGlobalViewDlg::OnDestroy() {
+    m_tree->clear();
+    for (QIcon& icon : m_icons) icon = QIcon();
+}
+
+void CGlobalViewDlg::PostNcDestroy() {
+    if (auto* view = qobject_cast<CSpellViewDlg*>(parentWidget())) view->ForgetGlobalView();
+}

@@ -1,0 +1,434 @@
+#include "spells/ui/SpellViewDlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <algorithm>
+
+#include "app/MainFrame.h"
+#include "books/ui/GlobalViewDlg.h"
+#include "dialogs/Dialog102.h"
+#include "dialogs/Dialog162.h"
+#include "files/TextFile.h"
+#include "platform/Controls.h"
+#include "platform/Messages.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "spells/CasterConfigFile.h"
+#include "spells/SchoolLookup.h"
+#include "spells/SpellFile.h"
+#include "spells/SpellLibrary.h"
+#include "spells/SpellRef.h"
+#include "spells/SpellWords.h"
+
+namespace {
+
+// Context-menu commands besides the caster toggles (20 + caster index).
+constexpr int kCmdEditSpell = 1;
+constexpr int kCmdMakeBook = 2;
+constexpr int kCmdAddToBook = 3;
+constexpr int kCmdCasterBase = 20;
+
+// A spell file can be anything, a binary one a single line of megabytes:
+// a label gets no more than this much of a line.
+constexpr qsizetype kMaxLineChars = 512;
+
+QString DisplayLine(const std::string& bytes) {
+    QString s = ToQt(bytes);
+    if (s.size() > kMaxLineChars) s.truncate(kMaxLineChars);
+    for (QChar& c : s) {
+        if (c.unicode() < 0x20) c = QLatin1Char(' ');
+    }
+    return s;
+}
+
+const DialogTemplate& TemplateFor(int nMode) { return nMode == 1 ? Dialog162() : Dialog102(); }
+
+std::string TrimRight(std::string s) {
+    const std::size_t end = s.find_last_not_of(" \t\r\n\v\f");
+    s.erase(end == std::string::npos ? 0 : end + 1);
+    return s;
+}
+
+}  // namespace
+
+CSpellViewDlg::CSpellViewDlg(int nMode, QWidget* parent)
+    : CDialog(TemplateFor(nMode), parent),
+      m_nMode(nMode),
+      m_strCaster(kNothingSelected),
+      m_strLevel(kNothingSelected),
+      m_nSchool(kNoSchool),
+      m_strSpell(kNothingSelected) {
+    setObjectName(QString::number(Template().id));
+    Create(parent);
+    setWindowIcon(LoadIcon(145));
+    setWindowTitle(QStringLiteral("Spell View"));
+}
+
+CSpellViewDlg::~CSpellViewDlg() = default;
+
+void CSpellViewDlg::BindMessages() {
+    OnClicked(IDC_CLOSE_VIEW, &CSpellViewDlg::OnCancel);
+    OnClicked(IDC_SEARCH, &CSpellViewDlg::OnSearch);
+    OnClicked(IDC_GLOBAL_VIEW, &CSpellViewDlg::ShowGlobalView);
+    // The single-spell layout has none of the lists.
+    const std::pair<int, void (CSpellViewDlg::*)()> lists[] = {
+        {IDC_CASTER, &CSpellViewDlg::OnCasterChanged},
+        {IDC_LEVEL, &CSpellViewDlg::OnLevelChanged},
+        {IDC_SCHOOL, &CSpellViewDlg::OnSchoolChanged},
+        {IDC_NAME, &CSpellViewDlg::OnSpellChanged},
+    };
+    for (const auto& [id, handler] : lists) {
+        if (auto* combo = Item<QComboBox>(id))
+            connect(combo, &QComboBox::currentIndexChanged, this, handler);
+    }
+}
+
+bool CSpellViewDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_strCaster = kNothingSelected;
+    m_strLevel = kNothingSelected;
+    m_strSpell = kNothingSelected;
+    m_nSchool = kNoSchool;
+    m_strSearchCaster.clear();
+    m_pGlobalView = nullptr;
+
+    {
+        CCasterConfigFile config(Prompter());
+        if (!config.LoadCasters(m_casters, m_table, Profile())) {
+            OnCancel();
+            return false;
+        }
+    }
+    if (m_nMode == 0) {
+        CComboBox casters = Combo(IDC_CASTER);
+        for (const std::string& caster : m_casters) casters.AddString(caster);
+    }
+    // The single-spell layout has no lists for the Global View to drive or
+    // give back.
+    if (m_nMode == 0) ShowGlobalView();
+    return true;
+}
+
+void CSpellViewDlg::ShowGlobalView() {
+    if (!m_pGlobalView) {
+        m_pGlobalView = new CGlobalViewDlg(0, this);
+        m_pGlobalView->FillLibraryTree(m_casters);
+        Combo(IDC_CASTER).SetCurSel(-1);
+        EnableWindow(GetDlgItem(IDC_CASTER), false);
+        Combo(IDC_LEVEL).ResetContent();
+        EnableWindow(GetDlgItem(IDC_LEVEL), false);
+        Combo(IDC_SCHOOL).ResetContent();
+        EnableWindow(GetDlgItem(IDC_SCHOOL), false);
+        EnableWindow(GetDlgItem(IDC_NAME), false);
+        if (isVisible())
+            PlaceGlobalView();
+        else
+            m_bPlaceGlobalView = true;
+    }
+    m_pGlobalView->showNormal();
+}
+
+void CSpellViewDlg::showEvent(QShowEvent* e) {
+    CDialog::showEvent(e);
+    if (m_bPlaceGlobalView) {
+        m_bPlaceGlobalView = false;
+        PlaceGlobalView();
+    }
+}
+
+void CSpellViewDlg::PlaceGlobalView() {
+    if (!m_pGlobalView) return;
+    const QRect me = frameGeometry();
+    QPoint at(me.right() + 1, me.top());
+    // Kept on the screen, even if it then covers part of this window.
+    if (const QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        const QSize size = m_pGlobalView->frameGeometry().size();
+        at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - size.width())));
+        at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - size.height())));
+    }
+    m_pGlobalView->move(at);
+}
+
+void CSpellViewDlg::ForgetGlobalView() {
+    m_pGlobalView = nullptr;
+    EnableWindow(GetDlgItem(IDC_CASTER), true);
+}
+
+void CSpellViewDlg::OnCasterChanged() {
+    CComboBox casters = Combo(IDC_CASTER);
+    const int sel = casters.GetCurSel();
+    if (sel < 0) return;
+    m_strCaster = casters.GetLBText(sel);
+    FillLevelList();
+    FillSchoolList();
+    EnableWindow(GetDlgItem(IDC_LEVEL), true);
+    EnableWindow(GetDlgItem(IDC_SCHOOL), true);
+    EnableWindow(GetDlgItem(IDC_NAME), true);
+    EnableWindow(GetDlgItem(IDC_GLOBAL_VIEW), true);
+}
+
+void CSpellViewDlg::FillLevelList() {
+    if (m_strCaster == kNothingSelected) return;
+    CComboBox levels = Combo(IDC_LEVEL);
+    levels.ResetContent();
+    for (const std::string& name : ListLevelNames(m_strCaster)) levels.AddString(name);
+    levels.SetCurSel(levels.AddString(kGlobal));
+    m_strLevel = kGlobal;
+    FillSpellList();
+}
+
+void CSpellViewDlg::FillSchoolList() {
+    if (m_strCaster == kNothingSelected) return;
+    CComboBox schools = Combo(IDC_SCHOOL);
+    schools.ResetContent();
+    const int row = EffectiveRow(m_strCaster, m_casters, Profile());
+    if (const CasterSchoolTable::Group* names = m_table.GroupAt(row, 0)) {
+        for (const std::string& name : *names) schools.AddString(name);
+    }
+    schools.SetCurSel(schools.AddString(kGlobal));
+    m_nSchool = kAllSchools;
+    FillSpellList();
+}
+
+void CSpellViewDlg::OnLevelChanged() {
+    if (m_strCaster == kNothingSelected) return;
+    CComboBox levels = Combo(IDC_LEVEL);
+    m_strLevel = levels.GetLBText(levels.GetCurSel());
+    FillSpellList();
+}
+
+void CSpellViewDlg::OnSchoolChanged() {
+    if (m_strCaster == kNothingSelected) return;
+    CComboBox schools = Combo(IDC_SCHOOL);
+    const std::string text = schools.GetLBText(schools.GetCurSel());
+    m_nSchool = SchoolIndexOf(m_strCaster, text, m_casters, m_table, Profile());
+    if (m_nSchool == kNoSchool) {
+        m_nSchool = kAllSchools;
+        AfxMessageBox(this, {"ERRORE: assegnamento non in relazione con il Data Base.",
+                             "MESSAGGIO DI ERRORE", BoxIcon::None, BoxButtons::Ok});
+    }
+    FillSpellList();
+}
+
+void CSpellViewDlg::FillSpellList() {
+    if (m_strCaster == kNothingSelected || m_strLevel == kNothingSelected || m_nSchool == kNoSchool)
+        return;
+    CWaitCursor wait;
+    CComboBox spells = Combo(IDC_NAME);
+    spells.ResetContent();
+
+    const std::string start = SpellListStartDir(m_strCaster, m_strLevel);
+    SpellListing listing =
+        m_nSchool == kAllSchools
+            ? ListSpellNames(start)
+            : ListSpellNames(start,
+                             SchoolFilter(m_strCaster, m_nSchool, m_casters, m_table, Profile()),
+                             Prompter());
+    // Put in already in the control's order, so that every entry is appended
+    // rather than inserted: the same order, without the quadratic cost on a
+    // large library.
+    std::stable_sort(listing.names.begin(), listing.names.end(),
+                     [](const std::string& a, const std::string& b) {
+                         return CompareForSortedControl(a, b) < 0;
+                     });
+    QWidget* box = spells.widget();
+    if (box) box->setUpdatesEnabled(false);
+    for (const std::string& name : listing.names) spells.AddString(name);
+    if (box) box->setUpdatesEnabled(true);
+    // A file that could not be opened ends the listing where it was.
+    if (listing.stopped) return;
+    setWindowTitle(QStringLiteral("Spell View - %1 spell found").arg(spells.GetCount()));
+}
+
+void CSpellViewDlg::OnSpellChanged() {
+    CComboBox spells = Combo(IDC_NAME);
+    const int sel = spells.GetCurSel();
+    if (m_strCaster == kNothingSelected || m_strLevel == kNothingSelected ||
+        m_nSchool == kNoSchool || sel < 0)
+        return;
+    m_strSpell = TrimRight(spells.GetLBText(sel));
+    ShowSpell();
+}
+
+void CSpellViewDlg::SetField(int id, const std::string& text) {
+    auto* label = Item<QLabel>(id);
+    if (!label) return;
+    // Plain text, cut to the label's width; the whole line in the tooltip.
+    const QString full = DisplayLine(text);
+    const QString shown = label->fontMetrics().elidedText(full, Qt::ElideRight, label->width());
+    label->setText(shown);
+    label->setToolTip(shown == full ? QString() : full);
+}
+
+void CSpellViewDlg::ShowSpell() {
+    auto allSet = [this] {
+        return m_strCaster != kNothingSelected && m_strLevel != kNothingSelected &&
+               m_nSchool != kNoSchool && m_strSpell != kNothingSelected;
+    };
+    if (!allSet()) return;
+    std::string path;
+    if (m_strLevel == kGlobal) {
+        path = FindSpellFile(m_strCaster, m_strSpell + kSpellExtension, Prompter());
+        if (path.empty()) {
+            m_strSpell = kNothingSelected;
+            Combo(IDC_NAME).ResetContent();
+            return;
+        }
+    } else {
+        path = BuildSpellPath(m_strCaster, m_strLevel, m_strSpell);
+    }
+
+    const std::optional<SpellRecord> spell = ParseSpellFile(path, Prompter());
+    if (!spell) return;
+
+    std::string title = "Spell View - ";
+    if (m_strLevel == kGlobal) {
+        // The level folder is the path's second component. A spell lying
+        // directly in the caster folder was found in no level.
+        const std::size_t first = path.find(kPathSep);
+        const std::size_t next =
+            first == std::string::npos ? std::string::npos : path.find(kPathSep, first + 1);
+        m_strFoundLevel =
+            next == std::string::npos ? std::string() : path.substr(first + 1, next - first - 1);
+        title += m_strFoundLevel + " - ";
+    }
+    title += spell->title;
+    setWindowTitle(DisplayLine(title));
+
+    const bool useSpherePart =
+        m_strCaster != kWizardCaster && !UsesWizardSchools(m_strCaster, Profile());
+    SetField(IDC_SPELL_SCHOOL, "School :   " + SchoolDisplayName(spell->schoolLine, useSpherePart));
+    EnableWindow(GetDlgItem(IDC_SPELL_REVERSIBLE), spell->reversible);
+    SetField(IDC_SPELL_RANGE, spell->range);
+    SetField(IDC_SPELL_COMPONENTS, spell->components);
+    SetField(IDC_SPELL_DURATION, spell->duration);
+    SetField(IDC_SPELL_CASTING_TIME, spell->castingTime);
+    SetField(IDC_SPELL_AREA, spell->areaOfEffect);
+    SetField(IDC_SPELL_SAVING_THROW, spell->savingThrow);
+    if (auto* edit = Item<QPlainTextEdit>(IDC_SPELL_DESCRIPTION)) {
+        QString text = ToQt(spell->description);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        edit->setPlainText(text);
+    }
+}
+
+void CSpellViewDlg::OnShowSpell(const SpellRef& ref) {
+    m_strCaster = ref.caster;
+    m_strLevel = ref.level;
+    m_nSchool = ref.schoolIndex;
+    m_strSpell = ref.spellName;
+    CComboBox casters = Combo(IDC_CASTER);
+    casters.SetCurSel(casters.FindStringExact(m_strCaster));
+    CComboBox spells = Combo(IDC_NAME);
+    spells.ResetContent();
+    spells.AddString(m_strSpell);
+    spells.SetCurSel(0);
+    ShowSpell();
+}
+
+bool CSpellViewDlg::event(QEvent* e) {
+    if (static_cast<int>(e->type()) == WM_SHOW_SPELL) {
+        if (const SpellRef* ref = static_cast<CSpellMessage*>(e)->ref()) OnShowSpell(*ref);
+        e->accept();
+        return true;
+    }
+    return CDialog::event(e);
+}
+
+void CSpellViewDlg::contextMenuEvent(QContextMenuEvent* e) {
+    if (OnContextMenu(this, e->globalPos()))
+        e->accept();
+    else
+        CDialog::contextMenuEvent(e);
+}
+
+bool CSpellViewDlg::OnContextMenu(QWidget* /*pWnd*/, const QPoint& point) {
+    if (m_nMode != 0 || !rect().contains(mapFromGlobal(point))) return false;
+
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("contextmenu"));
+    auto add = [&menu](const std::string& text, int id, bool enabled = true) {
+        QAction* a = menu.addAction(ToQt(text));
+        a->setObjectName(QString::number(id));
+        a->setData(id);
+        a->setEnabled(enabled);
+        return a;
+    };
+    // Wizard's own schools are the wizard schools: it gets no toggle.
+    const std::size_t first = !m_casters.empty() && m_casters[0] == kWizardCaster ? 1 : 0;
+    for (std::size_t i = first; i < m_casters.size(); ++i) {
+        QAction* a =
+            add(m_casters[i] + " school as Wizard school", kCmdCasterBase + static_cast<int>(i));
+        a->setCheckable(true);
+        a->setChecked(UsesWizardSchools(m_casters[i], Profile()));
+    }
+    menu.addSeparator();
+    add("Search Spell...", IDC_SEARCH);
+    add("View all spell...", IDC_GLOBAL_VIEW);
+    add("Add this to current book", kCmdAddToBook);
+    add("Make a spellbook...", kCmdMakeBook, false);
+    add("Edit a spell...", kCmdEditSpell, false);
+
+    if (QAction* chosen = menu.exec(point)) OnSysCommand(chosen->data().toInt());
+    return true;
+}
+
+void CSpellViewDlg::OnSysCommand(int nID) {
+    const int index = nID - kCmdCasterBase;
+    if (index >= 0 && static_cast<std::size_t>(index) < m_casters.size()) {
+        const std::string& caster = m_casters[static_cast<std::size_t>(index)];
+        if (caster == kWizardCaster) {
+            AfxMessageBox(this, {"Wizard don't appair in this selections!", "SYSTEM ERROR",
+                                 BoxIcon::None, BoxButtons::Ok});
+            return;
+        }
+        const int was = Profile().GetProfileInt("Options", caster, 0);
+        Profile().WriteProfileInt("Options", caster, was == 0 ? 1 : 0);
+        FillSchoolList();
+        return;
+    }
+    switch (nID) {
+        case IDC_SEARCH:
+            OnSearch();
+            break;
+        case IDC_GLOBAL_VIEW:
+            ShowGlobalView();
+            break;
+        case kCmdAddToBook: {
+            if (m_strCaster == kNothingSelected || m_strLevel == kNothingSelected ||
+                m_nSchool == kNoSchool || m_strSpell == kNothingSelected)
+                break;
+            SpellRef ref;
+            ref.caster = m_strCaster;
+            ref.level = m_strLevel == kGlobal ? m_strFoundLevel : m_strLevel;
+            ref.spellName = m_strSpell;
+            SendSpellMessage(AfxGetMainWnd(), WM_ADD_SPELL_TO_BOOK, &ref);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CSpellViewDlg::OnSearch() {
+    // The search sheet is not built yet: the button and the menu item are
+    // there and do nothing.
+}
+
+void CSpellViewDlg::OnCancel() { DestroyWindow(); }
+
+void CSpellViewDlg::OnDestroy() {
+    // The Global View goes first, however this window is closed.
+    if (m_pGlobalView) m_pGlobalView->OnCancel();
+}
+
+void CSpellViewDlg::PostNcDestroy() {
+    if (auto* frame = qobject_cast<CMainFrame*>(parentWidget())) frame->ForgetSpellView();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "books/ui/GlobalViewDlg.h"
+#include "platform/Dialog.h"
+#include "search/IndexList.h"
+#include "spells/CasterSchoolTable.h"
+
+struct SpellRef;
+
+// The Spell View: the modeless spell browser. The user picks a caster, a
+// level (or all of them), a school (or all of them) and a spell, and the view
+// shows its title, school, six fields, reversibility and description. It
+// loads the caster configuration every time it opens and closes itself when
+// that fails. It owns the Global View it opens beside itself.
+class CSpellViewDlg : public CDialog {
+    Q_OBJECT
+  public:
+    // Creates and shows the window: mode 0 is the browse layout (template
+    // 102), mode 1 the single-spell layout (template 162). Check IsDestroyed()
+    // afterwards: a view whose configuration did not load is already closed.
+    explicit CSpellViewDlg(int nMode = 0, QWidget* parent = nullptr);
+    ~CSpellViewDlg() override;
+
+    void OnCasterChanged();
+    void OnLevelChanged();
+    void OnSchoolChanged();
+    void OnSpellChanged();
+    // Shows the spell a show-spell request names, taking all four selections
+    // from it.
+    void OnShowSpell(const SpellRef& ref);
+    // The context menu at `point` (screen coordinates); false when it is not
+    // offered there (mode 1, or outside the client area).
+    bool OnContextMenu(QWidget* pWnd, const QPoint& point);
+    // The context menu's commands: 20 + caster index toggles that caster's
+    // "school as Wizard school", 1064 search, 1065 Global View, 3 add the
+    // shown spell to the current book.
+    void OnSysCommand(int nID);
+    void OnSearch();
+    // Opens the Global View, or shows the one that is open.
+    void ShowGlobalView();
+    void OnCancel() override;
+
+    CGlobalViewDlg* GlobalView() const { return m_pGlobalView; }
+    // The Global View has gone: the caster list takes input again.
+    void ForgetGlobalView();
+
+    int m_nMode;
+    QPointer<CGlobalViewDlg> m_pGlobalView;
+    std::string m_strCaster;
+    std::string m_strLevel;
+    std::string m_strFoundLevel;
+    int m_nSchool;
+    std::string m_strSpell;
+    std::vector<std::string> m_casters;
+    CasterSchoolTable m_table;
+    std::string m_strSearchCaster;
+    IndexList m_searchLevels;
+    IndexList m_searchSchools;
+
+  protected:
+    bool OnInitDialog() override;
+    void BindMessages() override;
+    void OnDestroy() override;
+    void PostNcDestroy() override;
+    bool event(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    void FillLevelList();
+    void FillSchoolList();
+    void FillSpellList();
+    void ShowSpell();
+    void SetField(int id, const std::string& text);
+    void PlaceGlobalView();
+
+    // The Global View was opened before this window was first shown, so it is
+    // put beside it once it is.
+    bool m_bPlaceGlobalView = false;
+};
