@@ -1,0 +1,19 @@
+#include "dialogs/Dialog118.h"
+
+const DialogTemplate& Dialog118() {
+    static const DialogTemplate t = {
+        IDD_EXTERN_ROLL,
+        nullptr,
+        "MS Sans Serif",
+        8,
+        136,
+        58,
+        ds::kVisible,
+        {
+            {IDC_EXTERN_ROLL_LABEL, CtlKind::Static, "&Insert Extern Roll:", 15, 15, 61, 9},
+            {IDC_EXTERN_ROLL, CtlKind::Edit, "", 73, 13, 31, 13, cs::kBorder | cs::kDigitsOnly},
+            {1, CtlKind::DefButton, "OK", 7, 37, 50, 14},
+            {2, CtlKind::Button, "Cancel", 79, 37, 50, 14},
+        }};
+    return t;
+}

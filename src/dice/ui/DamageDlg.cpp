@@ -1,0 +1,103 @@
+#include "dice/ui/DamageDlg.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+
+#include "dialogs/Dialog141.h"
+#include "platform/Fonts.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+
+namespace {
+
+// The pictures are drawn at this size and then stretched into their place.
+constexpr int kPictureSize = 32;
+
+QFont ResultFont(const char* face, int pixelSize, QFont::Weight weight, QFont::StyleHint hint) {
+    QFont font = DialogFont(QString::fromLatin1(face), 10);
+    font.setStyleHint(hint);
+    font.setPixelSize(std::max(1, pixelSize));
+    font.setWeight(weight);
+    return font;
+}
+
+// One line from the rectangle's top-left corner, cut off at its edges.
+void DrawClipped(QPainter& dc, const QRect& rc, const std::string& text) {
+    dc.save();
+    dc.setClipRect(rc);
+    dc.drawText(rc, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ToQt(text));
+    dc.restore();
+}
+
+}  // namespace
+
+CDamageDlg::CDamageDlg(QWidget* parent) : CDialog(Dialog141(), parent) {
+    setObjectName(QStringLiteral("141"));
+}
+
+QFont CDamageDlg::DamageFont(int dpiY, int ascent) {
+    return ResultFont("Times New Roman", dpiY * ascent / 72, QFont::Bold, QFont::Serif);
+}
+
+QFont CDamageDlg::TextFont(int dpiY) {
+    return ResultFont("Arial", dpiY * 10 / 72, QFont::Normal, QFont::SansSerif);
+}
+
+bool CDamageDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // The placeholders only give the places; the dialog draws there itself.
+    const std::pair<int, QRect*> places[] = {{IDC_DAMAGE_PICTURE, &m_rcIcon},
+                                             {IDC_DAMAGE_HP, &m_rcDamage},
+                                             {IDC_DAMAGE_LOCATION, &m_rcLocation},
+                                             {IDC_DAMAGE_DESCRIPTION, &m_rcDescription}};
+    for (const auto& [id, rc] : places) {
+        if (QWidget* w = GetDlgItem(id)) {
+            *rc = w->geometry();
+            delete w;
+        }
+    }
+    return true;
+}
+
+void CDamageDlg::DrawPicture(QPainter& dc, const QColor& face) {
+    const QIcon icon = LoadIcon(kFirstPicture + Random().Next() % kPictureCount);
+    if (icon.isNull()) return;
+    QPixmap square(kPictureSize, kPictureSize);
+    square.fill(face);
+    {
+        QPainter mem(&square);
+        icon.paint(&mem, QRect(0, 0, kPictureSize, kPictureSize));
+    }
+    dc.drawPixmap(m_rcIcon, square);
+}
+
+void CDamageDlg::paintEvent(QPaintEvent* event) {
+    CDialog::paintEvent(event);
+    QPainter dc(this);
+    const QColor face = palette().color(QPalette::Button);
+    // A new picture whenever its place is repainted; repaints that only
+    // touch the button or the texts leave it, and the generator, alone.
+    if (event->region().intersects(m_rcIcon)) DrawPicture(dc, face);
+
+    const int dpiY = logicalDpiY();
+    const QFont bold = DamageFont(dpiY, QFontMetrics(dc.font()).ascent());
+    const QFont normal = TextFont(dpiY);
+    dc.setBackgroundMode(Qt::OpaqueMode);
+    dc.setBackground(face);
+
+    dc.setFont(bold);
+    DrawClipped(dc, m_rcDamage, m_strDamage);
+    dc.setFont(normal);
+    DrawClipped(dc, m_rcLocation, m_strLocation);
+
+    dc.save();
+    dc.setClipRect(m_rcDescription);
+    dc.drawText(m_rcDescription, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                ToQt(m_strDescription));
+    dc.restore();
+}

@@ -1,0 +1,27 @@
+#include "dice/ui/ExternRollDlg.h"
+
+#include <QLineEdit>
+
+#include "dialogs/Dialog118.h"
+#include "platform/DataExchange.h"
+
+CExternRollDlg::CExternRollDlg(QWidget* parent) : CDialog(Dialog118(), parent) {
+    setObjectName(QStringLiteral("118"));
+}
+
+bool CExternRollDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_nRoll = 18;
+    UpdateData(false);
+    // Ready to be typed over.
+    auto* edit = Item<QLineEdit>(IDC_EXTERN_ROLL);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return false;
+}
+
+void CExternRollDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_EXTERN_ROLL, m_nRoll);
+    DDV_MinMaxInt(pDX, m_nRoll, 1, 20);
+}

@@ -1,0 +1,500 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/MainFrame.h"
+#include "core/TempTree.h"
+#include "dice/CriticalResolution.h"
+#include "dice/ui/CriticalInputDlg.h"
+#include "dice/ui/DamageDlg.h"
+#include "dice/ui/DiceRollerDlg.h"
+#include "dice/ui/ExternRollDlg.h"
+#include "ui/UiTest.h"
+
+namespace {
+
+// Rows 0..3 in file order; the list shows Ascia, Mazza, Rotta, Zappa.
+const char* const kWeapons =
+    "; weapons for the tests\n"
+    "\n"
+    "Zappa\tM\tB\t1d6\t1d8\n"
+    "Ascia\tS\tS\t1d4+1\t1d6\n"
+    "Mazza\tL\tP\t3\t2\n"
+    "Rotta\tM\tB\t1d\t1d\n";
+
+std::string NumberedLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+std::string DebugBox(int t, int a, int s, const std::string& line) {
+    return "Tabella considerata = " + std::to_string(t) +
+           "\nLocazione considerata = " + std::to_string(a) +
+           "\nDanno considerata = " + std::to_string(s) + "\n\nStringa prelevata = " + line;
+}
+
+const TempTree::Files kBothFiles = {{"Weapon.cfg", kWeapons},
+                                    {"CriticalHit.cfg", NumberedLines(558)}};
+
+QWidget* Ctl(QWidget* d, int id) { return d->findChild<QWidget*>(QString::number(id)); }
+QString Text(QWidget* d, int id) { return QString::fromStdString(GetWindowText(Ctl(d, id))); }
+void Type(QWidget* d, int id, const char* text) { SetWindowText(Ctl(d, id), text); }
+void Click(QWidget* d, int id) { d->findChild<QPushButton*>(QString::number(id))->click(); }
+QComboBox* Combo(QWidget* d, int id) { return d->findChild<QComboBox*>(QString::number(id)); }
+
+QStringList Items(QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+QStringList ToList(const std::vector<std::string>& v) {
+    QStringList out;
+    for (const std::string& s : v) out << QString::fromStdString(s);
+    return out;
+}
+
+// What the result window was given.
+struct Shown {
+    bool seen = false;
+    std::string damage, location, description;
+    std::size_t drawsLeft = 0;  // scripted draws not yet used when it opened
+    QString lineMeanwhile;      // the result line while the window is open
+};
+
+// Presses OK on the next result window, noting what it shows.
+void ExpectResult(Shown& shown, ScriptedRandom* random = nullptr, CDiceRollerDlg* roller = nullptr,
+                  int line = 0) {
+    OnNextModal([&shown, random, roller, line](QWidget* w) {
+        if (auto* dmg = qobject_cast<CDamageDlg*>(w)) {
+            shown.seen = true;
+            shown.damage = dmg->m_strDamage;
+            shown.location = dmg->m_strLocation;
+            shown.description = dmg->m_strDescription;
+            if (random) shown.drawsLeft = random->remaining();
+            if (roller)
+                shown.lineMeanwhile = QString::fromStdString(roller->List(1017).GetText(line));
+        }
+        Click(w, 1);
+    });
+}
+
+// While it lives, closes every modal dialog that comes after it and counts
+// them: a test that expects none then fails instead of hanging.
+class ModalGuard {
+  public:
+    ModalGuard() : m_before(QApplication::activeModalWidget()) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != m_before.data() && modal->isVisible()) {
+                ++m_seen;
+                static_cast<QDialog*>(modal)->reject();
+            }
+        });
+        m_timer.start(10);
+    }
+    int seen() const { return m_seen; }
+
+  private:
+    QPointer<QWidget> m_before;
+    QTimer m_timer;
+    int m_seen = 0;
+};
+
+}  // namespace
+
+class CriticalHitTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() {
+        m_services = std::make_unique<UiServices>();
+        m_frame = new CMainFrame();
+        SetMainWnd(m_frame);
+        m_frame->show();
+        m_frame->OnDiceRoller();
+        m_dlg = m_frame->DiceRoller();
+        QVERIFY(m_dlg);
+    }
+    void cleanup() {
+        QVERIFY2(m_services->prompter().failures().empty(),
+                 m_services->prompter().Report().c_str());
+        QCOMPARE(m_services->prompter().pending(), std::size_t{0});
+        SetMainWnd(nullptr);
+        delete m_frame;
+        CloseAllTopLevels();
+        QVERIFY(NoVisibleTopLevels());
+        m_services.reset();
+    }
+
+    void markedLineResolvesAndTurnsToLowerC() {
+        TempTree tree(kBothFiles);
+        // Two d20s, 17 and 20; then Ascia (1d4+1) rolls 3, the save shows 1,
+        // the blow lands on row 4 (abdomen) and S against M takes 1d6: 4.
+        ScriptedRandom& random = m_services->ScriptRandom({16, 19, 2, 0, 4, 3});
+        Roll(2);
+        m_services->prompter().Expect(DebugBox(3, 1, 4, "line 204"), "DEBUG Info");
+
+        struct {
+            QString caption;
+            QStringList edits, sizes, weapons, targets, locations;
+            QList<int> rows, current;
+            int weaponRow = -2;
+        } start;
+        Shown shown;
+        m_dlg->List(1017).widget()->setCurrentRow(1);
+        OnNextModal([&](QWidget* w) {
+            auto* in = qobject_cast<CCriticalInputDlg*>(w);
+            start.caption = w->windowTitle();
+            for (const CriticalEditField& f : kCriticalEditFields) start.edits << Text(w, f.id);
+            start.sizes = Items(Combo(w, 1041));
+            start.weapons = Items(Combo(w, 1038));
+            start.targets = Items(Combo(w, 1042));
+            start.locations = Items(Combo(w, 1040));
+            for (int i = 0; i < Combo(w, 1038)->count(); ++i)
+                start.rows << CComboBox(Combo(w, 1038)).GetItemData(i);
+            for (int id : {1041, 1038, 1040, 1042}) start.current << Combo(w, id)->currentIndex();
+            if (in) start.weaponRow = in->m_nWeapon;
+            Type(w, 1026, "2");
+            ExpectResult(shown, &random, m_dlg, 1);
+            Click(w, 1);
+        });
+        Click(m_dlg, 1020);
+
+        QCOMPARE(start.caption, QStringLiteral("Insert to Calculate!"));
+        QCOMPARE(start.edits, QStringList({"20", "4", "0", "0", "16"}));
+        QCOMPARE(start.sizes, QStringList({"T", "S", "M", "L", "H", "G"}));
+        QCOMPARE(start.weapons, QStringList({"Ascia", "Mazza", "Rotta", "Zappa"}));
+        QCOMPARE(start.rows, QList<int>({1, 2, 3, 0}));
+        QCOMPARE(start.targets, QStringList({"Humanoids", "Animals", "Monsters"}));
+        QCOMPARE(start.locations, QStringList({"General", "Low Attacks", "High Attacks"}));
+        QCOMPARE(start.current, QList<int>({2, 0, 0, 0}));
+        QCOMPARE(start.weaponRow, 1);
+
+        QVERIFY(shown.seen);
+        QCOMPARE(shown.damage, std::string("8"));
+        QCOMPARE(shown.location, std::string("Adbomen"));
+        QCOMPARE(shown.description, std::string("line 204"));
+        QCOMPARE(shown.drawsLeft, std::size_t{0});
+        QCOMPARE(shown.lineMeanwhile, QStringLiteral("2\t\t    20\t    C"));
+
+        CListBox list = m_dlg->List(1017);
+        QCOMPARE(list.GetCount(), 2);
+        QCOMPARE(list.GetText(0), std::string("1\t\t    17"));
+        QCOMPARE(list.GetText(1), std::string("2\t\t    20\t    c"));
+        QCOMPARE(list.GetCurSel(), LB_ERR);
+        QCOMPARE(m_dlg->m_nCurSel, 1);
+        QVERIFY(Ctl(m_dlg, 1020)->isEnabled());
+
+        // The resolved line starts nothing, by the button or a double click.
+        list.widget()->setCurrentRow(1);
+        QVERIFY(!Ctl(m_dlg, 1020)->isEnabled());
+        ModalGuard guard;
+        m_dlg->OnCriticalHit();
+        QListWidget* w = list.widget();
+        QTest::mouseDClick(w->viewport(), Qt::LeftButton, {},
+                           w->visualItemRect(w->item(1)).center());
+        QCOMPARE(guard.seen(), 0);
+        QCOMPARE(list.GetText(1), std::string("2\t\t    20\t    c"));
+    }
+
+    void cancelKeepsTheMark() {
+        TempTree tree(kBothFiles);
+        ScriptedRandom& random = m_services->ScriptRandom({19});
+        Roll(1);
+        m_dlg->List(1017).widget()->setCurrentRow(0);
+        OnNextModal([](QWidget* w) { Click(w, 2); });
+        Click(m_dlg, 1020);
+        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+        QCOMPARE(random.draws(), std::size_t{1});
+
+        // Escape cancels too.
+        OnNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        m_dlg->OnCriticalHit();
+        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+    }
+
+    void noSelectionAsksForTheRoll() {
+        TempTree tree(kBothFiles);
+        // Two unmarked dice; then Ascia rolls 1 (damage 2) and the save shows 20.
+        ScriptedRandom& random = m_services->ScriptRandom({0, 1, 0, 19});
+        Roll(2);
+
+        struct {
+            QString caption, text, selected;
+            bool focused = false;
+        } start;
+        OnNextModal([&](QWidget* w) {
+            start.caption = w->windowTitle();
+            start.text = Text(w, 1045);
+            auto* edit = qobject_cast<QLineEdit*>(Ctl(w, 1045));
+            start.selected = edit->selectedText();
+            start.focused = w->focusWidget() == edit;
+            Click(w, 2);
+        });
+        Click(m_dlg, 1020);
+        QCOMPARE(start.caption, QString());
+        QCOMPARE(start.text, QStringLiteral("18"));
+        QCOMPARE(start.selected, QStringLiteral("18"));
+        QVERIFY(start.focused);
+        QCOMPARE(random.draws(), std::size_t{2});  // Cancel: nothing else happened
+
+        m_services->prompter().Expect("Please enter an integer between 1 and 20.", "");
+        m_services->prompter().Expect("Please enter an integer between 1 and 20.", "");
+        m_services->prompter().Expect("Please enter an integer.", "");
+        QList<bool> stayedOpen;
+        Shown shown;
+        OnNextModal([&](QWidget* w) {
+            for (const char* bad : {"0", "21", ""}) {
+                Type(w, 1045, bad);
+                Click(w, 1);
+                stayedOpen << (w->isVisible() && w->focusWidget() == Ctl(w, 1045));
+            }
+            Type(w, 1045, "18");
+            // THAC0 17 against Armor Class 4 needs exactly 18.
+            OnNextModal([&](QWidget* in) {
+                Type(in, 1026, "17");
+                ExpectResult(shown);
+                Click(in, 1);
+            });
+            Click(w, 1);
+        });
+        Click(m_dlg, 1020);
+        QCOMPARE(stayedOpen, QList<bool>({true, true, true}));
+        QVERIFY(shown.seen);
+        QCOMPARE(shown.location, std::string());  // a critical, but saved
+        QCOMPARE(shown.damage, std::string("4"));
+        QCOMPARE(m_dlg->m_nCurSel, -1);
+        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    1"));
+        QCOMPARE(m_dlg->List(1017).GetText(1), std::string("2\t\t    2"));
+    }
+
+    void linesWithoutCapitalCStartNothing_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("unmarked") << "1\t\t    17";
+        QTest::newRow("resolved") << "1\t\t    20\t    c";
+    }
+    void linesWithoutCapitalCStartNothing() {
+        QFETCH(QString, line);
+        // No tables at all: opening the input would show their boxes.
+        TempTree tree;
+        ScriptedRandom& random = m_services->ScriptRandom({});
+        CListBox list = m_dlg->List(1017);
+        list.AddString(line.toStdString());
+        list.widget()->setCurrentRow(0);
+        ModalGuard guard;
+        m_dlg->OnCriticalHit();
+        QCOMPARE(guard.seen(), 0);
+        QCOMPARE(list.GetText(0), line.toStdString());
+        QCOMPARE(m_dlg->m_nCurSel, 0);
+        QCOMPARE(random.draws(), std::size_t{0});
+        QVERIFY(m_frame->isVisible());
+    }
+
+    void invalidInputKeepsTheDialogOpen() {
+        TempTree tree(kBothFiles);
+        m_services->ScriptRandom({19});
+        Roll(1);
+        struct Bad {
+            int id;
+            const char* text;
+            const char* message;
+        };
+        const Bad cases[] = {
+            {1026, "1", "Please enter an integer between 2 and 20."},
+            {1026, "21", "Please enter an integer between 2 and 20."},
+            {1026, "x", "Please enter an integer."},
+            {1028, "-11", "Please enter an integer between -10 and 10."},
+            {1028, "11", "Please enter an integer between -10 and 10."},
+            {1030, "21", "Please enter an integer between 0 and 20."},
+            {1032, "26", "Please enter an integer between 0 and 25."},
+            {1032, "-1", "Please enter an integer between 0 and 25."},
+            {1034, "1", "Please enter an integer between 2 and 20."},
+            {1034, "", "Please enter an integer."},
+        };
+        for (const Bad& c : cases) m_services->prompter().Expect(c.message, "");
+        QList<bool> stayedOpen;
+        m_dlg->List(1017).widget()->setCurrentRow(0);
+        OnNextModal([&](QWidget* w) {
+            for (const Bad& c : cases) {
+                const QString good = Text(w, c.id);
+                Type(w, c.id, c.text);
+                Click(w, 1);
+                stayedOpen << (w->isVisible() && w->focusWidget() == Ctl(w, c.id));
+                Type(w, c.id, good.toUtf8().constData());
+            }
+            Click(w, 2);
+        });
+        Click(m_dlg, 1020);
+        QCOMPARE(stayedOpen, QList<bool>(std::size(cases), true));
+        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+    }
+
+    void targetChangeOffersCalledShots() {
+        TempTree tree(kBothFiles);
+        // Zappa (1d6) rolls 6; the save shows 1; with no location chosen
+        // there is no location draw; M against M takes 2d4: 2 + 3.
+        ScriptedRandom& random = m_services->ScriptRandom({19, 5, 0, 1, 2});
+        Roll(1);
+        // The exchange behind the change reports a bad value, and the list
+        // still follows the new target.
+        m_services->prompter().Expect("Please enter an integer between 2 and 20.", "");
+        m_services->prompter().Expect(DebugBox(1, 0, 5, "line 69"), "DEBUG Info");
+
+        QStringList before, after;
+        int afterSel = -2;
+        bool enabled = false;
+        QPointer<CCriticalInputDlg> input;
+        Shown shown;
+        m_dlg->List(1017).widget()->setCurrentRow(0);
+        OnNextModal([&](QWidget* w) {
+            input = qobject_cast<CCriticalInputDlg*>(w);
+            before = Items(Combo(w, 1040));
+            Type(w, 1026, "1");
+            Combo(w, 1042)->setCurrentIndex(1);  // Animals, as the user picks it
+            after = Items(Combo(w, 1040));
+            afterSel = Combo(w, 1040)->currentIndex();
+            enabled = Combo(w, 1040)->isEnabled();
+            Type(w, 1026, "2");
+            Combo(w, 1038)->setCurrentIndex(3);  // Zappa, row 0
+            ExpectResult(shown, &random);
+            Click(w, 1);
+        });
+        Click(m_dlg, 1020);
+
+        QCOMPARE(before, QStringList({"General", "Low Attacks", "High Attacks"}));
+        QCOMPARE(after, ToList(LocationItemsForTarget(1)));
+        QCOMPARE(after.size(), 13);
+        QCOMPARE(after[3], QStringLiteral("Call Shot - Right foreleg/ Wing"));
+        QCOMPARE(afterSel, -1);
+        QVERIFY(enabled);
+        QVERIFY(shown.seen);
+        // Nothing chosen is row -4: group 0 and the first location text.
+        QCOMPARE(shown.location, std::string("Right Leg"));
+        QCOMPARE(shown.damage, std::string("12"));
+        QCOMPARE(shown.description, std::string("line 69"));
+        QCOMPARE(shown.drawsLeft, std::size_t{0});
+        QVERIFY(!input);  // gone with the resolution
+    }
+
+    void enteredValuesReachTheResolution() {
+        TempTree tree(kBothFiles);
+        // Mazza does a constant 3 (drawn all the same); the save shows 1; the
+        // called shot takes no draw; L against S takes 2d8: 16, capped at 11.
+        ScriptedRandom& random = m_services->ScriptRandom({19, 0, 0, 7, 7});
+        Roll(1);
+        m_services->prompter().Expect(DebugBox(6, 4, 11, "line 433"), "DEBUG Info");
+        QList<int> got;
+        Shown shown;
+        m_dlg->List(1017).widget()->setCurrentRow(0);
+        OnNextModal([&](QWidget* w) {
+            auto* in = qobject_cast<CCriticalInputDlg*>(w);
+            Type(w, 1026, "12");
+            Type(w, 1028, "-2");
+            Type(w, 1030, "1");
+            Type(w, 1032, "3");
+            Type(w, 1034, "20");
+            Combo(w, 1041)->setCurrentIndex(1);  // S
+            Combo(w, 1038)->setCurrentIndex(1);  // Mazza, row 2
+            // The called shots come with a change of target; back to Humanoids.
+            Combo(w, 1042)->setCurrentIndex(2);
+            Combo(w, 1042)->setCurrentIndex(0);
+            Combo(w, 1040)->setCurrentIndex(12);  // Call Shot - Head
+            OnNextModal([&, in](QWidget* r) {
+                if (in)
+                    got = {in->m_nThac0,       in->m_nArmorClass,  in->m_nBonusHit,
+                           in->m_nBonusDamage, in->m_nSaveVsDeath, in->m_nTargetSize,
+                           in->m_nWeapon,      in->m_nLocation,    in->m_nTargetType};
+                shown.seen = true;
+                shown.damage = qobject_cast<CDamageDlg*>(r)->m_strDamage;
+                shown.location = qobject_cast<CDamageDlg*>(r)->m_strLocation;
+                shown.drawsLeft = random.remaining();
+                Click(r, 1);
+            });
+            Click(w, 1);
+        });
+        Click(m_dlg, 1020);
+        QCOMPARE(got, QList<int>({12, -2, 1, 3, 20, 1, 2, 12, 0}));
+        QVERIFY(shown.seen);
+        QCOMPARE(shown.location, std::string("Head"));
+        QCOMPARE(shown.damage, std::string("12"));  // 3 tripled, plus 3
+        QCOMPARE(shown.drawsLeft, std::size_t{0});
+    }
+
+    void missingWeaponFileClosesTheApplication() {
+        TempTree tree;  // neither table
+        m_services->ScriptRandom({19});
+        Roll(1);
+        m_services->prompter().Expect("File Weapon.cfg not found!!!!\n Program non complete!",
+                                      "ERROR");
+        QPointer<CDiceRollerDlg> roller = m_dlg;
+        roller->List(1017).widget()->setCurrentRow(0);
+        ModalGuard guard;
+        Click(roller, 1020);
+        m_dlg = nullptr;
+        QCOMPARE(guard.seen(), 0);
+        QCOMPARE(m_services->prompter().shown().size(), std::size_t{1});
+        QCOMPARE(m_services->prompter().shown()[0].prompt.icon, BoxIcon::None);
+        QCOMPARE(m_services->prompter().shown()[0].ownerName, std::string());
+        QVERIFY(!m_frame->isVisible());
+        QVERIFY(!m_frame->DiceRoller());
+        Pump();
+        QVERIFY(!roller);
+    }
+
+    void missingCriticalFileGivesNoDescription() {
+        TempTree tree({{"Weapon.cfg", kWeapons}});
+        ScriptedRandom& random = m_services->ScriptRandom({19, 2, 0, 4, 3});
+        Roll(1);
+        m_services->prompter().Expect("File <CriticalHit.cfg> not found.\n Assuming no critical.",
+                                      "Error");
+        Shown shown;
+        m_dlg->List(1017).widget()->setCurrentRow(0);
+        OnNextModal([&](QWidget* w) {
+            Type(w, 1026, "2");
+            ExpectResult(shown, &random);
+            Click(w, 1);
+        });
+        Click(m_dlg, 1020);
+        QCOMPARE(m_services->prompter().shown()[0].prompt.icon, BoxIcon::Stop);
+        QVERIFY(shown.seen);
+        QCOMPARE(shown.damage, std::string("8"));
+        QCOMPARE(shown.location, std::string("Adbomen"));
+        QCOMPARE(shown.description, std::string());
+        QCOMPARE(shown.drawsLeft, std::size_t{0});
+        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    c"));
+    }
+
+    void unusableDamageShowsNoResult() {
+        TempTree tree(kBothFiles);
+        ScriptedRandom& random = m_services->ScriptRandom({19});
+        Roll(1);
+        m_services->prompter().Expect("Danno non valido per l'arma Rotta: \"1d\"", "Critical Hit");
+        std::unique_ptr<ModalGuard> result;
+        m_dlg->List(1017).widget()->setCurrentRow(0);
+        OnNextModal([&](QWidget* w) {
+            Combo(w, 1038)->setCurrentIndex(2);  // Rotta
+            result = std::make_unique<ModalGuard>();
+            Click(w, 1);
+        });
+        Click(m_dlg, 1020);
+        QVERIFY(result);
+        QCOMPARE(result->seen(), 0);
+        QCOMPARE(random.draws(), std::size_t{1});
+        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+    }
+
+  private:
+    void Roll(int count) {
+        SetWindowText(m_dlg->GetDlgItem(1024), std::to_string(count));
+        m_dlg->OnRoll();
+    }
+    std::unique_ptr<UiServices> m_services;
+    CMainFrame* m_frame = nullptr;
+    CDiceRollerDlg* m_dlg = nullptr;
+};
+
+QTEST_MAIN(CriticalHitTest)
+#include "CriticalHit_test.moc"
