@@ -47,6 +47,43 @@ QString DisplayLine(const std::string& bytes) {
     return s;
 }
 
+// Word wrap lays out a paragraph as a whole, and one of megabytes (a binary
+// file has those) takes minutes: no paragraph shown is longer than this. It
+// is broken at a space near its end when there is one.
+constexpr qsizetype kMaxParagraphChars = 4096;
+constexpr qsizetype kBreakSearchChars = 256;
+
+// The description with its "\r\n" line ends as line breaks.
+QString DescriptionText(const std::string& bytes) {
+    const QString text = ToQt(bytes);
+    QString out;
+    out.reserve(text.size() + text.size() / kMaxParagraphChars + 1);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            out.append(QLatin1Char('\n'));
+            lineStart = out.size();
+            continue;
+        }
+        out.append(c);
+        if (out.size() - lineStart < kMaxParagraphChars) continue;
+        const qsizetype stop = std::max(lineStart, out.size() - kBreakSearchChars);
+        qsizetype space = out.size() - 1;
+        while (space > stop && out[space] != QLatin1Char(' ')) --space;
+        if (space > stop) {
+            out[space] = QLatin1Char('\n');
+            lineStart = space + 1;
+        } else {
+            out.append(QLatin1Char('\n'));
+            lineStart = out.size();
+        }
+    }
+    return out;
+}
+
 const DialogTemplate& TemplateFor(int nMode) { return nMode == 1 ? Dialog162() : Dialog102(); }
 
 std::string TrimRight(std::string s) {
@@ -313,9 +350,7 @@ void CSpellViewDlg::ShowSpell() {
     SetField(IDC_SPELL_AREA, spell->areaOfEffect);
     SetField(IDC_SPELL_SAVING_THROW, spell->savingThrow);
     if (auto* edit = Item<QPlainTextEdit>(IDC_SPELL_DESCRIPTION)) {
-        QString text = ToQt(spell->description);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        edit->setPlainText(text);
+        edit->setPlainText(DescriptionText(spell->description));
     }
 }
 

@@ -1,0 +1,711 @@
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <filesystem>
+
+#include "app/MainFrame.h"
+#include "books/ui/GlobalViewDlg.h"
+#include "core/TempTree.h"
+#include "platform/Messages.h"
+#include "spells/ui/SpellViewDlg.h"
+#include "ui/UiTest.h"
+
+namespace {
+
+const char* const kConfig =
+    "[New Caster]\nWizard\nPriest\nDruid\n\n"
+    "[Wizard]\n>Abjuration\nEvocation\nIllusion/Phantasm\n>Abiurazione\nInvocazione\nIllusione\n\n"
+    "[Priest]\n>Healing\nSun/Light\nWeather\n>Guarigione\nSole\nClima\n\n"
+    "[Druid]\n>Plant\nWeather\n>Vegetale\nClima\n";
+
+struct Fields {
+    std::string range = "Range: 0";
+    std::string components = "Components: V, S";
+    std::string duration = "Duration: 1 round";
+    std::string castingTime = "Casting Time: 1";
+    std::string area = "Area of Effect: the caster";
+    std::string save = "Saving Throw: None";
+};
+
+std::string Spell(const std::string& title, const std::string& school,
+                  const std::string& description = "Text.\n", bool reversible = false,
+                  const Fields& f = {}) {
+    return title + "\n" + school + "\n" + (reversible ? "Reversibile\n" : "") + "\n" + f.range +
+           "\n" + f.components + "\n" + f.duration + "\n" + f.castingTime + "\n" + f.area + "\n" +
+           f.save + "\n\n" + description;
+}
+
+TempTree::Files Library() {
+    return {
+        {"arvendo.cfg", kConfig},
+        {"Wizard/1/Shield.txt",
+         Spell("Shield", "(Abjuration)", "A disc of force.\r\nIt stops missiles.\n", false,
+               {"Range: 0", "Components: V, S", "Duration: 5 rounds/level", "Casting Time: 1",
+                "Area of Effect: the caster", "Saving Throw: None"})},
+        {"Wizard/1/Spark.txt", Spell("Spark", "(Evocation)")},
+        {"Wizard/1/a.b.txt", Spell("A dot B", "(Evocation)")},
+        {"Wizard/1/Glow.txt", Spell("Glow", "(Illusion)")},
+        {"Wizard/1/Glow .txt", Spell("Glow spaced", "(Illusion)")},
+        {"Wizard/2/Shield.txt", Spell("Shield II", "(Abjuration)", "Stronger.\n", true)},
+        {"Wizard/2/Blur.txt", Spell("Blur", "(Illusione)")},
+        {"Wizard/notes.txt", "just notes\n"},
+        {"Priest/1/Cure.txt", Spell("Cure", "(Necromancy)(Healing)")},
+        {"Priest/1/Sunbeam.txt", Spell("Sunbeam", "(Evocation)(Sun)")},
+        {"Priest/2/Calm.txt", Spell("Calm", "(Alteration)(Weather)")},
+        {"Druid/1/Thorn.txt", Spell("Thorn", "(Alteration)(Plant)")},
+    };
+}
+
+QString Text(CDialog* d, int id) {
+    return QString::fromStdString(GetWindowText(d->GetDlgItem(id)));
+}
+bool Enabled(CDialog* d, int id) { return d->GetDlgItem(id)->isEnabled(); }
+
+QStringList Entries(CDialog* d, int id) {
+    QStringList out;
+    CComboBox box = d->Combo(id);
+    for (int i = 0; i < box.GetCount(); ++i) out << QString::fromStdString(box.GetLBText(i));
+    return out;
+}
+
+QString Selected(CDialog* d, int id) {
+    CComboBox box = d->Combo(id);
+    return box.GetCurSel() < 0 ? QString() : QString::fromStdString(box.GetLBText(box.GetCurSel()));
+}
+
+// Picks `text` in a list as the user would; `nth` picks a later one of equal entries.
+void Choose(CDialog* d, int id, const QString& text, int nth = 0) {
+    CComboBox box = d->Combo(id);
+    for (int i = 0; i < box.GetCount(); ++i) {
+        if (QString::fromStdString(box.GetLBText(i)) == text && nth-- == 0) {
+            box.widget()->setCurrentIndex(i);
+            return;
+        }
+    }
+    QFAIL(qPrintable("no entry " + text));
+}
+
+// Copies every spell request of one kind that reaches the watched object.
+class SpellCatcher : public QObject {
+  public:
+    SpellCatcher(QObject* target, int message) : m_message(message) {
+        target->installEventFilter(this);
+    }
+    std::vector<SpellRef> refs;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+        if (static_cast<int>(e->type()) == m_message) {
+            refs.push_back(*static_cast<CSpellMessage*>(e)->ref());
+            e->accept();
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    int m_message;
+};
+
+// Runs `act` on the next pop-up menu once it is open; delete the watcher to
+// stop waiting.
+QPointer<QTimer> OnNextPopup(std::function<void(QMenu*)> act) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(menu);
+        }
+    });
+    timer->start(10);
+    return timer;
+}
+
+void Pick(QMenu* menu, int id) {
+    QAction* a = menu->findChild<QAction*>(QString::number(id));
+    QVERIFY(a);
+    menu->setActiveAction(a);
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
+}  // namespace
+
+class SpellViewTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() {
+        m_services = std::make_unique<UiServices>();
+        m_tree = std::make_unique<TempTree>(Library());
+        m_frame = new CMainFrame();
+        SetMainWnd(m_frame);
+        m_frame->show();
+    }
+    void cleanup() {
+        QVERIFY2(m_services->prompter().failures().empty(),
+                 m_services->prompter().Report().c_str());
+        QCOMPARE(m_services->prompter().pending(), std::size_t{0});
+        delete m_frame;
+        CloseAllTopLevels();
+        QVERIFY(NoVisibleTopLevels());
+        m_tree.reset();
+        m_services.reset();
+    }
+
+    void opensWithItsListsAndTheGlobalViewBeside() {
+        m_frame->Action(40003)->trigger();
+        CSpellViewDlg* view = m_frame->SpellView();
+        QVERIFY(view);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->windowTitle(), QStringLiteral("Spell View"));
+        QCOMPARE(Entries(view, 1055), QStringList({"Druid", "Priest", "Wizard"}));
+        QCOMPARE(view->m_strCaster, std::string("NIENTE"));
+        QCOMPARE(view->m_nSchool, -1);
+        for (int id : {1057, 1058, 1059, 1062, 1063, 1064, 1065, 10007, 10008})
+            QVERIFY2(view->GetDlgItem(id), qPrintable(QString::number(id)));
+        QCOMPARE(Text(view, 1064), QStringLiteral("S&earch"));
+        QVERIFY(!Enabled(view, 10008));
+
+        CGlobalViewDlg* global = view->GlobalView();
+        QVERIFY(global);
+        QVERIFY(global->isVisible());
+        QCOMPARE(global->parentWidget(), view);
+        // To its right, as far as the screen allows.
+        const QRect avail = view->screen()->availableGeometry();
+        QCOMPARE(global->frameGeometry().left(),
+                 std::min(view->frameGeometry().right() + 1,
+                          avail.right() + 1 - global->frameGeometry().width()));
+        QCOMPARE(global->frameGeometry().top(), view->frameGeometry().top());
+        QCOMPARE(global->Tree()->topLevelItemCount(), 3);
+        // The lists wait for the Global View to close; then the caster list is back.
+        for (int id : {1055, 1056, 1060, 1061}) QVERIFY(!Enabled(view, id));
+        QCOMPARE(Selected(view, 1055), QString());
+        global->findChild<QPushButton*>(QStringLiteral("2"))->click();
+        QVERIFY(!view->GlobalView());
+        QVERIFY(Enabled(view, 1055));
+        for (int id : {1056, 1060, 1061}) QVERIFY(!Enabled(view, id));
+
+        // "&Spell..." again restores the same view.
+        view->showMinimized();
+        m_frame->Action(40003)->trigger();
+        QCOMPARE(m_frame->SpellView(), view);
+        QVERIFY(!view->isMinimized());
+        QCOMPARE(m_frame->findChildren<CSpellViewDlg*>().size(), 1);
+
+        // The Global View button opens a new one and takes the lists again.
+        view->findChild<QPushButton*>(QStringLiteral("1065"))->click();
+        QVERIFY(view->GlobalView());
+        QVERIFY(!Enabled(view, 1055));
+        QPointer<CGlobalViewDlg> second = view->GlobalView();
+        // Closing the view closes its Global View first; the main window forgets it.
+        view->findChild<QPushButton*>(QStringLiteral("1063"))->click();
+        QVERIFY(!m_frame->SpellView());
+        QVERIFY(!second || !second->isVisible());
+        Pump();
+        QVERIFY(!second);
+    }
+
+    void configFailures_data() {
+        QTest::addColumn<QString>("config");  // "-": no file
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("no file") << "-"
+                                 << "Errore Applicazione: file di configurazione non trovato. "
+                                    "Impossibile continuare."
+                                 << "ERROR!!";
+        QTest::newRow("no [New Caster]") << "[Wizard]\n>Abjuration\n"
+                                         << "Caratteristiche non trovate!!"
+                                         << "INIZIALIZZATION ERROR!";
+        QTest::newRow("no casters") << "[New Caster]\n\n[Wizard]\n>Abjuration\n"
+                                    << "Non sono stati rilevati identificativi di caster"
+                                    << "ERROR Found - Arvendo.cfg";
+        QTest::newRow("no school group")
+            << "[New Caster]\nWizard\n\n[Wizard]\nAbjuration\n"
+            << "Errore nel file di configurazione 'Arvendo.cfg': Non posso identificare i "
+               "nominativi delle scuole"
+            << "ERROR Found";
+        QTest::newRow("a caster without its section")
+            << "[New Caster]\nWizard\nBard\n\n[Wizard]\n>Abjuration\n"
+            << "Caratteristiche non trovate!!"
+            << "INIZIALIZZATION ERROR!";
+    }
+    void configFailures() {
+        QFETCH(QString, config);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        if (config == "-")
+            m_tree->Remove("arvendo.cfg");
+        else
+            m_tree->Write("arvendo.cfg", config.toStdString());
+        m_services->prompter().Expect(text.toStdString(), caption.toStdString());
+        m_frame->Action(40003)->trigger();
+        QVERIFY(!m_frame->SpellView());
+        QCOMPARE(m_services->prompter().shown().back().owner, BoxOwner::None);
+        Pump();
+        QVERIFY(m_frame->findChildren<CSpellViewDlg*>().isEmpty());
+        QVERIFY(m_frame->findChildren<CGlobalViewDlg*>().isEmpty());
+        // The next command loads again.
+        m_tree->Write("arvendo.cfg", kConfig);
+        m_frame->Action(40003)->trigger();
+        QVERIFY(m_frame->SpellView());
+    }
+
+    void casterFillsLevelsAndSchools() {
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, "Wizard");
+        QCOMPARE(view->m_strCaster, std::string("Wizard"));
+        QCOMPARE(Entries(view, 1056), QStringList({"1", "2", "Global", "notes"}));
+        QCOMPARE(Selected(view, 1056), QStringLiteral("Global"));
+        QCOMPARE(view->m_strLevel, std::string("Global"));
+        QCOMPARE(Entries(view, 1060),
+                 QStringList({"Abjuration", "Evocation", "Global", "Illusion/Phantasm"}));
+        QCOMPARE(Selected(view, 1060), QStringLiteral("Global"));
+        QCOMPARE(view->m_nSchool, 999);
+        for (int id : {1056, 1060, 1061, 1065}) QVERIFY(Enabled(view, id));
+        QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - 8 spell found"));
+        QCOMPARE(Selected(view, 1061), QString());
+    }
+
+    void listings_data() {
+        QTest::addColumn<QString>("caster");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("school");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("all levels, all schools")
+            << "Wizard"
+            << "Global"
+            << "Global"
+            << QStringList({"a", "Blur", "Glow", "Glow ", "notes", "Shield", "Shield", "Spark"});
+        QTest::newRow("one level")
+            << "Wizard"
+            << "1"
+            << "Global" << QStringList({"a", "Glow", "Glow ", "Shield", "Spark"});
+        QTest::newRow("a school: a.b.txt is a.b") << "Wizard"
+                                                  << "Global"
+                                                  << "Evocation" << QStringList({"a.b", "Spark"});
+        QTest::newRow("a school by its second naming")
+            << "Wizard"
+            << "Global"
+            << "Illusion/Phantasm" << QStringList({"Blur", "Glow", "Glow "});
+        QTest::newRow("no match") << "Wizard"
+                                  << "2"
+                                  << "Evocation" << QStringList();
+        QTest::newRow("a sphere") << "Priest"
+                                  << "Global"
+                                  << "Healing" << QStringList({"Cure"});
+        QTest::newRow("a sphere with a slash") << "Priest"
+                                               << "Global"
+                                               << "Sun/Light" << QStringList({"Sunbeam"});
+    }
+    void listings() {
+        QFETCH(QString, caster);
+        QFETCH(QString, level);
+        QFETCH(QString, school);
+        QFETCH(QStringList, names);
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, caster);
+        if (level != "Global") Choose(view, 1056, level);
+        if (school != "Global") Choose(view, 1060, school);
+        QCOMPARE(Entries(view, 1061), names);
+        QCOMPARE(view->windowTitle(),
+                 QStringLiteral("Spell View - %1 spell found").arg(names.size()));
+    }
+
+    void showsTheChosenSpell() {
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, "Wizard");
+        Choose(view, 1056, "1");
+        Choose(view, 1061, "Shield");
+        QCOMPARE(view->m_strSpell, std::string("Shield"));
+        QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - Shield"));
+        QCOMPARE(Text(view, 10000), QStringLiteral("School :   Abjuration"));
+        const QStringList fields = {
+            "Range: 0",        "Components: V, S",           "Duration: 5 rounds/level",
+            "Casting Time: 1", "Area of Effect: the caster", "Saving Throw: None"};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(Text(view, 10001 + i), fields[i]);
+            QVERIFY(view->findChild<QLabel*>(QString::number(10001 + i))->textFormat() ==
+                    Qt::PlainText);
+        }
+        QVERIFY(!Enabled(view, 10008));
+        auto* edit = view->findChild<QPlainTextEdit*>(QStringLiteral("10007"));
+        QVERIFY(edit->isReadOnly());
+        QCOMPARE(edit->document()->blockCount(), 3);
+        QCOMPARE(edit->toPlainText(), QStringLiteral("A disc of force.\nIt stops missiles.\n"));
+
+        // A reversible spell lights "Reversible".
+        Choose(view, 1056, "2");
+        Choose(view, 1061, "Shield");
+        QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - Shield II"));
+        QVERIFY(Enabled(view, 10008));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("Stronger.\n"));
+
+        // Trailing white space is not part of the name.
+        Choose(view, 1056, "1");
+        Choose(view, 1061, "Glow ");
+        QCOMPARE(view->m_strSpell, std::string("Glow"));
+        QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - Glow"));
+    }
+
+    void schoolShownForEachCaster() {
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, "Priest");
+        Choose(view, 1061, "Cure");
+        QCOMPARE(Text(view, 10000), QStringLiteral("School :   Healing"));
+        // Classified by the wizard schools, a priest's spell shows its wizard school.
+        view->OnSysCommand(21);
+        Choose(view, 1061, "Cure");
+        QCOMPARE(Text(view, 10000), QStringLiteral("School :   Necromancy"));
+    }
+
+    void globalLevelFindsTheFirstOfEqualNames() {
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, "Wizard");
+        QCOMPARE(Entries(view, 1061).count("Shield"), 2);
+        Choose(view, 1061, "Shield", 1);
+        QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - 1 - Shield"));
+        QCOMPARE(view->m_strFoundLevel, std::string("1"));
+    }
+
+    void dottedNames() {
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, "Wizard");
+        // Listed as "a" over all schools: with level Global no file is found.
+        Choose(view, 1061, "a");
+        QCOMPARE(view->m_strSpell, std::string("NIENTE"));
+        QCOMPARE(view->Combo(1061).GetCount(), 0);
+        // With a level, the path is built and does not exist.
+        Choose(view, 1056, "1");
+        m_services->prompter().Expect("Unable to open the file:\nWizard/1/a.txt", "");
+        Choose(view, 1061, "a");
+        // Listed as "a.b" for a school, it is found and shown.
+        Choose(view, 1060, "Evocation");
+        Choose(view, 1061, "a.b");
+        QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - A dot B"));
+    }
+
+    void unopenableFileStopsTheListing() {
+        namespace fs = std::filesystem;
+        fs::create_symlink("nowhere.txt", "Wizard/1/Ghost.txt");
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, "Wizard");
+        const QString before = view->windowTitle();
+        QCOMPARE(before, QStringLiteral("Spell View - 9 spell found"));
+        m_services->prompter().Expect("Unable to open the file:\nWizard/1/Ghost.txt", "");
+        Choose(view, 1060, "Evocation");
+        QCOMPARE(m_services->prompter().shown().size(), std::size_t{1});
+        // Only what came before it; the title is left as it was.
+        QCOMPARE(Entries(view, 1061), QStringList({"a.b"}));
+        QCOMPARE(view->windowTitle(), before);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void schoolNotInTheCastersRow() {
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, "Priest");
+        // The switch changes behind the list's back: "Healing" is no wizard school.
+        m_services->profile().WriteProfileInt("Options", "Priest", 1);
+        m_services->prompter().Expect("ERRORE: assegnamento non in relazione con il Data Base.",
+                                      "MESSAGGIO DI ERRORE");
+        Choose(view, 1060, "Healing");
+        QCOMPARE(m_services->prompter().shown().back().ownerName, std::string("102"));
+        QCOMPARE(view->m_nSchool, 999);
+        QCOMPARE(Entries(view, 1061), QStringList({"Calm", "Cure", "Sunbeam"}));
+    }
+
+    void togglesWriteTheProfileAndRefillSchools() {
+        CSpellViewDlg* view = OpenView();
+        MemoryProfile& profile = m_services->profile();
+        // No caster chosen: only the entry is written.
+        view->OnSysCommand(21);
+        QCOMPARE(profile.GetProfileInt("Options", "Priest", 0), 1);
+        QCOMPARE(view->Combo(1060).GetCount(), 0);
+        view->OnSysCommand(21);
+        QCOMPARE(profile.GetProfileInt("Options", "Priest", 0), 0);
+
+        Choose(view, 1055, "Priest");
+        Choose(view, 1060, "Healing");
+        QCOMPARE(view->m_nSchool, 0);
+        view->OnSysCommand(21);
+        QCOMPARE(profile.GetProfileInt("Options", "Priest", 0), 1);
+        QCOMPARE(Entries(view, 1060),
+                 QStringList({"Abjuration", "Evocation", "Global", "Illusion/Phantasm"}));
+        QCOMPARE(Selected(view, 1060), QStringLiteral("Global"));
+        QCOMPARE(view->m_nSchool, 999);
+        Choose(view, 1060, "Evocation");
+        QCOMPARE(Entries(view, 1061), QStringList({"Sunbeam"}));
+        view->OnSysCommand(21);
+        QCOMPARE(Entries(view, 1060), QStringList({"Global", "Healing", "Sun/Light", "Weather"}));
+
+        // Another caster's toggle still refills the chosen caster's list.
+        Choose(view, 1060, "Weather");
+        view->OnSysCommand(22);
+        QCOMPARE(profile.GetProfileInt("Options", "Druid", 0), 1);
+        QCOMPARE(Selected(view, 1060), QStringLiteral("Global"));
+        QCOMPARE(view->m_nSchool, 999);
+
+        // Wizard keeps its own schools.
+        m_services->prompter().Expect("Wizard don't appair in this selections!", "SYSTEM ERROR");
+        view->OnSysCommand(20);
+        QCOMPARE(profile.GetProfileInt("Options", "Wizard", 0), 0);
+    }
+
+    void contextMenuItems() {
+        m_services->profile().WriteProfileInt("Options", "Druid", 1);
+        CSpellViewDlg* view = OpenView();
+        QStringList items;
+        OnNextPopup([&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator()) {
+                    items << "-";
+                    continue;
+                }
+                items << QStringLiteral("%1 %2%3%4")
+                             .arg(a->objectName(), a->text(), a->isChecked() ? " [x]" : "",
+                                  a->isEnabled() ? "" : " (grey)");
+            }
+            menu->close();
+        });
+        QVERIFY(view->OnContextMenu(view, view->mapToGlobal(QPoint(20, 20))));
+        QCOMPARE(items,
+                 QStringList({"21 Priest school as Wizard school",
+                              "22 Druid school as Wizard school [x]", "-", "1064 Search Spell...",
+                              "1065 View all spell...", "3 Add this to current book",
+                              "2 Make a spellbook... (grey)", "1 Edit a spell... (grey)"}));
+
+        // The chosen command is carried out; the view's own event opens it too.
+        OnNextPopup([](QMenu* menu) { Pick(menu, 21); });
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(30, 30),
+                             view->mapToGlobal(QPoint(30, 30)));
+        QApplication::sendEvent(view, &ev);
+        QVERIFY(ev.isAccepted());
+        QCOMPARE(m_services->profile().GetProfileInt("Options", "Priest", 0), 1);
+
+        OnNextPopup([](QMenu* menu) { Pick(menu, 1065); });
+        view->OnContextMenu(view, view->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(view->GlobalView());
+    }
+
+    void contextMenuOnlyInsideTheClientArea() {
+        CSpellViewDlg* view = OpenView();
+        bool popped = false;
+        QPointer<QTimer> watcher = OnNextPopup([&](QMenu* menu) {
+            popped = true;
+            menu->close();
+        });
+        QVERIFY(!view->OnContextMenu(view, view->mapToGlobal(QPoint(-5, -5))));
+        QVERIFY(!view->OnContextMenu(view, view->mapToGlobal(QPoint(view->width() + 2, 10))));
+        QTest::qWait(50);
+        QVERIFY(!popped);
+        delete watcher.data();
+    }
+
+    void casterListWithoutWizardFirst() {
+        m_tree->Write(
+            "arvendo.cfg",
+            "[New Caster]\nPriest\nWizard\n\n[Priest]\n>Healing\n\n[Wizard]\n>Abjuration\n");
+        CSpellViewDlg* view = OpenView();
+        QStringList ids;
+        OnNextPopup([&](QMenu* menu) {
+            for (QAction* a : menu->actions())
+                if (a->isCheckable()) ids << a->objectName() + " " + a->text();
+            Pick(menu, 21);
+        });
+        m_services->prompter().Expect("Wizard don't appair in this selections!", "SYSTEM ERROR");
+        view->OnContextMenu(view, view->mapToGlobal(QPoint(20, 20)));
+        QCOMPARE(ids, QStringList({"20 Priest school as Wizard school",
+                                   "21 Wizard school as Wizard school"}));
+    }
+
+    void showSpellRequest_data() {
+        QTest::addColumn<QString>("caster");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("selectedCaster");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("known caster") << "Wizard"
+                                      << "Global"
+                                      << "Blur"
+                                      << "Wizard"
+                                      << "Spell View - 2 - Blur";
+        QTest::newRow("caster matched ignoring case") << "priest"
+                                                      << "2"
+                                                      << "Calm"
+                                                      << "Priest"
+                                                      << "Spell View - Calm";
+        QTest::newRow("caster not in the list") << "Mage"
+                                                << "Global"
+                                                << "Zap"
+                                                << ""
+                                                << "Spell View - 1 - Zap";
+        QTest::newRow("a spell right in the caster folder") << "Mage"
+                                                            << "Global"
+                                                            << "Loose"
+                                                            << ""
+                                                            << "Spell View -  - Loose";
+    }
+    void showSpellRequest() {
+        QFETCH(QString, caster);
+        QFETCH(QString, level);
+        QFETCH(QString, name);
+        QFETCH(QString, selectedCaster);
+        QFETCH(QString, title);
+        m_tree->Write("Mage/1/Zap.txt", Spell("Zap", "(Evocation)"));
+        m_tree->Write("Mage/Loose.txt", Spell("Loose", "(Evocation)"));
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, "Druid");
+        const QStringList levels = Entries(view, 1056);
+        SpellRef ref{caster.toStdString(), 0, level.toStdString(), name.toStdString()};
+        QVERIFY(SendSpellMessage(view, WM_SHOW_SPELL, &ref));
+        QCOMPARE(Selected(view, 1055), selectedCaster);
+        QCOMPARE(Entries(view, 1061), QStringList({name}));
+        QCOMPARE(Selected(view, 1061), name);
+        QCOMPARE(view->windowTitle(), title);
+        QCOMPARE(view->m_nSchool, 0);
+        QCOMPARE(view->m_strLevel, level.toStdString());
+        // The level and school lists stay as they were.
+        QCOMPARE(Entries(view, 1056), levels);
+    }
+
+    void openSpellThroughTheMainWindow() {
+        SpellRef ref{"Wizard", 0, "Global", "Spark"};
+        QVERIFY(SendSpellMessage(m_frame, WM_OPEN_SPELL, &ref));
+        CSpellViewDlg* view = m_frame->SpellView();
+        QVERIFY(view);
+        QVERIFY(view->GlobalView());
+        QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - 1 - Spark"));
+    }
+
+    void addToBook_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sentLevel");
+        QTest::newRow("a level") << "2"
+                                 << "Shield"
+                                 << "2";
+        QTest::newRow("Global: where it was found") << "Global"
+                                                    << "Shield"
+                                                    << "1";
+        QTest::newRow("Global, found in no level") << "Global"
+                                                   << "Loose"
+                                                   << "";
+    }
+    void addToBook() {
+        QFETCH(QString, level);
+        QFETCH(QString, name);
+        QFETCH(QString, sentLevel);
+        m_tree->Write("Wizard/Loose.txt", Spell("Loose", "(Evocation)"));
+        CSpellViewDlg* view = OpenView();
+        SpellCatcher catcher(m_frame, WM_ADD_SPELL_TO_BOOK);
+        // Nothing chosen yet: nothing is sent.
+        view->OnSysCommand(3);
+        Choose(view, 1055, "Wizard");
+        view->OnSysCommand(3);
+        QVERIFY(catcher.refs.empty());
+        if (level != "Global") Choose(view, 1056, level);
+        Choose(view, 1061, name);
+        view->OnSysCommand(3);
+        QCOMPARE(catcher.refs.size(), std::size_t{1});
+        QCOMPARE(catcher.refs[0].caster, std::string("Wizard"));
+        QCOMPARE(catcher.refs[0].level, sentLevel.toStdString());
+        QCOMPARE(catcher.refs[0].spellName, name.toStdString());
+    }
+
+    void searchIsPresentAndInert() {
+        CSpellViewDlg* view = OpenView();
+        auto* search = view->findChild<QPushButton*>(QStringLiteral("1064"));
+        QVERIFY(search->isVisible() && search->isEnabled());
+        search->click();
+        view->OnSysCommand(1064);
+        QVERIFY(view->isVisible());
+        QCOMPARE(m_services->prompter().shown().size(), std::size_t{0});
+    }
+
+    void hugeAndBinaryFilesStayUsable_data() {
+        QTest::addColumn<QByteArray>("content");
+        QByteArray text = Spell("Huge", "(Evocation)").c_str();
+        const QByteArray line(79, 'x');
+        while (text.size() < 5 * 1024 * 1024) text += line + "\r\n";
+        QTest::newRow("5 MB of lines") << text;
+        QByteArray oneLine = "Long\n(Evocation)\n\n" + QByteArray(10, '\n');
+        oneLine += QByteArray(5 * 1024 * 1024, 'y');
+        QTest::newRow("one line of 5 MB") << oneLine;
+        QByteArray binary(5 * 1024 * 1024, '\0');
+        quint32 x = 12345;
+        for (char& c : binary) {
+            x = x * 1103515245u + 12345u;
+            c = static_cast<char>((x >> 16) & 0xff);
+        }
+        QTest::newRow("5 MB of random bytes") << binary;
+        QTest::newRow("5 MB title") << QByteArray(5 * 1024 * 1024, 'T');
+    }
+    void hugeAndBinaryFilesStayUsable() {
+        QFETCH(QByteArray, content);
+        m_tree->Write("Wizard/1/Huge.txt", content.toStdString());
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, "Wizard");
+        Choose(view, 1056, "1");
+        QElapsedTimer clock;
+        clock.start();
+        Choose(view, 1061, "Huge");
+        QCoreApplication::processEvents();
+        view->grab();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(view->windowTitle().size() < 600);
+        for (int id = 10000; id <= 10006; ++id) QVERIFY(Text(view, id).size() <= 600);
+        auto* edit = view->findChild<QPlainTextEdit*>(QStringLiteral("10007"));
+        edit->moveCursor(QTextCursor::End);
+        QCoreApplication::processEvents();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void singleSpellLayout() {
+        auto* view = new CSpellViewDlg(1, m_frame);
+        QVERIFY(!view->IsDestroyed());
+        QCOMPARE(view->objectName(), QStringLiteral("162"));
+        QVERIFY(!view->GetDlgItem(1055));
+        QVERIFY(!view->GetDlgItem(1064));
+        QVERIFY(view->GetDlgItem(1063));
+        QVERIFY(!view->GlobalView());
+        QVERIFY(!view->OnContextMenu(view, view->mapToGlobal(QPoint(20, 20))));
+        SpellRef ref{"Wizard", 0, "2", "Blur"};
+        SendSpellMessage(view, WM_SHOW_SPELL, &ref);
+        QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - Blur"));
+        view->OnCancel();
+    }
+
+    void closingTheMainWindowClosesBoth() {
+        m_frame->Action(40003)->trigger();
+        QPointer<CSpellViewDlg> view = m_frame->SpellView();
+        QPointer<CGlobalViewDlg> global = view->GlobalView();
+        m_frame->close();
+        Pump();
+        QVERIFY(!view);
+        QVERIFY(!global);
+    }
+
+  private:
+    CSpellViewDlg* OpenView() {
+        m_frame->OnSpellView();
+        CSpellViewDlg* view = m_frame->SpellView();
+        if (view && view->GlobalView()) view->GlobalView()->OnCancel();
+        Pump();
+        return view;
+    }
+
+    std::unique_ptr<UiServices> m_services;
+    std::unique_ptr<TempTree> m_tree;
+    CMainFrame* m_frame = nullptr;
+};
+
+QTEST_MAIN(SpellViewTest)
+#include "SpellView_test.moc"
