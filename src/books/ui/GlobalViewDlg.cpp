@@ -73,6 +73,8 @@ bool CGlobalViewDlg::OnInitDialog() {
     m_icons[1] = TreeIcon(154, 157);
     m_icons[2] = TreeIcon(155, 158);
     m_tree->setIconSize(QSize(16, 16));
+    // Every row is one line with a small icon; a large library scrolls faster.
+    m_tree->setUniformRowHeights(true);
     return true;
 }
 

@@ -1,0 +1,296 @@
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "app/MainFrame.h"
+#include "books/ui/GlobalViewDlg.h"
+#include "core/TempTree.h"
+#include "platform/Messages.h"
+#include "platform/Resources.h"
+#include "spells/ui/SpellViewDlg.h"
+#include "ui/UiTest.h"
+
+namespace {
+
+const char* const kConfig =
+    "[New Caster]\nWizard\nPriest\nBard\n\n"
+    "[Wizard]\n>Abjuration\nEvocation\n\n"
+    "[Priest]\n>Healing\n\n"
+    "[Bard]\n>Song\n";
+
+std::string Spell(const std::string& title, const std::string& school) {
+    return title + "\n" + school + "\n\nRange: 0\nC\nD\nT\nA\nS\n\nText.\n";
+}
+
+TempTree::Files Library() {
+    return {
+        {"arvendo.cfg", kConfig},
+        {"Wizard/1/Shield.txt", Spell("Shield", "(Abjuration)")},
+        {"Wizard/1/a.b.txt", Spell("A dot B", "(Evocation)")},
+        {"Wizard/1/sub/Deep.txt", Spell("Deep", "(Evocation)")},
+        {"Wizard/2/Blur.txt", Spell("Blur", "(Illusion)")},
+        {"Wizard/2/notes.doc", "not a spell"},
+        {"Wizard/Loose.txt", Spell("Loose", "(Evocation)")},
+        {"Wizard/empty/", ""},
+        {"Priest/1/Cure.txt", Spell("Cure", "(Necromancy)(Healing)")},
+        // Bard has no folder.
+    };
+}
+
+// The tree as text: one line per node, indented by depth.
+void Dump(const QTreeWidgetItem* item, int depth, QStringList& out) {
+    out << QString(depth * 2, ' ') + item->text(0);
+    for (int i = 0; i < item->childCount(); ++i) Dump(item->child(i), depth + 1, out);
+}
+
+QStringList Dump(const QTreeWidget* tree) {
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) Dump(tree->topLevelItem(i), 0, out);
+    return out;
+}
+
+// The node at a path of texts such as "Wizard/1/Shield".
+QTreeWidgetItem* Node(const QTreeWidget* tree, const QString& path) {
+    QTreeWidgetItem* item = nullptr;
+    for (const QString& part : path.split('/')) {
+        QTreeWidgetItem* next = nullptr;
+        const int count = item ? item->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !next; ++i) {
+            QTreeWidgetItem* c = item ? item->child(i) : tree->topLevelItem(i);
+            if (c->text(0) == part) next = c;
+        }
+        if (!next) return nullptr;
+        item = next;
+    }
+    return item;
+}
+
+class SpellCatcher : public QObject {
+  public:
+    SpellCatcher(QObject* target, int message, bool swallow)
+        : m_message(message), m_swallow(swallow) {
+        target->installEventFilter(this);
+    }
+    std::vector<SpellRef> refs;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+        if (static_cast<int>(e->type()) != m_message) return false;
+        refs.push_back(*static_cast<CSpellMessage*>(e)->ref());
+        if (m_swallow) e->accept();
+        return m_swallow;
+    }
+
+  private:
+    int m_message;
+    bool m_swallow;
+};
+
+QString Str(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+class GlobalViewTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() {
+        m_services = std::make_unique<UiServices>();
+        m_tree = std::make_unique<TempTree>(Library());
+        m_frame = new CMainFrame();
+        SetMainWnd(m_frame);
+        m_frame->show();
+        m_frame->OnSpellView();
+        m_view = m_frame->SpellView();
+        QVERIFY(m_view);
+        m_global = m_view->GlobalView();
+        QVERIFY(m_global);
+    }
+    void cleanup() {
+        QVERIFY2(m_services->prompter().failures().empty(),
+                 m_services->prompter().Report().c_str());
+        QCOMPARE(m_services->prompter().pending(), std::size_t{0});
+        delete m_frame;
+        CloseAllTopLevels();
+        QVERIFY(NoVisibleTopLevels());
+        m_tree.reset();
+        m_services.reset();
+    }
+
+    void windowAndTree() {
+        QCOMPARE(m_global->windowTitle(), QStringLiteral("Global View"));
+        const Qt::WindowFlags flags = m_global->windowFlags();
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+        QVERIFY(!(flags & Qt::WindowSystemMenuHint));
+        QCOMPARE(m_global->findChild<QPushButton*>(QStringLiteral("1107"))->text(),
+                 QStringLiteral("&Add"));
+        QVERIFY(m_global->findChild<QPushButton*>(QStringLiteral("1107"))->isDefault());
+        QCOMPARE(m_global->findChild<QPushButton*>(QStringLiteral("2"))->text(),
+                 QStringLiteral("&Close"));
+        // Folders in listing order, files of any extension named before their first dot.
+        QCOMPARE(Dump(m_global->Tree()),
+                 QStringList({"Wizard", "  1", "    a", "    Shield", "    sub", "      Deep",
+                              "  2", "    Blur", "    notes", "  empty", "  Loose", "Priest", "  1",
+                              "    Cure", "Bard"}));
+    }
+
+    void iconsForEachKind() {
+        if (LoadIcon(153).isNull()) QSKIP("the tree pictures are not built in");
+        QTreeWidget* tree = m_global->Tree();
+        const QIcon caster = Node(tree, "Wizard")->icon(0);
+        const QIcon folder = Node(tree, "Wizard/1")->icon(0);
+        const QIcon file = Node(tree, "Wizard/1/Shield")->icon(0);
+        auto image = [](const QIcon& icon, QIcon::Mode mode) {
+            return icon.pixmap(16, 16, mode).toImage();
+        };
+        QCOMPARE(image(caster, QIcon::Normal), LoadIcon(153).pixmap(16, 16).toImage());
+        QCOMPARE(image(caster, QIcon::Selected), LoadIcon(156).pixmap(16, 16).toImage());
+        QCOMPARE(image(folder, QIcon::Normal), LoadIcon(154).pixmap(16, 16).toImage());
+        QCOMPARE(image(folder, QIcon::Selected), LoadIcon(157).pixmap(16, 16).toImage());
+        QCOMPARE(image(file, QIcon::Normal), LoadIcon(155).pixmap(16, 16).toImage());
+        QCOMPARE(image(file, QIcon::Selected), LoadIcon(158).pixmap(16, 16).toImage());
+        QCOMPARE(Node(tree, "Wizard/empty")->icon(0).cacheKey(), folder.cacheKey());
+    }
+
+    void leavesAndTheirReferences_data() {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("caster");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("three levels") << "Wizard/1/Shield"
+                                      << "Wizard"
+                                      << "1"
+                                      << "Shield";
+        QTest::newRow("a.b.txt") << "Wizard/1/a"
+                                 << "Wizard"
+                                 << "1"
+                                 << "a";
+        QTest::newRow("another extension") << "Wizard/2/notes"
+                                           << "Wizard"
+                                           << "2"
+                                           << "notes";
+        QTest::newRow("right in the caster folder") << "Wizard/Loose"
+                                                    << ""
+                                                    << "Wizard"
+                                                    << "Loose";
+        QTest::newRow("an empty folder") << "Wizard/empty"
+                                         << ""
+                                         << "Wizard"
+                                         << "empty";
+        QTest::newRow("two folders below the level") << "Wizard/1/sub/Deep"
+                                                     << "1"
+                                                     << "sub"
+                                                     << "Deep";
+        QTest::newRow("a caster without a folder") << "Bard"
+                                                   << ""
+                                                   << ""
+                                                   << "Bard";
+    }
+    void leavesAndTheirReferences() {
+        QFETCH(QString, node);
+        QFETCH(QString, caster);
+        QFETCH(QString, parent);
+        QFETCH(QString, name);
+        SpellCatcher shown(m_view, WM_SHOW_SPELL, true);
+        SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK, true);
+        QTreeWidgetItem* item = Node(m_global->Tree(), node);
+        QVERIFY(item);
+        m_global->Tree()->setCurrentItem(item);
+        QCOMPARE(shown.refs.size(), std::size_t{1});
+        QCOMPARE(Str(shown.refs[0].caster), caster);
+        QCOMPARE(shown.refs[0].schoolIndex, 0);
+        QCOMPARE(Str(shown.refs[0].level), QStringLiteral("Global"));
+        QCOMPARE(Str(shown.refs[0].spellName), name);
+
+        m_global->findChild<QPushButton*>(QStringLiteral("1107"))->click();
+        QCOMPARE(added.refs.size(), std::size_t{1});
+        QCOMPARE(Str(added.refs[0].caster), caster);
+        QCOMPARE(added.refs[0].schoolIndex, 0);
+        QCOMPARE(Str(added.refs[0].level), parent);
+        QCOMPARE(Str(added.refs[0].spellName), name);
+    }
+
+    void nodesWithChildrenAndNoSelectionSendNothing() {
+        SpellCatcher shown(m_view, WM_SHOW_SPELL, true);
+        SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK, true);
+        m_global->OnAdd();
+        for (const char* node : {"Wizard", "Wizard/1", "Wizard/1/sub"}) {
+            m_global->Tree()->setCurrentItem(Node(m_global->Tree(), node));
+            m_global->OnAdd();
+        }
+        QVERIFY(shown.refs.empty());
+        QVERIFY(added.refs.empty());
+    }
+
+    void selectingALeafShowsTheSpell() {
+        m_global->Tree()->setCurrentItem(Node(m_global->Tree(), "Wizard/2/Blur"));
+        QCOMPARE(m_view->windowTitle(), QStringLiteral("Spell View - 2 - Blur"));
+        QCOMPARE(m_view->m_strCaster, std::string("Wizard"));
+        QCOMPARE(m_view->m_strLevel, std::string("Global"));
+        QCOMPARE(m_view->Combo(1055).GetLBText(m_view->Combo(1055).GetCurSel()),
+                 std::string("Wizard"));
+        // An empty folder is sent as a spell; it is not found, so nothing is shown.
+        m_global->Tree()->setCurrentItem(Node(m_global->Tree(), "Wizard/empty"));
+        QCOMPARE(m_view->m_strSpell, std::string("NIENTE"));
+        QCOMPARE(m_view->windowTitle(), QStringLiteral("Spell View - 2 - Blur"));
+    }
+
+    void closingGivesTheCasterListBack_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Close") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void closingGivesTheCasterListBack() {
+        QFETCH(bool, escape);
+        QPointer<CGlobalViewDlg> global = m_global;
+        QVERIFY(!m_view->GetDlgItem(1055)->isEnabled());
+        if (escape)
+            QTest::keyClick(m_global->Tree(), Qt::Key_Escape);
+        else
+            m_global->findChild<QPushButton*>(QStringLiteral("2"))->click();
+        QVERIFY(!m_view->GlobalView());
+        QVERIFY(m_view->GetDlgItem(1055)->isEnabled());
+        QVERIFY(!m_view->GetDlgItem(1056)->isEnabled());
+        QVERIFY(m_view->isVisible());
+        Pump();
+        QVERIFY(!global);
+    }
+
+    void showingAgainKeepsTheTree() {
+        QTreeWidgetItem* first = m_global->Tree()->topLevelItem(0);
+        m_global->hide();
+        m_view->ShowGlobalView();
+        QCOMPARE(m_view->GlobalView(), m_global.data());
+        QVERIFY(m_global->isVisible());
+        QCOMPARE(m_global->Tree()->topLevelItem(0), first);
+    }
+
+    void largeLibraryFillsQuickly() {
+        m_global->OnCancel();
+        for (int level = 0; level < 20; ++level)
+            for (int n = 0; n < 1000; ++n)
+                m_tree->Write("Big/L" + std::to_string(level) + "/S" + std::to_string(n) + ".txt",
+                              "");
+        auto* global = new CGlobalViewDlg(0, m_view);
+        QElapsedTimer clock;
+        clock.start();
+        global->FillLibraryTree({"Big"});
+        const qint64 ms = clock.elapsed();
+        QCOMPARE(global->Tree()->topLevelItem(0)->childCount(), 20);
+        QCOMPARE(global->Tree()->topLevelItem(0)->child(0)->childCount(), 1000);
+        QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+        global->OnCancel();
+    }
+
+  private:
+    std::unique_ptr<UiServices> m_services;
+    std::unique_ptr<TempTree> m_tree;
+    CMainFrame* m_frame = nullptr;
+    QPointer<CSpellViewDlg> m_view;
+    QPointer<CGlobalViewDlg> m_global;
+};
+
+QTEST_MAIN(GlobalViewTest)
+#include "GlobalView_test.moc"
