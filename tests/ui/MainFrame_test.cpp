@@ -130,18 +130,36 @@ private Q_SLOTS:
 
     void inertToolsDoNothing() {
         CMainFrame frame;
-        frame.Action(40003)->trigger();
         frame.Action(40010)->trigger();
         frame.Action(40011)->trigger();
         QCOMPARE(m_services->prompter().shown().size(), std::size_t{0});
     }
 
+    void spellViewOpensOnceAndRestores() {
+        TempTree tree({{"arvendo.cfg", "[New Caster]\nMago\n\n[Mago]\n>Fuoco\n"},
+                       {"Mago/1/Fiamma.txt", "Fiamma\n(Fuoco)\n"}});
+        CMainFrame frame;
+        frame.Action(40003)->trigger();
+        QPointer<CSpellViewDlg> view = frame.SpellView();
+        QVERIFY(view && view->isVisible());
+        view->showMinimized();
+        frame.Action(40003)->trigger();
+        QCOMPARE(frame.SpellView(), view.data());
+        QVERIFY(!view->isMinimized());
+        QCOMPARE(frame.findChildren<CSpellViewDlg*>().size(), 1);
+    }
+
     void routing() {
+        TempTree tree;  // no configuration: the Spell View cannot open
         CMainFrame frame;
         SpellRef ref{"Wizard", 0, "Global", "Sleep"};
         // Adding to a book: no manager yet, so nothing happens, and no crash.
         SendSpellMessage(&frame, WM_ADD_SPELL_TO_BOOK, &ref);
+        m_services->prompter().Expect(
+            "Errore Applicazione: file di configurazione non trovato. Impossibile continuare.",
+            "ERROR!!");
         SendSpellMessage(&frame, WM_OPEN_SPELL, &ref);
+        QVERIFY(!frame.SpellView());
         m_services->prompter().Expect("Questa funzione non e' ancora disponibile.", "Arvendo");
         QVERIFY(SendSpellMessage(&frame, WM_SPELL_ADD_PLACEHOLDER, nullptr));
         QCOMPARE(m_services->prompter().shown().back().ownerName, std::string("mainframe"));
