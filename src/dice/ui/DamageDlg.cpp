@@ -1,5 +1,6 @@
 #include "dice/ui/DamageDlg.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPaintEvent>
@@ -85,7 +86,9 @@ void CDamageDlg::paintEvent(QPaintEvent* event) {
     if (event->region().intersects(m_rcIcon)) DrawPicture(dc, face);
 
     const int dpiY = logicalDpiY();
-    const QFont bold = DamageFont(dpiY, QFontMetrics(dc.font()).ascent());
+    // The bold size follows the system font a fresh paint context starts
+    // with, not the dialog's own small font.
+    const QFont bold = DamageFont(dpiY, QFontMetrics(QApplication::font()).ascent());
     const QFont normal = TextFont(dpiY);
     dc.setBackgroundMode(Qt::OpaqueMode);
     dc.setBackground(face);
