@@ -181,9 +181,9 @@ class SpellViewTest : public QObject {
         QCOMPARE(global->parentWidget(), view);
         // To its right, as far as the screen allows.
         const QRect avail = view->screen()->availableGeometry();
-        QCOMPARE(global->frameGeometry().left(),
-                 std::min(view->frameGeometry().right() + 1,
-                          avail.right() + 1 - global->frameGeometry().width()));
+        QTRY_COMPARE(global->frameGeometry().left(),
+                     std::min(view->frameGeometry().right() + 1,
+                              avail.right() + 1 - global->frameGeometry().width()));
         QCOMPARE(global->frameGeometry().top(), view->frameGeometry().top());
         QCOMPARE(global->Tree()->topLevelItemCount(), 3);
         // The lists wait for the Global View to close; then the caster list is back.

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/MainFrame.h"
@@ -142,6 +143,7 @@ bool CSpellViewDlg::OnInitDialog() {
             return false;
         }
     }
+    PlaceOnOpener();
     if (m_nMode == 0) {
         CComboBox casters = Combo(IDC_CASTER);
         for (const std::string& caster : m_casters) casters.AddString(caster);
@@ -175,8 +177,24 @@ void CSpellViewDlg::showEvent(QShowEvent* e) {
     CDialog::showEvent(e);
     if (m_bPlaceGlobalView) {
         m_bPlaceGlobalView = false;
-        PlaceGlobalView();
+        // The frame is known only once the window is up.
+        QTimer::singleShot(0, this, &CSpellViewDlg::PlaceGlobalView);
     }
+}
+
+void CSpellViewDlg::PlaceOnOpener() {
+    // As a dialog template without a position of its own places it: at the
+    // corner of its owner's client area, which leaves room beside it for the
+    // Global View; but on the screen as a whole.
+    QWidget* owner = parentWidget();
+    if (!owner) return;
+    QPoint at = owner->mapToGlobal(QPoint(0, 0));
+    if (const QScreen* s = owner->screen()) {
+        const QRect avail = s->availableGeometry();
+        at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - width())));
+        at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - height())));
+    }
+    move(at);
 }
 
 void CSpellViewDlg::PlaceGlobalView() {

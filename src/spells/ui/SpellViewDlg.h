@@ -77,6 +77,7 @@ class CSpellViewDlg : public CDialog {
     void FillSpellList();
     void ShowSpell();
     void SetField(int id, const std::string& text);
+    void PlaceOnOpener();
     void PlaceGlobalView();
 
     // The Global View was opened before this window was first shown, so it is
