@@ -212,6 +212,29 @@ class GlobalViewTest : public QObject {
         QCOMPARE(Str(added.refs[0].spellName), name);
     }
 
+    void namesKeepTheirBytes() {
+        // A name in the old single-byte code page: shown decoded, sent as it is.
+        m_tree->Write(
+            "Wizard/1/Fl\xe8"
+            "che.txt",
+            Spell("Fl\xe8"
+                  "che",
+                  "(Evocation)"));
+        m_global->OnCancel();
+        m_view->ShowGlobalView();
+        QTreeWidgetItem* item = Node(m_view->GlobalView()->Tree(), "Wizard/1/Fl\u00e8che");
+        QVERIFY(item);
+        SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK, true);
+        m_view->GlobalView()->Tree()->setCurrentItem(item);
+        QCOMPARE(m_view->m_strSpell, std::string("Fl\xe8"
+                                                 "che"));
+        QCOMPARE(m_view->windowTitle(), QString::fromUtf8("Spell View - 1 - Fl\u00e8che"));
+        m_view->GlobalView()->OnAdd();
+        QCOMPARE(added.refs.size(), std::size_t{1});
+        QCOMPARE(added.refs[0].spellName, std::string("Fl\xe8"
+                                                      "che"));
+    }
+
     void nodesWithChildrenAndNoSelectionSendNothing() {
         SpellCatcher shown(m_view, WM_SHOW_SPELL, true);
         SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK, true);

@@ -16,6 +16,7 @@
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
 #include "platform/Messages.h"
+#include "platform/Resources.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "ui/UiTest.h"
 
@@ -167,6 +168,8 @@ class SpellViewTest : public QObject {
         QVERIFY(view);
         QVERIFY(view->isVisible());
         QCOMPARE(view->windowTitle(), QStringLiteral("Spell View"));
+        if (!LoadIcon(145).isNull())
+            QCOMPARE(view->windowIcon().pixmap(32).toImage(), LoadIcon(145).pixmap(32).toImage());
         QCOMPARE(Entries(view, 1055), QStringList({"Druid", "Priest", "Wizard"}));
         QCOMPARE(view->m_strCaster, std::string("NIENTE"));
         QCOMPARE(view->m_nSchool, -1);
