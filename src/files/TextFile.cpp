@@ -93,7 +93,9 @@ std::vector<DirEntry> ListDirectory(const std::string& dir) {
     if (ec) return out;
     for (const fs::directory_entry& e : it) {
         std::error_code dec;
-        out.push_back({e.path().filename().string(), e.is_directory(dec)});
+        const bool isDir = e.is_directory(dec);
+        const bool isLink = isDir && e.is_symlink(dec);
+        out.push_back({e.path().filename().string(), isDir, isLink});
     }
     std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) {
         return CompareNoCase(a.name, b.name) < 0;

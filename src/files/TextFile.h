@@ -31,6 +31,9 @@ int CompareNoCase(std::string_view a, std::string_view b);
 struct DirEntry {
     std::string name;
     bool isDirectory = false;
+    // A symbolic link to a folder. The library walks leave these out: a link
+    // back up the tree would make them endless.
+    bool isFolderLink = false;
 };
 
 // Every entry of a directory except "." and "..", sorted by CompareNoCase.

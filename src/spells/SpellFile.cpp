@@ -38,6 +38,7 @@ std::string AbsolutePath(const std::string& path) {
 std::string FindBelow(const std::string& dir, std::string_view fileName, IPrompter& prompter) {
     std::string result;
     for (const DirEntry& entry : ListDirectory(dir)) {
+        if (entry.isFolderLink) continue;
         if (entry.isDirectory) {
             result = FindBelow(JoinPath(dir, entry.name), fileName, prompter);
             if (!result.empty()) return result;

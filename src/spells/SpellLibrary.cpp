@@ -11,6 +11,7 @@ namespace {
 
 void CollectAllNames(const std::string& dir, std::vector<std::string>& names) {
     for (const DirEntry& entry : ListDirectory(dir)) {
+        if (entry.isFolderLink) continue;
         if (entry.isDirectory)
             CollectAllNames(JoinPath(dir, entry.name), names);
         else
@@ -27,6 +28,7 @@ class SchoolWalk {
     // False when a file could not be opened and the walk must end.
     bool Walk(const std::string& dir) {
         for (const DirEntry& entry : ListDirectory(dir)) {
+            if (entry.isFolderLink) continue;
             if (entry.isDirectory) {
                 if (!Walk(JoinPath(dir, entry.name))) return false;
                 continue;
@@ -65,6 +67,7 @@ void WalkInto(const std::string& dir, std::vector<LibraryNode>& out) {
     std::vector<DirEntry> entries = ListDirectory(dir);
     out.reserve(entries.size());
     for (DirEntry& entry : entries) {
+        if (entry.isFolderLink) continue;
         LibraryNode node;
         if (entry.isDirectory) {
             node.kind = LibraryNode::Kind::Folder;

@@ -9,6 +9,7 @@
 #include "files/TextFile.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/SchoolLookup.h"
+#include "spells/SpellFile.h"
 
 namespace {
 
@@ -169,6 +170,24 @@ TEST(LibraryTree, FilesTakeTheirSortedPlaceAmongFolders) {
     // Equal texts apart from case: upper case first.
     EXPECT_EQ(expected, (Strings{"", "_x", "A", "a", "a", "a b", "a-c", "a.d", "Ab", "ab", "B", "b",
                                  "b", "z"}));
+}
+
+// Folder links that point back up the tree would make every walk endless;
+// the walks leave them out.
+TEST(LibraryWalks, DoNotFollowFolderLinks) {
+    TempTree tree({{"W/1/Sleep.txt", "Sleep\n(Enchantment)\n"}, {"W/2/Shield.txt", "S\n(Abj)\n"}});
+    std::filesystem::create_directory_symlink("..", "W/1/up");
+    std::filesystem::create_directory_symlink("../1", "W/2/back");
+    const std::vector<LibraryNode> roots = BuildLibraryTree({"W"});
+    ASSERT_EQ(roots.size(), 1u);
+    ASSERT_EQ(Texts(roots[0].children), (Strings{"1", "2"}));
+    EXPECT_EQ(Texts(roots[0].children[0].children), (Strings{"Sleep"}));
+    EXPECT_EQ(Texts(roots[0].children[1].children), (Strings{"Shield"}));
+    EXPECT_EQ(ListSpellNames("W").names, (Strings{"Sleep", "Shield"}));
+    ScriptedPrompter prompter;
+    EXPECT_EQ(FindSpellFile("W", "Shield.txt", prompter), "W/2/Shield.txt");
+    EXPECT_EQ(FindSpellFile("W", "Missing.txt", prompter), "");
+    EXPECT_TRUE(prompter.shown().empty());
 }
 
 }  // namespace

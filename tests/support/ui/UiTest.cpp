@@ -13,7 +13,15 @@ int UiPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
                             owner ? owner->objectName().toStdString() : std::string());
 }
 
+namespace {
+// Services objects alive now: a test whose cleanup failed early may leave one
+// behind while the next test installs its own, and the late destruction of
+// the old one must not put the real message boxes back.
+int g_liveServices = 0;
+}  // namespace
+
 UiServices::UiServices() : m_prompter(std::make_unique<ScriptedPrompter>()) {
+    ++g_liveServices;
     SetPrompter(std::make_unique<UiPrompter>(m_prompter.get()));
     auto profile = std::make_unique<MemoryProfile>();
     m_profile = profile.get();
@@ -22,6 +30,7 @@ UiServices::UiServices() : m_prompter(std::make_unique<ScriptedPrompter>()) {
 }
 
 UiServices::~UiServices() {
+    if (--g_liveServices > 0) return;
     SetPrompter(nullptr);
     SetProfile(std::make_unique<MemoryProfile>());
     SetRandom(nullptr);
