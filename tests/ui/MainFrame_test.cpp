@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QLabel>
+#include <QTextBrowser>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -126,6 +127,22 @@ private Q_SLOTS:
         frame.Action(40004)->trigger();
         QVERIFY(frame.DiceRoller());
         QCOMPARE(frame.findChildren<CDiceRollerDlg*>().size(), 1);
+    }
+
+    void helpFinderOpensTheHelpPages() {
+        CMainFrame frame;
+        auto helpWindows = [] {
+            QList<QTextBrowser*> found;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QTextBrowser*>(w); b && b->isVisible()) found << b;
+            return found;
+        };
+        frame.Action(57667)->trigger();
+        QCOMPARE(helpWindows().size(), 1);
+        QVERIFY(helpWindows()[0]->toPlainText().contains(QStringLiteral("Dice Roller")));
+        // A second request reuses the same window.
+        frame.Action(57667)->trigger();
+        QCOMPARE(helpWindows().size(), 1);
     }
 
     void inertToolsDoNothing() {
