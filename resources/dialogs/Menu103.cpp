@@ -2,11 +2,15 @@
 
 const std::vector<MenuTemplate>& Menu103() {
     static const std::vector<MenuTemplate> menu = {
-        {0, "&Tools", 0,
+        {0,
+         "&Tools",
+         0,
          {
              {ID_TOOLS_DICEROLLER, "&Dice Roller..."},
              {ID_TOOLS_SPELL, "&Spell..."},
-             {0, "Book &Manager", 0,
+             {0,
+              "Book &Manager",
+              0,
               {
                   {ID_TOOLS_BOOK, "&Book"},
                   {ID_TOOLS_SETCASTER, "&Set caster", mf::kGrayed},
@@ -14,7 +18,9 @@ const std::vector<MenuTemplate>& Menu103() {
              {0, nullptr},
              {ID_TOOLS_EXIT, "&Exit"},
          }},
-        {0, "&Options", 0,
+        {0,
+         "&Options",
+         0,
          {
              {ID_HELP_FINDER, "&Altre info..."},
              {ID_OPTIONS_TOOLS, "Tools..."},

@@ -20,7 +20,7 @@ namespace {
 constexpr int kLoadTimeoutMs = 15000;
 
 class CVideoWindow : public QVideoWidget {
-public:
+  public:
     explicit CVideoWindow(QWidget* parent) : QVideoWidget(parent) {
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
         setObjectName(QStringLiteral("video"));

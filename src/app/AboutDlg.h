@@ -6,17 +6,17 @@
 // folder and takes no input until the video has ended.
 class CAboutDlg : public CDialog {
     Q_OBJECT
-public:
+  public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
     void OnPlayAnimation();
     // The video windows opened so far (for the curious and for tests).
     int PlayCount() const { return m_playCount; }
 
-protected:
+  protected:
     void BindMessages() override;
 
-private:
+  private:
     int m_playCount = 0;
 };
 

@@ -20,14 +20,14 @@ namespace {
 // The client area: the background picture at its own size from the top-left
 // corner, inside the sunken client edge; what does not fit is clipped.
 class CBackground : public QFrame {
-public:
+  public:
     CBackground(const QPixmap& picture, QWidget* parent) : QFrame(parent), m_picture(picture) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setLineWidth(2);
         setObjectName(QStringLiteral("background"));
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         {
             QPainter p(this);
@@ -38,7 +38,7 @@ protected:
         QFrame::paintEvent(event);
     }
 
-private:
+  private:
     QPixmap m_picture;
 };
 
@@ -86,14 +86,29 @@ CMainFrame::~CMainFrame() = default;
 void CMainFrame::BuildMenu() {
     auto onCommand = [this](int id) {
         switch (id) {
-            case ID_TOOLS_DICEROLLER: OnDiceRoller(); break;
-            case ID_TOOLS_SPELL: OnSpellView(); break;
-            case ID_TOOLS_BOOK: OnBookManager(); break;
-            case ID_TOOLS_EXIT: OnExit(); break;
-            case ID_APP_ABOUT: OnAbout(); break;
-            case ID_OPTIONS_TOOLS: OnToolsHelp(); break;
-            case ID_HELP_FINDER: OnHelpFinder(); break;
-            default: break;
+            case ID_TOOLS_DICEROLLER:
+                OnDiceRoller();
+                break;
+            case ID_TOOLS_SPELL:
+                OnSpellView();
+                break;
+            case ID_TOOLS_BOOK:
+                OnBookManager();
+                break;
+            case ID_TOOLS_EXIT:
+                OnExit();
+                break;
+            case ID_APP_ABOUT:
+                OnAbout();
+                break;
+            case ID_OPTIONS_TOOLS:
+                OnToolsHelp();
+                break;
+            case ID_HELP_FINDER:
+                OnHelpFinder();
+                break;
+            default:
+                break;
         }
     };
     for (const MenuTemplate& popup : Menu103()) {
@@ -102,9 +117,7 @@ void CMainFrame::BuildMenu() {
     }
 }
 
-QAction* CMainFrame::Action(int id) const {
-    return findChild<QAction*>(QString::number(id));
-}
+QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
 void CMainFrame::Restore(QWidget* w) {
     if (w->isMinimized()) w->showNormal();

@@ -12,7 +12,7 @@ class QAction;
 // which the tools hand spells to each other.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     CMainFrame();
     ~CMainFrame() override;
 
@@ -36,11 +36,11 @@ public:
 
     QAction* Action(int id) const;
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     void BuildMenu();
     void Restore(QWidget* w);
     void OnAddSpellToBook(const struct SpellRef& ref);

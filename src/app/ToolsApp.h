@@ -10,7 +10,7 @@ class QSystemTrayIcon;
 // and puts the icon in the notification area; removes it at exit.
 class CToolsApp : public QObject {
     Q_OBJECT
-public:
+  public:
     CToolsApp();
     ~CToolsApp() override;
 
@@ -22,7 +22,7 @@ public:
     CMainFrame* MainFrame() const { return m_pMainWnd; }
     QSystemTrayIcon* TrayIcon() const { return m_nid; }
 
-private:
+  private:
     QPointer<CMainFrame> m_pMainWnd;
     QSystemTrayIcon* m_nid = nullptr;
 };

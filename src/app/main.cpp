@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
 
     const char* home = std::getenv("XDG_DATA_HOME");
     const std::string dataHome =
-        home && *home ? std::string(home)
-                      : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") +
-                            "/.local/share";
+        home && *home
+            ? std::string(home)
+            : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.local/share";
     std::string error;
     const std::string folder =
         ChooseDataFolder(requested, dataHome + "/Dravik/Arvendo", SampleFolder(argv[0]), error);

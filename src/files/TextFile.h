@@ -45,7 +45,7 @@ bool HasExtensionNoCase(std::string_view name, std::string_view ext);
 
 // A text file open for reading line by line.
 class CTextReader {
-public:
+  public:
     CTextReader() = default;
     explicit CTextReader(const std::string& path) { Open(path); }
 
@@ -67,7 +67,7 @@ public:
     // The path actually opened.
     const std::string& Path() const { return m_path; }
 
-private:
+  private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };

@@ -7,7 +7,7 @@
 // The user's profile: integer entries below a section, as the original
 // registry profile kept them.
 class IProfile {
-public:
+  public:
     virtual ~IProfile() = default;
     virtual int GetProfileInt(const std::string& section, const std::string& entry,
                               int defaultValue) = 0;
@@ -18,13 +18,12 @@ public:
 // A profile held in memory: for tests and for tools that must not touch the
 // user's own.
 class MemoryProfile : public IProfile {
-public:
+  public:
     int GetProfileInt(const std::string& section, const std::string& entry,
                       int defaultValue) override;
-    bool WriteProfileInt(const std::string& section, const std::string& entry,
-                         int value) override;
+    bool WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
     void Clear() { m_values.clear(); }
 
-private:
+  private:
     std::map<std::pair<std::string, std::string>, int> m_values;
 };

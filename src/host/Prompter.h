@@ -26,7 +26,7 @@ struct Prompt {
 };
 
 class IPrompter {
-public:
+  public:
     virtual ~IPrompter() = default;
     virtual int MessageBox(const Prompt& prompt, BoxOwner owner = BoxOwner::None) = 0;
 };

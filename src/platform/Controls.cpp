@@ -188,7 +188,9 @@ std::string CListBox::GetText(int index) const {
     return BytesFrom(item->data(kBytesRole), item->text());
 }
 
-int CListBox::GetSelCount() const { return m_list ? static_cast<int>(m_list->selectedItems().size()) : 0; }
+int CListBox::GetSelCount() const {
+    return m_list ? static_cast<int>(m_list->selectedItems().size()) : 0;
+}
 
 std::vector<int> CListBox::GetSelItems() const {
     std::vector<int> out;

@@ -21,7 +21,7 @@ inline constexpr int LB_ERRSPACE = -2;
 inline constexpr int kListBoxCapacity = 32767;
 
 class CComboBox {
-public:
+  public:
     explicit CComboBox(QWidget* w) : m_box(qobject_cast<QComboBox*>(w)) {}
     QComboBox* widget() const { return m_box; }
 
@@ -38,12 +38,12 @@ public:
     void SetItemData(int index, int data);
     int GetItemData(int index) const;
 
-private:
+  private:
     QComboBox* m_box;
 };
 
 class CListBox {
-public:
+  public:
     explicit CListBox(QWidget* w) : m_list(qobject_cast<QListWidget*>(w)) {}
     QListWidget* widget() const { return m_list; }
 
@@ -60,7 +60,7 @@ public:
     std::vector<int> GetSelItems() const;
     void SetSel(int index, bool select);
 
-private:
+  private:
     QListWidget* m_list;
 };
 

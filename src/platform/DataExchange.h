@@ -10,7 +10,7 @@ class QWidget;
 // validation shows the standard message, puts the focus on the control and
 // makes every later exchange of the same transfer do nothing.
 class CDataExchange {
-public:
+  public:
     CDataExchange(CDialog* dlg, bool saveAndValidate)
         : m_pDlgWnd(dlg), m_bSaveAndValidate(saveAndValidate) {}
 

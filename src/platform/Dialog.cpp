@@ -25,7 +25,7 @@ namespace {
 // Draws list entries with their TABs expanded to the list's tab stops, every
 // 32 dialog units as the original list control placed them.
 class TabStopDelegate : public QStyledItemDelegate {
-public:
+  public:
     TabStopDelegate(int tabWidth, QObject* parent)
         : QStyledItemDelegate(parent), m_tabWidth(tabWidth) {}
 
@@ -51,7 +51,7 @@ public:
         painter->restore();
     }
 
-private:
+  private:
     int m_tabWidth;
 };
 
@@ -90,8 +90,8 @@ void CDialog::Build() {
     setFont(font);
     const QFontMetrics fm(font);
     // The average character width as the original system measured it.
-    const int letters =
-        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = std::max(1, (letters / 26 + 1) / 2);
     m_baseY = std::max(1, fm.height());
 
@@ -120,7 +120,8 @@ void CDialog::Build() {
                 l->setAlignment(a);
                 l->setWordWrap(c.cy * m_baseY / 8 >= 2 * fm.height());
                 if (c.style & cs::kSunken) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                if (text.contains(QLatin1Char('&'))) buddies.append({l, static_cast<int>(ordered.size())});
+                if (text.contains(QLatin1Char('&')))
+                    buddies.append({l, static_cast<int>(ordered.size())});
                 w = l;
                 break;
             }
@@ -197,13 +198,15 @@ void CDialog::Build() {
             case CtlKind::ListBox: {
                 auto* lb = new QListWidget(this);
                 lb->setProperty("arvSorted", (c.style & cs::kSorted) != 0);
-                lb->setSelectionMode((c.style & cs::kMultiSel) ? QAbstractItemView::MultiSelection
-                                                               : QAbstractItemView::SingleSelection);
+                lb->setSelectionMode((c.style & cs::kMultiSel)
+                                         ? QAbstractItemView::MultiSelection
+                                         : QAbstractItemView::SingleSelection);
                 lb->setUniformItemSizes(true);
                 lb->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
                 lb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 if (c.style & cs::kTabStops)
-                    lb->setItemDelegate(new TabStopDelegate(MapDialogRect(0, 0, 32, 0).width(), lb));
+                    lb->setItemDelegate(
+                        new TabStopDelegate(MapDialogRect(0, 0, 32, 0).width(), lb));
                 CListBox wrap(lb);
                 for (const char* item : c.items) wrap.AddString(item);
                 w = lb;
@@ -219,12 +222,23 @@ void CDialog::Build() {
                 connect(sb, &QScrollBar::actionTriggered, this, [this, sb, id](int action) {
                     int code = -1;
                     switch (action) {
-                        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-                        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-                        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-                        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-                        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-                        default: break;
+                        case QAbstractSlider::SliderSingleStepSub:
+                            code = SB_LINEUP;
+                            break;
+                        case QAbstractSlider::SliderSingleStepAdd:
+                            code = SB_LINEDOWN;
+                            break;
+                        case QAbstractSlider::SliderPageStepSub:
+                            code = SB_PAGEUP;
+                            break;
+                        case QAbstractSlider::SliderPageStepAdd:
+                            code = SB_PAGEDOWN;
+                            break;
+                        case QAbstractSlider::SliderMove:
+                            code = SB_THUMBTRACK;
+                            break;
+                        default:
+                            break;
                     }
                     sb->setSliderPosition(1);
                     if (code >= 0) OnVScroll(code, id);

@@ -28,7 +28,7 @@ inline constexpr int kDialogCancel = 2;  // IDCANCEL
 // PostNcDestroy. Every control's objectName is its id in decimal.
 class CDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CDialog(const DialogTemplate& tmpl, QWidget* parent = nullptr);
     ~CDialog() override;
 
@@ -64,7 +64,7 @@ public:
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
-protected:
+  protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     // A push button was pressed; the default routes 1 to OnOK and 2 to OnCancel.
     virtual void OnCommand(int id);
@@ -84,7 +84,7 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void Build();
     void Dispatch(int id);
 

@@ -7,7 +7,7 @@
 // The application's own help pages, shown in one help window.
 class CHelpWindow : public QTextBrowser {
     Q_OBJECT
-public:
+  public:
     explicit CHelpWindow(QWidget* parent = nullptr);
 };
 

@@ -20,13 +20,13 @@ inline constexpr int WM_LBUTTONDOWN = 513;
 inline constexpr int WM_LBUTTONDBLCLK = 515;
 
 class CSpellMessage : public QEvent {
-public:
+  public:
     CSpellMessage(int message, const SpellRef* ref)
         : QEvent(static_cast<QEvent::Type>(message)), m_ref(ref) {}
     int message() const { return static_cast<int>(type()); }
     const SpellRef* ref() const { return m_ref; }
 
-private:
+  private:
     const SpellRef* m_ref;
 };
 

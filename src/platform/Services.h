@@ -14,25 +14,24 @@
 
 // A prompter that can also put a box on a given window.
 class PlatformPrompter : public IPrompter {
-public:
+  public:
     int MessageBox(const Prompt& prompt, BoxOwner owner = BoxOwner::None) override;
     virtual int MessageBoxFor(QWidget* owner, const Prompt& prompt) = 0;
 };
 
 // Message boxes on screen.
 class QtPrompter : public PlatformPrompter {
-public:
+  public:
     int MessageBoxFor(QWidget* owner, const Prompt& prompt) override;
 };
 
 // The profile in an INI file below the organisation "Dravik" and the
 // application's name: ~/.config/Dravik/arvendo.conf.
 class SettingsProfile : public IProfile {
-public:
+  public:
     int GetProfileInt(const std::string& section, const std::string& entry,
                       int defaultValue) override;
-    bool WriteProfileInt(const std::string& section, const std::string& entry,
-                         int value) override;
+    bool WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
 };
 
 PlatformPrompter& Prompter();
@@ -50,7 +49,7 @@ int AfxMessageBox(QWidget* owner, const Prompt& prompt);
 
 // The wait cursor for the lifetime of the object.
 class CWaitCursor {
-public:
+  public:
     CWaitCursor();
     ~CWaitCursor();
     CWaitCursor(const CWaitCursor&) = delete;

@@ -57,7 +57,8 @@ TEST(CaseTolerance, ResolvesEachComponent) {
 TEST(DirectoryListing, SortedCaseInsensitivelyWithoutDots) {
     TempTree tree({{"d/beta.txt", ""}, {"d/Alpha.TXT", ""}, {"d/gamma/", ""}, {"d/_x", ""}});
     std::vector<std::string> names;
-    for (const DirEntry& e : ListDirectory("d")) names.push_back(e.name + (e.isDirectory ? "/" : ""));
+    for (const DirEntry& e : ListDirectory("d"))
+        names.push_back(e.name + (e.isDirectory ? "/" : ""));
     EXPECT_EQ(names, (std::vector<std::string>{"_x", "Alpha.TXT", "beta.txt", "gamma/"}));
     EXPECT_TRUE(ListDirectory("missing").empty());
     EXPECT_TRUE(HasExtensionNoCase("Alpha.TXT", ".txt"));

@@ -12,7 +12,9 @@
 
 namespace {
 
-QString Text(CDialog* d, int id) { return QString::fromStdString(GetWindowText(d->GetDlgItem(id))); }
+QString Text(CDialog* d, int id) {
+    return QString::fromStdString(GetWindowText(d->GetDlgItem(id)));
+}
 bool Enabled(CDialog* d, int id) { return d->GetDlgItem(id)->isEnabled(); }
 void Step(CDialog* d, QAbstractSlider::SliderAction action) {
     d->findChild<QScrollBar*>(QStringLiteral("1019"))->triggerAction(action);
@@ -22,7 +24,7 @@ void Step(CDialog* d, QAbstractSlider::SliderAction action) {
 
 class DiceRollerTest : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() {
         m_services = std::make_unique<UiServices>();
         m_frame = new CMainFrame();
@@ -31,7 +33,8 @@ private Q_SLOTS:
         QVERIFY(m_dlg);
     }
     void cleanup() {
-        QVERIFY2(m_services->prompter().failures().empty(), m_services->prompter().Report().c_str());
+        QVERIFY2(m_services->prompter().failures().empty(),
+                 m_services->prompter().Report().c_str());
         QCOMPARE(m_services->prompter().pending(), std::size_t{0});
         delete m_frame;
         CloseAllTopLevels();
@@ -56,7 +59,8 @@ private Q_SLOTS:
         QStringList radios;
         for (int id = 1009; id <= 1016; ++id)
             radios << m_dlg->findChild<QRadioButton*>(QString::number(id))->text();
-        QCOMPARE(radios, QStringList({" 1d100", " 1d30", " 1d20", " 1d12", " 1d10", " 1d8", " 1d6", " 1d4"}));
+        QCOMPARE(radios, QStringList({" 1d100", " 1d30", " 1d20", " 1d12", " 1d10", " 1d8", " 1d6",
+                                      " 1d4"}));
     }
 
     void seedsEveryTimeItOpens() {
@@ -72,12 +76,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("afterUp");
         QTest::addColumn<QString>("afterDown");
-        QTest::newRow("empty") << "" << 0 << "1" << "1";
-        QTest::newRow("zero") << "0" << 0 << "1" << "1";
-        QTest::newRow("letters") << "abc" << 0 << "1" << "1";
-        QTest::newRow("negative") << "-3" << 0 << "1" << "1";
-        QTest::newRow("digits then letters") << "12abc" << 12 << "13" << "11";
-        QTest::newRow("one") << "1" << 1 << "2" << "1";
+        QTest::newRow("empty") << "" << 0 << "1"
+                               << "1";
+        QTest::newRow("zero") << "0" << 0 << "1"
+                              << "1";
+        QTest::newRow("letters") << "abc" << 0 << "1"
+                                 << "1";
+        QTest::newRow("negative") << "-3" << 0 << "1"
+                                  << "1";
+        QTest::newRow("digits then letters") << "12abc" << 12 << "13"
+                                             << "11";
+        QTest::newRow("one") << "1" << 1 << "2"
+                             << "1";
     }
     void countTexts() {
         QFETCH(QString, text);
@@ -180,8 +190,8 @@ private Q_SLOTS:
 
     void fullListStopsAtItsCapacity() {
         SetWindowText(m_dlg->GetDlgItem(1024), "32770");
-        m_services->prompter().Expect("Errore: insufficiente spazio per memorizzare la nuova stringa!",
-                                      "Errore: CListBox.");
+        m_services->prompter().Expect(
+            "Errore: insufficiente spazio per memorizzare la nuova stringa!", "Errore: CListBox.");
         m_dlg->OnRoll();
         QCOMPARE(m_dlg->List(1017).GetCount(), kListBoxCapacity);
         QCOMPARE(Text(m_dlg, 1024), QStringLiteral("32767"));
@@ -217,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(m_dlg->List(1017).GetCount(), 1);
     }
 
-private:
+  private:
     std::unique_ptr<UiServices> m_services;
     CMainFrame* m_frame = nullptr;
     CDiceRollerDlg* m_dlg = nullptr;

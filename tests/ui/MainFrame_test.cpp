@@ -1,15 +1,16 @@
+#include "app/MainFrame.h"
+
 #include <QAction>
 #include <QLabel>
-#include <QTextBrowser>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "app/AboutDlg.h"
-#include "app/MainFrame.h"
 #include "app/ToolsApp.h"
 #include "core/TempTree.h"
 #include "platform/Messages.h"
@@ -17,10 +18,11 @@
 
 class MainFrameTest : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() { m_services = std::make_unique<UiServices>(); }
     void cleanup() {
-        QVERIFY2(m_services->prompter().failures().empty(), m_services->prompter().Report().c_str());
+        QVERIFY2(m_services->prompter().failures().empty(),
+                 m_services->prompter().Report().c_str());
         QCOMPARE(m_services->prompter().pending(), std::size_t{0});
         CloseAllTopLevels();
         QVERIFY(NoVisibleTopLevels());
@@ -76,7 +78,8 @@ private Q_SLOTS:
         QStringList tools;
         for (QAction* a : top[0]->menu()->actions())
             tools << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Book &Manager", "-", "&Exit"}));
+        QCOMPARE(tools,
+                 QStringList({"&Dice Roller...", "&Spell...", "Book &Manager", "-", "&Exit"}));
         QStringList book;
         for (QAction* a : top[0]->menu()->actions()[2]->menu()->actions()) book << a->text();
         QCOMPARE(book, QStringList({"&Book", "&Set caster"}));
@@ -282,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(m_services->prompter().shown()[0].prompt.caption, std::string("Arvendo.avi"));
     }
 
-private:
+  private:
     std::unique_ptr<UiServices> m_services;
 };
 

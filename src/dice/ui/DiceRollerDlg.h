@@ -9,7 +9,7 @@ class CMainFrame;
 // critical hit. A modeless tool window; it deletes itself when closed.
 class CDiceRollerDlg : public CDialog {
     Q_OBJECT
-public:
+  public:
     // Creates and shows the window.
     explicit CDiceRollerDlg(CMainFrame* mainFrame = nullptr);
 
@@ -26,13 +26,13 @@ public:
     int m_nSides = 20;
     int m_nDiceCount = 0;
 
-protected:
+  protected:
     bool OnInitDialog() override;
     void BindMessages() override;
     void OnVScroll(int code, int id) override;
     void PostNcDestroy() override;
 
-private:
+  private:
     int CheckedRadioIndex() const;
     CMainFrame* m_pMainFrame;
 };

@@ -10,7 +10,7 @@
 // text and caption; it answers with the scripted button. An unexpected box is
 // recorded as a failure and answered with the first button.
 class ScriptedPrompter : public IPrompter {
-public:
+  public:
     struct Shown {
         Prompt prompt;
         BoxOwner owner;
@@ -32,7 +32,7 @@ public:
     // The failures, one a line, for an assertion's message.
     std::string Report() const;
 
-private:
+  private:
     struct Expected {
         std::string text;
         std::string caption;

@@ -8,11 +8,14 @@
 // A random source for tests: returns the scripted values in order; past their
 // end it returns 0 and counts the overrun.
 class ScriptedRandom : public IRandomSource {
-public:
+  public:
     ScriptedRandom() = default;
     explicit ScriptedRandom(std::vector<int> values) : m_values(std::move(values)) {}
 
-    void Seed(std::uint32_t seed) override { m_lastSeed = seed; ++m_seeds; }
+    void Seed(std::uint32_t seed) override {
+        m_lastSeed = seed;
+        ++m_seeds;
+    }
     int Next() override {
         ++m_draws;
         if (m_next < m_values.size()) return m_values[m_next++];
@@ -27,7 +30,7 @@ public:
     int seeds() const { return m_seeds; }
     std::uint32_t lastSeed() const { return m_lastSeed; }
 
-private:
+  private:
     std::vector<int> m_values;
     std::size_t m_next = 0;
     std::size_t m_draws = 0;

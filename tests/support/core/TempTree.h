@@ -10,14 +10,13 @@
 // With Cwd::Enter (the default), the process's working directory moves into it for the
 // fixture's lifetime, since the data folder is the working directory.
 class TempTree {
-public:
+  public:
     using Files = std::vector<std::pair<std::string, std::string>>;
 
     enum class Cwd { Enter, Stay };
     TempTree() : TempTree(Files{}) {}
     explicit TempTree(const Files& files, Cwd cwd = Cwd::Enter);
-    TempTree(std::initializer_list<std::pair<std::string, std::string>> files,
-             Cwd cwd = Cwd::Enter)
+    TempTree(std::initializer_list<std::pair<std::string, std::string>> files, Cwd cwd = Cwd::Enter)
         : TempTree(Files(files), cwd) {}
     ~TempTree();
     TempTree(const TempTree&) = delete;
@@ -28,7 +27,7 @@ public:
     void Remove(const std::string& relPath) const;
     const std::string& root() const { return m_root; }
 
-private:
+  private:
     std::string m_root;
     std::string m_oldCwd;
     bool m_entered;

@@ -15,11 +15,11 @@
 // checks it against the boxes the test expects; the owner window's objectName
 // is recorded with it.
 class UiPrompter : public PlatformPrompter {
-public:
+  public:
     explicit UiPrompter(ScriptedPrompter* script) : m_script(script) {}
     int MessageBoxFor(QWidget* owner, const Prompt& prompt) override;
 
-private:
+  private:
     ScriptedPrompter* m_script;
 };
 
@@ -27,7 +27,7 @@ private:
 // and, unless a scripted random source is given, the real generator.
 // Restores the real services on destruction.
 class UiServices {
-public:
+  public:
     UiServices();
     ~UiServices();
     ScriptedPrompter& prompter() { return *m_prompter; }
@@ -35,7 +35,7 @@ public:
     // Replaces the random source with a scripted one and returns it.
     ScriptedRandom& ScriptRandom(std::vector<int> values);
 
-private:
+  private:
     std::unique_ptr<ScriptedPrompter> m_prompter;
     MemoryProfile* m_profile;
 };
