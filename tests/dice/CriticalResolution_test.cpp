@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/CriticalFixtures.h"
 #include "core/ScriptedPrompter.h"
 #include "core/ScriptedRandom.h"
 #include "core/TempTree.h"
@@ -17,18 +18,6 @@ const char* const kWeapons =
     "Mazza\tM\tB\t2d4\t1d4-1\n"      // 4
     "Rotto\tM\tB\t1d\td0\n"          // 5
     "Strano\ts\tS/B\t1d4\t1d4\n";    // 6
-
-std::string NumberedLines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
-    return text;
-}
-
-std::string DebugBox(int t, int a, int s, const std::string& line) {
-    return "Tabella considerata = " + std::to_string(t) +
-           "\nLocazione considerata = " + std::to_string(a) +
-           "\nDanno considerata = " + std::to_string(s) + "\n\nStringa prelevata = " + line;
-}
 
 // THAC0 15 against Armor Class 0: a natural 20 is needed.
 CriticalInput Need20() {

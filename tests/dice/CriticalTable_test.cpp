@@ -2,23 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/CriticalFixtures.h"
 #include "core/ScriptedPrompter.h"
 #include "core/TempTree.h"
 
 namespace {
-
-// A file whose line i reads "line i".
-std::string NumberedLines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
-    return text;
-}
-
-std::string DebugBox(int t, int a, int s, const std::string& line) {
-    return "Tabella considerata = " + std::to_string(t) +
-           "\nLocazione considerata = " + std::to_string(a) +
-           "\nDanno considerata = " + std::to_string(s) + "\n\nStringa prelevata = " + line;
-}
 
 void ExpectAllBoxesSeen(const ScriptedPrompter& prompter) {
     EXPECT_TRUE(prompter.failures().empty()) << prompter.failures().front();

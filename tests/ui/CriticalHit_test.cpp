@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "app/MainFrame.h"
+#include "core/CriticalFixtures.h"
 #include "core/TempTree.h"
 #include "dice/CriticalResolution.h"
 #include "dice/ui/CriticalInputDlg.h"
@@ -23,18 +24,6 @@ const char* const kWeapons =
     "Ascia\tS\tS\t1d4+1\t1d6\n"
     "Mazza\tL\tP\t3\t2\n"
     "Rotta\tM\tB\t1d\t1d\n";
-
-std::string NumberedLines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
-    return text;
-}
-
-std::string DebugBox(int t, int a, int s, const std::string& line) {
-    return "Tabella considerata = " + std::to_string(t) +
-           "\nLocazione considerata = " + std::to_string(a) +
-           "\nDanno considerata = " + std::to_string(s) + "\n\nStringa prelevata = " + line;
-}
 
 const TempTree::Files kBothFiles = {{"Weapon.cfg", kWeapons},
                                     {"CriticalHit.cfg", NumberedLines(558)}};
@@ -119,9 +108,7 @@ class CriticalHitTest : public QObject {
         QVERIFY(m_dlg);
     }
     void cleanup() {
-        QVERIFY2(m_services->prompter().failures().empty(),
-                 m_services->prompter().Report().c_str());
-        QCOMPARE(m_services->prompter().pending(), std::size_t{0});
+        VERIFY_BOXES(*m_services);
         SetMainWnd(nullptr);
         delete m_frame;
         CloseAllTopLevels();

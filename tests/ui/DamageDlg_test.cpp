@@ -45,8 +45,7 @@ class DamageDlgTest : public QObject {
   private Q_SLOTS:
     void init() { m_services = std::make_unique<UiServices>(); }
     void cleanup() {
-        QVERIFY2(m_services->prompter().failures().empty(),
-                 m_services->prompter().Report().c_str());
+        VERIFY_BOXES(*m_services);
         CloseAllTopLevels();
         QVERIFY(NoVisibleTopLevels());
         m_services.reset();

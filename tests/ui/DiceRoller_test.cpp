@@ -33,9 +33,7 @@ class DiceRollerTest : public QObject {
         QVERIFY(m_dlg);
     }
     void cleanup() {
-        QVERIFY2(m_services->prompter().failures().empty(),
-                 m_services->prompter().Report().c_str());
-        QCOMPARE(m_services->prompter().pending(), std::size_t{0});
+        VERIFY_BOXES(*m_services);
         delete m_frame;
         CloseAllTopLevels();
         QVERIFY(NoVisibleTopLevels());

@@ -21,9 +21,7 @@ class MainFrameTest : public QObject {
   private Q_SLOTS:
     void init() { m_services = std::make_unique<UiServices>(); }
     void cleanup() {
-        QVERIFY2(m_services->prompter().failures().empty(),
-                 m_services->prompter().Report().c_str());
-        QCOMPARE(m_services->prompter().pending(), std::size_t{0});
+        VERIFY_BOXES(*m_services);
         CloseAllTopLevels();
         QVERIFY(NoVisibleTopLevels());
         m_services.reset();

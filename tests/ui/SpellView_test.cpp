@@ -152,9 +152,7 @@ class SpellViewTest : public QObject {
         m_frame->show();
     }
     void cleanup() {
-        QVERIFY2(m_services->prompter().failures().empty(),
-                 m_services->prompter().Report().c_str());
-        QCOMPARE(m_services->prompter().pending(), std::size_t{0});
+        VERIFY_BOXES(*m_services);
         delete m_frame;
         CloseAllTopLevels();
         QVERIFY(NoVisibleTopLevels());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -39,6 +40,14 @@ class UiServices {
     std::unique_ptr<ScriptedPrompter> m_prompter;
     MemoryProfile* m_profile;
 };
+
+// Every box the test expected came, in order, and no other did.
+#define VERIFY_BOXES(services)                                     \
+    do {                                                           \
+        QVERIFY2((services).prompter().failures().empty(),         \
+                 (services).prompter().Report().c_str());          \
+        QCOMPARE((services).prompter().pending(), std::size_t{0}); \
+    } while (false)
 
 // Runs `act` on the next modal dialog that becomes active (other than the one
 // active now), polling from the event loop; the caller then starts the modal
