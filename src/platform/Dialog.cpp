@@ -66,6 +66,18 @@ Qt::WindowFlags FlagsFor(const DialogTemplate& t) {
     return f;
 }
 
+// The free fonts that stand in for the templates' faces run a little wider
+// than the originals; a one-line label that would not fit its place is set
+// narrower rather than cut off.
+void CondenseToFit(QLabel* label, QString text, int width) {
+    text.remove(QLatin1Char('&'));
+    const int needed = QFontMetrics(label->font()).horizontalAdvance(text);
+    if (needed <= width || needed == 0) return;
+    QFont f = label->font();
+    f.setStretch(std::max(70, 100 * width / needed));
+    label->setFont(f);
+}
+
 bool TakesFocus(const QWidget* w) {
     return w && w->focusPolicy() != Qt::NoFocus && !qobject_cast<const QLabel*>(w) &&
            !qobject_cast<const QGroupBox*>(w);
@@ -122,6 +134,7 @@ void CDialog::Build() {
                 if (c.style & cs::kSunken) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
                 if (text.contains(QLatin1Char('&')))
                     buddies.append({l, static_cast<int>(ordered.size())});
+                if (!l->wordWrap()) CondenseToFit(l, text, r.width());
                 w = l;
                 break;
             }
