@@ -27,6 +27,8 @@ std::string ResolveCaseTolerant(const std::string& path);
 // Sorts the way the original file system returned names: ASCII letters folded
 // to lower case, then bytewise.
 int CompareNoCase(std::string_view a, std::string_view b);
+// Equal with ASCII letters folded.
+bool EqualNoCase(std::string_view a, std::string_view b);
 
 struct DirEntry {
     std::string name;

@@ -101,20 +101,8 @@ std::string CComboBox::GetLBText(int index) const {
 }
 
 int CComboBox::FindStringExact(const std::string& text) const {
-    for (int i = 0; i < GetCount(); ++i) {
-        const std::string e = GetLBText(i);
-        if (e.size() == text.size()) {
-            bool same = true;
-            for (std::size_t k = 0; k < e.size() && same; ++k) {
-                auto fold = [](unsigned char c) {
-                    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-                };
-                same = fold(static_cast<unsigned char>(e[k])) ==
-                       fold(static_cast<unsigned char>(text[k]));
-            }
-            if (same) return i;
-        }
-    }
+    for (int i = 0; i < GetCount(); ++i)
+        if (EqualNoCase(GetLBText(i), text)) return i;
     return CB_ERR;
 }
 
