@@ -108,12 +108,9 @@ class CriticalHitTest : public QObject {
         QVERIFY(m_dlg);
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         SetMainWnd(nullptr);
         delete m_frame;
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
-        m_services.reset();
+        UI_TEST_CLEANUP(m_services);
     }
 
     void markedLineResolvesAndTurnsToLowerC() {

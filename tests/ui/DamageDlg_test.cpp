@@ -44,12 +44,7 @@ class DamageDlgTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() { m_services = std::make_unique<UiServices>(); }
-    void cleanup() {
-        VERIFY_BOXES(*m_services);
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
-        m_services.reset();
-    }
+    void cleanup() { UI_TEST_CLEANUP(m_services); }
 
     void fontsOfTheTexts() {
         // 96 dots per inch and an ascent of 13: 17 pixels.

@@ -33,11 +33,8 @@ class DiceRollerTest : public QObject {
         QVERIFY(m_dlg);
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         delete m_frame;
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
-        m_services.reset();
+        UI_TEST_CLEANUP(m_services);
     }
 
     void opensWithItsStartState() {
@@ -194,7 +191,7 @@ class DiceRollerTest : public QObject {
         QCOMPARE(m_dlg->List(1017).GetCount(), kListBoxCapacity);
         QCOMPARE(Text(m_dlg, 1024), QStringLiteral("32767"));
         QCOMPARE(m_dlg->m_nDiceCount, 32767);
-        const auto& box = m_services->prompter().shown().back();
+        const auto& box = m_services->LastBox();
         QCOMPARE(box.prompt.icon, BoxIcon::Stop);
         QCOMPARE(box.ownerName, std::string("111"));
         QVERIFY(Enabled(m_dlg, 3));

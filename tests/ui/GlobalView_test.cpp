@@ -108,12 +108,10 @@ class GlobalViewTest : public QObject {
         QVERIFY(m_global);
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         delete m_frame;
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
+        const std::string left = FinishUiTest(m_services);
         m_tree.reset();
-        m_services.reset();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void windowAndTree() {

@@ -15,6 +15,7 @@
 #include "core/TempTree.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/Messages.h"
+#include "platform/Resources.h"
 #include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "ui/UiTest.h"
@@ -23,12 +24,7 @@ class MainFrameTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() { m_services = std::make_unique<UiServices>(); }
-    void cleanup() {
-        VERIFY_BOXES(*m_services);
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
-        m_services.reset();
-    }
+    void cleanup() { UI_TEST_CLEANUP(m_services); }
 
     void windowTitleSizeAndPicture() {
         CMainFrame frame;
@@ -43,7 +39,14 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame.minimumSize(), frame.maximumSize());
         // The background is the picture, drawn from the client area's corner.
         const QImage shot = frame.centralWidget()->grab().toImage();
-        QVERIFY(!shot.isNull());
+        const QImage picture = LoadBitmap(110).toImage();
+        QVERIFY(!picture.isNull());
+        const auto* client = qobject_cast<QFrame*>(frame.centralWidget());
+        QVERIFY(client);
+        const QPoint corner = client->contentsRect().topLeft();
+        for (const QPoint at : {QPoint(0, 0), QPoint(picture.width() / 2, picture.height() / 3),
+                                QPoint(client->contentsRect().width() - 1, 60)})
+            QCOMPARE(shot.pixelColor(corner + at), picture.pixelColor(at));
     }
 
     void menuIdsAndTexts_data() {
@@ -108,7 +111,7 @@ class MainFrameTest : public QObject {
             "(tasto destro del mouse), ove presente.",
             "Help on Option");
         frame.Action(40007)->trigger();
-        QCOMPARE(m_services->prompter().shown().back().ownerName, std::string("mainframe"));
+        QCOMPARE(m_services->LastBox().ownerName, std::string("mainframe"));
     }
 
     void diceRollerOpensOnceAndRestores() {
@@ -147,6 +150,11 @@ class MainFrameTest : public QObject {
         // A second request reuses the same window.
         frame.Action(57667)->trigger();
         QCOMPARE(helpWindows().size(), 1);
+        // Its close box ends it.
+        QPointer<QTextBrowser> help = helpWindows()[0];
+        help->close();
+        Pump();
+        QVERIFY(!help);
     }
 
     void inertToolsDoNothing() {
@@ -183,7 +191,7 @@ class MainFrameTest : public QObject {
         QVERIFY(!frame.SpellView());
         m_services->prompter().Expect("Questa funzione non e' ancora disponibile.", "Arvendo");
         QVERIFY(SendSpellMessage(&frame, WM_SPELL_ADD_PLACEHOLDER, nullptr));
-        QCOMPARE(m_services->prompter().shown().back().ownerName, std::string("mainframe"));
+        QCOMPARE(m_services->LastBox().ownerName, std::string("mainframe"));
     }
 
     void trayClicks() {
@@ -225,63 +233,79 @@ class MainFrameTest : public QObject {
         CMainFrame frame;
         m_services->prompter().Expect("Cannot play \"./Arvendo.avi\": the file does not exist.",
                                       "Arvendo.avi");
-        bool sawDialog = false;
+        struct {
+            bool about = false, label = false, enabledAfterBox = false;
+            QString caption;
+        } seen;
         OnNextModal([&](QWidget* w) {
             auto* about = qobject_cast<CAboutDlg*>(w);
-            QVERIFY(about);
-            sawDialog = true;
-            QCOMPARE(about->windowTitle(), QStringLiteral("About... Arvendo!"));
-            QVERIFY(about->findChild<QLabel*>());
+            seen.about = about;
+            seen.caption = w->windowTitle();
+            seen.label = w->findChild<QLabel*>();
+            if (!about) return;  // left to OnNextModal to end
             about->findChild<QPushButton*>(QStringLiteral("1022"))->click();
             // After the box the About box still takes input.
-            QVERIFY(about->isEnabled());
+            seen.enabledAfterBox = about->isEnabled();
             about->findChild<QPushButton*>(QStringLiteral("1"))->click();
         });
         frame.Action(40002)->trigger();
-        QVERIFY(sawDialog);
+        QVERIFY(seen.about);
+        QCOMPARE(seen.caption, QStringLiteral("About... Arvendo!"));
+        QVERIFY(seen.label);
+        QVERIFY(seen.enabledAfterBox);
     }
 
     void aboutTexts() {
         CAboutDlg about;
+        QStringList texts;
+        QString button;
         OnNextModal([&](QWidget*) {
-            QStringList texts;
             for (QLabel* l : about.findChildren<QLabel*>()) texts << l->text();
-            QVERIFY(texts.contains(QStringLiteral("Arvendo for Windows95")));
-            QVERIFY(texts.contains(QStringLiteral("Versione 2.2 a")));
-            QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("1022"))->text(),
-                     QStringLiteral("In Continuo Aggiornamento!"));
+            button = about.findChild<QPushButton*>(QStringLiteral("1022"))->text();
             about.reject();
         });
         QCOMPARE(about.DoModal(), 2);
+        QVERIFY(texts.contains(QStringLiteral("Arvendo for Windows95")));
+        QVERIFY(texts.contains(QStringLiteral("Versione 2.2 a")));
+        QCOMPARE(button, QStringLiteral("In Continuo Aggiornamento!"));
     }
 
     void aboutPlaysVideoTwice() {
         TempTree tree;
         QVERIFY(WriteTestVideo(QStringLiteral("Arvendo.avi")));
         CAboutDlg about;
+        struct {
+            bool enabled1 = false, enabled2 = false, videoGone = false;
+            int plays = 0;
+        } seen;
         OnNextModal([&](QWidget*) {
             about.OnPlayAnimation();
-            QVERIFY(about.isEnabled());
+            seen.enabled1 = about.isEnabled();
             about.OnPlayAnimation();
-            QVERIFY(about.isEnabled());
-            QCOMPARE(about.PlayCount(), 2);
+            seen.enabled2 = about.isEnabled();
+            seen.plays = about.PlayCount();
             // Each video window closed at its end.
-            QVERIFY(!about.findChild<QWidget*>(QStringLiteral("video")));
+            seen.videoGone = !about.findChild<QWidget*>(QStringLiteral("video"));
             about.reject();
         });
         about.DoModal();
+        QVERIFY(seen.enabled1 && seen.enabled2);
+        QCOMPARE(seen.plays, 2);
+        QVERIFY(seen.videoGone);
     }
 
     void aboutWithBrokenVideo() {
         TempTree tree({{"Arvendo.avi", "RIFF this is not a video at all"}});
         CAboutDlg about;
         m_services->prompter().AllowAny();
+        bool enabled = false;
         OnNextModal([&](QWidget*) {
             about.OnPlayAnimation();
-            QVERIFY(about.isEnabled());
+            enabled = about.isEnabled();
             about.reject();
         });
         about.DoModal();
+        QVERIFY(enabled);
         QCOMPARE(m_services->prompter().shown().size(), std::size_t{1});
         QCOMPARE(m_services->prompter().shown()[0].prompt.caption, std::string("Arvendo.avi"));
     }

@@ -117,21 +117,6 @@ class SpellCatcher : public QObject {
     int m_message;
 };
 
-// Runs `act` on the next pop-up menu once it is open; delete the watcher to
-// stop waiting.
-QPointer<QTimer> OnNextPopup(std::function<void(QMenu*)> act) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(menu);
-        }
-    });
-    timer->start(10);
-    return timer;
-}
-
 void Pick(QMenu* menu, int id) {
     QAction* a = menu->findChild<QAction*>(QString::number(id));
     QVERIFY(a);
@@ -152,12 +137,10 @@ class SpellViewTest : public QObject {
         m_frame->show();
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         delete m_frame;
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
+        const std::string left = FinishUiTest(m_services);
         m_tree.reset();
-        m_services.reset();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void opensWithItsListsAndTheGlobalViewBeside() {
@@ -250,7 +233,7 @@ class SpellViewTest : public QObject {
         m_services->prompter().Expect(text.toStdString(), caption.toStdString());
         m_frame->Action(40003)->trigger();
         QVERIFY(!m_frame->SpellView());
-        QCOMPARE(m_services->prompter().shown().back().owner, BoxOwner::None);
+        QCOMPARE(m_services->LastBox().owner, BoxOwner::None);
         Pump();
         QVERIFY(m_frame->findChildren<CSpellViewDlg*>().isEmpty());
         QVERIFY(m_frame->findChildren<CGlobalViewDlg*>().isEmpty());
@@ -418,7 +401,7 @@ class SpellViewTest : public QObject {
         m_services->prompter().Expect("ERRORE: assegnamento non in relazione con il Data Base.",
                                       "MESSAGGIO DI ERRORE");
         Choose(view, 1060, "Healing");
-        QCOMPARE(m_services->prompter().shown().back().ownerName, std::string("102"));
+        QCOMPARE(m_services->LastBox().ownerName, std::string("102"));
         QCOMPARE(view->m_nSchool, 999);
         QCOMPARE(Entries(view, 1061), QStringList({"Calm", "Cure", "Sunbeam"}));
     }
@@ -505,7 +488,8 @@ class SpellViewTest : public QObject {
         });
         QVERIFY(!view->OnContextMenu(view, view->mapToGlobal(QPoint(-5, -5))));
         QVERIFY(!view->OnContextMenu(view, view->mapToGlobal(QPoint(view->width() + 2, 10))));
-        QTest::qWait(50);
+        // The menu runs inside the call: had one opened, the watcher would
+        // have seen it before the call returned.
         QVERIFY(!popped);
         delete watcher.data();
     }
