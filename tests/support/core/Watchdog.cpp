@@ -12,6 +12,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kDefaultSeconds = 30;
+
 // One thread for the whole program, waiting for the deadline of the test
 // being timed. It is never joined: the program may end while it waits.
 struct State {
@@ -60,10 +62,10 @@ State& Shared() {
 int LimitSeconds() {
     static const int seconds = [] {
         const char* text = std::getenv("ARVENDO_TEST_SECONDS");
-        if (!text || !*text) return 15;
+        if (!text || !*text) return kDefaultSeconds;
         char* end = nullptr;
         const long value = std::strtol(text, &end, 10);
-        if (*end != '\0' || value < 0 || value > 3600) return 15;
+        if (*end != '\0' || value < 0 || value > 3600) return kDefaultSeconds;
         return static_cast<int>(value);
     }();
     return seconds;

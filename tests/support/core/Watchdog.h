@@ -6,8 +6,9 @@
 // test that would never end (a walk going round a folder link, a modal dialog
 // nobody closes) fails within seconds and says which test it was, instead of
 // waiting for CTest's timeout. The limit is ARVENDO_TEST_SECONDS from the
-// environment, 15 seconds without it; 0 turns the watchdog off (for a
-// debugger).
+// environment, 30 seconds without it (a failing QTRY_* alone waits 15 s: its
+// 5 s, then twice that to report how long it would have needed); 0 turns the
+// watchdog off (for a debugger).
 namespace test_watchdog {
 
 // Starts timing the test `name`; the test timed before it is forgotten.
