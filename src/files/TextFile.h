@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-// Files of the data folder, read the way the original platform read them:
-// relative paths whose components match case-insensitively when the exact
-// spelling does not exist, text lines that end at LF (a CR before it dropped,
-// no length limit, bytes kept as they are), and directory listings in a
-// stable, case-insensitive order.
+// Files of the data folder, read so that data folders made on file systems that
+// ignore case work unchanged: relative paths whose components match
+// case-insensitively when the exact spelling does not exist, text lines that
+// end at LF (a CR before it dropped, no length limit, bytes kept as they are),
+// and directory listings in a stable, case-insensitive order.
 
-// The path separator of this platform. Paths are joined with it wherever the
-// original joined them with a backslash.
+// The path separator of this platform: every path the program builds is
+// joined with it.
 inline constexpr char kPathSep = '/';
 
 // a + "/" + b.
@@ -24,8 +24,8 @@ std::string JoinPath(std::string_view a, std::string_view b);
 // listing order). When nothing matches, `path` unchanged.
 std::string ResolveCaseTolerant(const std::string& path);
 
-// Sorts the way the original file system returned names: ASCII letters folded
-// to lower case, then bytewise.
+// The order of listings and sorted lists: ASCII letters folded to lower case,
+// then bytewise, the same whatever the locale or the file system.
 int CompareNoCase(std::string_view a, std::string_view b);
 // Equal with ASCII letters folded.
 bool EqualNoCase(std::string_view a, std::string_view b);

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-// The user's profile: integer entries below a section, as the original
-// registry profile kept them.
+// The user's profile: integer entries below a section (the Options section
+// keeps each caster's "school as Wizard school" choice).
 class IProfile {
   public:
     virtual ~IProfile() = default;

@@ -10,14 +10,16 @@
 // Thin handles on the controls of a dialog, in the terms the dialogs are
 // written in. Each holds the control's strings as bytes beside their display
 // text, so a name read back from a list is the exact name that was put in.
-// A sorting list or combo keeps its entries in the order the original control
-// did (ASCII letters folded, then bytewise) and AddString returns the position.
+// A sorting list or combo keeps its entries in CompareForSortedControl order
+// (ASCII letters folded, then bytewise: the same whatever the locale) and
+// AddString returns the position.
 
 inline constexpr int CB_ERR = -1;
 inline constexpr int LB_ERR = -1;
 inline constexpr int LB_ERRSPACE = -2;
 
-// The most entries a list box holds, as the original list control did.
+// The most entries a list box holds: adding past it fails with LB_ERRSPACE
+// (the Dice Roller tells the user so and stops rolling).
 inline constexpr int kListBoxCapacity = 32767;
 
 class CComboBox {

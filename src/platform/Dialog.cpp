@@ -23,7 +23,7 @@
 namespace {
 
 // Draws list entries with their TABs expanded to the list's tab stops, every
-// 32 dialog units as the original list control placed them.
+// 32 dialog units: the columns the Dice Roller's result lines are laid out for.
 class TabStopDelegate : public QStyledItemDelegate {
   public:
     TabStopDelegate(int tabWidth, QObject* parent)
@@ -67,8 +67,8 @@ Qt::WindowFlags FlagsFor(const DialogTemplate& t) {
 }
 
 // The free fonts that stand in for the templates' faces run a little wider
-// than the originals; a one-line label that would not fit its place is set
-// narrower rather than cut off.
+// than the faces the templates were laid out for; a one-line label that would
+// not fit its place is set narrower rather than cut off.
 void CondenseToFit(QLabel* label, QString text, int width) {
     text.remove(QLatin1Char('&'));
     const int needed = QFontMetrics(label->font()).horizontalAdvance(text);
@@ -101,7 +101,9 @@ void CDialog::Build() {
     const QFont font = DialogFont(QString::fromLatin1(m_tmpl.font), m_tmpl.pointSize);
     setFont(font);
     const QFontMetrics fm(font);
-    // The average character width as the original system measured it.
+    // A dialog unit is a quarter of the average letter width (the 52 letters'
+    // width over 52, rounded) and an eighth of the line height: the units the
+    // templates' coordinates are written in.
     const int letters = fm.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = std::max(1, (letters / 26 + 1) / 2);

@@ -3,7 +3,8 @@
 #include <vector>
 
 // A dialog template: the dialog's caption, font and size, and its controls,
-// all in dialog units as the original resource scripts gave them.
+// all in dialog units (see CDialog::MapDialogRect), which keep a layout the same
+// whatever the dialog font's size.
 
 enum class CtlKind {
     Static,       // text label

@@ -113,8 +113,8 @@ std::string BuildSpellPath(std::string_view caster, std::string_view level,
 
 std::string FindSpellFile(const std::string& directory, std::string_view fileName,
                           IPrompter& prompter) {
-    // An empty directory would mean the root of the file system to the
-    // original lookup; here it names no caster, so there is nothing to find.
+    // An empty directory names no caster: there is nothing to find, and the
+    // search must not start at the root of the file system.
     if (fileName.empty() || directory.empty()) return {};
     return FindBelow(ResolveCaseTolerant(directory), fileName, prompter);
 }
