@@ -22,7 +22,6 @@ class MemoryProfile : public IProfile {
     int GetProfileInt(const std::string& section, const std::string& entry,
                       int defaultValue) override;
     bool WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
-    void Clear() { m_values.clear(); }
 
   private:
     std::map<std::pair<std::string, std::string>, int> m_values;
