@@ -17,6 +17,8 @@ CToolsApp::~CToolsApp() {
     delete m_pMainWnd.data();
 }
 
+CMainFrame* CToolsApp::MainFrame() const { return m_pMainWnd; }
+
 bool CToolsApp::InitInstance() {
     // The desktop matches the windows to the menu entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
