@@ -42,8 +42,10 @@ uninstall:
 	cmake --build $(BUILD_DIR) --target uninstall
 
 # The Debian package, build/<preset>/arvendo_<version>_<arch>.deb.
+# lintian checks it, and fails the target on any error.
 deb: build
 	cd $(BUILD_DIR) && cpack -G DEB
+	lintian --fail-on error $(BUILD_DIR)/arvendo_*.deb
 
 clean:
 	rm -rf build
