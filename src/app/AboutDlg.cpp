@@ -105,11 +105,15 @@ void CAboutDlg::OnPlayAnimation() {
             if (video.isVisible() || ended) return;
             if (!size.isValid() || size.width() < 16 || size.height() < 16)
                 size = kFallbackVideoSize;
+            const QScreen* s = screen();
+            const QRect avail = s ? s->availableGeometry() : QRect();
+            // A video larger than the screen gets a window that fits; the picture keeps its
+            // proportions.
+            if (s) size = size.boundedTo(avail.size());
             video.resize(size);
             QRect r(QPoint(0, 0), size);
             r.moveCenter(frameGeometry().center());
-            if (const QScreen* s = screen()) {
-                const QRect avail = s->availableGeometry();
+            if (s) {
                 r.moveLeft(std::clamp(r.left(), avail.left(),
                                       std::max(avail.left(), avail.right() - r.width())));
                 r.moveTop(std::clamp(r.top(), avail.top(),
