@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "files/TextFile.h"
 #include "host/Profile.h"
 #include "host/Prompter.h"
 #include "spells/CasterSchoolTable.h"
@@ -12,6 +14,9 @@
 // load. Sections start at a header line ("[New Caster]", "[<caster>]") and run
 // to the first empty line or the end of the file; lines starting with ";" are
 // comments.
+//
+// The file is read once, when it is opened, and its section headers indexed,
+// so finding every caster's section costs the same as reading the file.
 class CCasterConfigFile {
   public:
     static constexpr char kFileName[] = "arvendo.cfg";
@@ -19,6 +24,8 @@ class CCasterConfigFile {
     // Opens the file; when that fails, says so in a box and every later call
     // returns false without another box.
     explicit CCasterConfigFile(IPrompter& prompter);
+    CCasterConfigFile(const CCasterConfigFile&) = delete;
+    CCasterConfigFile& operator=(const CCasterConfigFile&) = delete;
 
     bool OpenFailed() const { return m_bOpenFailed; }
 
@@ -32,14 +39,19 @@ class CCasterConfigFile {
     // Fills `casters` (emptied first) with "Wizard" and "Priest" when the
     // profile's "Default Caster" entries switch them on, then the lines of
     // "[New Caster]"; and fills `table` with every caster's school groups.
-    // False, after a box, when the file is not usable.
+    // False, after a box, when the file is not usable. A caster line that
+    // cannot name a folder of the data folder (see IsPlainName) gets a box
+    // naming its line and is left out; the others load.
     bool LoadCasters(std::vector<std::string>& casters, CasterSchoolTable& table,
                      IProfile& profile);
 
   private:
-    void Report(const char* text, const char* caption);
+    void Report(const std::string& text, const char* caption);
 
-    CTextReader m_file;
     IPrompter& m_prompter;
+    std::vector<std::string> m_lines;
+    // Each line's text to its first position in m_lines.
+    std::unordered_map<std::string_view, std::size_t> m_headers;
+    std::size_t m_next = 0;  // the line ReadLine reads next
     bool m_bOpenFailed = false;
 };
