@@ -39,9 +39,11 @@ int PlatformPrompter::MessageBox(const Prompt& prompt, BoxOwner owner) {
 
 int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     QMessageBox box(owner);
+    // The text may hold a name from a file: shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(ToQt(prompt.text));
-    box.setWindowTitle(prompt.caption.empty() ? QCoreApplication::applicationName()
-                                              : ToQt(prompt.caption));
+    SetPlainTitle(&box, prompt.caption.empty() ? QCoreApplication::applicationName()
+                                               : ToQt(prompt.caption));
     switch (prompt.icon) {
         case BoxIcon::None:
             box.setIcon(QMessageBox::NoIcon);

@@ -40,7 +40,15 @@ constexpr int kCmdCasterBase = 20;
 constexpr qsizetype kMaxLineChars = 512;
 
 QString DisplayLine(const std::string& bytes) {
-    QString s = ToQt(bytes);
+    // Only the start of a long line is converted, cut where no UTF-8
+    // sequence is split.
+    std::string_view head = bytes;
+    if (head.size() > 4 * kMaxLineChars) {
+        std::size_t cut = 4 * kMaxLineChars;
+        while (cut > 0 && (static_cast<unsigned char>(head[cut]) & 0xC0) == 0x80) --cut;
+        head = head.substr(0, cut);
+    }
+    QString s = ToQt(head);
     if (s.size() > kMaxLineChars) s.truncate(kMaxLineChars);
     for (QChar& c : s) {
         if (c.unicode() < 0x20) c = QLatin1Char(' ');
@@ -318,8 +326,8 @@ void CSpellViewDlg::SetField(int id, const std::string& text) {
     // Plain text, cut to the label's width; the whole line in the tooltip.
     const QString full = DisplayLine(text);
     const QString shown = label->fontMetrics().elidedText(full, Qt::ElideRight, label->width());
-    label->setText(shown);
-    label->setToolTip(shown == full ? QString() : full);
+    SetPlainText(label, shown);
+    label->setToolTip(shown == full ? QString() : PlainToolTip(full));
 }
 
 void CSpellViewDlg::ShowSpell() {
@@ -355,7 +363,7 @@ void CSpellViewDlg::ShowSpell() {
         title += m_strFoundLevel + " - ";
     }
     title += spell->title;
-    setWindowTitle(DisplayLine(title));
+    SetPlainTitle(this, DisplayLine(title));
 
     const bool useSpherePart =
         m_strCaster != kWizardCaster && !UsesWizardSchools(m_strCaster, Profile());
@@ -408,7 +416,7 @@ bool CSpellViewDlg::OnContextMenu(QWidget* /*pWnd*/, const QPoint& point) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("contextmenu"));
     auto add = [&menu](const std::string& text, int id, bool enabled = true) {
-        QAction* a = menu.addAction(ToQt(text));
+        QAction* a = menu.addAction(PlainMenuText(ToQt(text)));
         a->setObjectName(QString::number(id));
         a->setData(id);
         a->setEnabled(enabled);
