@@ -42,8 +42,8 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     // The text may hold a name from a file: shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQt(prompt.text));
-    SetPlainTitle(&box, prompt.caption.empty() ? QCoreApplication::applicationName()
-                                               : ToQt(prompt.caption));
+    SetPlainTitle(
+        &box, prompt.caption.empty() ? QCoreApplication::applicationName() : ToQt(prompt.caption));
     switch (prompt.icon) {
         case BoxIcon::None:
             box.setIcon(QMessageBox::NoIcon);
