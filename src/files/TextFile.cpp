@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -169,6 +170,44 @@ bool CTextReader::ReadLine(std::string& line) {
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return any;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, std::size_t limit,
+                   bool* truncated) {
+    content.clear();
+    if (truncated) *truncated = false;
+    CTextReader reader;
+    if (!reader.Open(path)) return false;
+    // Sized from the file's own size once; a file that grows meanwhile, or
+    // reports no size, reads on in larger steps, never past the limit.
+    struct stat st {};
+    std::size_t size = kChunk;
+    if (::fstat(reader.m_fd, &st) == 0 && st.st_size > 0)
+        size = static_cast<std::size_t>(st.st_size) + 1;
+    content.resize(std::min(size, limit));
+    std::size_t have = 0;
+    for (;;) {
+        if (have == content.size()) {
+            if (have >= limit) {
+                char probe = 0;
+                ssize_t got;
+                do {
+                    got = ::read(reader.m_fd, &probe, 1);
+                } while (got < 0 && errno == EINTR);
+                if (truncated) *truncated = got > 0;
+                break;
+            }
+            content.resize(std::min(limit, std::max(have * 2, have + kChunk)));
+        }
+        ssize_t got;
+        do {
+            got = ::read(reader.m_fd, content.data() + have, content.size() - have);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    content.resize(have);
+    return true;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content) {

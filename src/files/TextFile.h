@@ -57,6 +57,8 @@ class CTextReader {
     const std::string& Path() const { return m_path; }
 
   private:
+    friend bool ReadWholeFile(const std::string& path, std::string& content, std::size_t limit,
+                              bool* truncated);
     bool OpenResolved();
     bool Fill();
 
@@ -69,6 +71,12 @@ class CTextReader {
     bool m_eof = false;
     bool m_truncated = false;
 };
+
+// The whole of a regular file, opened as CTextReader opens it, up to `limit`
+// bytes (`truncated` tells whether more was left). False when it cannot be
+// opened.
+bool ReadWholeFile(const std::string& path, std::string& content,
+                   std::size_t limit = kMaxTextFileBytes, bool* truncated = nullptr);
 
 // Writes `content` to `path` through a temporary file beside it that is then
 // renamed over it, so a failed write never leaves half a file behind.

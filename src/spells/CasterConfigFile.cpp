@@ -22,19 +22,33 @@ std::string Visible(const std::string& name) {
 }  // namespace
 
 CCasterConfigFile::CCasterConfigFile(IPrompter& prompter) : m_prompter(prompter) {
-    CTextReader file;
-    if (!file.Open(kFileName)) {
+    if (!ReadWholeFile(kFileName, m_text)) {
         m_bOpenFailed = true;
         Report("Errore Applicazione: file di configurazione non trovato. Impossibile continuare.",
                "ERROR!!");
         return;
     }
-    std::string line;
-    while (file.ReadLine(line)) m_lines.push_back(std::move(line));
-    // Indexed only once every line is in place: the keys view the lines.
-    // Every line, comments too, as a header is matched against whole lines.
-    m_headers.reserve(m_lines.size());
-    for (std::size_t i = 0; i < m_lines.size(); ++i) m_headers.try_emplace(m_lines[i], i);
+}
+
+bool CCasterConfigFile::NextLine(Position& at, std::string_view& line) {
+    const bool frontier = at.offset == m_indexed.offset;
+    // Lines end at LF, a CR before it dropped; a last line without its end
+    // still counts.
+    if (at.offset >= m_text.size()) return false;
+    const std::string_view text = m_text;
+    std::size_t end = text.find('\n', at.offset);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(at.offset, end - at.offset);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at.offset = end + 1;
+    ++at.line;
+    // Each line is indexed the first time any reading passes it, so the
+    // index holds the first occurrence of every header up to m_indexed.
+    if (frontier) {
+        if (!line.empty() && line[0] == '[') m_headers.try_emplace(line, at);
+        m_indexed = at;
+    }
+    return true;
 }
 
 void CCasterConfigFile::Report(const std::string& text, const char* caption) {
@@ -44,20 +58,40 @@ void CCasterConfigFile::Report(const std::string& text, const char* caption) {
 bool CCasterConfigFile::SeekSection(const std::string& header) {
     if (m_bOpenFailed) return false;
     // The first line equal to the header, as a scan from the top would find.
-    if (const auto it = m_headers.find(header); it != m_headers.end()) {
-        m_next = it->second + 1;
-        return true;
+    // Every header this program looks for starts with "[": those are found
+    // through the index, read on as far as needed.
+    if (!header.empty() && header[0] == '[') {
+        auto it = m_headers.find(header);
+        Position at = m_indexed;
+        std::string_view line;
+        while (it == m_headers.end() && NextLine(at, line)) {
+            if (line == header) it = m_headers.find(header);
+        }
+        if (it != m_headers.end()) {
+            m_next = it->second;
+            return true;
+        }
+    } else {
+        Position at;
+        std::string_view line;
+        while (NextLine(at, line)) {
+            if (line == header) {
+                m_next = at;
+                return true;
+            }
+        }
     }
-    m_next = m_lines.size();
+    m_next = Position{m_text.size() + 1, 0};
     Report("Caratteristiche non trovate!!", "INIZIALIZZATION ERROR!");
     return false;
 }
 
 bool CCasterConfigFile::ReadLine(std::string& line) {
-    while (m_next < m_lines.size()) {
-        const std::string& next = m_lines[m_next++];
+    std::string_view next;
+    while (NextLine(m_next, next)) {
         if (next.empty() || next[0] != ';') {
-            line = next;
+            m_lastLine = m_next.line - 1;
+            line.assign(next);
             return true;
         }
     }
@@ -82,7 +116,7 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
         // A caster names its folder of the library: a name that would lead
         // elsewhere ("..", "/etc", "a/b") is refused here, once.
         if (!IsPlainName(line)) {
-            Report("Caster \"" + Visible(line) + "\" on line " + std::to_string(m_next) +
+            Report("Caster \"" + Visible(line) + "\" on line " + std::to_string(m_lastLine) +
                        " of arvendo.cfg cannot be a folder name (it is \".\", \"..\" or holds "
                        "\"/\" or a NUL): it is left out.",
                    "ERROR Found - Arvendo.cfg");
@@ -97,8 +131,10 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
 
     if (!SeekSection("[" + casters.front() + "]")) return false;
     int groups = 0;
+    int names = 0;
     while (ReadLine(line) && !line.empty()) {
         if (line[0] == '>') ++groups;
+        ++names;
     }
     if (groups == 0) {
         Report(
@@ -109,12 +145,14 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
     }
 
     table.Reset(groups);
+    // Every row is expected to look like the first one.
+    table.Reserve(static_cast<int>(casters.size()), (names + groups - 1) / groups);
     for (const std::string& caster : casters) {
         if (!SeekSection("[" + caster + "]")) return false;
         while (ReadLine(line) && !line.empty()) {
             if (line[0] == '>') {
                 table.NewGroup();
-                table.AddToCurrent(line.substr(1));
+                table.AddToCurrent(std::string(std::string_view(line).substr(1)));
             } else {
                 table.AddToCurrent(line);
             }

@@ -48,10 +48,21 @@ class CCasterConfigFile {
   private:
     void Report(const std::string& text, const char* caption);
 
+    // Where a line starts: its offset in m_text and its number (from 1).
+    struct Position {
+        std::size_t offset = 0;
+        std::size_t line = 1;
+    };
+    // The line at `at`, and `at` moved past it; false at the end of the text.
+    bool NextLine(Position& at, std::string_view& line);
+
     IPrompter& m_prompter;
-    std::vector<std::string> m_lines;
-    // Each line's text to its first position in m_lines.
-    std::unordered_map<std::string_view, std::size_t> m_headers;
-    std::size_t m_next = 0;  // the line ReadLine reads next
+    std::string m_text;  // the whole file
+    // Each line that starts with "[" to the line after its first occurrence,
+    // for the lines before m_indexed.
+    std::unordered_map<std::string_view, Position> m_headers;
+    Position m_indexed;
+    Position m_next;             // the line ReadLine reads next
+    std::size_t m_lastLine = 0;  // the number of the line ReadLine read last
     bool m_bOpenFailed = false;
 };
