@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -141,8 +142,6 @@ class HostileFilesTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void initTestCase() {
-        // The peak is measured from here on.
-        std::ofstream("/proc/self/clear_refs") << "5";
         m_baselineKb = StatusKb("VmRSS");
         QVERIFY(m_baselineKb > 0);
     }
@@ -151,8 +150,11 @@ class HostileFilesTest : public QObject {
         const char* tag = QTest::currentDataTag();
         m_watchdog = std::make_unique<Watchdog>(
             std::string(QTest::currentTestFunction()) + " " + (tag ? tag : ""),
-            std::chrono::seconds(30));
+            std::chrono::seconds(20));
         m_services = std::make_unique<UiServices>();
+        // Each row's peak is measured from its start; the run's is kept.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_rowStartKb = StatusKb("VmRSS");
     }
 
     void cleanup() {
@@ -163,6 +165,7 @@ class HostileFilesTest : public QObject {
         m_tree.reset();
         m_services.reset();
         m_watchdog.reset();
+        m_peakKb = std::max(m_peakKb, StatusKb("VmHWM"));
     }
 
     void eachEndsInItsBoxOrAPlainDisplay_data() {
@@ -254,6 +257,11 @@ class HostileFilesTest : public QObject {
                 Choose(view, 1055, target[0]);
                 Choose(view, 1060, target[1]);
                 QCOMPARE(Entries(view, 1061), names);
+                // A listing reads a few KB of each file, whatever its size.
+                if (!ARVENDO_SANITIZED)
+                    QVERIFY2(StatusKb("VmHWM") - m_rowStartKb < 16 * 1024,
+                             qPrintable(QStringLiteral("the listing took %1 MB")
+                                            .arg((StatusKb("VmHWM") - m_rowStartKb) / 1024)));
                 break;
             case Action::Open:
                 QCOMPARE(view->m_casters, std::vector<std::string>{"Wizard"});
@@ -274,7 +282,7 @@ class HostileFilesTest : public QObject {
     // Last: the whole run stayed within its memory bound.
     void memoryStayedBounded() {
         if (ARVENDO_SANITIZED) QSKIP("memory figures mean nothing under the sanitizers");
-        const long peakKb = StatusKb("VmHWM");
+        const long peakKb = std::max(m_peakKb, StatusKb("VmHWM"));
         QVERIFY(peakKb > 0);
         const long growthKb = peakKb - m_baselineKb;
         QVERIFY2(growthKb < 100 * 1024,
@@ -383,6 +391,8 @@ class HostileFilesTest : public QObject {
     std::unique_ptr<TempTree> m_tree;
     CMainFrame* m_frame = nullptr;
     long m_baselineKb = 0;
+    long m_rowStartKb = 0;
+    long m_peakKb = 0;
 };
 
 QTEST_MAIN(HostileFilesTest)
