@@ -111,19 +111,6 @@ std::optional<SpellRecord> ParseSpellFile(const std::string& path, IPrompter& pr
     return record;
 }
 
-std::optional<SpellHead> ReadSpellHead(const std::string& path, IPrompter& prompter) {
-    CTextReader reader;
-    reader.SetReadLimit(kSpellHeadBytes);
-    if (!reader.Open(path)) {
-        ReportUnopenableFile(path, prompter);
-        return std::nullopt;
-    }
-    SpellHead head;
-    reader.ReadLine(head.title);
-    reader.ReadLine(head.schoolLine);
-    return head;
-}
-
 std::string BuildSpellPath(std::string_view caster, std::string_view level,
                            std::string_view spellName) {
     std::string path = JoinPath(JoinPath(caster, level), spellName);
@@ -133,8 +120,9 @@ std::string BuildSpellPath(std::string_view caster, std::string_view level,
 
 std::string FindSpellFile(const std::string& directory, std::string_view fileName,
                           IPrompter& prompter) {
-    // An empty directory would mean the root of the file system to the
-    // original lookup; here it names no caster, so there is nothing to find.
+    // An empty directory names no caster folder (a spell lying directly in a
+    // caster folder has none above it): nothing to find, rather than a walk
+    // over the whole data folder.
     if (fileName.empty() || directory.empty()) return {};
     FindFile find(fileName, prompter);
     WalkFolder(ResolveCaseTolerant(directory), find);

@@ -34,10 +34,6 @@ std::optional<SpellRecord> ParseSpellFile(const std::string& path, IPrompter& pr
 // Parses from an open reader, from its current line on.
 SpellRecord ParseSpellLines(CTextReader& reader);
 
-// Reads only the first two lines of a spell file, within its first
-// kSpellHeadBytes; an open failure as in ParseSpellFile.
-std::optional<SpellHead> ReadSpellHead(const std::string& path, IPrompter& prompter);
-
 // caster/level/spellName.txt, whether or not it exists.
 std::string BuildSpellPath(std::string_view caster, std::string_view level,
                            std::string_view spellName);

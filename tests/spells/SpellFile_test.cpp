@@ -117,16 +117,6 @@ TEST_P(ParseSpellFileTest, ReadsTheLineFormat) {
     EXPECT_EQ(r->areaOfEffect, c.expected.areaOfEffect);
     EXPECT_EQ(r->savingThrow, c.expected.savingThrow);
     EXPECT_EQ(r->description, c.expected.description);
-
-    const std::optional<SpellHead> head = ReadSpellHead("Wizard/1/Glow.txt", prompter);
-    ASSERT_TRUE(head.has_value());
-    // A listing reads no further than its head limit.
-    const std::size_t headBytes = std::min(c.content.size(), kSpellHeadBytes);
-    EXPECT_EQ(head->title, c.expected.title.substr(0, headBytes));
-    if (c.expected.title.size() + 1 + c.expected.schoolLine.size() <= headBytes)
-        EXPECT_EQ(head->schoolLine, c.expected.schoolLine);
-    else
-        EXPECT_EQ(head->schoolLine, "");
 }
 
 TEST(ParseSpellFile, ReadsNoFurtherThanItsLimit) {
@@ -181,10 +171,6 @@ TEST(ParseSpellFile, UnopenableFileShowsOneFileErrorBox) {
         ASSERT_EQ(prompter.shown().size(), 1u);
         EXPECT_EQ(prompter.shown()[0].prompt.icon, BoxIcon::Stop);
         EXPECT_EQ(prompter.shown()[0].prompt.buttons, BoxButtons::Ok);
-
-        prompter.Expect("Unable to open the file:\n" + path, "");
-        EXPECT_FALSE(ReadSpellHead(path, prompter).has_value());
-        ExpectAllBoxesSeen(prompter);
     }
 }
 
