@@ -92,7 +92,8 @@ bool CTextReader::OpenExact(const std::string& path) {
 
 bool CTextReader::OpenResolved() {
     // Without O_NONBLOCK, opening a named pipe waits for a writer, forever.
-    // Whatever is not a regular file is then refused as unopenable.
+    // Whatever is not a regular file is then refused as unopenable; reading
+    // a regular file does not heed the flag.
     const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     struct stat st {};
