@@ -15,8 +15,9 @@
 // to the first empty line or the end of the file; lines starting with ";" are
 // comments.
 //
-// The file is read once, when it is opened, and its section headers indexed,
-// so finding every caster's section costs the same as reading the file.
+// The file is read into memory once, when it is opened, and each section
+// header is indexed the first time a reading passes it, so finding every
+// caster's section costs about one pass over the file, not one per caster.
 class CCasterConfigFile {
   public:
     static constexpr char kFileName[] = "arvendo.cfg";
