@@ -6,15 +6,20 @@
 // with the load of the machine.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "app/MainFrame.h"
+#include "books/ui/GlobalViewDlg.h"
 #include "host/Profile.h"
 #include "host/Prompter.h"
+#include "platform/Services.h"
 #include "spells/CasterConfigFile.h"
+#include "spells/ui/SpellViewDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -113,10 +118,39 @@ void BM_LoadAndFreeCasters(benchmark::State& state) {
     }
 }
 
+// Opening the Spell View on that configuration: the load, the caster list
+// filled and the Global View's tree of every caster built (no caster has a
+// folder here, so the tree holds the roots only).
+void BM_OpenSpellView(benchmark::State& state) {
+    const int casters = static_cast<int>(state.range(0));
+    fs::current_path(ConfigFolder(casters));
+    CMainFrame frame;
+    for (auto _ : state) {
+        auto* view = new CSpellViewDlg(0, &frame);
+        state.PauseTiming();
+        if (view->Combo(1055).GetCount() != casters) state.SkipWithError("casters missing");
+        view->OnCancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_PlainReadLines)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCasters)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSpellView)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndFreeCasters)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    SetProfile(std::make_unique<MemoryProfile>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(fs::temp_directory_path() / "arvendo-bench-config", ec);
+    return 0;
+}
