@@ -91,9 +91,11 @@ void FitEditText(QLineEdit* edit) {
     QFont f = edit->font();
     f.setStretch(100);
     const int needed = QFontMetrics(f).horizontalAdvance(edit->text());
-    // Qt keeps two pixels on either side of the text and one for the cursor.
+    // Inside its frame the edit keeps two pixels on either side of the text,
+    // one for the cursor and one more before it scrolls.
     const QMargins m = edit->textMargins();
-    const int room = edit->contentsRect().width() - m.left() - m.right() - 5;
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int room = edit->width() - 2 * frame - m.left() - m.right() - 6;
     if (needed > room && needed > 0 && room > 0)
         f.setStretch(std::max(kMinStretch, 100 * room / needed));
     if (f.stretch() != edit->font().stretch()) edit->setFont(f);
@@ -408,6 +410,7 @@ void CDialog::Build() {
         QWidget* w = FactoryFor(c.kind)(c, text, place, ctx);
         w->setObjectName(QString::number(c.id));
         w->setGeometry(place);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) FitEditText(e);
         if (c.style & cs::kDisabled) w->setEnabled(false);
         if (c.style & cs::kHidden) w->hide();
         if (c.id != IDC_STATIC) m_items.insert(c.id, w);

@@ -16,6 +16,7 @@
 #include "dialogs/Dialog162.h"
 #include "files/TextFile.h"
 #include "platform/Controls.h"
+#include "platform/Fonts.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
@@ -129,6 +130,10 @@ void CSpellViewDlg::BindMessages() {
 
 bool CSpellViewDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The calligraphic face is for labels and captions; a long description
+    // reads better in a plain serif of the same size.
+    if (QWidget* description = GetDlgItem(IDC_SPELL_DESCRIPTION))
+        description->setFont(ReadingFont(Template().pointSize));
     m_strCaster = kNothingSelected;
     m_strLevel = kNothingSelected;
     m_strSpell = kNothingSelected;
