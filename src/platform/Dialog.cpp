@@ -73,32 +73,47 @@ constexpr int kLabelGap = 2;
 // How far a label or an edit's text is set narrower before it is cut off.
 constexpr int kMinStretch = 70;
 
+// The stretch (percent) at which `text` in `font` fits `room` pixels, down
+// to kMinStretch; 100 when it fits as it is.
+int StretchToFit(QFont font, const QString& text, int room) {
+    font.setStretch(100);
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (needed <= room || needed == 0) return 100;
+    // Glyphs keep whole-pixel advances, so the proportional guess may
+    // still be a little too wide.
+    int stretch = std::max(kMinStretch, 100 * std::max(room, 0) / needed);
+    for (; stretch > kMinStretch; --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+    }
+    return stretch;
+}
+
 // The free fonts that stand in for the templates' faces do not measure
 // quite like the originals; a one-line label that would not fit its place
 // is set narrower rather than cut off.
 void CondenseToFit(QLabel* label, QString text, int width) {
     text.remove(QLatin1Char('&'));
-    const int needed = QFontMetrics(label->font()).horizontalAdvance(text);
-    if (needed <= width || needed == 0) return;
+    const int stretch = StretchToFit(label->font(), text, width);
+    if (stretch == label->font().stretch()) return;
     QFont f = label->font();
-    f.setStretch(std::max(kMinStretch, 100 * width / needed));
+    f.setStretch(stretch);
     label->setFont(f);
 }
 
 // A narrow edit shows what it holds whole for as long as a narrower setting
 // of its font can: "32767" in the dice count, a seven-digit total.
 void FitEditText(QLineEdit* edit) {
-    QFont f = edit->font();
-    f.setStretch(100);
-    const int needed = QFontMetrics(f).horizontalAdvance(edit->text());
     // Inside its frame the edit keeps two pixels on either side of the text,
     // one for the cursor and one more before it scrolls.
     const QMargins m = edit->textMargins();
     const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
     const int room = edit->width() - 2 * frame - m.left() - m.right() - 6;
-    if (needed > room && needed > 0 && room > 0)
-        f.setStretch(std::max(kMinStretch, 100 * room / needed));
-    if (f.stretch() != edit->font().stretch()) edit->setFont(f);
+    const int stretch = StretchToFit(edit->font(), edit->text(), room);
+    if (stretch == edit->font().stretch()) return;
+    QFont f = edit->font();
+    f.setStretch(stretch);
+    edit->setFont(f);
 }
 
 bool TakesFocus(const QWidget* w) {
@@ -374,6 +389,26 @@ void FitLabel(QLabel* label, const QList<QWidget*>& controls) {
 }
 
 }  // namespace
+
+QPoint KeepOnScreen(const QPoint& at, const QSize& size, const QRect& avail) {
+    return QPoint(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - size.width())),
+                  std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - size.height())));
+}
+
+QPoint PlaceBeside(const QRect& anchor, const QSize& size, const QRect& avail) {
+    const QPoint candidates[] = {
+        {anchor.right() + 1, anchor.top()},
+        {anchor.left() - size.width(), anchor.top()},
+        {anchor.left(), anchor.bottom() + 1},
+        {anchor.left(), anchor.top() - size.height()},
+    };
+    for (std::size_t i = 0; i < std::size(candidates); ++i) {
+        // Slid along the anchor's side to stay on the screen, never onto it.
+        const QPoint at = KeepOnScreen(candidates[i], size, avail);
+        if (!QRect(at, size).intersects(anchor)) return at;
+    }
+    return KeepOnScreen(candidates[0], size, avail);
+}
 
 CDialog::CDialog(const DialogTemplate& tmpl, QWidget* parent)
     : QDialog(parent, FlagsFor(tmpl)), m_tmpl(tmpl) {}

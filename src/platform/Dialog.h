@@ -21,6 +21,15 @@ inline constexpr int SB_THUMBTRACK = 5;
 inline constexpr int kDialogOk = 1;      // IDOK
 inline constexpr int kDialogCancel = 2;  // IDCANCEL
 
+// Where a window of `size` (its frame) stands so that it lies wholly inside
+// `avail`, moved as little as possible from `at`.
+QPoint KeepOnScreen(const QPoint& at, const QSize& size, const QRect& avail);
+
+// Where a window of `size` stands beside the window `anchor` (both frames)
+// without covering it: to its right, else to its left, else below, else
+// above; when the screen has room for none of these, on the screen over it.
+QPoint PlaceBeside(const QRect& anchor, const QSize& size, const QRect& avail);
+
 // The dialog base: builds its controls from a template, converting dialog
 // units with the dialog font's average character size, and gives the dialogs
 // the life cycle they are written in: OnInitDialog, OnOK/OnCancel,

@@ -170,21 +170,34 @@ void CSpellViewDlg::ShowGlobalView() {
         Combo(IDC_SCHOOL).ResetContent();
         EnableWindow(GetDlgItem(IDC_SCHOOL), false);
         EnableWindow(GetDlgItem(IDC_NAME), false);
-        if (isVisible())
-            PlaceGlobalView();
-        else
-            m_bPlaceGlobalView = true;
+        m_bPlaceGlobalView = true;
     }
-    m_pGlobalView->showNormal();
+    // Opened during this window's own initialisation, it comes up once this
+    // window is on screen, so that it is not left underneath.
+    if (isVisible())
+        BringUpGlobalView();
+    else
+        m_bShowGlobalView = true;
 }
 
 void CSpellViewDlg::showEvent(QShowEvent* e) {
     CDialog::showEvent(e);
+    if (m_bShowGlobalView) {
+        m_bShowGlobalView = false;
+        // The frame is known only once the window is up.
+        QTimer::singleShot(0, this, &CSpellViewDlg::BringUpGlobalView);
+    }
+}
+
+void CSpellViewDlg::BringUpGlobalView() {
+    if (!m_pGlobalView) return;
     if (m_bPlaceGlobalView) {
         m_bPlaceGlobalView = false;
-        // The frame is known only once the window is up.
-        QTimer::singleShot(0, this, &CSpellViewDlg::PlaceGlobalView);
+        PlaceGlobalView();
     }
+    m_pGlobalView->showNormal();
+    m_pGlobalView->raise();
+    m_pGlobalView->activateWindow();
 }
 
 void CSpellViewDlg::PlaceOnOpener() {
@@ -194,26 +207,21 @@ void CSpellViewDlg::PlaceOnOpener() {
     QWidget* owner = parentWidget();
     if (!owner) return;
     QPoint at = owner->mapToGlobal(QPoint(0, 0));
-    if (const QScreen* s = owner->screen()) {
-        const QRect avail = s->availableGeometry();
-        at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - width())));
-        at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - height())));
-    }
+    if (const QScreen* s = owner->screen()) at = KeepOnScreen(at, size(), s->availableGeometry());
     move(at);
 }
 
 void CSpellViewDlg::PlaceGlobalView() {
     if (!m_pGlobalView) return;
     const QRect me = frameGeometry();
-    QPoint at(me.right() + 1, me.top());
-    // Kept on the screen, even if it then covers part of this window.
-    if (const QScreen* s = screen()) {
-        const QRect avail = s->availableGeometry();
-        const QSize size = m_pGlobalView->frameGeometry().size();
-        at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - size.width())));
-        at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - size.height())));
-    }
-    m_pGlobalView->move(at);
+    // Not shown yet, the Global View has no frame of its own: it gets one
+    // like this window's.
+    const QSize frame = me.size() - geometry().size();
+    const QSize size =
+        m_pGlobalView->frameGeometry().size().expandedTo(m_pGlobalView->size() + frame);
+    const QScreen* s = screen();
+    m_pGlobalView->move(s ? PlaceBeside(me, size, s->availableGeometry())
+                          : QPoint(me.right() + 1, me.top()));
 }
 
 void CSpellViewDlg::ForgetGlobalView() {
