@@ -17,8 +17,8 @@
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
 #include "dialogs/Dialog102.h"
-#include "platform/Messages.h"
 #include "platform/Resources.h"
+#include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "ui/UiTest.h"
 
