@@ -205,7 +205,10 @@ void CSpellViewDlg::PlaceOnOpener() {
     QWidget* owner = parentWidget();
     if (!owner) return;
     QPoint at = owner->mapToGlobal(QPoint(0, 0));
-    if (const QScreen* s = owner->screen()) at = KeepOnScreen(at, size(), s->availableGeometry());
+    // Not shown yet, this window has no frame: it will get one like its owner's.
+    const QSize frame = owner->frameGeometry().size() - owner->geometry().size();
+    if (const QScreen* s = owner->screen())
+        at = KeepOnScreen(at, size() + frame, s->availableGeometry());
     move(at);
 }
 
