@@ -390,6 +390,18 @@ void FitLabel(QLabel* label, const QList<QWidget*>& controls) {
 
 }  // namespace
 
+QMargins FrameMargins(const QWidget* window, const QWidget* like) {
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    if (frame == client && like && like != window) return FrameMargins(like);
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+QRect FrameRect(const QWidget* window, const QWidget* like) {
+    return window->geometry().marginsAdded(FrameMargins(window, like));
+}
+
 QPoint KeepOnScreen(const QPoint& at, const QSize& size, const QRect& avail) {
     return QPoint(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - size.width())),
                   std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - size.height())));

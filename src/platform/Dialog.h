@@ -21,6 +21,13 @@ inline constexpr int SB_THUMBTRACK = 5;
 inline constexpr int kDialogOk = 1;      // IDOK
 inline constexpr int kDialogCancel = 2;  // IDCANCEL
 
+// The margins a window's frame adds around its client area. Until the
+// window manager has framed it (before it is first shown), those of `like`,
+// a framed window of the same kind, so that it can be placed beforehand.
+QMargins FrameMargins(const QWidget* window, const QWidget* like = nullptr);
+// The window's frame rectangle, its frame estimated as FrameMargins does.
+QRect FrameRect(const QWidget* window, const QWidget* like = nullptr);
+
 // Where a window of `size` (its frame) stands so that it lies wholly inside
 // `avail`, moved as little as possible from `at`.
 QPoint KeepOnScreen(const QPoint& at, const QSize& size, const QRect& avail);

@@ -31,11 +31,8 @@ void PlaceBesideMainWindow(CHelpWindow* help) {
     if (!main || !main->isVisible()) return;
     const QScreen* screen = main->screen();
     if (!screen) return;
-    const QRect anchor = main->frameGeometry();
-    // Not shown yet, the help window has no frame of its own: it gets one
-    // like the main window's.
-    const QSize frame = anchor.size() - main->geometry().size();
-    help->move(PlaceBeside(anchor, help->size() + frame, screen->availableGeometry()));
+    help->move(
+        PlaceBeside(FrameRect(main), FrameRect(help, main).size(), screen->availableGeometry()));
 }
 
 }  // namespace

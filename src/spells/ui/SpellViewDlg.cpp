@@ -191,6 +191,13 @@ void CSpellViewDlg::BringUpGlobalView() {
     if (!m_pGlobalView) return;
     if (m_bPlaceGlobalView) {
         m_bPlaceGlobalView = false;
+        // Framed now, this window is first kept on the screen with its real
+        // frame, which may differ from the one it was placed with.
+        if (const QScreen* s = screen()) {
+            const QRect frame = FrameRect(this);
+            const QPoint at = KeepOnScreen(frame.topLeft(), frame.size(), s->availableGeometry());
+            if (at != frame.topLeft()) move(at);
+        }
         PlaceGlobalView();
     }
     m_pGlobalView->showNormal();
@@ -205,21 +212,16 @@ void CSpellViewDlg::PlaceOnOpener() {
     QWidget* owner = parentWidget();
     if (!owner) return;
     QPoint at = owner->mapToGlobal(QPoint(0, 0));
-    // Not shown yet, this window has no frame: it will get one like its owner's.
-    const QSize frame = owner->frameGeometry().size() - owner->geometry().size();
     if (const QScreen* s = owner->screen())
-        at = KeepOnScreen(at, size() + frame, s->availableGeometry());
+        at = KeepOnScreen(at, FrameRect(this, owner).size(), s->availableGeometry());
     move(at);
 }
 
 void CSpellViewDlg::PlaceGlobalView() {
     if (!m_pGlobalView) return;
-    const QRect me = frameGeometry();
-    // Not shown yet, the Global View has no frame of its own: it gets one
-    // like this window's.
-    const QSize frame = me.size() - geometry().size();
-    const QSize size =
-        m_pGlobalView->frameGeometry().size().expandedTo(m_pGlobalView->size() + frame);
+    // Neither window may be framed yet: frames like the main window's.
+    const QRect me = FrameRect(this, parentWidget());
+    const QSize size = FrameRect(m_pGlobalView, this).size();
     const QScreen* s = screen();
     m_pGlobalView->move(s ? PlaceBeside(me, size, s->availableGeometry())
                           : QPoint(me.right() + 1, me.top()));
