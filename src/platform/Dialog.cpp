@@ -25,7 +25,7 @@
 namespace {
 
 // Draws list entries with their TABs expanded to the list's tab stops, every
-// 32 dialog units as the original list control placed them.
+// 32 dialog units, where the result list's column header expects them.
 class TabStopDelegate : public QStyledItemDelegate {
   public:
     TabStopDelegate(int tabWidth, QObject* parent)
@@ -90,8 +90,8 @@ int StretchToFit(QFont font, const QString& text, int room) {
 }
 
 // The free fonts that stand in for the templates' faces do not measure
-// quite like the originals; a one-line label that would not fit its place
-// is set narrower rather than cut off.
+// quite like the faces the templates were laid out for; a one-line label that would not fit its
+// place is set narrower rather than cut off.
 void CondenseToFit(QLabel* label, QString text, int width) {
     text.remove(QLatin1Char('&'));
     const int stretch = StretchToFit(label->font(), text, width);
@@ -121,9 +121,8 @@ bool TakesFocus(const QWidget* w) {
            !qobject_cast<const QGroupBox*>(w);
 }
 
-// The control that a mnemonic of `from` (a group box or a label without a
-// field of its own) moves the focus to: the next one in tab order that can
-// take it. In a radio group that is the checked radio, the only one Tab
+// The control that a group box's mnemonic moves the focus to: the next one
+// in tab order that can take it. In a radio group that is the checked radio, the only one Tab
 // stops at.
 QWidget* NextTabStop(QWidget* from) {
     QWidget* top = from->window();
@@ -439,7 +438,8 @@ void CDialog::Build() {
     setFont(font);
     BuildContext ctx{this, QFontMetrics(font), [this](int id) { Dispatch(id); },
                      [this](int code, int id) { OnVScroll(code, id); }};
-    // The average character width as the original system measured it.
+    // The dialog-unit base: the average width of the alphabet's letters,
+    // rounded half up, and the font's height.
     const int letters = ctx.fm.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = std::max(1, (letters / 26 + 1) / 2);

@@ -17,7 +17,7 @@ inline constexpr int SB_PAGEUP = 2;
 inline constexpr int SB_PAGEDOWN = 3;
 inline constexpr int SB_THUMBTRACK = 5;
 
-// Dialog results, as the original dialogs returned them.
+// Dialog results: the ids of the OK and Cancel buttons.
 inline constexpr int kDialogOk = 1;      // IDOK
 inline constexpr int kDialogCancel = 2;  // IDCANCEL
 
