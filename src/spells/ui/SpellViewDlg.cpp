@@ -15,6 +15,7 @@
 #include "dialogs/Dialog162.h"
 #include "files/TextFile.h"
 #include "platform/Controls.h"
+#include "platform/Fonts.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -135,6 +136,10 @@ void CSpellViewDlg::BindMessages() {
 
 bool CSpellViewDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The calligraphic face is for labels and captions; a long description
+    // reads better in a plain serif of the same size.
+    if (QWidget* description = GetDlgItem(IDC_SPELL_DESCRIPTION))
+        description->setFont(ReadingFont(Template().pointSize));
     m_strCaster = kNothingSelected;
     m_strLevel = kNothingSelected;
     m_strSpell = kNothingSelected;
@@ -171,21 +176,41 @@ void CSpellViewDlg::ShowGlobalView() {
         Combo(IDC_SCHOOL).ResetContent();
         EnableWindow(GetDlgItem(IDC_SCHOOL), false);
         EnableWindow(GetDlgItem(IDC_NAME), false);
-        if (isVisible())
-            PlaceGlobalView();
-        else
-            m_bPlaceGlobalView = true;
+        m_bPlaceGlobalView = true;
     }
-    m_pGlobalView->showNormal();
+    // Opened during this window's own initialisation, it comes up once this
+    // window is on screen, so that it is not left underneath.
+    if (isVisible())
+        BringUpGlobalView();
+    else
+        m_bShowGlobalView = true;
 }
 
 void CSpellViewDlg::showEvent(QShowEvent* e) {
     CDialog::showEvent(e);
+    if (m_bShowGlobalView) {
+        m_bShowGlobalView = false;
+        // The frame is known only once the window is up.
+        QTimer::singleShot(0, this, &CSpellViewDlg::BringUpGlobalView);
+    }
+}
+
+void CSpellViewDlg::BringUpGlobalView() {
+    if (!m_pGlobalView) return;
     if (m_bPlaceGlobalView) {
         m_bPlaceGlobalView = false;
-        // The frame is known only once the window is up.
-        QTimer::singleShot(0, this, &CSpellViewDlg::PlaceGlobalView);
+        // Framed now, this window is first kept on the screen with its real
+        // frame, which may differ from the one it was placed with.
+        if (const QScreen* s = screen()) {
+            const QRect frame = FrameRect(this);
+            const QPoint at = KeepOnScreen(frame.topLeft(), frame.size(), s->availableGeometry());
+            if (at != frame.topLeft()) move(at);
+        }
+        PlaceGlobalView();
     }
+    m_pGlobalView->showNormal();
+    m_pGlobalView->raise();
+    m_pGlobalView->activateWindow();
 }
 
 void CSpellViewDlg::PlaceOnOpener() {
@@ -195,26 +220,19 @@ void CSpellViewDlg::PlaceOnOpener() {
     QWidget* owner = parentWidget();
     if (!owner) return;
     QPoint at = owner->mapToGlobal(QPoint(0, 0));
-    if (const QScreen* s = owner->screen()) {
-        const QRect avail = s->availableGeometry();
-        at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - width())));
-        at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - height())));
-    }
+    if (const QScreen* s = owner->screen())
+        at = KeepOnScreen(at, FrameRect(this, owner).size(), s->availableGeometry());
     move(at);
 }
 
 void CSpellViewDlg::PlaceGlobalView() {
     if (!m_pGlobalView) return;
-    const QRect me = frameGeometry();
-    QPoint at(me.right() + 1, me.top());
-    // Kept on the screen, even if it then covers part of this window.
-    if (const QScreen* s = screen()) {
-        const QRect avail = s->availableGeometry();
-        const QSize size = m_pGlobalView->frameGeometry().size();
-        at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - size.width())));
-        at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - size.height())));
-    }
-    m_pGlobalView->move(at);
+    // Neither window may be framed yet: frames like the main window's.
+    const QRect me = FrameRect(this, parentWidget());
+    const QSize size = FrameRect(m_pGlobalView, this).size();
+    const QScreen* s = screen();
+    m_pGlobalView->move(s ? PlaceBeside(me, size, s->availableGeometry())
+                          : QPoint(me.right() + 1, me.top()));
 }
 
 CGlobalViewDlg* CSpellViewDlg::GlobalView() const { return m_pGlobalView; }
