@@ -3,8 +3,7 @@
 #include <vector>
 
 // A dialog template: the dialog's caption, font and size, and its controls,
-// all in dialog units (see CDialog::MapDialogRect), which keep a layout the same
-// whatever the dialog font's size.
+// all in dialog units, as each window's control table gives them.
 
 enum class CtlKind {
     Static,       // text label

@@ -125,20 +125,28 @@ class DialogControlsTest : public QObject {
         QVERIFY(l);
         QString text = l->text();
         text.remove(QLatin1Char('&'));
-        const int needed = QFontMetrics(dlg.font()).horizontalAdvance(text);
-        if (!narrowed) {
-            QCOMPARE(l->font(), dlg.font());
-            return;
-        }
-        QVERIFY(needed > l->width());
+        auto widthAt = [&](int stretch) {
+            QFont f = dlg.font();
+            f.setStretch(stretch);
+            return QFontMetrics(f).horizontalAdvance(text);
+        };
+        const int stretch = l->font().stretch();
         QCOMPARE(l->font().family(), dlg.font().family());
         QCOMPARE(l->font().pointSize(), dlg.font().pointSize());
+        if (!narrowed) {
+            QVERIFY2(stretch == 0 || stretch == 100, qPrintable(QString::number(stretch)));
+            return;
+        }
+        QVERIFY(widthAt(100) > l->width());
         if (toTheFloor) {
-            QVERIFY(100 * l->width() / needed < 70);
-            QCOMPARE(l->font().stretch(), 70);
+            // Never below 70 %, even when the text is then still cut.
+            QCOMPARE(stretch, 70);
+            QVERIFY(widthAt(70) > l->width());
         } else {
-            QCOMPARE(l->font().stretch(), 100 * l->width() / needed);
-            QVERIFY(QFontMetrics(l->font()).horizontalAdvance(text) <= l->width() + 1);
+            // Just as much narrower as it takes.
+            QVERIFY2(stretch > 70 && stretch < 100, qPrintable(QString::number(stretch)));
+            QVERIFY(widthAt(stretch) <= l->width());
+            QVERIFY(widthAt(stretch + 1) > l->width());
         }
     }
 

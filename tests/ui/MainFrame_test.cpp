@@ -285,7 +285,8 @@ class MainFrameTest : public QObject {
             seen.enabled2 = about.isEnabled();
             seen.plays = about.PlayCount();
             // Each video window closed at its end.
-            seen.videoGone = !about.findChild<QWidget*>(QStringLiteral("video"));
+            seen.videoGone = !about.findChild<QWidget*>(QStringLiteral("video")) &&
+                             !about.findChild<QObject*>(QStringLiteral("player"));
             about.reject();
         });
         about.DoModal();

@@ -1,20 +1,18 @@
 #include "core/Watchdog.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
-namespace test_watchdog {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultSeconds = 30;
 
-// One thread for the whole program, waiting for the deadline of the test
+// One thread for the whole program, waiting for the deadline of what is
 // being timed. It is never joined: the program may end while it waits.
 struct State {
     std::mutex mutex;
@@ -22,26 +20,27 @@ struct State {
     bool timing = false;
     Clock::time_point deadline;
     std::string name;
+    long long seconds = 0;
 };
 
-[[noreturn]] void Expire(const std::string& name, int seconds) {
+[[noreturn]] void Expire(const std::string& name, long long seconds) {
     std::fflush(stdout);
     std::fprintf(stderr,
-                 "FAIL!  : %s did not end within %d s; the watchdog ends the test program "
+                 "FAIL!  : %s did not end within %lld s; the watchdog ends the test program "
                  "(ARVENDO_TEST_SECONDS sets the limit)\n",
                  name.c_str(), seconds);
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }
 
-void Watch(State* state, int seconds) {
+void Watch(State* state) {
     std::unique_lock<std::mutex> lock(state->mutex);
     for (;;) {
         if (!state->timing) {
             state->changed.wait(lock);
         } else if (state->changed.wait_until(lock, state->deadline) == std::cv_status::timeout &&
                    state->timing && Clock::now() >= state->deadline) {
-            Expire(state->name, seconds);
+            Expire(state->name, state->seconds);
         }
     }
 }
@@ -51,13 +50,27 @@ State& Shared() {
     // while the program ends.
     static State* state = [] {
         auto* s = new State;
-        if (LimitSeconds() > 0) std::thread(Watch, s, LimitSeconds()).detach();
+        std::thread(Watch, s).detach();
         return s;
     }();
     return *state;
 }
 
+void Set(bool timing, Clock::time_point deadline, const std::string& name, long long seconds) {
+    State& state = Shared();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.timing = timing;
+        state.deadline = deadline;
+        state.name = name;
+        state.seconds = seconds;
+    }
+    state.changed.notify_one();
+}
+
 }  // namespace
+
+namespace test_watchdog {
 
 int LimitSeconds() {
     static const int seconds = [] {
@@ -73,24 +86,30 @@ int LimitSeconds() {
 
 void Start(const std::string& name) {
     if (LimitSeconds() == 0) return;
-    State& state = Shared();
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.timing = true;
-        state.name = name;
-        state.deadline = Clock::now() + std::chrono::seconds(LimitSeconds());
-    }
-    state.changed.notify_one();
+    Set(true, Clock::now() + std::chrono::seconds(LimitSeconds()), name, LimitSeconds());
 }
 
 void Stop() {
     if (LimitSeconds() == 0) return;
-    State& state = Shared();
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.timing = false;
-    }
-    state.changed.notify_one();
+    Set(false, {}, {}, 0);
 }
 
 }  // namespace test_watchdog
+
+Watchdog::Watchdog(std::string what, std::chrono::seconds limit) : m_timing(false), m_seconds(0) {
+    if (test_watchdog::LimitSeconds() == 0) return;
+    State& state = Shared();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        m_timing = state.timing;
+        m_deadline = state.deadline;
+        m_name = state.name;
+        m_seconds = state.seconds;
+    }
+    Set(true, Clock::now() + limit, what, static_cast<long long>(limit.count()));
+}
+
+Watchdog::~Watchdog() {
+    if (test_watchdog::LimitSeconds() == 0) return;
+    Set(m_timing, m_deadline, m_name, m_seconds);
+}

@@ -1,5 +1,7 @@
 #include "ui/UiTest.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
@@ -10,6 +12,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 
 #include "core/Watchdog.h"
 
@@ -68,7 +72,7 @@ UiServices::UiServices() : m_prompter(std::make_unique<ScriptedPrompter>()) {
     m_profile = profile.get();
     SetProfile(std::move(profile));
     SetRandom(nullptr);
-    test_watchdog::Start(TestName());
+    TimeThisTest();
 }
 
 UiServices::~UiServices() {
@@ -197,6 +201,15 @@ void CloseAllTopLevels() {
         if (!w->parentWidget()) delete w;
     }
     Pump();
+}
+
+void TimeThisTest() { test_watchdog::Start(TestName()); }
+
+std::string FinishUiTest() {
+    std::unique_ptr<UiServices> none;
+    std::string left = FinishUiTest(none);
+    if (g_liveServices == 0) test_watchdog::Stop();
+    return left;
 }
 
 std::string FinishUiTest(std::unique_ptr<UiServices>& services) {
@@ -328,4 +341,25 @@ bool WriteTestVideo(const QString& path, int frames, int fps, int width, int hei
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     return file.write(Chunk("RIFF", body)) > 0;
+}
+
+namespace {
+std::filesystem::path ScreenConfigPath() {
+    return std::filesystem::temp_directory_path() /
+           ("arvendo-screen-" + std::to_string(getpid()) + ".json");
+}
+}  // namespace
+
+void EndOffscreenScreen() {
+    std::error_code ignored;
+    std::filesystem::remove(ScreenConfigPath(), ignored);
+}
+
+void UseOffscreenScreen(int width, int height) {
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
+    const std::filesystem::path config = ScreenConfigPath();
+    std::ofstream(config) << "{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, "
+                          << "\"width\": " << width << ", \"height\": " << height
+                          << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray(config.c_str()));
 }

@@ -84,6 +84,11 @@ QPointer<QTimer> OnNextPopup(std::function<void(QMenu*)> act, int timeoutMs = 50
 // top-level window and the services, so that the next test starts clean.
 // Returns what it found, one line each; empty when the test left nothing.
 std::string FinishUiTest(std::unique_ptr<UiServices>& services);
+// The same for a test that makes no services; it stops the watchdog.
+std::string FinishUiTest();
+// Starts the watchdog on the current test. UiServices does it; a test that
+// makes none calls this in its init().
+void TimeThisTest();
 
 // The cleanup() of a window test: what the test left behind fails it.
 #define UI_TEST_CLEANUP(services)                              \
@@ -103,3 +108,20 @@ void Pump();
 // Writes a small MJPEG video of `frames` frames at `fps` to `path`.
 bool WriteTestVideo(const QString& path, int frames = 6, int fps = 12, int width = 64,
                     int height = 48);
+
+// Gives the offscreen platform, when the tests run on it, one screen of
+// `width` x `height` pixels. Call before the application object is made,
+// and EndOffscreenScreen once it is.
+void UseOffscreenScreen(int width, int height);
+void EndOffscreenScreen();
+
+// QTEST_MAIN on an offscreen screen of the given size.
+#define UI_TEST_MAIN_ON_SCREEN(TestObject, width, height) \
+    int main(int argc, char** argv) {                     \
+        UseOffscreenScreen(width, height);                \
+        QApplication app(argc, argv);                     \
+        EndOffscreenScreen();                             \
+        TestObject tc;                                    \
+        QTEST_SET_MAIN_SOURCE_PATH                        \
+        return QTest::qExec(&tc, argc, argv);             \
+    }
