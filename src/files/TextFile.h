@@ -77,6 +77,7 @@ class CTextReader {
     std::string m_path;
 };
 
-// Writes `content` to `path` through a temporary file beside it that is then
-// renamed over it, so a failed write never leaves half a file behind.
+// Writes `content` to `path` through a temporary file beside it that is
+// flushed to the disk and renamed over it (CAtomicFile), so a failed write or
+// a crash never leaves half a file behind.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
