@@ -148,8 +148,12 @@ void CMainFrame::OnSpellView() {
 }
 
 void CMainFrame::OnBookManager() {
-    // The Spell Book Manager is not built yet: the command does nothing.
-    if (m_pBookManager) Restore(m_pBookManager);
+    if (m_pBookManager) {
+        Restore(m_pBookManager);
+        return;
+    }
+    auto* manager = new CSpellBookManagerDlg(0, this);
+    if (!manager->IsDestroyed()) m_pBookManager = manager;
 }
 
 void CMainFrame::OnExit() { close(); }
@@ -183,8 +187,9 @@ void CMainFrame::OnTrayNotify(int mouseMessage) {
 
 void CMainFrame::OnAddSpellToBook(const SpellRef& ref) {
     OnBookManager();
-    // The manager keeps its own copy once it exists.
-    (void)ref;
+    // The manager takes its own copy: the sender's record lives only for
+    // this call.
+    if (m_pBookManager) m_pBookManager->AddSpell(ref);
 }
 
 void CMainFrame::OnOpenSpell(const SpellRef* ref) {
@@ -200,6 +205,12 @@ void CMainFrame::OnSpellAddPlaceholder() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
+    // A modified book is saved first; when that fails and the user keeps it,
+    // the application stays open.
+    if (m_pBookManager && !m_pBookManager->CloseManager()) {
+        e->ignore();
+        return;
+    }
     // The tool windows belong to the main window and go with it, unasked.
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!w->isWindow()) continue;

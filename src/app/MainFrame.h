@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include "books/ui/SpellBookManagerDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "spells/ui/SpellViewDlg.h"
 class QAction;
@@ -28,7 +29,7 @@ class CMainFrame : public QMainWindow {
 
     CDiceRollerDlg* DiceRoller() const { return m_pDiceRoller; }
     CSpellViewDlg* SpellView() const { return m_pSpellView; }
-    QWidget* BookManager() const { return m_pBookManager; }
+    CSpellBookManagerDlg* BookManager() const { return m_pBookManager; }
 
     // Each tool clears its reference here when its window goes.
     void ForgetDiceRoller() { m_pDiceRoller = nullptr; }
@@ -50,5 +51,5 @@ class CMainFrame : public QMainWindow {
     QPixmap m_bmBackground;
     QPointer<CDiceRollerDlg> m_pDiceRoller;
     QPointer<CSpellViewDlg> m_pSpellView;
-    QPointer<QWidget> m_pBookManager;
+    QPointer<CSpellBookManagerDlg> m_pBookManager;
 };

@@ -139,8 +139,7 @@ void ReadTag(Cursor& in, bool first) {
     std::string name;
     for (std::uint16_t i = 0; i < length && !in.Failed(); ++i)
         name.push_back(static_cast<char>(in.U8()));
-    if (!in.Failed() && (length != expected || name != kGroupSpellClass))
-        in.Fail("unknown class");
+    if (!in.Failed() && (length != expected || name != kGroupSpellClass)) in.Fail("unknown class");
 }
 
 }  // namespace
@@ -167,8 +166,7 @@ std::string WriteBookArchive(const std::vector<CGroupSpell>& groups) {
     return out;
 }
 
-bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups,
-                     std::string& error) {
+bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups, std::string& error) {
     groups.clear();
     error.clear();
     Cursor in(bytes);

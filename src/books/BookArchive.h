@@ -21,5 +21,4 @@ std::string WriteBookArchive(const std::vector<CGroupSpell>& groups);
 // Reads a whole file. Every count and string form is accepted; anything else
 // (a short file, another class, another schema, another tag, bytes after the
 // last group) fails with `error` naming the fault, and `groups` is left empty.
-bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups,
-                     std::string& error);
+bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups, std::string& error);

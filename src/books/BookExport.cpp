@@ -113,8 +113,7 @@ ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::strin
     result.finished = true;
     if (result.errors > 0)
         Box(prompter,
-            "Creato libro incontesimi\nRiscontrati " + std::to_string(result.errors) +
-                " errori!!",
+            "Creato libro incontesimi\nRiscontrati " + std::to_string(result.errors) + " errori!!",
             "Creazione BOOK");
     else
         Box(prompter, "Creazione book effettuata con successo !!", "Book");

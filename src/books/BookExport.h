@@ -13,8 +13,8 @@
 // name in bold and the lines of its file after the first. A spell that cannot
 // be read gets a box and counts as an error in the summary box at the end.
 struct ExportResult {
-    int documents = 0;  // documents written
-    int errors = 0;     // spells that could not be read
+    int documents = 0;      // documents written
+    int errors = 0;         // spells that could not be read
     bool finished = false;  // false when a document could not be written
 };
 ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::string& bookName,

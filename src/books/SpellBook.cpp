@@ -30,8 +30,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
     if (!f) return ReadResult::CannotOpen;
     struct stat st {};
-    if (::fstat(::fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode))
-        return ReadResult::CannotOpen;
+    if (::fstat(::fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxBookFileSize) return ReadResult::TooLarge;
     bytes.resize(static_cast<std::size_t>(st.st_size));
     const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f.get());
@@ -240,8 +239,8 @@ bool CSpellBook::DeleteBookFile() {
     fs::remove(path, ec);
     if (ec) {
         Prompt p;
-        p.text = "The spell book file " + Quoted(path) + " could not be deleted: " +
-                 ec.message() + ".";
+        p.text =
+            "The spell book file " + Quoted(path) + " could not be deleted: " + ec.message() + ".";
         p.caption = "Errore!";
         p.icon = BoxIcon::Stop;
         m_prompter.MessageBox(p);

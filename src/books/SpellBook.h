@@ -58,8 +58,7 @@ class CSpellBook {
 
     // Removes one spell, and its group when that empties. False when the book
     // does not hold it.
-    bool DeleteSpell(const std::string& caster, const std::string& level,
-                     const std::string& spell);
+    bool DeleteSpell(const std::string& caster, const std::string& level, const std::string& spell);
     // Makes the file of a new, empty book (two bytes 00 00). A failure is
     // reported with the file and the reason.
     bool CreateBookFile(const std::string& name);

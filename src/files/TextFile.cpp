@@ -1,10 +1,10 @@
 #include "files/TextFile.h"
 
-#include "files/AtomicFile.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "files/AtomicFile.h"
 
 namespace fs = std::filesystem;
 

@@ -18,9 +18,9 @@ std::string Hex(std::string_view hex) {
 }
 
 // Two groups: Wizard/1 with Sleep and Wizard/2 with Web.
-const std::string kExample = Hex(
-    "02 00 FF FF 01 00 0B 00 43 47 72 6F 75 70 53 70 65 6C 6C 06 57 69 7A 61 72 64 01 31 01 00 "
-    "05 53 6C 65 65 70 01 80 06 57 69 7A 61 72 64 01 32 01 00 03 57 65 62");
+const std::string kExample =
+    Hex("02 00 FF FF 01 00 0B 00 43 47 72 6F 75 70 53 70 65 6C 6C 06 57 69 7A 61 72 64 01 31 01 00 "
+        "05 53 6C 65 65 70 01 80 06 57 69 7A 61 72 64 01 32 01 00 03 57 65 62");
 
 const std::vector<CGroupSpell> kExampleGroups = {{"Wizard", "1", {"Sleep"}},
                                                  {"Wizard", "2", {"Web"}}};
@@ -55,8 +55,12 @@ TEST(BookArchive, StringLengthForms) {
         std::size_t length;
         std::string prefix;
     } cases[] = {
-        {0, Hex("00")},          {1, Hex("01")},          {254, Hex("FE")},
-        {255, Hex("FF FF 00")},  {65533, Hex("FF FD FF")}, {65534, Hex("FF FF FF FE FF 00 00")},
+        {0, Hex("00")},
+        {1, Hex("01")},
+        {254, Hex("FE")},
+        {255, Hex("FF FF 00")},
+        {65533, Hex("FF FD FF")},
+        {65534, Hex("FF FF FF FE FF 00 00")},
         {70000, Hex("FF FF FF 70 11 01 00")},
     };
     for (const auto& c : cases) {
@@ -95,10 +99,10 @@ TEST(BookArchive, CountsOf0xFFFFTakeThe32BitForm) {
 
 // Longer forms than needed, as another writer may have chosen them.
 TEST(BookArchive, ReadsEveryCountAndStringForm) {
-    const std::string longForms = Hex(
-        "FF FF 01 00 00 00 FF FF 01 00 0B 00 43 47 72 6F 75 70 53 70 65 6C 6C "
-        "FF 06 00 57 69 7A 61 72 64 FF FF FF 01 00 00 00 31 FF FF 02 00 00 00 "
-        "05 53 6C 65 65 70 FF 03 00 57 65 62");
+    const std::string longForms =
+        Hex("FF FF 01 00 00 00 FF FF 01 00 0B 00 43 47 72 6F 75 70 53 70 65 6C 6C "
+            "FF 06 00 57 69 7A 61 72 64 FF FF FF 01 00 00 00 31 FF FF 02 00 00 00 "
+            "05 53 6C 65 65 70 FF 03 00 57 65 62");
     EXPECT_EQ(Read(longForms), (std::vector<CGroupSpell>{{"Wizard", "1", {"Sleep", "Web"}}}));
 }
 
@@ -133,8 +137,8 @@ TEST(BookArchive, RefusesWhatIsNotABookAndKeepsNothing) {
         {"bytes after the last group", kExample + "x", "unexpected bytes after the last group"},
         {"wide-character string", Hex("01 00 FF FF 01 00 0B 00") + "CGroupSpell" + Hex("FF FE FF"),
          "wide-character string"},
-        {"a huge name count", Hex("01 00 FF FF 01 00 0B 00") + "CGroupSpell" +
-                                  Hex("01 57 01 31 FF FF FF FF FF 7F"),
+        {"a huge name count",
+         Hex("01 00 FF FF 01 00 0B 00") + "CGroupSpell" + Hex("01 57 01 31 FF FF FF FF FF 7F"),
          "the file ends too early"},
     };
     for (const auto& c : cases) {

@@ -81,7 +81,9 @@ TEST_F(SpellBookTest, AddSpellPlacesNamesAndGroups) {
         {"a new level goes inside its caster's run",
          {{"Wizard", "1", {"a"}}, {"Wizard", "2", {"b"}}, {"Priest", "1", {"c"}}},
          {Ref("Wizard", "9", "d")},
-         {{"Wizard", "1", {"a"}}, {"Wizard", "2", {"b"}}, {"Wizard", "9", {"d"}},
+         {{"Wizard", "1", {"a"}},
+          {"Wizard", "2", {"b"}},
+          {"Wizard", "9", {"d"}},
           {"Priest", "1", {"c"}}},
          AddOutcome::NewGroup},
         {"a new caster goes at the end",
@@ -92,7 +94,9 @@ TEST_F(SpellBookTest, AddSpellPlacesNamesAndGroups) {
         {"a caster's runs stay together in entry order",
          {{"Priest", "1", {"c"}}, {"Wizard", "3", {"a"}}},
          {Ref("Priest", "2", "x"), Ref("Wizard", "1", "y")},
-         {{"Priest", "1", {"c"}}, {"Priest", "2", {"x"}}, {"Wizard", "1", {"y"}},
+         {{"Priest", "1", {"c"}},
+          {"Priest", "2", {"x"}},
+          {"Wizard", "1", {"y"}},
           {"Wizard", "3", {"a"}}},
          AddOutcome::NewGroup},
     };
@@ -196,18 +200,20 @@ TEST_F(SpellBookTest, AFailedSaveIsReportedAndTheBookStaysModified) {
         CSpellBook b(prompter, &view);
         b.LoadBook("Bad");
         b.AddSpell(Ref("Wizard", "1", "Sleep"));
-        prompter.Expect(std::string("The spell book \"Bad\" could not be saved to \"SpellBook/Bad.bk\": ") +
-                            c.reason + ".\nIts changes are kept until it is saved.",
-                        "Errore!");
+        prompter.Expect(
+            std::string("The spell book \"Bad\" could not be saved to \"SpellBook/Bad.bk\": ") +
+                c.reason + ".\nIts changes are kept until it is saved.",
+            "Errore!");
         EXPECT_EQ(b.SaveBook(), SaveOutcome::Failed);
         EXPECT_TRUE(b.m_bModified);
         EXPECT_TRUE(view.indicator);
         EXPECT_EQ(b.m_aGroups.size(), 1u);
 
         // Switching books then asks; No keeps the open book as it is.
-        prompter.Expect(std::string("The spell book \"Bad\" could not be saved to \"SpellBook/Bad.bk\": ") +
-                            c.reason + ".\nIts changes are kept until it is saved.",
-                        "Errore!");
+        prompter.Expect(
+            std::string("The spell book \"Bad\" could not be saved to \"SpellBook/Bad.bk\": ") +
+                c.reason + ".\nIts changes are kept until it is saved.",
+            "Errore!");
         prompter.Expect(
             "The spell book \"Bad\" has changes that could not be saved.\nClose it without saving?",
             "", IDNO);
@@ -245,7 +251,8 @@ TEST_F(SpellBookTest, ACrashBeforeTheRenameLeavesTheOldBook) {
 }
 
 TEST_F(SpellBookTest, ADamagedBookOpensEmptyAndIsKeptAsBak) {
-    const std::string whole = WriteBookArchive({{"Wizard", "1", {"Sleep"}}, {"Wizard", "2", {"Web"}}});
+    const std::string whole =
+        WriteBookArchive({{"Wizard", "1", {"Sleep"}}, {"Wizard", "2", {"Web"}}});
     const std::string cut = whole.substr(0, whole.size() - 2);
     TempTree tree({{"SpellBook/Torn.bk", cut}});
     prompter.Expect(
@@ -287,8 +294,9 @@ TEST_F(SpellBookTest, DeletesSpellsGroupsAndBooks) {
     EXPECT_EQ(CSpellBook::ListBooks(), (std::vector<std::string>{"D"}));
 
     TempTree blocked({{"SpellBook", "a file"}});
-    prompter.Expect("The spell book \"X\" could not be created as \"SpellBook/X.bk\": Not a "
-                    "directory.",
-                    "Errore!");
+    prompter.Expect(
+        "The spell book \"X\" could not be created as \"SpellBook/X.bk\": Not a "
+        "directory.",
+        "Errore!");
     EXPECT_FALSE(book.CreateBookFile("X"));
 }
