@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "app/AboutDlg.h"
+#include "books/ui/SpellBookManagerDlg.h"
 #include "dialogs/Menu103.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/HelpWindow.h"
@@ -14,6 +15,8 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "routing/SpellMessages.h"
+#include "spells/ui/SpellViewDlg.h"
 
 namespace {
 
@@ -58,6 +61,14 @@ void AddItems(QWidget* owner, QMenu* menu, const std::vector<MenuTemplate>& item
             QObject::connect(a, &QAction::triggered, owner, [onCommand, id] { onCommand(id); });
         }
     }
+}
+
+// A tool closes itself: once its window is destroyed it counts as gone, though
+// the object is deleted only when control returns to the event loop (and the
+// pointer then clears itself).
+template <typename T>
+T* Open(const QPointer<T>& tool) {
+    return tool && !tool->IsDestroyed() ? tool.data() : nullptr;
 }
 
 }  // namespace
@@ -117,6 +128,12 @@ void CMainFrame::BuildMenu() {
     }
 }
 
+CDiceRollerDlg* CMainFrame::DiceRoller() const { return Open(m_pDiceRoller); }
+
+CSpellViewDlg* CMainFrame::SpellView() const { return Open(m_pSpellView); }
+
+CSpellBookManagerDlg* CMainFrame::BookManager() const { return Open(m_pBookManager); }
+
 QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
 void CMainFrame::Restore(QWidget* w) {
@@ -128,8 +145,8 @@ void CMainFrame::Restore(QWidget* w) {
 }
 
 void CMainFrame::OnDiceRoller() {
-    if (m_pDiceRoller) {
-        Restore(m_pDiceRoller);
+    if (CDiceRollerDlg* open = DiceRoller()) {
+        Restore(open);
         return;
     }
     auto* dlg = new CDiceRollerDlg(this);
@@ -137,8 +154,8 @@ void CMainFrame::OnDiceRoller() {
 }
 
 void CMainFrame::OnSpellView() {
-    if (m_pSpellView) {
-        Restore(m_pSpellView);
+    if (CSpellViewDlg* open = SpellView()) {
+        Restore(open);
         return;
     }
     // A view whose configuration did not load has closed itself already; the
@@ -148,8 +165,8 @@ void CMainFrame::OnSpellView() {
 }
 
 void CMainFrame::OnBookManager() {
-    if (m_pBookManager) {
-        Restore(m_pBookManager);
+    if (CSpellBookManagerDlg* open = BookManager()) {
+        Restore(open);
         return;
     }
     auto* manager = new CSpellBookManagerDlg(0, this);
@@ -189,12 +206,12 @@ void CMainFrame::OnAddSpellToBook(const SpellRef& ref) {
     OnBookManager();
     // The manager takes its own copy: the sender's record lives only for
     // this call.
-    if (m_pBookManager) m_pBookManager->AddSpell(ref);
+    if (CSpellBookManagerDlg* manager = BookManager()) manager->AddSpell(ref);
 }
 
 void CMainFrame::OnOpenSpell(const SpellRef* ref) {
     OnSpellView();
-    if (m_pSpellView) SendSpellMessage(m_pSpellView.data(), WM_SHOW_SPELL, ref);
+    if (CSpellViewDlg* view = SpellView()) SendSpellMessage(view, WM_SHOW_SPELL, ref);
 }
 
 void CMainFrame::OnSpellAddPlaceholder() {
@@ -207,7 +224,8 @@ void CMainFrame::OnSpellAddPlaceholder() {
 void CMainFrame::closeEvent(QCloseEvent* e) {
     // A modified book is saved first; when that fails and the user keeps it,
     // the application stays open.
-    if (m_pBookManager && !m_pBookManager->CloseManager()) {
+    CSpellBookManagerDlg* manager = BookManager();
+    if (manager && !manager->CloseManager()) {
         e->ignore();
         return;
     }

@@ -139,7 +139,8 @@ bool CSpellBook::ConfirmCloseUnsaved() {
 
 void CSpellBook::ClearBook() { m_aGroups.clear(); }
 
-AddOutcome CSpellBook::AddSpell(const SpellRef& ref) {
+AddOutcome CSpellBook::AddSpell(const std::string& caster, const std::string& level,
+                                const std::string& spellName) {
     const bool wasModified = m_bModified;
     SetModified(true);
 
@@ -147,11 +148,11 @@ AddOutcome CSpellBook::AddSpell(const SpellRef& ref) {
     bool placed = false;
     for (std::size_t j = 0; j < m_aGroups.size(); ++j) {
         CGroupSpell& group = m_aGroups[j];
-        if (group.m_strCaster == ref.caster && group.m_strLevel == ref.level) {
+        if (group.m_strCaster == caster && group.m_strLevel == level) {
             std::vector<std::string>& names = group.m_aSpells;
             std::size_t k = 0;
             for (; k < names.size(); ++k) {
-                const int order = names[k].compare(ref.spellName);
+                const int order = names[k].compare(spellName);
                 if (order == 0) {
                     Prompt p;
                     p.text = "Incantesimo giá presente";
@@ -164,11 +165,11 @@ AddOutcome CSpellBook::AddSpell(const SpellRef& ref) {
                 }
                 if (order > 0) break;
             }
-            names.insert(names.begin() + static_cast<std::ptrdiff_t>(k), ref.spellName);
+            names.insert(names.begin() + static_cast<std::ptrdiff_t>(k), spellName);
             Refresh();
             return AddOutcome::AddedToGroup;
         }
-        if (group.m_strCaster == ref.caster && ref.level.compare(group.m_strLevel) < 0) {
+        if (group.m_strCaster == caster && level.compare(group.m_strLevel) < 0) {
             place = j;
             placed = true;
             break;
@@ -177,14 +178,14 @@ AddOutcome CSpellBook::AddSpell(const SpellRef& ref) {
     if (!placed) {
         // Right behind the caster's last group, or at the end.
         for (std::size_t j = m_aGroups.size(); j-- > 0;) {
-            if (m_aGroups[j].m_strCaster == ref.caster) {
+            if (m_aGroups[j].m_strCaster == caster) {
                 place = j + 1;
                 break;
             }
         }
     }
     m_aGroups.insert(m_aGroups.begin() + static_cast<std::ptrdiff_t>(place),
-                     CGroupSpell{ref.caster, ref.level, {ref.spellName}});
+                     CGroupSpell{caster, level, {spellName}});
     Refresh();
     return AddOutcome::NewGroup;
 }

@@ -5,7 +5,6 @@
 
 #include "books/GroupSpell.h"
 #include "host/Prompter.h"
-#include "spells/SpellRef.h"
 
 // What the book asks of the window that shows it.
 class IBookView {
@@ -51,8 +50,10 @@ class CSpellBook {
     // that fails says why and leaves the book modified.
     SaveOutcome SaveBook();
     void ClearBook();
-    // Puts a spell into the book; the name must be set.
-    AddOutcome AddSpell(const SpellRef& ref);
+    // Puts the spell `spellName` of the library folder caster/level into the
+    // book; the book's name must be set.
+    AddOutcome AddSpell(const std::string& caster, const std::string& level,
+                        const std::string& spellName);
     // Drops every change since the book was read, reading its file again.
     void RevertBook();
 

@@ -33,13 +33,9 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-SpellRef Ref(std::string caster, std::string level, std::string name) {
-    SpellRef r;
-    r.caster = std::move(caster);
-    r.level = std::move(level);
-    r.spellName = std::move(name);
-    return r;
-}
+struct Ref {
+    std::string caster, level, spellName;
+};
 
 std::string Saved(const std::string& name) { return "File " + name + " correttamente salvato!"; }
 
@@ -64,7 +60,7 @@ TEST_F(SpellBookTest, AddSpellPlacesNamesAndGroups) {
     const struct {
         const char* what;
         Groups start;
-        std::vector<SpellRef> adds;
+        std::vector<Ref> adds;
         Groups expected;
         AddOutcome last;
     } cases[] = {
@@ -105,7 +101,7 @@ TEST_F(SpellBookTest, AddSpellPlacesNamesAndGroups) {
         book.m_aGroups = c.start;
         book.m_bModified = false;
         AddOutcome outcome{};
-        for (const SpellRef& r : c.adds) outcome = book.AddSpell(r);
+        for (const Ref& r : c.adds) outcome = book.AddSpell(r.caster, r.level, r.spellName);
         EXPECT_EQ(book.m_aGroups, c.expected);
         EXPECT_EQ(outcome, c.last);
         EXPECT_TRUE(book.m_bModified);
@@ -121,7 +117,7 @@ TEST_F(SpellBookTest, ADuplicateChangesNothingAndKeepsTheModifiedState) {
         view.indicator = before;
         const int refreshes = view.refreshes;
         prompter.Expect("Incantesimo giá presente", "AVVISO");
-        EXPECT_EQ(book.AddSpell(Ref("Wizard", "1", "Sleep")), AddOutcome::AlreadyPresent);
+        EXPECT_EQ(book.AddSpell("Wizard", "1", "Sleep"), AddOutcome::AlreadyPresent);
         EXPECT_EQ(book.m_aGroups, (Groups{{"Wizard", "1", {"Sleep"}}}));
         EXPECT_EQ(book.m_bModified, before);
         EXPECT_EQ(view.indicator, before);  // the indicator follows the flag
@@ -142,8 +138,8 @@ TEST_F(SpellBookTest, LoadsSavesAndSwitchesBooks) {
     TempTree tree({{"SpellBook/", ""}});
     EXPECT_EQ(book.LoadBook("Elandra"), LoadOutcome::NoFile);
     EXPECT_EQ(book.m_strBookName, "Elandra");
-    book.AddSpell(Ref("Wizard", "1", "Sleep"));
-    book.AddSpell(Ref("Wizard", "2", "Web"));
+    book.AddSpell("Wizard", "1", "Sleep");
+    book.AddSpell("Wizard", "2", "Web");
 
     // Switching saves the open book first, under its own name.
     prompter.Expect(Saved("Elandra"), "");
@@ -163,13 +159,13 @@ TEST_F(SpellBookTest, LoadsSavesAndSwitchesBooks) {
 TEST_F(SpellBookTest, RevertDropsChangesAndANeverSavedBookEmpties) {
     TempTree tree({{"SpellBook/Kept.bk", WriteBookArchive({{"Druid", "1", {"Moss"}}})}});
     ASSERT_EQ(book.LoadBook("Kept"), LoadOutcome::Loaded);
-    book.AddSpell(Ref("Druid", "1", "Zap"));
+    book.AddSpell("Druid", "1", "Zap");
     book.RevertBook();
     EXPECT_EQ(book.m_aGroups, (Groups{{"Druid", "1", {"Moss"}}}));
     EXPECT_FALSE(view.indicator);
 
     ASSERT_EQ(book.LoadBook("Fresh"), LoadOutcome::NoFile);
-    book.AddSpell(Ref("Druid", "1", "Zap"));
+    book.AddSpell("Druid", "1", "Zap");
     book.RevertBook();
     EXPECT_TRUE(book.m_aGroups.empty());
     EXPECT_FALSE(book.m_bModified);
@@ -178,7 +174,7 @@ TEST_F(SpellBookTest, RevertDropsChangesAndANeverSavedBookEmpties) {
 TEST_F(SpellBookTest, MakesTheBookFolderWhenMissing) {
     TempTree tree;
     book.LoadBook("New");
-    book.AddSpell(Ref("Wizard", "1", "Sleep"));
+    book.AddSpell("Wizard", "1", "Sleep");
     prompter.Expect(Saved("New"), "");
     EXPECT_EQ(book.SaveBook(), SaveOutcome::Saved);
     EXPECT_EQ(ReadAll("SpellBook/New.bk"), WriteBookArchive(book.m_aGroups));
@@ -199,7 +195,7 @@ TEST_F(SpellBookTest, AFailedSaveIsReportedAndTheBookStaysModified) {
         TempTree tree(c.files);
         CSpellBook b(prompter, &view);
         b.LoadBook("Bad");
-        b.AddSpell(Ref("Wizard", "1", "Sleep"));
+        b.AddSpell("Wizard", "1", "Sleep");
         prompter.Expect(
             std::string("The spell book \"Bad\" could not be saved to \"SpellBook/Bad.bk\": ") +
                 c.reason + ".\nIts changes are kept until it is saved.",
@@ -264,7 +260,7 @@ TEST_F(SpellBookTest, ADamagedBookOpensEmptyAndIsKeptAsBak) {
     EXPECT_TRUE(book.m_aGroups.empty());
     EXPECT_EQ(ReadAll("SpellBook/Torn.bk.bak"), cut);
 
-    book.AddSpell(Ref("Wizard", "3", "Zap"));
+    book.AddSpell("Wizard", "3", "Zap");
     prompter.Expect(Saved("Torn"), "");
     book.SaveBook();
     EXPECT_EQ(ReadAll("SpellBook/Torn.bk.bak"), cut);

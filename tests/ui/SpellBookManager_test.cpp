@@ -17,7 +17,8 @@
 #include "books/ui/GlobalViewDlg.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "core/TempTree.h"
-#include "platform/Messages.h"
+#include "routing/SpellMessages.h"
+#include "routing/SpellRef.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "ui/UiTest.h"
 

@@ -17,10 +17,11 @@
 #include "books/ui/SelectCasterDlg.h"
 #include "dialogs/Dialog159.h"
 #include "files/TextFile.h"
-#include "platform/Messages.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "routing/SpellMessages.h"
+#include "routing/SpellRef.h"
 #include "spells/SpellWords.h"
 
 namespace {
@@ -215,7 +216,7 @@ void CSpellBookManagerDlg::AddSpell(SpellRef ref) {
         SelectInList(name, true);
         (void)loaded;
     }
-    m_book.AddSpell(ref);
+    m_book.AddSpell(ref.caster, ref.level, ref.spellName);
 }
 
 void CSpellBookManagerDlg::OnSelectBook(int index) {

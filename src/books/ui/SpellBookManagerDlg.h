@@ -6,6 +6,8 @@
 #include "books/SpellBook.h"
 #include "platform/Dialog.h"
 
+struct SpellRef;
+
 class QPrinter;
 class QTreeWidget;
 class QTreeWidgetItem;
