@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "books/BookArchive.h"
@@ -87,6 +88,22 @@ void BM_PlainRead(benchmark::State& state) {
     SetCounters(state);
 }
 
+// The same, into a new buffer each time, as a load must build its book in
+// memory it did not have before.
+void BM_PlainReadFresh(benchmark::State& state) {
+    Bytes();
+    for (auto _ : state) {
+        std::FILE* f = std::fopen("SpellBook/Big.bk", "rb");
+        std::fseek(f, 0, SEEK_END);
+        const auto size = static_cast<std::size_t>(std::ftell(f));
+        std::rewind(f);
+        auto bytes = std::make_unique_for_overwrite<char[]>(size);
+        benchmark::DoNotOptimize(std::fread(bytes.get(), 1, size, f));
+        std::fclose(f);
+    }
+    SetCounters(state);
+}
+
 void BM_SaveBook(benchmark::State& state) {
     Bytes();
     QuietPrompter prompter;
@@ -130,6 +147,7 @@ void BM_PlainWrite(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadFresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDurableWrite)->Unit(benchmark::kMillisecond);

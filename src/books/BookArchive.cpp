@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,10 @@ class Cursor {
     bool Failed() const { return !m_error.empty(); }
     const std::string& Error() const { return m_error; }
     bool AtEnd() const { return m_pos == m_bytes.size(); }
+    std::size_t Pos() const { return m_pos; }
+    std::string_view Bytes(std::size_t from, std::size_t to) const {
+        return m_bytes.substr(from, to - from);
+    }
     std::size_t Remaining() const { return m_bytes.size() - m_pos; }
 
     void Fail(std::string why) {
@@ -86,7 +91,9 @@ class Cursor {
         const std::uint16_t n = U16();
         return n == kBigCount ? U32() : n;
     }
-    std::string String() {
+    std::string String() { return std::string(StringView()); }
+    // The next string, as a view into the file's bytes.
+    std::string_view StringView() {
         std::uint32_t n = U8();
         if (n == kLongString) {
             const std::uint16_t n16 = U16();
@@ -97,12 +104,59 @@ class Cursor {
             n = n16 == 0xFFFF ? U32() : n16;
         }
         if (!Need(n)) return {};
-        std::string s(m_bytes.substr(m_pos, n));
+        const std::string_view s = m_bytes.substr(m_pos, n);
         m_pos += n;
         return s;
     }
 
+    // Steps over `count` strings, noting where each starts (from the first)
+    // and how long it is, and whether every length is in its shortest form.
+    // The loop of a large book's names, kept tight.
+    bool ScanStrings(std::uint32_t count, std::vector<CStringArray::Start>& starts,
+                     bool& shortest) {
+        if (Failed()) return false;
+        const auto* const base = reinterpret_cast<const unsigned char*>(m_bytes.data());
+        const unsigned char* p = base + m_pos;
+        const unsigned char* const first = p;
+        const unsigned char* const end = base + m_bytes.size();
+        starts.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t start = static_cast<std::size_t>(p - first);
+            if (p == end) return Stop(p, base, "the file ends too early");
+            std::size_t n = *p++;
+            std::size_t prefix = 1;
+            if (n == kLongString) {
+                if (end - p < 2) return Stop(p, base, "the file ends too early");
+                n = static_cast<std::size_t>(p[0] | (p[1] << 8));
+                p += 2;
+                prefix = 3;
+                if (n == kWideStringMark) return Stop(p, base, "wide-character string");
+                if (n == 0xFFFF) {
+                    if (end - p < 4) return Stop(p, base, "the file ends too early");
+                    n = static_cast<std::size_t>(p[0]) | (static_cast<std::size_t>(p[1]) << 8) |
+                        (static_cast<std::size_t>(p[2]) << 16) |
+                        (static_cast<std::size_t>(p[3]) << 24);
+                    p += 4;
+                    prefix = 7;
+                }
+            }
+            if (static_cast<std::size_t>(end - p) < n)
+                return Stop(p, base, "the file ends too early");
+            if (prefix != CStringArray::PrefixSize(n)) shortest = false;
+            starts.push_back(static_cast<CStringArray::Start>(start));
+            p += n;
+        }
+        m_pos = static_cast<std::size_t>(p - base);
+        return true;
+    }
+
   private:
+    bool Stop(const unsigned char* p, const unsigned char* base, const char* why) {
+        m_pos = static_cast<std::size_t>(p - base);
+        Fail(why);
+        return false;
+    }
+
     bool Need(std::size_t n) {
         if (Failed()) return false;
         if (Remaining() < n) {
@@ -142,6 +196,27 @@ void ReadTag(Cursor& in, bool first) {
     if (!in.Failed() && (length != expected || name != kGroupSpellClass)) in.Fail("unknown class");
 }
 
+// Reads `count` names. When each length is in its shortest form, which is
+// how books are written, the names are taken over in one copy; otherwise
+// each is stored again in that form.
+void ReadNames(Cursor& in, std::uint32_t count, CStringArray& names) {
+    std::vector<CStringArray::Start> starts;
+    bool shortest = true;
+    const std::size_t from = in.Pos();
+    if (!in.ScanStrings(count, starts, shortest)) return;
+    const std::string_view stored = in.Bytes(from, in.Pos());
+    if (shortest) {
+        names.AssignEncoded(stored, std::move(starts));
+        return;
+    }
+    // Another writer's longer length forms: each name is stored again.
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : stored.size();
+        Cursor one(stored.substr(starts[i], end - starts[i]));
+        names.push_back(one.StringView());
+    }
+}
+
 }  // namespace
 
 std::string WriteBookArchive(const std::vector<CGroupSpell>& groups) {
@@ -161,7 +236,8 @@ std::string WriteBookArchive(const std::vector<CGroupSpell>& groups) {
         PutString(out, group.m_strCaster);
         PutString(out, group.m_strLevel);
         PutCount(out, group.m_aSpells.size());
-        for (const std::string& spell : group.m_aSpells) PutString(out, spell);
+        // The names are held in their stored form already.
+        out.append(group.m_aSpells.Encoded());
     }
     return out;
 }
@@ -181,9 +257,7 @@ bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups, s
         // Every name takes at least its length byte, so a count larger than
         // what is left of the file is a short file; nothing is reserved for it.
         if (!in.Failed() && spells > in.Remaining()) in.Fail("the file ends too early");
-        group.m_aSpells.reserve(in.Failed() ? 0 : spells);
-        for (std::uint32_t s = 0; s < spells && !in.Failed(); ++s)
-            group.m_aSpells.push_back(in.String());
+        ReadNames(in, spells, group.m_aSpells);
         read.push_back(std::move(group));
     }
     if (!in.Failed() && !in.AtEnd()) in.Fail("unexpected bytes after the last group");

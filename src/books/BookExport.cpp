@@ -43,7 +43,7 @@ std::string ExportTitle(const std::string& bookName, const std::string& caster) 
 }
 
 std::optional<std::vector<std::string>> ReadBookSpell(const CGroupSpell& group,
-                                                      const std::string& name) {
+                                                      std::string_view name) {
     // A level folder may be empty (a spell added before its folder was
     // known); it then names the caster folder itself.
     if (!IsSafePathComponent(group.m_strCaster) || !IsSafePathComponent(name) ||
@@ -93,10 +93,11 @@ ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::strin
             writer.AddPageBreak();
         }
         writer.AddHeading(g.m_strLevel);
-        for (const std::string& name : g.m_aSpells) {
+        for (std::string_view name : g.m_aSpells) {
             const auto lines = ReadBookSpell(g, name);
             if (!lines) {
-                Box(prompter, "Impossibile leggere l'incantesimo" + name, "--Errore!!");
+                Box(prompter, "Impossibile leggere l'incantesimo" + std::string(name),
+                    "--Errore!!");
                 ++result.errors;
                 continue;
             }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "books/GroupSpell.h"
@@ -28,4 +29,4 @@ std::string ExportTitle(const std::string& bookName, const std::string& caster);
 // the group's folders or the name would lead anywhere but one file of the
 // library.
 std::optional<std::vector<std::string>> ReadBookSpell(const CGroupSpell& group,
-                                                      const std::string& name);
+                                                      std::string_view name);

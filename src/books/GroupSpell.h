@@ -1,7 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "books/StringArray.h"
 
 // One group of a spell book: the spells of the book that live in one level
 // folder of one caster folder of the library, their names in ascending byte
@@ -10,7 +11,7 @@
 struct CGroupSpell {
     std::string m_strCaster;
     std::string m_strLevel;
-    std::vector<std::string> m_aSpells;
+    CStringArray m_aSpells;
 
     bool operator==(const CGroupSpell&) const = default;
 };

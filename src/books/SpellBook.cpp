@@ -26,16 +26,24 @@ struct FileCloser {
 enum class ReadResult { Ok, CannotOpen, TooLarge };
 
 // A regular file's bytes, up to kMaxBookFileSize.
-ReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view View() const { return {data.get(), size}; }
+};
+
+ReadResult ReadWholeFile(const std::string& path, FileBytes& bytes) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
     if (!f) return ReadResult::CannotOpen;
     struct stat st {};
     if (::fstat(::fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxBookFileSize) return ReadResult::TooLarge;
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f.get());
+    // Read without zero-filling first: a large book is read once, straight
+    // into its buffer.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    bytes.data = std::make_unique_for_overwrite<char[]>(size == 0 ? 1 : size);
     // A file that is still growing is read as far as it was.
-    bytes.resize(got);
+    bytes.size = size == 0 ? 0 : std::fread(bytes.data.get(), 1, size, f.get());
     return ReadResult::Ok;
 }
 
@@ -73,7 +81,7 @@ LoadOutcome CSpellBook::LoadBook(const std::string& name) {
 }
 
 LoadOutcome CSpellBook::ReadFile(const std::string& path) {
-    std::string bytes;
+    FileBytes bytes;
     const ReadResult read = ReadWholeFile(path, bytes);
     if (read == ReadResult::CannotOpen) return LoadOutcome::NoFile;
 
@@ -81,7 +89,7 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     std::vector<CGroupSpell> groups;
     if (read == ReadResult::TooLarge)
         why = "it is larger than " + std::to_string(kMaxBookFileSize >> 20) + " MB";
-    else if (ReadBookArchive(bytes, groups, why))
+    else if (ReadBookArchive(bytes.View(), groups, why))
         m_aGroups = std::move(groups);
     if (why.empty()) return LoadOutcome::Loaded;
 
@@ -149,7 +157,7 @@ AddOutcome CSpellBook::AddSpell(const std::string& caster, const std::string& le
     for (std::size_t j = 0; j < m_aGroups.size(); ++j) {
         CGroupSpell& group = m_aGroups[j];
         if (group.m_strCaster == caster && group.m_strLevel == level) {
-            std::vector<std::string>& names = group.m_aSpells;
+            CStringArray& names = group.m_aSpells;
             std::size_t k = 0;
             for (; k < names.size(); ++k) {
                 const int order = names[k].compare(spellName);
@@ -165,7 +173,7 @@ AddOutcome CSpellBook::AddSpell(const std::string& caster, const std::string& le
                 }
                 if (order > 0) break;
             }
-            names.insert(names.begin() + static_cast<std::ptrdiff_t>(k), spellName);
+            names.insert(k, spellName);
             Refresh();
             return AddOutcome::AddedToGroup;
         }
@@ -199,8 +207,8 @@ bool CSpellBook::DeleteSpell(const std::string& caster, const std::string& level
                              const std::string& spell) {
     for (auto g = m_aGroups.begin(); g != m_aGroups.end(); ++g) {
         if (g->m_strCaster != caster || g->m_strLevel != level) continue;
-        for (auto n = g->m_aSpells.begin(); n != g->m_aSpells.end(); ++n) {
-            if (*n != spell) continue;
+        for (std::size_t n = 0; n < g->m_aSpells.size(); ++n) {
+            if (g->m_aSpells[n] != spell) continue;
             g->m_aSpells.erase(n);
             if (g->m_aSpells.empty()) m_aGroups.erase(g);
             SetModified(true);

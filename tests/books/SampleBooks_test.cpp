@@ -30,7 +30,7 @@ TEST(SampleBooks, LoadAndNameExistingSpells) {
         for (const CGroupSpell& g : book.m_aGroups) {
             if (casters.empty() || casters.back() != g.m_strCaster)
                 casters.push_back(g.m_strCaster);
-            for (const std::string& spell : g.m_aSpells) {
+            for (std::string_view spell : g.m_aSpells) {
                 ++spells;
                 EXPECT_TRUE(fs::is_regular_file(BuildSpellPath(g.m_strCaster, g.m_strLevel, spell)))
                     << spell;

@@ -529,7 +529,7 @@ class SpellBookManagerTest : public QObject {
         std::vector<CGroupSpell> groups;
         std::string error;
         QVERIFY(ReadBookArchive(ReadAll("SpellBook/Elandra.bk"), groups, error));
-        QCOMPARE(groups.front().m_aSpells, (std::vector<std::string>{"Shield", "Sleep"}));
+        QVERIFY(groups.front().m_aSpells == (CStringArray{"Shield", "Sleep"}));
     }
 
   private:

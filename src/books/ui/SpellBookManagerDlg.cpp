@@ -42,7 +42,7 @@ QIcon TreeIcon(int normalId, int selectedId) {
     return icon;
 }
 
-void SetItem(QTreeWidgetItem* item, const std::string& text, const QIcon& icon) {
+void SetItem(QTreeWidgetItem* item, std::string_view text, const QIcon& icon) {
     item->setText(0, ToQt(text));
     item->setData(0, kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     item->setIcon(0, icon);
@@ -124,7 +124,7 @@ void CSpellBookManagerDlg::RefreshTree() {
         auto* levelNode =
             casterNode ? new QTreeWidgetItem(casterNode) : new QTreeWidgetItem(m_tree);
         SetItem(levelNode, group.m_strLevel, m_icons[1]);
-        for (const std::string& spell : group.m_aSpells)
+        for (std::string_view spell : group.m_aSpells)
             SetItem(new QTreeWidgetItem(levelNode), spell, m_icons[2]);
     }
     m_tree->expandAll();
@@ -334,7 +334,7 @@ void CSpellBookManagerDlg::PrintBook(QPrinter& printer) {
         }
         first = false;
         cursor.insertText(ToQt(group.m_strLevel), heading);
-        for (const std::string& name : group.m_aSpells) {
+        for (std::string_view name : group.m_aSpells) {
             cursor.insertBlock(QTextBlockFormat());
             cursor.insertBlock(QTextBlockFormat());
             cursor.insertText(ToQt(name), bold);
