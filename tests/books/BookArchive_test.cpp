@@ -154,3 +154,22 @@ TEST(BookArchive, RefusesWhatIsNotABookAndKeepsNothing) {
         EXPECT_FALSE(error.empty()) << n;
     }
 }
+
+// Names of every length form move about inside a group and come out whole.
+TEST(BookArchive, NamesOfEveryFormInsertAndErase) {
+    const std::string mid(300, 'm'), big(70000, 'b');
+    CStringArray names{"a", "z"};
+    names.insert(1, big);
+    names.insert(1, mid);
+    names.insert(0, "");
+    names.insert(5, "end");
+    EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()),
+              (std::vector<std::string_view>{"", "a", mid, big, "z", "end"}));
+    names.erase(2);
+    names.erase(0);
+    EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()),
+              (std::vector<std::string_view>{"a", big, "z", "end"}));
+    const std::vector<CGroupSpell> groups{{"W", "1", names}};
+    EXPECT_EQ(Read(WriteBookArchive(groups)), groups);
+    EXPECT_EQ(WriteBookArchive(groups), WriteBookArchive({{"W", "1", {"a", big, "z", "end"}}}));
+}
