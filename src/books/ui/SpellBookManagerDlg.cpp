@@ -212,9 +212,9 @@ void CSpellBookManagerDlg::AddSpell(SpellRef ref) {
         // Cancel ends the add: no book is chosen and nothing is added.
         std::string name;
         if (!AskBookName(name, false)) return;
-        const LoadOutcome loaded = m_book.LoadBook(name);
+        // A book that has a file is in the list already; a new one is added.
+        m_book.LoadBook(name);
         SelectInList(name, true);
-        (void)loaded;
     }
     m_book.AddSpell(ref.caster, ref.level, ref.spellName);
 }
