@@ -32,7 +32,7 @@ struct FileBytes {
     std::string_view View() const { return {data.get(), size}; }
 };
 
-ReadResult ReadWholeFile(const std::string& path, FileBytes& bytes) {
+ReadResult ReadBookFile(const std::string& path, FileBytes& bytes) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
     if (!f) return ReadResult::CannotOpen;
     struct stat st {};
@@ -82,7 +82,7 @@ LoadOutcome CSpellBook::LoadBook(const std::string& name) {
 
 LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     FileBytes bytes;
-    const ReadResult read = ReadWholeFile(path, bytes);
+    const ReadResult read = ReadBookFile(path, bytes);
     if (read == ReadResult::CannotOpen) return LoadOutcome::NoFile;
 
     std::string why;
