@@ -3,6 +3,7 @@
 #include "books/BookPaths.h"
 #include "books/BookWriter.h"
 #include "files/AtomicFile.h"
+#include "files/Directory.h"
 #include "files/TextFile.h"
 #include "spells/SpellFile.h"
 
@@ -46,8 +47,8 @@ std::optional<std::vector<std::string>> ReadBookSpell(const CGroupSpell& group,
                                                       std::string_view name) {
     // A level folder may be empty (a spell added before its folder was
     // known); it then names the caster folder itself.
-    if (!IsSafePathComponent(group.m_strCaster) || !IsSafePathComponent(name) ||
-        (!group.m_strLevel.empty() && !IsSafePathComponent(group.m_strLevel)))
+    if (!IsPlainName(group.m_strCaster) || !IsPlainName(name) ||
+        (!group.m_strLevel.empty() && !IsPlainName(group.m_strLevel)))
         return std::nullopt;
     CTextReader reader;
     if (!reader.Open(BuildSpellPath(group.m_strCaster, group.m_strLevel, name)))
@@ -79,7 +80,7 @@ ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::strin
             writer.AddTitle(title);
             // A caster folder that is no single name of the book folder gets
             // no document; its spells count as unreadable below.
-            if (IsSafePathComponent(g.m_strCaster)) {
+            if (IsPlainName(g.m_strCaster)) {
                 std::string folder, error;
                 if (!EnsureBookFolder(folder, error) ||
                     !doc.file.Open(JoinPath(folder, title + extension))) {

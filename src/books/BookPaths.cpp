@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/Directory.h"
 #include "files/TextFile.h"
 
 namespace fs = std::filesystem;
@@ -28,14 +29,8 @@ bool EnsureBookFolder(std::string& folder, std::string& error) {
     return true;
 }
 
-bool IsSafePathComponent(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find(kPathSep) == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
-
 std::string BookNameProblem(std::string_view name) {
-    if (name.empty() || IsSafePathComponent(name)) return {};
+    if (name.empty() || IsPlainName(name)) return {};
     return "\"" + std::string(name.substr(0, name.find('\0'))) +
            "\" cannot be the name of a spell book: a name may not contain \"/\" or a NUL "
            "character, nor be \".\" or \"..\".";

@@ -17,10 +17,8 @@ std::string BookPath(std::string_view name);
 // missing and cannot be made, or is not a folder.
 bool EnsureBookFolder(std::string& folder, std::string& error);
 
-// A name that stands for exactly one entry of a folder: not empty, no "/" and
-// no NUL, not "." or "..". Names read from a book are used in paths only when
-// they pass.
-bool IsSafePathComponent(std::string_view name);
+// Names read from a book are used in paths only when they pass IsPlainName
+// (files/Directory.h): one entry of a folder, never a way out of it.
 
 // Why a typed book name cannot be used, or empty when it can. The empty name
 // is not refused here: the dialog simply asks again.

@@ -1,6 +1,8 @@
 #include "books/SpellBook.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,16 +14,13 @@
 #include "books/BookArchive.h"
 #include "books/BookPaths.h"
 #include "files/AtomicFile.h"
+#include "files/Directory.h"
 #include "files/TextFile.h"
 #include "spells/SpellFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 enum class ReadResult { Ok, CannotOpen, TooLarge };
 
@@ -33,17 +32,30 @@ struct FileBytes {
 };
 
 ReadResult ReadBookFile(const std::string& path, FileBytes& bytes) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f) return ReadResult::CannotOpen;
+    // Opened without blocking, so that a pipe or a device in place of a book
+    // cannot stall the window; only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return ReadResult::CannotOpen;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
-    if (::fstat(::fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxBookFileSize) return ReadResult::TooLarge;
     // Read without zero-filling first: a large book is read once, straight
     // into its buffer.
     const auto size = static_cast<std::size_t>(st.st_size);
     bytes.data = std::make_unique_for_overwrite<char[]>(size == 0 ? 1 : size);
-    // A file that is still growing is read as far as it was.
-    bytes.size = size == 0 ? 0 : std::fread(bytes.data.get(), 1, size, f.get());
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.data.get() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        // A file that shrank, or stopped reading, is taken as far as it went.
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.size = got;
     return ReadResult::Ok;
 }
 

@@ -1,6 +1,7 @@
 #include "books/SpellBook.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,4 +296,12 @@ TEST_F(SpellBookTest, DeletesSpellsGroupsAndBooks) {
         "directory.",
         "Errore!");
     EXPECT_FALSE(book.CreateBookFile("X"));
+}
+
+// A pipe in place of a book is not read: opening it would wait for a writer.
+TEST_F(SpellBookTest, OnlyRegularFilesAreRead) {
+    TempTree tree({{"SpellBook/", ""}});
+    ASSERT_EQ(mkfifo("SpellBook/Pipe.bk", 0644), 0);
+    EXPECT_EQ(book.LoadBook("Pipe"), LoadOutcome::NoFile);
+    EXPECT_TRUE(book.m_aGroups.empty());
 }

@@ -16,6 +16,7 @@
 #include "books/BookWriter.h"
 #include "books/ui/SelectCasterDlg.h"
 #include "dialogs/Dialog159.h"
+#include "files/Directory.h"
 #include "files/TextFile.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
@@ -153,7 +154,7 @@ void CSpellBookManagerDlg::ViewSelectedSpell() {
     ref.spellName = ItemBytes(item);
     // The Spell View looks for the file below the caster folder: names that
     // would lead out of the library are not sent.
-    if (!IsSafePathComponent(ref.caster) || !IsSafePathComponent(ref.spellName)) return;
+    if (!IsPlainName(ref.caster) || !IsPlainName(ref.spellName)) return;
     SendSpellMessage(AfxGetMainWnd(), WM_OPEN_SPELL, &ref);
 }
 
