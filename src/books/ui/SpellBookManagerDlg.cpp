@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -59,6 +61,22 @@ Prompt Box(std::string text, std::string caption, BoxIcon icon = BoxIcon::None,
     return p;
 }
 
+// The template's check box is sized for a narrower face than the free one
+// that stands in for it; its text is set narrower rather than cut off.
+void FitCheckBoxText(QCheckBox* box) {
+    if (!box) return;
+    const QStyle* style = box->style();
+    const int room = box->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) -
+                     style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 2;
+    const QString text = QString(box->text()).remove(QLatin1Char('&'));
+    QFont font = box->font();
+    for (int stretch = 100; stretch >= 60; stretch -= 5) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+    }
+    box->setFont(font);
+}
+
 }  // namespace
 
 int CSpellBookManagerDlg::BookPrompter::MessageBox(const Prompt& prompt, BoxOwner owner) {
@@ -100,6 +118,7 @@ bool CSpellBookManagerDlg::OnInitDialog() {
     m_icons[1] = TreeIcon(154, 157);
     m_icons[2] = TreeIcon(155, 158);
     m_tree->setIconSize(QSize(16, 16));
+    FitCheckBoxText(Item<QCheckBox>(IDC_AUTOVIEW));
     CComboBox books = Combo(IDC_BOOK_LIST);
     books.ResetContent();
     for (const std::string& name : CSpellBook::ListBooks()) books.AddString(name);
