@@ -1,0 +1,357 @@
+#include "search/SpellSearch.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "files/TextFile.h"
+#include "search/FieldCondition.h"
+#include "spells/SchoolLookup.h"
+#include "spells/SpellFile.h"
+#include "spells/SpellWords.h"
+
+namespace fs = std::filesystem;
+
+struct CSpellSearch::Plan {
+    // One selected school: its name in every group of the caster's row, each
+    // cut before a "/" that is not its first character; or, when the name is
+    // not in group 0 at all, missing.
+    struct School {
+        bool missing = false;
+        std::vector<FieldCondition> names;
+    };
+
+    ScanMode mode = ScanMode::ListAll;
+    std::string globalString;
+    bool onlyReversible = false;
+    // The six field conditions; none for an empty one.
+    std::vector<std::optional<FieldCondition>> fields;
+    // The last field line with a condition, +1: reading stops there.
+    int fieldsToRead = 0;
+    std::vector<School> schools;
+};
+
+namespace {
+
+const Prompt kMissingSchoolBox{"Errore nella ricerca della stringa di School Selections", "ERROR",
+                               BoxIcon::None, BoxButtons::Ok};
+
+bool HasReversibleMarker(std::string_view line) {
+    return line.find(kReversibleMarker) != std::string_view::npos ||
+           line.find(kReversibleMarkerIt) != std::string_view::npos;
+}
+
+// Everything after the school line: the free text, or the reversible marker
+// and the field conditions. Reads only the plan, so readers may run it.
+bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
+    std::string line;
+    if (!plan.globalString.empty()) {
+        // Exact letter case, no query syntax; the marker and the fields do
+        // not count then.
+        while (file.ReadLine(line))
+            if (line.find(plan.globalString) != std::string::npos) return true;
+        return false;
+    }
+    file.ReadLine(line);
+    if (plan.onlyReversible) {
+        if (!HasReversibleMarker(line)) return false;
+        file.ReadLine(line);
+    } else if (!line.empty()) {
+        // A non-empty third line is the marker line, whatever it holds; the
+        // separator follows it.
+        file.ReadLine(line);
+    }
+    for (int i = 0; i < plan.fieldsToRead; ++i) {
+        file.ReadLine(line);
+        const std::optional<FieldCondition>& condition = plan.fields[static_cast<std::size_t>(i)];
+        if (condition && !condition->Matches(line)) return false;
+    }
+    return true;
+}
+
+class ReaderLines : public ILineSource {
+  public:
+    explicit ReaderLines(CTextReader& reader) : m_reader(reader) {}
+    bool ReadLine(std::string& line) override { return m_reader.ReadLine(line); }
+
+  private:
+    CTextReader& m_reader;
+};
+
+// What a reader hands back for one file.
+struct FileRead {
+    bool opened = false;
+    std::string schoolLine;
+    bool bodyMatches = false;
+};
+
+FileRead ReadFile(const CSpellSearch::Plan& plan, const std::string& path) {
+    FileRead out;
+    CTextReader reader;
+    // Listed just now, so opened exactly as listed.
+    if (!reader.OpenExact(path)) return out;
+    out.opened = true;
+    reader.ReadLine(out.schoolLine);
+    reader.ReadLine(out.schoolLine);
+    ReaderLines lines(reader);
+    out.bodyMatches = BodyMatches(plan, lines);
+    return out;
+}
+
+// Reads files on a pool of threads ahead of one consumer, which takes the
+// results in the files' order. A reader claims a file only while fewer than
+// `window` results wait, so memory stays bounded however many files there are.
+class ReadAhead {
+  public:
+    ReadAhead(const CSpellSearch::Plan& plan, const std::vector<std::string>& paths,
+              unsigned threads, std::size_t window)
+        : m_plan(plan), m_paths(paths), m_slots(window) {
+        m_threads.reserve(threads);
+        for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+    }
+
+    ~ReadAhead() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_space.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The result for file `i`; files are taken in order, each once.
+    FileRead Take(std::size_t i) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        std::optional<FileRead>& slot = m_slots[i % m_slots.size()];
+        m_ready.wait(lock, [&slot] { return slot.has_value(); });
+        FileRead out = std::move(*slot);
+        slot.reset();
+        m_taken = i + 1;
+        lock.unlock();
+        m_space.notify_one();
+        return out;
+    }
+
+  private:
+    void Work() {
+        for (;;) {
+            std::size_t i = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_space.wait(lock, [this] {
+                    return m_stop || m_next >= m_paths.size() || m_next < m_taken + m_slots.size();
+                });
+                if (m_stop || m_next >= m_paths.size()) return;
+                i = m_next++;
+            }
+            FileRead read = ReadFile(m_plan, m_paths[i]);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_slots[i % m_slots.size()] = std::move(read);
+            }
+            m_ready.notify_one();
+        }
+    }
+
+    const CSpellSearch::Plan& m_plan;
+    const std::vector<std::string>& m_paths;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;  // a result was put in its slot
+    std::condition_variable m_space;  // a result was taken
+    std::vector<std::optional<FileRead>> m_slots;
+    std::size_t m_next = 0;   // the next file to claim
+    std::size_t m_taken = 0;  // files taken by the consumer
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+unsigned ReaderCount(int readers) {
+    if (readers >= 0) return static_cast<unsigned>(readers);
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp(n == 0 ? 2u : n, 1u, 32u);
+}
+
+// How many results per reader may wait to be taken.
+constexpr std::size_t kWindowPerReader = 32;
+
+}  // namespace
+
+ScanMode ScanModeFor(const SearchCriteria& criteria) {
+    if (!criteria.allSchools) return ScanMode::TestSchools;
+    const bool anyField =
+        std::any_of(criteria.fieldConditions.begin(), criteria.fieldConditions.end(),
+                    [](const std::string& c) { return !c.empty(); });
+    if (criteria.onlyReversible || !criteria.globalString.empty() || anyField)
+        return ScanMode::SkipSchools;
+    return ScanMode::ListAll;
+}
+
+std::vector<std::string> ListLevelFiles(const std::string& directory) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(directory.empty() ? std::string(".") : directory), ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!HasExtensionNoCase(name, kSpellExtension)) continue;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
+    return names;
+}
+
+CSpellSearch::CSpellSearch(const SearchCriteria& criteria, const std::vector<std::string>& casters,
+                           CasterSchoolTable& table, IProfile& profile, IPrompter& prompter,
+                           ISearchSink& sink, int readers)
+    : m_criteria(criteria),
+      m_casters(casters),
+      m_table(table),
+      m_profile(profile),
+      m_prompter(prompter),
+      m_sink(sink),
+      m_readers(readers) {}
+
+CSpellSearch::~CSpellSearch() = default;
+
+const CSpellSearch::Plan& CSpellSearch::GetPlan() {
+    if (m_plan) return *m_plan;
+    m_plan = std::make_unique<Plan>();
+    Plan& plan = *m_plan;
+    plan.mode = ScanModeFor(m_criteria);
+    plan.globalString = m_criteria.globalString;
+    plan.onlyReversible = m_criteria.onlyReversible;
+    for (std::size_t i = 0; i < m_criteria.fieldConditions.size(); ++i) {
+        const std::string& condition = m_criteria.fieldConditions[i];
+        if (condition.empty()) {
+            plan.fields.emplace_back();
+        } else {
+            plan.fields.emplace_back(FieldCondition(condition));
+            plan.fieldsToRead = static_cast<int>(i) + 1;
+        }
+    }
+
+    // The school row's lookups, once per search rather than once per file:
+    // the table does not change while the search runs.
+    const int row = EffectiveRow(m_criteria.caster, m_casters, m_profile);
+    for (const std::string& school : m_criteria.schools) {
+        Plan::School entry;
+        const int d = m_table.SelectGroup(row, 0) ? m_table.IndexInCurrent(school) : -1;
+        if (d < 0) {
+            entry.missing = true;
+        } else {
+            for (int g = 0; g < m_table.GroupCount(); ++g) {
+                // A group too short to have a name at d has nothing to test.
+                const CasterSchoolTable::Group* group = m_table.GroupAt(row, g);
+                if (!group || static_cast<std::size_t>(d) >= group->size()) continue;
+                m_table.SelectGroup(row, g);
+                std::string name = m_table.CurrentString(d);
+                const std::size_t slash = name.find('/');
+                if (slash != std::string::npos && slash > 0) name.erase(slash);
+                entry.names.emplace_back(std::move(name));
+            }
+        }
+        plan.schools.push_back(std::move(entry));
+    }
+    return plan;
+}
+
+bool CSpellSearch::Run() {
+    if (m_criteria.caster.empty() || m_criteria.schools.empty() || m_criteria.levels.empty())
+        return false;
+    const ScanMode mode = GetPlan().mode;
+    std::vector<std::string> directories;
+    directories.reserve(m_criteria.levels.size());
+    for (const std::string& level : m_criteria.levels)
+        directories.push_back(JoinPath(m_criteria.caster, level));
+    if (mode == ScanMode::ListAll || ReaderCount(m_readers) == 0) {
+        for (const std::string& directory : directories) ScanLevel(directory, mode);
+    } else {
+        ScanAhead(directories, mode);
+    }
+    return true;
+}
+
+void CSpellSearch::ScanLevel(const std::string& directory, ScanMode mode) {
+    const std::string dir = ResolveCaseTolerant(directory);
+    CTextReader reader;
+    std::string path;
+    for (const std::string& name : ListLevelFiles(dir)) {
+        if (mode == ScanMode::ListAll) {
+            m_sink.AddFound(std::string(FileTitle(name)));
+            continue;
+        }
+        path = JoinPath(dir, name);
+        // A file that cannot be opened is passed over without a word.
+        if (!reader.OpenExact(path)) continue;
+        ReaderLines lines(reader);
+        const bool matches = SpellMatches(lines, mode);
+        reader.Close();
+        if (matches) m_sink.AddFound(std::string(FileTitle(name)));
+    }
+}
+
+void CSpellSearch::ScanAhead(const std::vector<std::string>& directories, ScanMode mode) {
+    // Names only, for the whole walk: the files' text is read as it is needed.
+    std::vector<std::string> paths;
+    std::vector<std::string_view> titles;
+    std::vector<std::vector<std::string>> listings;
+    listings.reserve(directories.size());
+    for (const std::string& directory : directories) {
+        const std::string dir = ResolveCaseTolerant(directory);
+        listings.push_back(ListLevelFiles(dir));
+        for (const std::string& name : listings.back()) {
+            paths.push_back(JoinPath(dir, name));
+            titles.push_back(FileTitle(name));
+        }
+    }
+    if (paths.empty()) return;
+
+    const Plan& plan = GetPlan();
+    const unsigned threads =
+        static_cast<unsigned>(std::min<std::size_t>(ReaderCount(m_readers), paths.size()));
+    ReadAhead ahead(plan, paths, threads, threads * kWindowPerReader);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const FileRead read = ahead.Take(i);
+        if (!read.opened) continue;
+        if (mode == ScanMode::TestSchools && !SchoolPasses(read.schoolLine)) continue;
+        if (read.bodyMatches) m_sink.AddFound(std::string(titles[i]));
+    }
+}
+
+bool CSpellSearch::SpellMatches(ILineSource& file, ScanMode mode) {
+    std::string line;
+    file.ReadLine(line);
+    file.ReadLine(line);
+    if (mode == ScanMode::TestSchools && !SchoolPasses(line)) return false;
+    return BodyMatches(GetPlan(), file);
+}
+
+bool CSpellSearch::SchoolPasses(std::string_view schoolLine) {
+    // The names in selection order, until one passes. The whole line is
+    // tested, through the query syntax, so letter case does not count.
+    for (const Plan::School& school : GetPlan().schools) {
+        if (school.missing) {
+            m_prompter.MessageBox(kMissingSchoolBox);
+            return false;
+        }
+        for (const FieldCondition& name : school.names)
+            if (name.Matches(schoolLine)) return true;
+    }
+    return false;
+}
+
+bool RunSearch(const SearchCriteria& criteria, const std::vector<std::string>& casters,
+               CasterSchoolTable& table, IProfile& profile, IPrompter& prompter, ISearchSink& sink,
+               int readers) {
+    return CSpellSearch(criteria, casters, table, profile, prompter, sink, readers).Run();
+}
