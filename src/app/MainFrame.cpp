@@ -14,6 +14,8 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "routing/SpellMessages.h"
+#include "spells/ui/SpellViewDlg.h"
 
 namespace {
 
@@ -58,6 +60,14 @@ void AddItems(QWidget* owner, QMenu* menu, const std::vector<MenuTemplate>& item
             QObject::connect(a, &QAction::triggered, owner, [onCommand, id] { onCommand(id); });
         }
     }
+}
+
+// A tool closes itself: once its window is destroyed it counts as gone, though
+// the object is deleted only when control returns to the event loop (and the
+// pointer then clears itself).
+template <typename T>
+T* Open(const QPointer<T>& tool) {
+    return tool && !tool->IsDestroyed() ? tool.data() : nullptr;
 }
 
 }  // namespace
@@ -117,6 +127,10 @@ void CMainFrame::BuildMenu() {
     }
 }
 
+CDiceRollerDlg* CMainFrame::DiceRoller() const { return Open(m_pDiceRoller); }
+
+CSpellViewDlg* CMainFrame::SpellView() const { return Open(m_pSpellView); }
+
 QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
 void CMainFrame::Restore(QWidget* w) {
@@ -128,8 +142,8 @@ void CMainFrame::Restore(QWidget* w) {
 }
 
 void CMainFrame::OnDiceRoller() {
-    if (m_pDiceRoller) {
-        Restore(m_pDiceRoller);
+    if (CDiceRollerDlg* open = DiceRoller()) {
+        Restore(open);
         return;
     }
     auto* dlg = new CDiceRollerDlg(this);
@@ -137,8 +151,8 @@ void CMainFrame::OnDiceRoller() {
 }
 
 void CMainFrame::OnSpellView() {
-    if (m_pSpellView) {
-        Restore(m_pSpellView);
+    if (CSpellViewDlg* open = SpellView()) {
+        Restore(open);
         return;
     }
     // A view whose configuration did not load has closed itself already; the
@@ -189,7 +203,7 @@ void CMainFrame::OnAddSpellToBook(const SpellRef& ref) {
 
 void CMainFrame::OnOpenSpell(const SpellRef* ref) {
     OnSpellView();
-    if (m_pSpellView) SendSpellMessage(m_pSpellView.data(), WM_SHOW_SPELL, ref);
+    if (CSpellViewDlg* view = SpellView()) SendSpellMessage(view, WM_SHOW_SPELL, ref);
 }
 
 void CMainFrame::OnSpellAddPlaceholder() {

@@ -4,9 +4,10 @@
 #include <QPixmap>
 #include <QPointer>
 
-#include "dice/ui/DiceRollerDlg.h"
-#include "spells/ui/SpellViewDlg.h"
+class CDiceRollerDlg;
+class CSpellViewDlg;
 class QAction;
+struct SpellRef;
 
 // The one main window: the background picture, the menu, and the hub through
 // which the tools hand spells to each other.
@@ -26,13 +27,11 @@ class CMainFrame : public QMainWindow {
     void OnHelpFinder();
     void OnTrayNotify(int mouseMessage);
 
-    CDiceRollerDlg* DiceRoller() const { return m_pDiceRoller; }
-    CSpellViewDlg* SpellView() const { return m_pSpellView; }
+    // The open tools; null once a tool's window has closed, even before the
+    // object itself is deleted.
+    CDiceRollerDlg* DiceRoller() const;
+    CSpellViewDlg* SpellView() const;
     QWidget* BookManager() const { return m_pBookManager; }
-
-    // Each tool clears its reference here when its window goes.
-    void ForgetDiceRoller() { m_pDiceRoller = nullptr; }
-    void ForgetSpellView() { m_pSpellView = nullptr; }
 
     QAction* Action(int id) const;
 
@@ -43,8 +42,8 @@ class CMainFrame : public QMainWindow {
   private:
     void BuildMenu();
     void Restore(QWidget* w);
-    void OnAddSpellToBook(const struct SpellRef& ref);
-    void OnOpenSpell(const struct SpellRef* ref);
+    void OnAddSpellToBook(const SpellRef& ref);
+    void OnOpenSpell(const SpellRef* ref);
     void OnSpellAddPlaceholder();
 
     QPixmap m_bmBackground;

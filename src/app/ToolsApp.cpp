@@ -15,6 +15,8 @@ CToolsApp::~CToolsApp() {
     delete m_pMainWnd.data();
 }
 
+CMainFrame* CToolsApp::MainFrame() const { return m_pMainWnd; }
+
 bool CToolsApp::InitInstance() {
     m_pMainWnd = new CMainFrame();
     m_pMainWnd->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/MainFrame.h"
+class CMainFrame;
 class QSystemTrayIcon;
 
 // The application: creates the main window, sets the profile's company key
@@ -19,7 +19,7 @@ class CToolsApp : public QObject {
     // otherwise.
     int ExitInstance();
 
-    CMainFrame* MainFrame() const { return m_pMainWnd; }
+    CMainFrame* MainFrame() const;
     QSystemTrayIcon* TrayIcon() const { return m_nid; }
 
   private:

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/DataFolder.h"
 #include "app/ToolsApp.h"
+#include "files/DataFolder.h"
 
 namespace {
 

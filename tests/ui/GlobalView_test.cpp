@@ -7,8 +7,8 @@
 #include "app/MainFrame.h"
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
-#include "platform/Messages.h"
 #include "platform/Resources.h"
+#include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "ui/UiTest.h"
 

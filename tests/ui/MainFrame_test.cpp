@@ -13,7 +13,10 @@
 #include "app/AboutDlg.h"
 #include "app/ToolsApp.h"
 #include "core/TempTree.h"
+#include "dice/ui/DiceRollerDlg.h"
 #include "platform/Messages.h"
+#include "routing/SpellMessages.h"
+#include "spells/ui/SpellViewDlg.h"
 #include "ui/UiTest.h"
 
 class MainFrameTest : public QObject {

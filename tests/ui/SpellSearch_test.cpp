@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/MainFrame.h"
+#include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
 #include "platform/HelpWindow.h"
 #include "search/ui/SpellSearchSheet.h"

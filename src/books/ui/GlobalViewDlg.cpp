@@ -2,17 +2,15 @@
 
 #include <QTreeWidget>
 
-#include "app/MainFrame.h"
+#include "books/ui/GlobalViewClient.h"
 #include "dialogs/Dialog149.h"
 #include "platform/DataExchange.h"
-#include "platform/Messages.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "routing/SpellMessages.h"
 #include "spells/SpellLibrary.h"
-#include "spells/SpellRef.h"
 #include "spells/SpellWords.h"
-#include "spells/ui/SpellViewDlg.h"
 
 namespace {
 
@@ -46,10 +44,10 @@ int IconIndex(LibraryNode::Kind kind) {
 
 }  // namespace
 
-CGlobalViewDlg::CGlobalViewDlg(int nMode, QWidget* parent)
-    : CDialog(Dialog149(), parent), m_nMode(nMode) {
+CGlobalViewDlg::CGlobalViewDlg(int nMode, CGlobalViewClient* client)
+    : CDialog(Dialog149(), client->ClientWindow()), m_client(client), m_nMode(nMode) {
     setObjectName(QString::number(IDD_GLOBAL_VIEW));
-    Create(parent);
+    Create(client->ClientWindow());
 }
 
 CGlobalViewDlg::~CGlobalViewDlg() = default;
@@ -123,9 +121,7 @@ bool CGlobalViewDlg::SelectedSpell(SpellRef& ref, bool levelFromParent) const {
 void CGlobalViewDlg::OnSelChanged() {
     SpellRef ref;
     if (!SelectedSpell(ref, false)) return;
-    // The Spell View that the main window knows is the one that opened this.
-    auto* frame = qobject_cast<CMainFrame*>(AfxGetMainWnd());
-    if (frame && frame->SpellView()) SendSpellMessage(frame->SpellView(), WM_SHOW_SPELL, &ref);
+    m_client->ShowChosenSpell(ref);
 }
 
 void CGlobalViewDlg::OnAdd() {
@@ -141,6 +137,4 @@ void CGlobalViewDlg::OnDestroy() {
     for (QIcon& icon : m_icons) icon = QIcon();
 }
 
-void CGlobalViewDlg::PostNcDestroy() {
-    if (auto* view = qobject_cast<CSpellViewDlg*>(parentWidget())) view->ForgetGlobalView();
-}
+void CGlobalViewDlg::PostNcDestroy() { m_client->OnGlobalViewClosed(); }

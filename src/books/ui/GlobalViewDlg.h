@@ -6,6 +6,7 @@
 
 #include "platform/Dialog.h"
 
+class CGlobalViewClient;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct SpellRef;
@@ -18,8 +19,9 @@ struct SpellRef;
 class CGlobalViewDlg : public CDialog {
     Q_OBJECT
   public:
-    // Creates the window, hidden; the opener fills and shows it.
-    CGlobalViewDlg(int nMode, QWidget* parent);
+    // Creates the window, hidden, as a window of `client`'s; the opener fills
+    // and shows it.
+    CGlobalViewDlg(int nMode, CGlobalViewClient* client);
     ~CGlobalViewDlg() override;
 
     // One root per caster identifier, in order, with the caster's folder
@@ -43,6 +45,7 @@ class CGlobalViewDlg : public CDialog {
     // The selected node when it is a leaf, described as a spell with `level`.
     bool SelectedSpell(SpellRef& ref, bool levelFromParent) const;
 
+    CGlobalViewClient* m_client;
     QTreeWidget* m_tree = nullptr;
     int m_nMode;
     // Caster, folder and file, each with its image for the selected node.

@@ -5,16 +5,14 @@
 #include <QRadioButton>
 #include <ctime>
 
-#include "app/MainFrame.h"
 #include "dialogs/Dialog111.h"
 #include "dice/DiceRoll.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 
-CDiceRollerDlg::CDiceRollerDlg(CMainFrame* mainFrame)
-    : CDialog(Dialog111(), mainFrame), m_pMainFrame(mainFrame) {
+CDiceRollerDlg::CDiceRollerDlg(QWidget* parent) : CDialog(Dialog111(), parent) {
     setObjectName(QStringLiteral("111"));
-    Create(mainFrame);
+    Create(parent);
     setWindowIcon(LoadIcon(144));
     setWindowTitle(QStringLiteral("Dice Roller"));
 }
@@ -113,7 +111,3 @@ void CDiceRollerDlg::OnSelChange() {
 }
 
 void CDiceRollerDlg::OnCancel() { DestroyWindow(); }
-
-void CDiceRollerDlg::PostNcDestroy() {
-    if (m_pMainFrame) m_pMainFrame->ForgetDiceRoller();
-}

@@ -2,8 +2,6 @@
 
 #include "platform/Dialog.h"
 
-class CMainFrame;
-
 // The Dice Roller: rolls any number of dice of one kind, one numbered line per
 // die, the total below; a d20 showing 18 to 20 is marked "C" as a possible
 // critical hit. A modeless tool window; it deletes itself when closed.
@@ -11,7 +9,7 @@ class CDiceRollerDlg : public CDialog {
     Q_OBJECT
   public:
     // Creates and shows the window.
-    explicit CDiceRollerDlg(CMainFrame* mainFrame = nullptr);
+    explicit CDiceRollerDlg(QWidget* parent = nullptr);
 
     void OnRoll();
     void OnClear();
@@ -30,9 +28,7 @@ class CDiceRollerDlg : public CDialog {
     bool OnInitDialog() override;
     void BindMessages() override;
     void OnVScroll(int code, int id) override;
-    void PostNcDestroy() override;
 
   private:
     int CheckedRadioIndex() const;
-    CMainFrame* m_pMainFrame;
 };

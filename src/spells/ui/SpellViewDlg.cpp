@@ -10,22 +10,20 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/MainFrame.h"
 #include "books/ui/GlobalViewDlg.h"
 #include "dialogs/Dialog102.h"
 #include "dialogs/Dialog162.h"
 #include "files/TextFile.h"
 #include "platform/Controls.h"
-#include "platform/Messages.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "routing/SpellMessages.h"
 #include "search/ui/SpellSearchSheet.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellLibrary.h"
-#include "spells/SpellRef.h"
 #include "spells/SpellWords.h"
 
 namespace {
@@ -212,7 +210,14 @@ void CSpellViewDlg::PlaceGlobalView() {
     m_pGlobalView->move(at);
 }
 
-void CSpellViewDlg::ForgetGlobalView() {
+CGlobalViewDlg* CSpellViewDlg::GlobalView() const { return m_pGlobalView; }
+
+void CSpellViewDlg::ShowChosenSpell(const SpellRef& ref) {
+    // As a show-spell request, like every other one this window receives.
+    SendSpellMessage(this, WM_SHOW_SPELL, &ref);
+}
+
+void CSpellViewDlg::OnGlobalViewClosed() {
     m_pGlobalView = nullptr;
     EnableWindow(GetDlgItem(IDC_CASTER), true);
 }
@@ -518,8 +523,4 @@ void CSpellViewDlg::OnCancel() { DestroyWindow(); }
 void CSpellViewDlg::OnDestroy() {
     // The Global View goes first, however this window is closed.
     if (m_pGlobalView) m_pGlobalView->OnCancel();
-}
-
-void CSpellViewDlg::PostNcDestroy() {
-    if (auto* frame = qobject_cast<CMainFrame*>(parentWidget())) frame->ForgetSpellView();
 }

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "books/ui/GlobalViewDlg.h"
+#include "books/ui/GlobalViewClient.h"
 #include "platform/Dialog.h"
 #include "search/IndexList.h"
 #include "spells/CasterSchoolTable.h"
 
+class CGlobalViewDlg;
 struct SpellRef;
 
 // The Spell View: the modeless spell browser. The user picks a caster, a
@@ -17,7 +18,7 @@ struct SpellRef;
 // shows its title, school, six fields, reversibility and description. It
 // loads the caster configuration every time it opens and closes itself when
 // that fails. It owns the Global View it opens beside itself.
-class CSpellViewDlg : public CDialog {
+class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     Q_OBJECT
   public:
     // Creates and shows the window: mode 0 is the browse layout (template
@@ -45,9 +46,13 @@ class CSpellViewDlg : public CDialog {
     void ShowGlobalView();
     void OnCancel() override;
 
-    CGlobalViewDlg* GlobalView() const { return m_pGlobalView; }
+    CGlobalViewDlg* GlobalView() const;
+
+    // What the Global View asks of this window.
+    QWidget* ClientWindow() override { return this; }
+    void ShowChosenSpell(const SpellRef& ref) override;
     // The Global View has gone: the caster list takes input again.
-    void ForgetGlobalView();
+    void OnGlobalViewClosed() override;
 
     int m_nMode;
     QPointer<CGlobalViewDlg> m_pGlobalView;
@@ -66,7 +71,6 @@ class CSpellViewDlg : public CDialog {
     bool OnInitDialog() override;
     void BindMessages() override;
     void OnDestroy() override;
-    void PostNcDestroy() override;
     bool event(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void showEvent(QShowEvent* e) override;

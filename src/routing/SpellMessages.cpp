@@ -1,4 +1,4 @@
-#include "platform/Messages.h"
+#include "routing/SpellMessages.h"
 
 #include <QCoreApplication>
 

@@ -1,0 +1,39 @@
+#include "files/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/TempTree.h"
+
+namespace fs = std::filesystem;
+
+TEST(DataFolder, ChosenFolder) {
+    TempTree tree({{"given/arvendo.cfg", "x"}, {"here/arvendo.cfg", "x"}});
+    std::string error;
+    ASSERT_EQ(ChooseDataFolder("given", "user", "", error), std::string("given"));
+    ASSERT_EQ(ChooseDataFolder("missing", "user", "", error), std::string());
+    ASSERT_EQ(error, std::string("the data folder \"missing\" does not exist"));
+    fs::current_path("here");
+    error.clear();
+    ASSERT_EQ(ChooseDataFolder("", "../user", "", error), fs::current_path().string());
+    ASSERT_FALSE(fs::exists("../user"));
+}
+
+TEST(DataFolder, UserFolderFilledOnceFromTheSample) {
+    TempTree tree({{"sample/arvendo.cfg", "sample"}, {"sample/Wizard/1/Sleep.txt", "Sleep"}});
+    std::string error;
+    const std::string user = tree.root() + "/home/Dravik/Arvendo";
+    ASSERT_EQ(ChooseDataFolder("", user, "sample", error), user);
+    ASSERT_TRUE(fs::exists(user + "/Wizard/1/Sleep.txt"));
+    // What the user changed there stays on the next start.
+    std::ofstream(user + "/arvendo.cfg") << "mine";
+    fs::remove(user + "/Wizard/1/Sleep.txt");
+    ASSERT_EQ(ChooseDataFolder("", user, "sample", error), user);
+    std::ifstream in(user + "/arvendo.cfg");
+    std::string content;
+    in >> content;
+    ASSERT_EQ(content, std::string("mine"));
+    ASSERT_FALSE(fs::exists(user + "/Wizard/1/Sleep.txt"));
+}
