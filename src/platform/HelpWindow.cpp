@@ -1,5 +1,6 @@
 #include "platform/HelpWindow.h"
 
+#include <QApplication>
 #include <QUrl>
 
 #include "platform/Services.h"
@@ -31,7 +32,12 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
 
 CHelpWindow* WinHelp(const QString& keyword) {
     QPointer<CHelpWindow>& w = HelpSlot();
-    if (!w) w = new CHelpWindow(AfxGetMainWnd());
+    // Asked for from a modal dialog, the help must belong to that dialog, or
+    // the dialog would keep the user from reading it.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = AfxGetMainWnd();
+    if (w && w->parentWidget() != owner) delete w.data();
+    if (!w) w = new CHelpWindow(owner);
     w->setSource(QUrl(PageFor(keyword)));
     w->show();
     w->raise();

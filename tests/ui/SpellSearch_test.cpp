@@ -377,6 +377,8 @@ class SpellSearchTest : public QObject {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* h = qobject_cast<CHelpWindow*>(w)) help = h;
             QVERIFY(help && help->isVisible());
+            // It belongs to the sheet, so the sheet does not block it.
+            QCOMPARE(help->parentWidget(), &sheet);
             QCOMPARE(qobject_cast<CHelpWindow*>(help.data())->source().toString(),
                      QStringLiteral("qrc:/help/search.html"));
         });
