@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -74,13 +76,61 @@ bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
     return true;
 }
 
-class ReaderLines : public ILineSource {
+// A spell file read line by line in blocks: lines end at LF, a CR before it
+// (or at the end of the file) is dropped, bytes are kept as they are. One
+// reader serves many files in turn, so its block is allocated once.
+class FileLines : public ILineSource {
   public:
-    explicit ReaderLines(CTextReader& reader) : m_reader(reader) {}
-    bool ReadLine(std::string& line) override { return m_reader.ReadLine(line); }
+    FileLines() : m_block(kBlockSize) {}
+
+    // Opens `path` exactly as listed; false when it cannot be opened.
+    bool Open(const std::string& path) {
+        m_file.reset(std::fopen(path.c_str(), "rb"));
+        m_pos = m_end = 0;
+        return m_file != nullptr;
+    }
+    void Close() { m_file.reset(); }
+
+    bool ReadLine(std::string& line) override {
+        line.clear();
+        if (!m_file) return false;
+        bool any = false;
+        for (;;) {
+            if (m_pos == m_end && !Fill()) break;
+            any = true;
+            const char* start = m_block.data() + m_pos;
+            const std::size_t available = m_end - m_pos;
+            const void* lf = std::memchr(start, '\n', available);
+            if (lf) {
+                const std::size_t n =
+                    static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+                line.append(start, n);
+                m_pos += n + 1;
+                break;
+            }
+            line.append(start, available);
+            m_pos = m_end;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return any;
+    }
 
   private:
-    CTextReader& m_reader;
+    static constexpr std::size_t kBlockSize = 16 * 1024;
+
+    bool Fill() {
+        m_pos = 0;
+        m_end = std::fread(m_block.data(), 1, m_block.size(), m_file.get());
+        return m_end > 0;
+    }
+
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> m_file;
+    std::vector<char> m_block;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
 };
 
 // What a reader hands back for one file.
@@ -90,27 +140,33 @@ struct FileRead {
     bool bodyMatches = false;
 };
 
-FileRead ReadFile(const CSpellSearch::Plan& plan, const std::string& path) {
+FileRead ReadFile(const CSpellSearch::Plan& plan, const std::string& path, FileLines& file) {
     FileRead out;
-    CTextReader reader;
     // Listed just now, so opened exactly as listed.
-    if (!reader.OpenExact(path)) return out;
+    if (!file.Open(path)) return out;
     out.opened = true;
-    reader.ReadLine(out.schoolLine);
-    reader.ReadLine(out.schoolLine);
-    ReaderLines lines(reader);
-    out.bodyMatches = BodyMatches(plan, lines);
+    file.ReadLine(out.schoolLine);
+    file.ReadLine(out.schoolLine);
+    out.bodyMatches = BodyMatches(plan, file);
+    file.Close();
     return out;
 }
 
 // Reads files on a pool of threads ahead of one consumer, which takes the
-// results in the files' order. A reader claims a file only while fewer than
-// `window` results wait, so memory stays bounded however many files there are.
+// results in the files' order. The files go out in runs of consecutive files,
+// one run to a reader at a time, and come back a run at a time, so that
+// handing results over costs one wake-up per run rather than per file. A
+// reader claims a run only while fewer than `runsAhead` runs wait to be
+// taken, so memory stays bounded however many files there are.
 class ReadAhead {
   public:
     ReadAhead(const CSpellSearch::Plan& plan, const std::vector<std::string>& paths,
-              unsigned threads, std::size_t window)
-        : m_plan(plan), m_paths(paths), m_slots(window) {
+              unsigned threads, std::size_t runLength, std::size_t runsAhead)
+        : m_plan(plan),
+          m_paths(paths),
+          m_runLength(runLength),
+          m_runCount((paths.size() + runLength - 1) / runLength),
+          m_slots(runsAhead) {
         m_threads.reserve(threads);
         for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
     }
@@ -127,14 +183,19 @@ class ReadAhead {
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // The result for file `i`; files are taken in order, each once.
-    FileRead Take(std::size_t i) {
+    std::size_t RunCount() const { return m_runCount; }
+    std::size_t RunStart(std::size_t run) const { return run * m_runLength; }
+
+    // The results of run `run`, one per file; runs are taken in order, each
+    // once.
+    std::vector<FileRead> Take(std::size_t run) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        std::optional<FileRead>& slot = m_slots[i % m_slots.size()];
+        std::optional<std::vector<FileRead>>& slot = m_slots[run % m_slots.size()];
+        m_waitingFor = run;
         m_ready.wait(lock, [&slot] { return slot.has_value(); });
-        FileRead out = std::move(*slot);
+        std::vector<FileRead> out = std::move(*slot);
         slot.reset();
-        m_taken = i + 1;
+        m_taken = run + 1;
         lock.unlock();
         m_space.notify_one();
         return out;
@@ -142,33 +203,45 @@ class ReadAhead {
 
   private:
     void Work() {
+        FileLines file;
         for (;;) {
-            std::size_t i = 0;
+            std::size_t run = 0;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_space.wait(lock, [this] {
-                    return m_stop || m_next >= m_paths.size() || m_next < m_taken + m_slots.size();
+                    return m_stop || m_next >= m_runCount || m_next < m_taken + m_slots.size();
                 });
-                if (m_stop || m_next >= m_paths.size()) return;
-                i = m_next++;
+                if (m_stop || m_next >= m_runCount) return;
+                run = m_next++;
             }
-            FileRead read = ReadFile(m_plan, m_paths[i]);
+            const std::size_t first = run * m_runLength;
+            const std::size_t last = std::min(first + m_runLength, m_paths.size());
+            std::vector<FileRead> reads;
+            reads.reserve(last - first);
+            for (std::size_t i = first; i < last; ++i)
+                reads.push_back(ReadFile(m_plan, m_paths[i], file));
+            bool wanted = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_slots[i % m_slots.size()] = std::move(read);
+                m_slots[run % m_slots.size()] = std::move(reads);
+                wanted = run == m_waitingFor;
             }
-            m_ready.notify_one();
+            // Only the run the consumer waits for is worth waking it.
+            if (wanted) m_ready.notify_one();
         }
     }
 
     const CSpellSearch::Plan& m_plan;
     const std::vector<std::string>& m_paths;
+    const std::size_t m_runLength;
+    const std::size_t m_runCount;
     std::mutex m_mutex;
-    std::condition_variable m_ready;  // a result was put in its slot
-    std::condition_variable m_space;  // a result was taken
-    std::vector<std::optional<FileRead>> m_slots;
-    std::size_t m_next = 0;   // the next file to claim
-    std::size_t m_taken = 0;  // files taken by the consumer
+    std::condition_variable m_ready;  // a run's results were put in its slot
+    std::condition_variable m_space;  // a run's results were taken
+    std::vector<std::optional<std::vector<FileRead>>> m_slots;
+    std::size_t m_next = 0;                                   // the next run to claim
+    std::size_t m_taken = 0;                                  // runs taken by the consumer
+    std::size_t m_waitingFor = static_cast<std::size_t>(-1);  // the run the consumer waits for
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };
@@ -179,8 +252,10 @@ unsigned ReaderCount(int readers) {
     return std::clamp(n == 0 ? 2u : n, 1u, 32u);
 }
 
-// How many results per reader may wait to be taken.
-constexpr std::size_t kWindowPerReader = 32;
+// Runs of files handed to a reader: long enough that handing over costs
+// little, short enough that every reader gets several.
+constexpr std::size_t kLongestRun = 64;
+constexpr std::size_t kRunsPerReader = 4;
 
 }  // namespace
 
@@ -283,7 +358,7 @@ bool CSpellSearch::Run() {
 
 void CSpellSearch::ScanLevel(const std::string& directory, ScanMode mode) {
     const std::string dir = ResolveCaseTolerant(directory);
-    CTextReader reader;
+    FileLines file;
     std::string path;
     for (const std::string& name : ListLevelFiles(dir)) {
         if (mode == ScanMode::ListAll) {
@@ -292,10 +367,9 @@ void CSpellSearch::ScanLevel(const std::string& directory, ScanMode mode) {
         }
         path = JoinPath(dir, name);
         // A file that cannot be opened is passed over without a word.
-        if (!reader.OpenExact(path)) continue;
-        ReaderLines lines(reader);
-        const bool matches = SpellMatches(lines, mode);
-        reader.Close();
+        if (!file.Open(path)) continue;
+        const bool matches = SpellMatches(file, mode);
+        file.Close();
         if (matches) m_sink.AddFound(std::string(FileTitle(name)));
     }
 }
@@ -319,12 +393,17 @@ void CSpellSearch::ScanAhead(const std::vector<std::string>& directories, ScanMo
     const Plan& plan = GetPlan();
     const unsigned threads =
         static_cast<unsigned>(std::min<std::size_t>(ReaderCount(m_readers), paths.size()));
-    ReadAhead ahead(plan, paths, threads, threads * kWindowPerReader);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const FileRead read = ahead.Take(i);
-        if (!read.opened) continue;
-        if (mode == ScanMode::TestSchools && !SchoolPasses(read.schoolLine)) continue;
-        if (read.bodyMatches) m_sink.AddFound(std::string(titles[i]));
+    const std::size_t runLength =
+        std::clamp<std::size_t>(paths.size() / (threads * kRunsPerReader), 1, kLongestRun);
+    ReadAhead ahead(plan, paths, threads, runLength, threads * kRunsPerReader);
+    for (std::size_t run = 0; run < ahead.RunCount(); ++run) {
+        const std::vector<FileRead> reads = ahead.Take(run);
+        for (std::size_t j = 0; j < reads.size(); ++j) {
+            const FileRead& read = reads[j];
+            if (!read.opened) continue;
+            if (mode == ScanMode::TestSchools && !SchoolPasses(read.schoolLine)) continue;
+            if (read.bodyMatches) m_sink.AddFound(std::string(titles[ahead.RunStart(run) + j]));
+        }
     }
 }
 
