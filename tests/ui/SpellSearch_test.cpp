@@ -13,7 +13,10 @@
 #include "app/MainFrame.h"
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
+#include "dialogs/Dialog101.h"
+#include "platform/DataExchange.h"
 #include "platform/HelpWindow.h"
+#include "search/ui/IndexListExchange.h"
 #include "search/ui/SpellSearchSheet.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -137,6 +140,30 @@ class SpellSearchTest : public QObject {
         m_casters.clear();
         m_tree.reset();
         m_services.reset();
+    }
+
+    void selectedPositionsExchange() {
+        CDialog dlg(Dialog101());
+        dlg.Create(nullptr);
+        CListBox list = dlg.List(1073);
+        for (const char* level : {"a", "b", "c", "d"}) list.AddString(level);
+        list.SetSel(0, true);
+        list.SetSel(2, true);
+        IndexList saved;
+        saved.Add(9);
+        CDataExchange save(&dlg, true);
+        DDX_LBSelItems(&save, 1073, saved);
+        QCOMPARE(saved.Size(), 2);
+        QCOMPARE(saved.Capacity(), 2);
+        QCOMPARE(saved.GetAt(0), 0);
+        QCOMPARE(saved.GetAt(1), 2);
+        // Loading selects, never deselects; a position past the end selects nothing.
+        IndexList load;
+        load.Add(3);
+        load.Add(4);
+        CDataExchange restore(&dlg, false);
+        DDX_LBSelItems(&restore, 1073, load);
+        QCOMPARE(SelectedRows(&dlg, 1073), QList<int>({0, 2, 3}));
     }
 
     void firstOpeningShowsEveryControl() {
