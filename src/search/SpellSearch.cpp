@@ -133,10 +133,27 @@ class FileLines : public ILineSource {
     std::size_t m_end = 0;
 };
 
-// What a reader hands back for one file.
+enum class SchoolVerdict { Passes, Fails, Missing };
+
+// The school test on the compiled names: the names in selection order, until
+// one passes; a name missing from the table ends the test. The whole line is
+// tested, through the query syntax, so letter case does not count. Reads only
+// the plan, so readers may run it; the box of a missing name is the caller's.
+SchoolVerdict TestSchool(const CSpellSearch::Plan& plan, std::string_view schoolLine) {
+    for (const CSpellSearch::Plan::School& school : plan.schools) {
+        if (school.missing) return SchoolVerdict::Missing;
+        for (const FieldCondition& name : school.names)
+            if (name.Matches(schoolLine)) return SchoolVerdict::Passes;
+    }
+    return SchoolVerdict::Fails;
+}
+
+// What a reader hands back for one file: whether it opened, the verdict of
+// its school line, and whether the rest of it passes (read only when the
+// school passed).
 struct FileRead {
     bool opened = false;
-    std::string schoolLine;
+    SchoolVerdict school = SchoolVerdict::Passes;
     bool bodyMatches = false;
 };
 
@@ -145,9 +162,11 @@ FileRead ReadFile(const CSpellSearch::Plan& plan, const std::string& path, FileL
     // Listed just now, so opened exactly as listed.
     if (!file.Open(path)) return out;
     out.opened = true;
-    file.ReadLine(out.schoolLine);
-    file.ReadLine(out.schoolLine);
-    out.bodyMatches = BodyMatches(plan, file);
+    std::string schoolLine;
+    file.ReadLine(schoolLine);
+    file.ReadLine(schoolLine);
+    if (plan.mode == ScanMode::TestSchools) out.school = TestSchool(plan, schoolLine);
+    if (out.school == SchoolVerdict::Passes) out.bodyMatches = BodyMatches(plan, file);
     file.Close();
     return out;
 }
@@ -351,7 +370,7 @@ bool CSpellSearch::Run() {
     if (mode == ScanMode::ListAll || ReaderCount(m_readers) == 0) {
         for (const std::string& directory : directories) ScanLevel(directory, mode);
     } else {
-        ScanAhead(directories, mode);
+        ScanAhead(directories);
     }
     return true;
 }
@@ -374,7 +393,7 @@ void CSpellSearch::ScanLevel(const std::string& directory, ScanMode mode) {
     }
 }
 
-void CSpellSearch::ScanAhead(const std::vector<std::string>& directories, ScanMode mode) {
+void CSpellSearch::ScanAhead(const std::vector<std::string>& directories) {
     // Names only, for the whole walk: the files' text is read as it is needed.
     std::vector<std::string> paths;
     std::vector<std::string_view> titles;
@@ -401,8 +420,9 @@ void CSpellSearch::ScanAhead(const std::vector<std::string>& directories, ScanMo
         for (std::size_t j = 0; j < reads.size(); ++j) {
             const FileRead& read = reads[j];
             if (!read.opened) continue;
-            if (mode == ScanMode::TestSchools && !SchoolPasses(read.schoolLine)) continue;
-            if (read.bodyMatches) m_sink.AddFound(std::string(titles[ahead.RunStart(run) + j]));
+            if (read.school == SchoolVerdict::Missing) m_prompter.MessageBox(kMissingSchoolBox);
+            if (read.school == SchoolVerdict::Passes && read.bodyMatches)
+                m_sink.AddFound(std::string(titles[ahead.RunStart(run) + j]));
         }
     }
 }
@@ -416,17 +436,9 @@ bool CSpellSearch::SpellMatches(ILineSource& file, ScanMode mode) {
 }
 
 bool CSpellSearch::SchoolPasses(std::string_view schoolLine) {
-    // The names in selection order, until one passes. The whole line is
-    // tested, through the query syntax, so letter case does not count.
-    for (const Plan::School& school : GetPlan().schools) {
-        if (school.missing) {
-            m_prompter.MessageBox(kMissingSchoolBox);
-            return false;
-        }
-        for (const FieldCondition& name : school.names)
-            if (name.Matches(schoolLine)) return true;
-    }
-    return false;
+    const SchoolVerdict verdict = TestSchool(GetPlan(), schoolLine);
+    if (verdict == SchoolVerdict::Missing) m_prompter.MessageBox(kMissingSchoolBox);
+    return verdict == SchoolVerdict::Passes;
 }
 
 bool RunSearch(const SearchCriteria& criteria, const std::vector<std::string>& casters,

@@ -42,11 +42,12 @@ inline constexpr int kReadersForMachine = -1;
 // One search over the level folders of one caster.
 //
 // Everything the user sees happens on the calling thread, in the order of the
-// walk: the school table's lookups, the boxes, every AddFound. Only reading
-// the files may run ahead, on a pool of reader threads: each reads one file
-// as far as its decision can need and hands back its school line and whether
-// the rest of the file passes. Readers write nothing shared, and at most a
-// bounded number of files' results wait to be taken at any time.
+// walk: the school table's lookups (once, before any file is read), the
+// boxes, every AddFound. Only reading the files may run ahead, on a pool of
+// reader threads: each reads one file as far as its decision can need, tests
+// it against the criteria compiled before the search, and hands back the
+// verdict. Readers write nothing shared, and only a bounded number of files'
+// verdicts wait to be taken at any time.
 class CSpellSearch {
   public:
     CSpellSearch(const SearchCriteria& criteria, const std::vector<std::string>& casters,
@@ -71,7 +72,8 @@ class CSpellSearch {
 
   private:
     const Plan& GetPlan();
-    void ScanAhead(const std::vector<std::string>& directories, ScanMode mode);
+    // Every level in order, the files read ahead on the pool.
+    void ScanAhead(const std::vector<std::string>& directories);
     bool SchoolPasses(std::string_view schoolLine);
 
     const SearchCriteria& m_criteria;
