@@ -1,11 +1,19 @@
 #include "platform/HelpWindow.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QTextDocument>
 #include <QUrl>
 
+#include "platform/Dialog.h"
 #include "platform/Services.h"
 
 namespace {
+
+// The pages keep a margin around their text, and their lines no wider than
+// reads comfortably, however wide the window is made.
+constexpr int kPageMargin = 18;
+constexpr int kLineWidth = 600;
 
 QPointer<CHelpWindow>& HelpSlot() {
     static QPointer<CHelpWindow> w;
@@ -18,6 +26,16 @@ QString PageFor(const QString& keyword) {
     return QStringLiteral("qrc:/help/index.html");
 }
 
+// A new help window stands beside the main window, not over it.
+void PlaceBesideMainWindow(CHelpWindow* help) {
+    const QWidget* main = AfxGetMainWnd();
+    if (!main || !main->isVisible()) return;
+    const QScreen* screen = main->screen();
+    if (!screen) return;
+    help->move(
+        PlaceBeside(FrameRect(main), FrameRect(help, main).size(), screen->availableGeometry()));
+}
+
 }  // namespace
 
 CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
@@ -27,7 +45,10 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setWindowTitle(QStringLiteral("Arvendo - Help"));
     setOpenExternalLinks(false);
     setOpenLinks(true);
-    resize(560, 480);
+    document()->setDocumentMargin(kPageMargin);
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(kLineWidth);
+    resize(kLineWidth + 2 * kPageMargin + 40, 520);
 }
 
 CHelpWindow* WinHelp(const QString& keyword) {
@@ -37,7 +58,10 @@ CHelpWindow* WinHelp(const QString& keyword) {
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner) owner = AfxGetMainWnd();
     if (w && w->parentWidget() != owner) delete w.data();
-    if (!w) w = new CHelpWindow(owner);
+    if (!w) {
+        w = new CHelpWindow(owner);
+        PlaceBesideMainWindow(w);
+    }
     w->setSource(QUrl(PageFor(keyword)));
     w->show();
     w->raise();

@@ -2,22 +2,17 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "files/Directory.h"
 #include "files/TextFile.h"
 #include "search/FieldCondition.h"
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellWords.h"
-
-namespace fs = std::filesystem;
 
 struct CSpellSearch::Plan {
     // One selected school: its name in every group of the caster's row, each
@@ -76,61 +71,18 @@ bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
     return true;
 }
 
-// A spell file read line by line in blocks: lines end at LF, a CR before it
-// (or at the end of the file) is dropped, bytes are kept as they are. One
-// reader serves many files in turn, so its block is allocated once.
+// A spell file read line by line, as every reader of the data folder reads
+// one: regular files only, no more than the readers' bound of bytes. One
+// reader serves many files in turn.
 class FileLines : public ILineSource {
   public:
-    FileLines() : m_block(kBlockSize) {}
-
     // Opens `path` exactly as listed; false when it cannot be opened.
-    bool Open(const std::string& path) {
-        m_file.reset(std::fopen(path.c_str(), "rb"));
-        m_pos = m_end = 0;
-        return m_file != nullptr;
-    }
-    void Close() { m_file.reset(); }
-
-    bool ReadLine(std::string& line) override {
-        line.clear();
-        if (!m_file) return false;
-        bool any = false;
-        for (;;) {
-            if (m_pos == m_end && !Fill()) break;
-            any = true;
-            const char* start = m_block.data() + m_pos;
-            const std::size_t available = m_end - m_pos;
-            const void* lf = std::memchr(start, '\n', available);
-            if (lf) {
-                const std::size_t n =
-                    static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-                line.append(start, n);
-                m_pos += n + 1;
-                break;
-            }
-            line.append(start, available);
-            m_pos = m_end;
-        }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return any;
-    }
+    bool Open(const std::string& path) { return m_reader.OpenExact(path); }
+    void Close() { m_reader.Close(); }
+    bool ReadLine(std::string& line) override { return m_reader.ReadLine(line); }
 
   private:
-    static constexpr std::size_t kBlockSize = 16 * 1024;
-
-    bool Fill() {
-        m_pos = 0;
-        m_end = std::fread(m_block.data(), 1, m_block.size(), m_file.get());
-        return m_end > 0;
-    }
-
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> m_file;
-    std::vector<char> m_block;
-    std::size_t m_pos = 0;
-    std::size_t m_end = 0;
+    CTextReader m_reader;
 };
 
 enum class SchoolVerdict { Passes, Fails, Missing };
@@ -290,17 +242,8 @@ ScanMode ScanModeFor(const SearchCriteria& criteria) {
 
 std::vector<std::string> ListLevelFiles(const std::string& directory) {
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(directory.empty() ? std::string(".") : directory), ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (!HasExtensionNoCase(name, kSpellExtension)) continue;
-        std::error_code typeEc;
-        if (!it->is_regular_file(typeEc)) continue;
-        names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
+    for (DirEntry& entry : ScanFolder(directory, kSpellExtension))
+        if (!entry.isDirectory && !entry.isFolderLink) names.push_back(std::move(entry.name));
     return names;
 }
 

@@ -91,8 +91,8 @@ bool RunSearch(const SearchCriteria& criteria, const std::vector<std::string>& c
                CasterSchoolTable& table, IProfile& profile, IPrompter& prompter, ISearchSink& sink,
                int readers = kReadersForMachine);
 
-// The files a level scan reads, in listing order: the regular files directly
-// in `directory` whose names end in ".txt" (any letter case). Subfolders are
-// neither entered nor listed, not even one named "*.txt". A missing folder
-// lists nothing.
+// The files a level scan reads, in listing order: the entries directly in
+// `directory` whose names end in ".txt" (any letter case) and that are not
+// folders. Subfolders are neither entered nor listed, not even one named
+// "*.txt". A missing folder lists nothing.
 std::vector<std::string> ListLevelFiles(const std::string& directory);

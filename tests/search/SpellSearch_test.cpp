@@ -1,6 +1,7 @@
 #include "search/SpellSearch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
@@ -166,6 +167,18 @@ TEST_P(SpellSearchTest, FreeTextIsExactBelowLineTwoAndOverridesTheRest) {
     c.fieldConditions[SearchCriteria::Range] = "30>";
     EXPECT_TRUE(Run(c));
     EXPECT_EQ(m_log.Found(), (Strings{"Body", "Field", "Third"}));
+}
+
+TEST_P(SpellSearchTest, APipeNamedLikeASpellIsListedButNeverRead) {
+    TempTree tree({{"Wizard/1/Real.txt", Spell("x", "(Abjuration)", "", kPlainFields, "Fire.\n")}});
+    ASSERT_EQ(::mkfifo("Wizard/1/Pipe.txt", 0600), 0);
+    EXPECT_TRUE(Run(Wizard({"1"})));
+    EXPECT_EQ(m_log.Found(), (Strings{"Pipe", "Real"}));
+    m_log.events.clear();
+    SearchCriteria c = Wizard({"1"});
+    c.globalString = "Fire";
+    EXPECT_TRUE(Run(c));
+    EXPECT_EQ(m_log.Found(), (Strings{"Real"}));
 }
 
 TEST_P(SpellSearchTest, FieldConditionsAllMustHold) {
