@@ -164,16 +164,14 @@ class SpellBookManagerTest : public QObject {
         m_frame->show();
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         if (m_frame->BookManager()) {
             m_frame->BookManager()->DestroyWindow();
             Pump();
         }
         delete m_frame;
-        QVERIFY(NoVisibleTopLevels());
-        CloseAllTopLevels();
+        const std::string left = FinishUiTest(m_services);
         m_tree.reset();
-        m_services.reset();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void windowAndControls() {

@@ -133,13 +133,11 @@ class SpellSearchTest : public QObject {
         QVERIFY(config.LoadCasters(m_casters, m_table, m_services->profile()));
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         delete m_frame.data();
-        QVERIFY(NoVisibleTopLevels());
-        CloseAllTopLevels();
+        const std::string left = FinishUiTest(m_services);
         m_casters.clear();
         m_tree.reset();
-        m_services.reset();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void selectedPositionsExchange() {
