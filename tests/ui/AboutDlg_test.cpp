@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "core/TempTree.h"
+#include "dialogs/Dialog114.h"
 #include "ui/UiTest.h"
 
 namespace {
@@ -89,7 +90,7 @@ qint64 PressPlay(CAboutDlg& about) {
     OnNextModal([&](QWidget*) {
         QElapsedTimer clock;
         clock.start();
-        about.findChild<QPushButton*>(QStringLiteral("1022"))->click();
+        about.findChild<QPushButton*>(QString::number(IDC_PLAY_ANIMATION))->click();
         took = clock.elapsed();
         // The wait has ended: the About box takes input again.
         if (about.isEnabled()) about.accept();

@@ -14,6 +14,8 @@
 #include "app/ToolsApp.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "core/TempTree.h"
+#include "dialogs/Dialog114.h"
+#include "dialogs/Menu103.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
@@ -54,14 +56,14 @@ class MainFrameTest : public QObject {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("dice") << 40004 << "&Dice Roller..." << true;
-        QTest::newRow("spell") << 40003 << "&Spell..." << true;
-        QTest::newRow("book") << 40010 << "&Book" << true;
-        QTest::newRow("set caster") << 40011 << "&Set caster" << false;
-        QTest::newRow("exit") << 40005 << "&Exit" << true;
-        QTest::newRow("help finder") << 57667 << "&Altre info..." << true;
-        QTest::newRow("tools help") << 40007 << "Tools..." << true;
-        QTest::newRow("about") << 40002 << "A&bout..." << true;
+        QTest::newRow("dice") << ID_TOOLS_DICEROLLER << "&Dice Roller..." << true;
+        QTest::newRow("spell") << ID_TOOLS_SPELL << "&Spell..." << true;
+        QTest::newRow("book") << ID_TOOLS_BOOK << "&Book" << true;
+        QTest::newRow("set caster") << ID_TOOLS_SETCASTER << "&Set caster" << false;
+        QTest::newRow("exit") << ID_TOOLS_EXIT << "&Exit" << true;
+        QTest::newRow("help finder") << ID_HELP_FINDER << "&Altre info..." << true;
+        QTest::newRow("tools help") << ID_OPTIONS_TOOLS << "Tools..." << true;
+        QTest::newRow("about") << ID_APP_ABOUT << "A&bout..." << true;
     }
     void menuIdsAndTexts() {
         QFETCH(int, id);
@@ -111,19 +113,19 @@ class MainFrameTest : public QObject {
             "Per impostare le opzioni dei rispettivi tools\n utilizzare il menu di contesto "
             "(tasto destro del mouse), ove presente.",
             "Help on Option");
-        frame.Action(40007)->trigger();
+        frame.Action(ID_OPTIONS_TOOLS)->trigger();
         QCOMPARE(m_services->LastBox().ownerName, std::string("mainframe"));
     }
 
     void diceRollerOpensOnceAndRestores() {
         CMainFrame frame;
         frame.show();
-        frame.Action(40004)->trigger();
+        frame.Action(ID_TOOLS_DICEROLLER)->trigger();
         QPointer<CDiceRollerDlg> first = frame.DiceRoller();
         QVERIFY(first);
         QVERIFY(first->isVisible());
         first->showMinimized();
-        frame.Action(40004)->trigger();
+        frame.Action(ID_TOOLS_DICEROLLER)->trigger();
         QCOMPARE(frame.DiceRoller(), first.data());
         QVERIFY(!first->isMinimized());
         QCOMPARE(frame.findChildren<CDiceRollerDlg*>().size(), 1);
@@ -132,7 +134,7 @@ class MainFrameTest : public QObject {
         QVERIFY(!frame.DiceRoller());
         Pump();
         QVERIFY(!first);
-        frame.Action(40004)->trigger();
+        frame.Action(ID_TOOLS_DICEROLLER)->trigger();
         QVERIFY(frame.DiceRoller());
         QCOMPARE(frame.findChildren<CDiceRollerDlg*>().size(), 1);
     }
@@ -145,11 +147,11 @@ class MainFrameTest : public QObject {
                 if (auto* b = qobject_cast<QTextBrowser*>(w); b && b->isVisible()) found << b;
             return found;
         };
-        frame.Action(57667)->trigger();
+        frame.Action(ID_HELP_FINDER)->trigger();
         QCOMPARE(helpWindows().size(), 1);
         QVERIFY(helpWindows()[0]->toPlainText().contains(QStringLiteral("Dice Roller")));
         // A second request reuses the same window.
-        frame.Action(57667)->trigger();
+        frame.Action(ID_HELP_FINDER)->trigger();
         QCOMPARE(helpWindows().size(), 1);
         // Its close box ends it.
         QPointer<QTextBrowser> help = helpWindows()[0];
@@ -160,18 +162,18 @@ class MainFrameTest : public QObject {
 
     void inertToolsDoNothing() {
         CMainFrame frame;
-        frame.Action(40011)->trigger();
+        frame.Action(ID_TOOLS_SETCASTER)->trigger();
         QCOMPARE(m_services->prompter().shown().size(), std::size_t{0});
     }
 
     void bookManagerOpensOnceAndRestores() {
         TempTree tree;
         CMainFrame frame;
-        frame.Action(40010)->trigger();
+        frame.Action(ID_TOOLS_BOOK)->trigger();
         QPointer<CSpellBookManagerDlg> manager = frame.BookManager();
         QVERIFY(manager && manager->isVisible());
         manager->showMinimized();
-        frame.Action(40010)->trigger();
+        frame.Action(ID_TOOLS_BOOK)->trigger();
         QCOMPARE(frame.BookManager(), manager.data());
         QVERIFY(!manager->isMinimized());
         QCOMPARE(frame.findChildren<CSpellBookManagerDlg*>().size(), 1);
@@ -184,11 +186,11 @@ class MainFrameTest : public QObject {
         TempTree tree({{"arvendo.cfg", "[New Caster]\nMago\n\n[Mago]\n>Fuoco\n"},
                        {"Mago/1/Fiamma.txt", "Fiamma\n(Fuoco)\n"}});
         CMainFrame frame;
-        frame.Action(40003)->trigger();
+        frame.Action(ID_TOOLS_SPELL)->trigger();
         QPointer<CSpellViewDlg> view = frame.SpellView();
         QVERIFY(view && view->isVisible());
         view->showMinimized();
-        frame.Action(40003)->trigger();
+        frame.Action(ID_TOOLS_SPELL)->trigger();
         QCOMPARE(frame.SpellView(), view.data());
         QVERIFY(!view->isMinimized());
         QCOMPARE(frame.findChildren<CSpellViewDlg*>().size(), 1);
@@ -243,10 +245,10 @@ class MainFrameTest : public QObject {
         CMainFrame* frame = app.MainFrame();
         QVERIFY(frame->isVisible());
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Dravik"));
-        frame->Action(40004)->trigger();
+        frame->Action(ID_TOOLS_DICEROLLER)->trigger();
         QPointer<CDiceRollerDlg> dice = frame->DiceRoller();
         QVERIFY(dice && dice->isVisible());
-        frame->Action(40005)->trigger();
+        frame->Action(ID_TOOLS_EXIT)->trigger();
         QVERIFY(!frame->isVisible());
         QVERIFY(!dice->isVisible());
         QCOMPARE(app.ExitInstance(), 0);
@@ -268,12 +270,12 @@ class MainFrameTest : public QObject {
             seen.caption = w->windowTitle();
             seen.label = w->findChild<QLabel*>();
             if (!about) return;  // left to OnNextModal to end
-            about->findChild<QPushButton*>(QStringLiteral("1022"))->click();
+            about->findChild<QPushButton*>(QString::number(IDC_PLAY_ANIMATION))->click();
             // After the box the About box still takes input.
             seen.enabledAfterBox = about->isEnabled();
-            about->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            about->findChild<QPushButton*>(QString::number(IDOK))->click();
         });
-        frame.Action(40002)->trigger();
+        frame.Action(ID_APP_ABOUT)->trigger();
         QVERIFY(seen.about);
         QCOMPARE(seen.caption, QStringLiteral("About... Arvendo!"));
         QVERIFY(seen.label);
@@ -286,7 +288,7 @@ class MainFrameTest : public QObject {
         QString button;
         OnNextModal([&](QWidget*) {
             for (QLabel* l : about.findChildren<QLabel*>()) texts << l->text();
-            button = about.findChild<QPushButton*>(QStringLiteral("1022"))->text();
+            button = about.findChild<QPushButton*>(QString::number(IDC_PLAY_ANIMATION))->text();
             about.reject();
         });
         QCOMPARE(about.DoModal(), 2);
