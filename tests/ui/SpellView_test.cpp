@@ -726,16 +726,17 @@ class SpellViewTest : public QObject {
         else
             QCOMPARE(it.right(), me.left() - 1);
 
-        // Lowered under the Spell View, both commands bring it back on top.
-        for (int command : {IDC_GLOBAL_VIEW, 1065 /* "View all spell..." */}) {
+        // Lowered under the Spell View, the button and the context menu's
+        // "View all spell..." both bring it back on top.
+        for (const bool byMenu : {false, true}) {
             view->raise();
             view->activateWindow();
             QTRY_COMPARE(QApplication::activeWindow(), view);
-            if (command == IDC_GLOBAL_VIEW) {
+            if (!byMenu) {
                 EnableWindow(view->GetDlgItem(IDC_GLOBAL_VIEW), true);
                 view->findChild<QPushButton*>(QString::number(IDC_GLOBAL_VIEW))->click();
             } else {
-                view->OnSysCommand(command);
+                view->OnSysCommand(IDC_GLOBAL_VIEW);
             }
             QTRY_COMPARE(QApplication::activeWindow(), global.data());
             QCOMPARE(view->GlobalView(), global.data());
