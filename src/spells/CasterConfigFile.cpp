@@ -1,6 +1,7 @@
 #include "spells/CasterConfigFile.h"
 
 #include <string>
+#include <utility>
 
 #include "files/TextFile.h"
 #include "spells/SpellWords.h"
@@ -29,6 +30,9 @@ CCasterConfigFile::CCasterConfigFile(IPrompter& prompter) : m_prompter(prompter)
         return;
     }
 }
+
+CCasterConfigFile::CCasterConfigFile(std::string text, IPrompter& prompter)
+    : m_prompter(prompter), m_text(std::move(text)) {}
 
 bool CCasterConfigFile::NextLine(Position& at, std::string_view& line) {
     const bool frontier = at.offset == m_indexed.offset;

@@ -25,6 +25,8 @@ class CCasterConfigFile {
     // Opens the file; when that fails, says so in a box and every later call
     // returns false without another box.
     explicit CCasterConfigFile(IPrompter& prompter);
+    // A configuration given as its bytes, read as the file would be.
+    CCasterConfigFile(std::string text, IPrompter& prompter);
     CCasterConfigFile(const CCasterConfigFile&) = delete;
     CCasterConfigFile& operator=(const CCasterConfigFile&) = delete;
 
