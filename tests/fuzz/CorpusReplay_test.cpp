@@ -95,9 +95,7 @@ TEST(ReaderInMemory, SpellPastTheLimitIsCutTheSame) {
     bytes += "\nlast\n";
     const fs::path path =
         fs::temp_directory_path() / ("arvendo-replay-" + std::to_string(::getpid()) + ".txt");
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    { std::ofstream(path, std::ios::binary) << bytes; }
     FuzzPrompter prompter;
     const std::optional<SpellRecord> fromFile = ParseSpellFile(path.string(), prompter);
     fs::remove(path);

@@ -20,7 +20,8 @@
 namespace {
 
 bool EndsWith(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 void CheckSpell(const SpellRecord& r) {
@@ -115,8 +116,7 @@ void FuzzWeaponTable(const std::uint8_t* data, std::size_t size) {
     CWeaponTable weapons(std::string(reinterpret_cast<const char*>(data), size), prompter);
     FuzzRequire(!weapons.OpenFailed(), "a table in memory always opens");
     const std::vector<WeaponEntry> entries = weapons.LoadWeapons();
-    FuzzRequire(static_cast<int>(entries.size()) == weapons.RowCount(),
-                "one entry per weapon row");
+    FuzzRequire(static_cast<int>(entries.size()) == weapons.RowCount(), "one entry per weapon row");
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const int row = entries[i].row;
         FuzzRequire(row == static_cast<int>(i), "entries keep their rows in file order");
@@ -133,9 +133,9 @@ void FuzzWeaponTable(const std::uint8_t* data, std::size_t size) {
         }
     }
     for (int row : {-1, weapons.RowCount(), INT_MAX, INT_MIN}) {
-        FuzzRequire(!weapons.HasRow(row) && weapons.Name(row).empty() &&
-                        weapons.DamageText(row, 0).empty(),
-                    "a row outside the table has empty fields");
+        FuzzRequire(
+            !weapons.HasRow(row) && weapons.Name(row).empty() && weapons.DamageText(row, 0).empty(),
+            "a row outside the table has empty fields");
     }
 }
 
@@ -175,9 +175,9 @@ void FuzzDamageText(const std::uint8_t* data, std::size_t size) {
                 "a damage without a d is a constant");
     FuzzRequire(dice.sides == sides, "both readings agree on the sides");
     if (CWeaponTable::IsUsable(dice) && !dice.constant) {
-        FuzzRequire(dice.count >= 1 && dice.count <= CWeaponTable::kMaxDamageDice &&
-                        dice.sides >= 1,
-                    "a usable damage rolls 1..1000 dice of at least one side");
+        FuzzRequire(
+            dice.count >= 1 && dice.count <= CWeaponTable::kMaxDamageDice && dice.sides >= 1,
+            "a usable damage rolls 1..1000 dice of at least one side");
     }
 }
 
