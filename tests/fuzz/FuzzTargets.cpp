@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FuzzBytes.h"
+#include "books/BookArchive.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
 #include "dice/DiceRoll.h"
@@ -12,6 +13,7 @@
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "host/Profile.h"
+#include "search/FieldCondition.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/CasterSchoolTable.h"
 #include "spells/SpellFile.h"
@@ -231,4 +233,45 @@ void FuzzRollLine(const std::uint8_t* data, std::size_t size) {
                     "only the line steps change the count");
         if (step) FuzzRequire(*step >= 1, "a stepped count is at least 1");
     }
+}
+
+void FuzzMatchField(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes in(data, size);
+    const std::string condition = in.Block();
+    const std::string line = in.Rest();
+    const bool match = MatchField(line, condition);
+    const FieldCondition prepared(condition);
+    FuzzRequire(prepared.Matches(line) == match, "a prepared condition answers as MatchField");
+
+    std::vector<std::string> terms;
+    const QueryKind kind = SplitQuery(condition, terms);
+    FuzzRequire(kind == prepared.Kind(), "a prepared condition has the kind of its split");
+    FuzzRequire(terms.size() == prepared.Terms().size(), "and as many terms");
+    std::string folded = line;
+    FoldCase(folded);
+    FuzzRequire(folded.size() == line.size(), "folding keeps the length");
+    std::string twice = folded;
+    FoldCase(twice);
+    FuzzRequire(twice == folded, "folding twice is folding once");
+    FuzzRequire(MatchField(folded, condition) == match, "a line matches as its folded form does");
+}
+
+void FuzzBookArchive(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<CGroupSpell> groups;
+    std::string error;
+    if (!ReadBookArchive(bytes, groups, error)) {
+        FuzzRequire(groups.empty(), "a refused file leaves no groups");
+        FuzzRequire(!error.empty(), "a refused file says why");
+        return;
+    }
+    // Accepted: written back, the same bytes, or the same book in the
+    // shortest forms, which then read and write back to themselves.
+    const std::string written = WriteBookArchive(groups);
+    if (written == bytes) return;
+    FuzzRequire(written.size() < bytes.size(), "only longer forms are rewritten, shorter");
+    std::vector<CGroupSpell> again;
+    FuzzRequire(ReadBookArchive(written, again, error), "a written book reads back");
+    FuzzRequire(again == groups, "a written book reads back as the same groups");
+    FuzzRequire(WriteBookArchive(again) == written, "the short forms write back to themselves");
 }

@@ -18,13 +18,15 @@ void FuzzCriticalTable(const std::uint8_t* data, std::size_t size);
 void FuzzDamageText(const std::uint8_t* data, std::size_t size);
 void FuzzResolveCritical(const std::uint8_t* data, std::size_t size);
 void FuzzRollLine(const std::uint8_t* data, std::size_t size);
+void FuzzMatchField(const std::uint8_t* data, std::size_t size);
+void FuzzBookArchive(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder in tests/fuzz/corpus and its program fuzz_<name>
     FuzzEntry entry;
 };
 
-inline constexpr std::array<FuzzTarget, 7> kFuzzTargets{{
+inline constexpr std::array<FuzzTarget, 9> kFuzzTargets{{
     {"spell_file", &FuzzSpellFile},
     {"caster_config", &FuzzCasterConfig},
     {"weapon_table", &FuzzWeaponTable},
@@ -32,4 +34,6 @@ inline constexpr std::array<FuzzTarget, 7> kFuzzTargets{{
     {"damage_text", &FuzzDamageText},
     {"resolve_critical", &FuzzResolveCritical},
     {"roll_line", &FuzzRollLine},
+    {"match_field", &FuzzMatchField},
+    {"book_archive", &FuzzBookArchive},
 }};
