@@ -151,9 +151,17 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
     table.Reset(groups);
     // Every row is expected to look like the first one.
     table.Reserve(static_cast<int>(casters.size()), (names + groups - 1) / groups);
+    std::size_t total = 0;
     for (const std::string& caster : casters) {
         if (!SeekSection("[" + caster + "]")) return false;
         while (ReadLine(line) && !line.empty()) {
+            if (++total > kMaxSchoolNames) {
+                Report("arvendo.cfg gives more than " + std::to_string(kMaxSchoolNames) +
+                           " school names in all (is a caster listed twice, or does a section "
+                           "run on into the next without an empty line?): it cannot be used.",
+                       "ERROR Found - Arvendo.cfg");
+                return false;
+            }
             if (line[0] == '>') {
                 table.NewGroup();
                 table.AddToCurrent(std::string(std::string_view(line).substr(1)));
