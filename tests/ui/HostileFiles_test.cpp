@@ -7,6 +7,7 @@
 // of bounds.
 #include <sys/stat.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,7 +22,9 @@
 #include <memory>
 
 #include "app/MainFrame.h"
+#include "books/BookArchive.h"
 #include "books/ui/GlobalViewDlg.h"
+#include "books/ui/SpellBookManagerDlg.h"
 #include "core/CriticalFixtures.h"
 #include "core/TempTree.h"
 #include "core/Watchdog.h"
@@ -59,7 +62,7 @@ enum class Setup { Fifo, DevZero, Big, Html, HtmlFifo, BadCasters, Weapon };
 enum class Action { Leaf, School, Open, Resolve };
 // The files of the data folder (a spell file stands for the library), and
 // what can be wrong with one.
-enum class DataFile { Config, Spell, Weapon, Critical };
+enum class DataFile { Config, Spell, Weapon, Critical, Book };
 enum class Damage { Missing, Empty, Binary, Folder, DanglingLink, Big };
 
 const char* const kConfig = "[New Caster]\nWizard\n\n[Wizard]\n>Evocation\nAbjuration\n";
@@ -326,6 +329,8 @@ class HostileFilesTest : public QObject {
         // against M) or 3 (the good sword), group 0, severity 1 or 2.
         const QString debugOdd = Str(DebugBox(0, 0, 1, "line 3"));
         const QString debugShort = Str(DebugBox(3, 0, 2, ""));
+        const QString damagedBook =
+            QStringLiteral("The spell book file \"SpellBook/Broken.bk\" cannot be read: ");
         for (const auto& d : damages) {
             const bool unopened = d.damage == Damage::Missing || d.damage == Damage::Folder ||
                                   d.damage == Damage::DanglingLink;
@@ -346,6 +351,12 @@ class HostileFilesTest : public QObject {
             QTest::addRow("CriticalHit.cfg %s", d.name)
                 << DataFile::Critical << d.damage
                 << QStringList{unopened ? noCritical : debugShort};
+            // A book that is a folder is not listed; a dangling link is a
+            // book without its file yet, opened empty; any file that is not
+            // a book opens empty after a box, the file kept aside.
+            QStringList bookBoxes;
+            if (!unopened) bookBoxes << damagedBook;
+            QTest::addRow("book %s", d.name) << DataFile::Book << d.damage << bookBoxes;
         }
     }
 
@@ -360,6 +371,9 @@ class HostileFilesTest : public QObject {
             case DataFile::Config:
             case DataFile::Spell:
                 UseSpellView(file, damage);
+                break;
+            case DataFile::Book:
+                UseBookManager(damage);
                 break;
             case DataFile::Weapon:
             case DataFile::Critical: {
@@ -442,6 +456,8 @@ class HostileFilesTest : public QObject {
                 return kWeaponFile;
             case DataFile::Critical:
                 return kCriticalFile;
+            case DataFile::Book:
+                return "SpellBook/Broken.bk";
         }
         return {};
     }
@@ -454,6 +470,7 @@ class HostileFilesTest : public QObject {
             {"Wizard/1/Broken.txt", Spell("Broken", "(Evocation)")},
             {kWeaponFile, "Sword\tM\tS\t1d8\t1d12\n"},
             {kCriticalFile, NumberedLines(558)},
+            {"SpellBook/Broken.bk", WriteBookArchive({{"Wizard", "1", {"Alpha"}}})},
         });
         const std::string path = BrokenPath(file);
         fs::remove(path);
@@ -512,6 +529,29 @@ class HostileFilesTest : public QObject {
             Pump();
             VerifyPlainDisplay(view, Setup::Fifo, Action::Leaf);
         }
+    }
+
+    // Opens the Spell Book Manager and picks the broken book when it is
+    // listed: it opens, empty.
+    void UseBookManager(Damage damage) {
+        m_frame = new CMainFrame();
+        SetMainWnd(m_frame);
+        m_frame->show();
+        m_frame->OnBookManager();
+        CSpellBookManagerDlg* m = m_frame->BookManager();
+        QVERIFY(m);
+        auto* books = m->findChild<QComboBox*>(QStringLiteral("1112"));
+        QVERIFY(books);
+        const int index = books->findText(QStringLiteral("Broken"));
+        QCOMPARE(index >= 0, damage != Damage::Missing && damage != Damage::Folder);
+        if (index >= 0) {
+            books->setCurrentIndex(index);
+            Q_EMIT books->activated(index);
+            Pump();
+            QCOMPARE(m->Tree()->topLevelItemCount(), 0);
+        }
+        m->DestroyWindow();
+        Pump();
     }
 
     CSpellViewDlg* OpenSpellView() {
