@@ -21,6 +21,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
 #include "books/ui/GlobalViewDlg.h"
@@ -62,7 +63,7 @@ enum class Setup { Fifo, DevZero, Big, Html, HtmlFifo, BadCasters, Weapon };
 enum class Action { Leaf, School, Open, Resolve };
 // The files of the data folder (a spell file stands for the library), and
 // what can be wrong with one.
-enum class DataFile { Config, Spell, Weapon, Critical, Book };
+enum class DataFile { Config, Spell, Weapon, Critical, Book, Video };
 enum class Damage { Missing, Empty, Binary, Folder, DanglingLink, Big };
 
 const char* const kConfig = "[New Caster]\nWizard\n\n[Wizard]\n>Evocation\nAbjuration\n";
@@ -329,6 +330,7 @@ class HostileFilesTest : public QObject {
         // against M) or 3 (the good sword), group 0, severity 1 or 2.
         const QString debugOdd = Str(DebugBox(0, 0, 1, "line 3"));
         const QString debugShort = Str(DebugBox(3, 0, 2, ""));
+        const QString cannotPlay = QStringLiteral("Cannot play \"./Arvendo.avi\": ");
         const QString damagedBook =
             QStringLiteral("The spell book file \"SpellBook/Broken.bk\" cannot be read: ");
         for (const auto& d : damages) {
@@ -357,6 +359,14 @@ class HostileFilesTest : public QObject {
             QStringList bookBoxes;
             if (!unopened) bookBoxes << damagedBook;
             QTest::addRow("book %s", d.name) << DataFile::Book << d.damage << bookBoxes;
+            // Whatever the player makes of a file that is not a video, it
+            // says it cannot play it, within the About box's guard.
+            QString videoBox = cannotPlay;
+            if (d.damage == Damage::Missing || d.damage == Damage::DanglingLink)
+                videoBox += QStringLiteral("the file does not exist.");
+            if (d.damage == Damage::Folder) videoBox += QStringLiteral("it is not a regular file.");
+            QTest::addRow("Arvendo.avi %s", d.name)
+                << DataFile::Video << d.damage << QStringList{videoBox};
         }
     }
 
@@ -375,6 +385,16 @@ class HostileFilesTest : public QObject {
             case DataFile::Book:
                 UseBookManager(damage);
                 break;
+            case DataFile::Video: {
+                CAboutDlg about;
+                OnNextModal([&about](QWidget*) {
+                    about.findChild<QPushButton*>(QStringLiteral("1022"))->click();
+                    about.accept();
+                });
+                about.DoModal();
+                QCOMPARE(about.PlayCount(), 1);
+                break;
+            }
             case DataFile::Weapon:
             case DataFile::Critical: {
                 const QStringList modals = ResolveFromDiceRoller();
@@ -458,6 +478,8 @@ class HostileFilesTest : public QObject {
                 return kCriticalFile;
             case DataFile::Book:
                 return "SpellBook/Broken.bk";
+            case DataFile::Video:
+                return "Arvendo.avi";
         }
         return {};
     }
