@@ -33,7 +33,7 @@ struct Helper {
     int out = -1;  // its stdout
 };
 
-Helper Start(const std::string& folder) {
+Helper Start(const std::string& folder, const char* mode = nullptr) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     const pid_t pid = ::fork();
@@ -41,7 +41,7 @@ Helper Start(const std::string& folder) {
         ::dup2(fds[1], 1);
         ::close(fds[0]);
         ::close(fds[1]);
-        ::execl(ARVENDO_SAVE_LOOP, ARVENDO_SAVE_LOOP, folder.c_str(), "Grows",
+        ::execl(ARVENDO_SAVE_LOOP, ARVENDO_SAVE_LOOP, folder.c_str(), "Grows", mode,
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -61,6 +61,11 @@ long LastReported(int fd, long last) {
     const std::string line = all.substr(start == std::string::npos ? 0 : start + 1,
                                         end - (start == std::string::npos ? 0 : start + 1));
     return line.empty() ? last : std::stol(line);
+}
+
+std::string SpellName(long i) {
+    std::string digits = std::to_string(i);
+    return "S" + std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -121,6 +126,61 @@ TEST(SaveCrash, AKilledSaveLeavesTheOldOrTheNewBook) {
     EXPECT_GT(saved, 0);
     std::printf("%d kills, %ld spells in the book at the end, %d leftovers seen twice\n", kKills,
                 saved, survivors);
+}
+
+// The exports are written the same way: after each kill the document is
+// whole (it ends as a finished document does) and holds the spells of the
+// last export reported or of the one after, and at most one temporary file
+// is there. Each run exports from an empty book again.
+TEST(SaveCrash, AKilledExportLeavesTheOldOrTheNewDocument) {
+    TempTree tree({{"SpellBook/Grows.bk", std::string(2, '\0')}, {"Wizard/1/.keep", ""}});
+    const std::string folder = fs::current_path().string();
+    const fs::path document = fs::path("SpellBook") / "Grows's WizardSpellbook.rtf";
+    std::mt19937 rng(20261219);
+    std::uniform_int_distribution<int> delayUs(0, 50000);
+    // The last bytes of a finished document: its last line's end, and the
+    // brace that closes it.
+    const std::string kEnding = "\\par }";
+    int checked = 0;
+    for (int kill = 1; kill <= kKills; ++kill) {
+        const Helper helper = Start(folder, "export");
+        ASSERT_GT(helper.pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        ASSERT_EQ(::kill(helper.pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(helper.pid, &status, 0), helper.pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << ": exit " << WEXITSTATUS(status);
+        const long reported = LastReported(helper.out, 0);
+        ::close(helper.out);
+
+        std::size_t temps = 0;
+        for (const fs::directory_entry& e : fs::directory_iterator("SpellBook")) {
+            const std::string name = e.path().filename().string();
+            if (name != "Grows.bk" && name != document.filename().string()) ++temps;
+        }
+        EXPECT_LE(temps, 1u) << "kill " << kill;
+        if (!fs::exists(document)) {
+            ASSERT_EQ(reported, 0) << "kill " << kill << ": an export reported, no document";
+            continue;
+        }
+        const std::string text = ReadAll(document);
+        ASSERT_TRUE(text.size() >= kEnding.size() &&
+                    text.compare(text.size() - kEnding.size(), kEnding.size(), kEnding) == 0)
+            << "kill " << kill << ": the document does not end as a finished one: ..."
+            << text.substr(text.size() - std::min<std::size_t>(text.size(), 40));
+        // The spells it holds: S000000 on, none missing.
+        long spells = 0;
+        while (text.find("The text of " + SpellName(spells) + ".") != std::string::npos) ++spells;
+        // Before this run's first export the document is an older run's.
+        if (reported > 0) {
+            ASSERT_TRUE(spells == reported || spells == reported + 1)
+                << "kill " << kill << ": " << spells << " spells, last export reported "
+                << reported;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, kKills / 10);
+    std::printf("%d kills, %d documents checked against the last export\n", kKills, checked);
 }
 
 }  // namespace
