@@ -4,7 +4,7 @@ PRESET ?= $(if $(filter true,$(CI)),ci,default)
 BUILD_DIR := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test asan bench clean install uninstall deb
+.PHONY: all deps configure build run test asan fuzz bench clean install uninstall deb
 
 all: build
 
@@ -28,6 +28,14 @@ test: build
 
 asan:
 	@$(MAKE) --no-print-directory PRESET=asan test
+
+# The readers' libFuzzer programs (clang, its own build in build/fuzz), each
+# run for FUZZ_SECONDS; fails on any finding.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzz build/fuzz
 
 bench: build
 	@scripts/run-bench $(BUILD_DIR)

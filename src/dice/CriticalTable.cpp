@@ -1,6 +1,7 @@
 #include "dice/CriticalTable.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,10 @@ CCriticalTable::CCriticalTable(IPrompter& prompter) : m_prompter(prompter) {
                                BoxIcon::Stop, BoxButtons::Ok},
                               BoxOwner::None);
     }
+}
+
+CCriticalTable::CCriticalTable(std::string bytes, IPrompter& prompter) : m_prompter(prompter) {
+    m_file.OpenBytes(std::move(bytes));
 }
 
 int CCriticalTable::GetTableIndex(int typeCode, int targetType) {

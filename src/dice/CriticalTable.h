@@ -26,6 +26,8 @@ class CCriticalTable {
 
     // Opens the file; when that fails, says so and every description is empty.
     explicit CCriticalTable(IPrompter& prompter);
+    // A table given as the bytes of its file, read as the file would be.
+    CCriticalTable(std::string bytes, IPrompter& prompter);
 
     bool NoCriticalFile() const { return m_bNoCriticalFile; }
 

@@ -1,5 +1,7 @@
 #include "dice/WeaponTable.h"
 
+#include <utility>
+
 #include "dice/DiceRoll.h"
 
 namespace {
@@ -30,6 +32,10 @@ CWeaponTable::CWeaponTable(IPrompter& prompter) : m_prompter(prompter) {
                                BoxIcon::None, BoxButtons::Ok},
                               BoxOwner::None);
     }
+}
+
+CWeaponTable::CWeaponTable(std::string bytes, IPrompter& prompter) : m_prompter(prompter) {
+    m_file.OpenBytes(std::move(bytes));
 }
 
 std::vector<WeaponEntry> CWeaponTable::LoadWeapons() {

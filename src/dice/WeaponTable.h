@@ -38,6 +38,8 @@ class CWeaponTable {
 
     // Opens the file; when that fails, says so and OpenFailed() is true.
     explicit CWeaponTable(IPrompter& prompter);
+    // A table given as the bytes of its file, read as the file would be.
+    CWeaponTable(std::string bytes, IPrompter& prompter);
 
     // True when the file could not be opened: the application must close.
     bool OpenFailed() const { return m_openFailed; }

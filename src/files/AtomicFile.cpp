@@ -29,6 +29,26 @@ int SyncFolder(const std::string& folder) {
     return rc;
 }
 
+// The temporary name of a file: "." + its name + "." + six characters.
+constexpr std::size_t kTempSuffix = 6;
+std::string TempPrefix(const std::string& name) { return "." + name + "."; }
+
+// Drops what saves of `name` that were cut short (the program killed, the
+// machine down) left in `folder`: their temporary files, which nothing reads.
+// Done as each save starts, so that however often saves are interrupted no
+// more than one leftover is ever there.
+void RemoveLeftovers(const std::string& folder, const std::string& name) {
+    const std::string prefix = TempPrefix(name);
+    for (const DirEntry& e : ListDirectory(folder)) {
+        if (e.isDirectory || e.name.size() != prefix.size() + kTempSuffix ||
+            e.name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string path = JoinPath(folder, e.name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+}
+
 mode_t CurrentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -54,7 +74,8 @@ bool CAtomicFile::Open(const std::string& path) {
     m_target = ResolveCaseTolerant(path);
     const std::size_t cut = m_target.rfind(kPathSep);
     const std::string name = cut == std::string::npos ? m_target : m_target.substr(cut + 1);
-    m_temp = JoinPath(FolderOf(m_target), "." + name + ".XXXXXX");
+    RemoveLeftovers(FolderOf(m_target), name);
+    m_temp = JoinPath(FolderOf(m_target), TempPrefix(name) + std::string(kTempSuffix, 'X'));
     const int fd = ::mkstemp(m_temp.data());
     if (fd < 0) {
         const int err = errno;

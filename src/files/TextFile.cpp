@@ -73,6 +73,8 @@ CTextReader::~CTextReader() { Close(); }
 void CTextReader::Close() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+    m_inMemory = false;
+    m_bytes.clear();
     m_buffer.clear();
     m_pos = 0;
     m_consumed = 0;
@@ -92,6 +94,13 @@ bool CTextReader::OpenExact(const std::string& path) {
     return OpenResolved();
 }
 
+void CTextReader::OpenBytes(std::string bytes) {
+    Close();
+    m_path.clear();
+    m_bytes = std::move(bytes);
+    m_inMemory = true;
+}
+
 bool CTextReader::OpenResolved() {
     // Without O_NONBLOCK, opening a named pipe waits for a writer, forever.
     // Whatever is not a regular file is then refused as unopenable; reading
@@ -108,8 +117,8 @@ bool CTextReader::OpenResolved() {
 }
 
 void CTextReader::SeekToBegin() {
-    if (m_fd < 0) return;
-    ::lseek(m_fd, 0, SEEK_SET);
+    if (!IsOpen()) return;
+    if (m_fd >= 0) ::lseek(m_fd, 0, SEEK_SET);
     m_buffer.clear();
     m_pos = 0;
     m_consumed = 0;
@@ -118,7 +127,8 @@ void CTextReader::SeekToBegin() {
 }
 
 bool CTextReader::Fill() {
-    if (m_eof || m_fd < 0) return false;
+    if (m_eof || !IsOpen()) return false;
+    if (m_inMemory) return FillFromBytes();
     if (m_consumed >= m_limit) {
         // Something is left only when one more byte can be read.
         char probe = 0;
@@ -150,9 +160,30 @@ bool CTextReader::Fill() {
     return true;
 }
 
+// The same steps as reading the file: chunks of kChunk up to the limit, and
+// truncated when a byte is left past it.
+bool CTextReader::FillFromBytes() {
+    if (m_consumed >= m_limit) {
+        m_truncated = m_bytes.size() > m_consumed;
+        m_eof = true;
+        return false;
+    }
+    m_buffer.erase(0, m_pos);
+    m_pos = 0;
+    const std::size_t left = m_bytes.size() - std::min(m_consumed, m_bytes.size());
+    const std::size_t want = std::min({kChunk, m_limit - m_consumed, left});
+    if (want == 0) {
+        m_eof = true;
+        return false;
+    }
+    m_buffer.append(m_bytes, m_consumed, want);
+    m_consumed += want;
+    return true;
+}
+
 bool CTextReader::ReadLine(std::string& line) {
     line.clear();
-    if (m_fd < 0) return false;
+    if (!IsOpen()) return false;
     bool any = false;
     for (;;) {
         if (m_pos < m_buffer.size()) {

@@ -38,7 +38,12 @@ class CTextReader {
     // listing: no case-tolerant lookup, so walking a large tree costs one open
     // per file.
     bool OpenExact(const std::string& path);
-    bool IsOpen() const { return m_fd >= 0; }
+    // Reads `bytes` as if they were a file's content: the same lines, the
+    // same read limit, the same Truncated(). For bytes that come from
+    // elsewhere than a file (a test, a fuzzer), and the one path every
+    // reader of a file shares with them.
+    void OpenBytes(std::string bytes);
+    bool IsOpen() const { return m_fd >= 0 || m_inMemory; }
     void Close();
     // Back to the first line.
     void SeekToBegin();
@@ -61,6 +66,7 @@ class CTextReader {
                               bool* truncated);
     bool OpenResolved();
     bool Fill();
+    bool FillFromBytes();
 
     int m_fd = -1;
     std::string m_path;
@@ -70,6 +76,8 @@ class CTextReader {
     std::size_t m_limit = kMaxTextFileBytes;
     bool m_eof = false;
     bool m_truncated = false;
+    bool m_inMemory = false;  // reading m_bytes, not a file
+    std::string m_bytes;      // the content given to OpenBytes
 };
 
 // The whole of a regular file, opened as CTextReader opens it, up to `limit`

@@ -1,6 +1,7 @@
 #include "spells/CasterConfigFile.h"
 
 #include <string>
+#include <utility>
 
 #include "files/TextFile.h"
 #include "spells/SpellWords.h"
@@ -29,6 +30,9 @@ CCasterConfigFile::CCasterConfigFile(IPrompter& prompter) : m_prompter(prompter)
         return;
     }
 }
+
+CCasterConfigFile::CCasterConfigFile(std::string text, IPrompter& prompter)
+    : m_prompter(prompter), m_text(std::move(text)) {}
 
 bool CCasterConfigFile::NextLine(Position& at, std::string_view& line) {
     const bool frontier = at.offset == m_indexed.offset;
@@ -147,9 +151,17 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
     table.Reset(groups);
     // Every row is expected to look like the first one.
     table.Reserve(static_cast<int>(casters.size()), (names + groups - 1) / groups);
+    std::size_t total = 0;
     for (const std::string& caster : casters) {
         if (!SeekSection("[" + caster + "]")) return false;
         while (ReadLine(line) && !line.empty()) {
+            if (++total > kMaxSchoolNames) {
+                Report("arvendo.cfg gives more than " + std::to_string(kMaxSchoolNames) +
+                           " school names in all (is a caster listed twice, or does a section "
+                           "run on into the next without an empty line?): it cannot be used.",
+                       "ERROR Found - Arvendo.cfg");
+                return false;
+            }
             if (line[0] == '>') {
                 table.NewGroup();
                 table.AddToCurrent(std::string(std::string_view(line).substr(1)));

@@ -21,10 +21,17 @@
 class CCasterConfigFile {
   public:
     static constexpr char kFileName[] = "arvendo.cfg";
+    // The most school names the table may hold in all. Each line of a file
+    // gives at most one unless sections are read more than once (a caster
+    // listed twice, a section that runs on into the next), which could make
+    // a small file ask for billions.
+    static constexpr std::size_t kMaxSchoolNames = 1000000;
 
     // Opens the file; when that fails, says so in a box and every later call
     // returns false without another box.
     explicit CCasterConfigFile(IPrompter& prompter);
+    // A configuration given as its bytes, read as the file would be.
+    CCasterConfigFile(std::string text, IPrompter& prompter);
     CCasterConfigFile(const CCasterConfigFile&) = delete;
     CCasterConfigFile& operator=(const CCasterConfigFile&) = delete;
 
@@ -42,7 +49,8 @@ class CCasterConfigFile {
     // "[New Caster]"; and fills `table` with every caster's school groups.
     // False, after a box, when the file is not usable. A caster line that
     // cannot name a folder of the data folder (see IsPlainName) gets a box
-    // naming its line and is left out; the others load.
+    // naming its line and is left out; the others load. More than
+    // kMaxSchoolNames names in all make the file unusable, after a box.
     bool LoadCasters(std::vector<std::string>& casters, CasterSchoolTable& table,
                      IProfile& profile);
 

@@ -1,5 +1,6 @@
 #include "spells/CasterSchoolTable.h"
 
+#include <algorithm>
 #include <utility>
 
 void CasterSchoolTable::Reset(int groupsPerRow) {
@@ -14,7 +15,10 @@ void CasterSchoolTable::Reset(int groupsPerRow) {
 void CasterSchoolTable::Reserve(int rows, int namesPerGroup) {
     if (rows > 0 && m_groupsPerRow > 0)
         m_groups.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_groupsPerRow));
-    m_namesPerGroup = namesPerGroup > 0 ? static_cast<std::size_t>(namesPerGroup) : 0;
+    // Only a hint: a group made room for is no larger than a generous real
+    // one, so an ill-formed first row cannot make every group ask for more.
+    constexpr int kMostNamesReserved = 256;
+    m_namesPerGroup = static_cast<std::size_t>(std::clamp(namesPerGroup, 0, kMostNamesReserved));
 }
 
 bool CasterSchoolTable::NewGroup() {

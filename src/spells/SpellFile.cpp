@@ -97,18 +97,34 @@ SpellRecord ParseSpellLines(CTextReader& reader) {
     return r;
 }
 
-std::optional<SpellRecord> ParseSpellFile(const std::string& path, IPrompter& prompter) {
-    CTextReader reader;
-    if (!reader.Open(path)) {
-        ReportUnopenableFile(path, prompter);
-        return std::nullopt;
-    }
+namespace {
+
+// The whole spell of an open reader, ending with the cut mark when the
+// reader stopped at its limit.
+SpellRecord ParseSpellRecord(CTextReader& reader) {
     SpellRecord record = ParseSpellLines(reader);
     if (reader.Truncated()) {
         record.description += kCutMark;
         record.description += "\r\n";
     }
     return record;
+}
+
+}  // namespace
+
+std::optional<SpellRecord> ParseSpellFile(const std::string& path, IPrompter& prompter) {
+    CTextReader reader;
+    if (!reader.Open(path)) {
+        ReportUnopenableFile(path, prompter);
+        return std::nullopt;
+    }
+    return ParseSpellRecord(reader);
+}
+
+SpellRecord ParseSpellBytes(std::string bytes) {
+    CTextReader reader;
+    reader.OpenBytes(std::move(bytes));
+    return ParseSpellRecord(reader);
 }
 
 std::string BuildSpellPath(std::string_view caster, std::string_view level,

@@ -31,6 +31,9 @@ inline constexpr char kCutMark[] =
 // opened (missing, or not a regular file), shows ReportUnopenableFile's box
 // and yields nothing. Missing lines read as empty.
 std::optional<SpellRecord> ParseSpellFile(const std::string& path, IPrompter& prompter);
+// The same parse over a spell file's bytes held in memory: the same lines,
+// the same limit and cut mark.
+SpellRecord ParseSpellBytes(std::string bytes);
 // Parses from an open reader, from its current line on.
 SpellRecord ParseSpellLines(CTextReader& reader);
 

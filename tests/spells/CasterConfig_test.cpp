@@ -181,6 +181,47 @@ TEST(CasterConfigFile, LoadTimeGrowsLinearly) {
     ExpectAllBoxesSeen(prompter);
 }
 
+// Sections read again and again: a caster listed many times, or sections
+// that each run on into the next. A file of a few KB asked for hundreds of MB
+// (and one of a few hundred KB for more than any machine has); past the
+// bound the file is refused, at once.
+TEST(CasterConfigFile, SectionsReadOverAndOverAreBounded) {
+    constexpr int kRepeats = 1200;
+    std::string twice = "[New Caster]\n";
+    for (int i = 0; i < kRepeats; ++i) twice += "A\n";
+    twice += "\n[A]\n>x\n";
+    for (int i = 0; i < kRepeats; ++i) twice += "n\n";
+    std::string runOn = "[New Caster]\n";
+    for (int i = 0; i < kRepeats; ++i) runOn += "C" + std::to_string(i) + "\n";
+    runOn += "\n";
+    for (int i = 0; i < kRepeats; ++i)
+        runOn += "[C" + std::to_string(i) + "]\n>x\n" + std::string(20, 'n') + "\n";
+    const std::string box =
+        "arvendo.cfg gives more than 1000000 school names in all (is a caster listed twice, or "
+        "does a section run on into the next without an empty line?): it cannot be used.";
+    for (const std::string& config : {twice, runOn}) {
+        TempTree tree({{"arvendo.cfg", config}});
+        ScriptedPrompter prompter;
+        prompter.Expect(box, "ERROR Found - Arvendo.cfg");
+        MemoryProfile profile;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(LoadFrom(prompter, profile).ok);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count(),
+                  5000);
+        ExpectAllBoxesSeen(prompter);
+    }
+    // A caster listed twice in a small file still loads, as it did.
+    TempTree tree({{"arvendo.cfg", "[New Caster]\nA\nA\n\n[A]\n>x\ny\n"}});
+    ScriptedPrompter prompter;
+    MemoryProfile profile;
+    const Load load = LoadFrom(prompter, profile);
+    EXPECT_TRUE(load.ok);
+    EXPECT_EQ(load.table.RowCount(), 2);
+    ExpectAllBoxesSeen(prompter);
+}
+
 TEST(CasterConfigFile, SeekSectionAndReadLine) {
     TempTree tree(
         {{"arvendo.cfg",

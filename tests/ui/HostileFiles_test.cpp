@@ -1,14 +1,19 @@
 // Data folders built to break the program: a named pipe and a device where a
 // spell file should be, a 50 MB file without a line end, names and texts
-// holding HTML, caster names that lead out of the data folder. Each must end
-// in its box or in a plain-text display: never a crash, a hang (the watchdog
-// ends a row that does not return) or memory out of bounds.
+// holding HTML, caster names that lead out of the data folder, and each file
+// of the data folder in turn missing, empty, binary, a folder, a dangling
+// link or 50 MB. Each must end in its box or in a plain-text display: never a
+// crash, a hang (the watchdog ends a row that does not return) or memory out
+// of bounds.
 #include <sys/stat.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
@@ -16,13 +21,19 @@
 #include <fstream>
 #include <memory>
 
+#include "app/AboutDlg.h"
 #include "app/MainFrame.h"
+#include "books/BookArchive.h"
 #include "books/ui/GlobalViewDlg.h"
+#include "books/ui/SpellBookManagerDlg.h"
+#include "core/CriticalFixtures.h"
 #include "core/TempTree.h"
 #include "dialogs/Dialog102.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
 #include "dice/WeaponTable.h"
+#include "dice/ui/DiceRollerDlg.h"
+#include "dice/ui/ExternRollDlg.h"
 #include "platform/Controls.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -50,6 +61,10 @@ namespace {
 enum class Setup { Fifo, DevZero, Big, Html, HtmlFifo, BadCasters, Weapon };
 // What the user does.
 enum class Action { Leaf, School, Open, Resolve };
+// The files of the data folder (a spell file stands for the library), and
+// what can be wrong with one.
+enum class DataFile { Config, Spell, Weapon, Critical, Book, Video };
+enum class Damage { Missing, Empty, Binary, Folder, DanglingLink, Big };
 
 const char* const kConfig = "[New Caster]\nWizard\n\n[Wizard]\n>Evocation\nAbjuration\n";
 const char* const kBadCasters =
@@ -137,6 +152,8 @@ QString Str(const std::string& s) { return QString::fromStdString(s); }
 
 Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(DataFile)
+Q_DECLARE_METATYPE(Damage)
 
 class HostileFilesTest : public QObject {
     Q_OBJECT
@@ -158,7 +175,7 @@ class HostileFilesTest : public QObject {
         m_frame = nullptr;
         const std::string left = FinishUiTest(m_services);
         m_tree.reset();
-        m_peakKb = std::max(m_peakKb, StatusKb("VmHWM"));
+        if (!m_peakDone) m_peakKb = std::max(m_peakKb, StatusKb("VmHWM"));
         QVERIFY2(left.empty(), left.c_str());
     }
 
@@ -273,14 +290,137 @@ class HostileFilesTest : public QObject {
             VerifyPlainBox(shown.prompt);
     }
 
-    // Last: the whole run stayed within its memory bound.
+    // The rows above stayed within their memory bound. (The rows below read
+    // a 50 MB book, which a book may be, and start the media player.)
     void memoryStayedBounded() {
         if (ARVENDO_SANITIZED) QSKIP("memory figures mean nothing under the sanitizers");
         const long peakKb = std::max(m_peakKb, StatusKb("VmHWM"));
+        m_peakDone = true;
         QVERIFY(peakKb > 0);
         const long growthKb = peakKb - m_baselineKb;
         QVERIFY2(growthKb < 100 * 1024,
                  qPrintable(QStringLiteral("memory grew by %1 MB").arg(growthKb / 1024)));
+    }
+
+    // Each file of the data folder broken in each way, then used: the Spell
+    // View opened and its school filter run, the broken spell opened from
+    // the Global View, a critical hit resolved from the Dice Roller. Each
+    // box is given by the start of its text.
+    void eachBrokenDataFileGivesItsBox_data() {
+        QTest::addColumn<DataFile>("file");
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<QStringList>("boxes");
+
+        const struct {
+            Damage damage;
+            const char* name;
+        } damages[] = {{Damage::Missing, "missing"},
+                       {Damage::Empty, "empty"},
+                       {Damage::Binary, "binary"},
+                       {Damage::Folder, "a folder"},
+                       {Damage::DanglingLink, "a dangling link"},
+                       {Damage::Big, "50 MB"}};
+        const QString noConfig = QStringLiteral(
+            "Errore Applicazione: file di configurazione non trovato. Impossibile continuare.");
+        const QString noSection = QStringLiteral("Caratteristiche non trovate!!");
+        const QString noWeaponFile =
+            QStringLiteral("File Weapon.cfg not found!!!!\n Program non complete!");
+        const QString noWeapon = QStringLiteral(
+            "Weapon.cfg holds no weapon, so no critical hit can be worked out.\nFile: ");
+        const QString oddSize =
+            QStringLiteral("Tipo dell'arma non riconosciuto\n Per Default considero SMALL");
+        const QString noCritical =
+            QStringLiteral("File <CriticalHit.cfg> not found.\n Assuming no critical.");
+        const QString unopenable = QStringLiteral("Unable to open the file:\nWizard/1/Broken.txt");
+        // With the scripted draws: table 0 (a slashing weapon read as size S
+        // against M) or 3 (the good sword), group 0, severity 1 or 2.
+        const QString debugOdd = Str(DebugBox(0, 0, 1, "line 3"));
+        const QString debugShort = Str(DebugBox(3, 0, 2, ""));
+        const QString cannotPlay = QStringLiteral("Cannot play \"./Arvendo.avi\": ");
+        const QString damagedBook =
+            QStringLiteral("The spell book file \"SpellBook/Broken.bk\" cannot be read: ");
+        for (const auto& d : damages) {
+            const bool unopened = d.damage == Damage::Missing || d.damage == Damage::Folder ||
+                                  d.damage == Damage::DanglingLink;
+            QTest::addRow("arvendo.cfg %s", d.name)
+                << DataFile::Config << d.damage << QStringList{unopened ? noConfig : noSection};
+            // A spell that is not there, or a folder, is not listed; a link
+            // is listed by its name and says it cannot be opened, in the
+            // school filter and when opened; a file opens, whatever it holds.
+            QTest::addRow("spell file %s", d.name)
+                << DataFile::Spell << d.damage
+                << (d.damage == Damage::DanglingLink ? QStringList{unopenable, unopenable}
+                                                     : QStringList{});
+            QStringList weaponBoxes{noWeaponFile};
+            if (d.damage == Damage::Empty) weaponBoxes = {noWeapon};
+            if (d.damage == Damage::Binary || d.damage == Damage::Big)
+                weaponBoxes = {oddSize, debugOdd};
+            QTest::addRow("Weapon.cfg %s", d.name) << DataFile::Weapon << d.damage << weaponBoxes;
+            QTest::addRow("CriticalHit.cfg %s", d.name)
+                << DataFile::Critical << d.damage
+                << QStringList{unopened ? noCritical : debugShort};
+            // A book that is a folder is not listed; a dangling link is a
+            // book without its file yet, opened empty; any file that is not
+            // a book opens empty after a box, the file kept aside.
+            QStringList bookBoxes;
+            if (!unopened) bookBoxes << damagedBook;
+            QTest::addRow("book %s", d.name) << DataFile::Book << d.damage << bookBoxes;
+            // Whatever the player makes of a file that is not a video, it
+            // says it cannot play it, within the About box's guard.
+            QString videoBox = cannotPlay;
+            if (d.damage == Damage::Missing || d.damage == Damage::DanglingLink)
+                videoBox += QStringLiteral("the file does not exist.");
+            if (d.damage == Damage::Folder) videoBox += QStringLiteral("it is not a regular file.");
+            QTest::addRow("Arvendo.avi %s", d.name)
+                << DataFile::Video << d.damage << QStringList{videoBox};
+        }
+    }
+
+    void eachBrokenDataFileGivesItsBox() {
+        QFETCH(DataFile, file);
+        QFETCH(Damage, damage);
+        QFETCH(QStringList, boxes);
+
+        PrepareBroken(file, damage);
+        m_services->prompter().AllowAny();
+        switch (file) {
+            case DataFile::Config:
+            case DataFile::Spell:
+                UseSpellView(file, damage);
+                break;
+            case DataFile::Book:
+                UseBookManager(damage);
+                break;
+            case DataFile::Video: {
+                CAboutDlg about;
+                OnNextModal([&about](QWidget*) {
+                    about.findChild<QPushButton*>(QStringLiteral("1022"))->click();
+                    about.accept();
+                });
+                about.DoModal();
+                QCOMPARE(about.PlayCount(), 1);
+                break;
+            }
+            case DataFile::Weapon:
+            case DataFile::Critical: {
+                const QStringList modals = ResolveFromDiceRoller();
+                // The resolution ends in its result window unless the
+                // weapons are unusable.
+                const bool resolves =
+                    file == DataFile::Critical || damage == Damage::Binary || damage == Damage::Big;
+                QCOMPARE(modals.contains("CDamageDlg"), resolves);
+                break;
+            }
+        }
+        if (QTest::currentTestFailed()) return;
+        QStringList shown;
+        for (const ScriptedPrompter::Shown& box : m_services->prompter().shown())
+            shown << Str(box.prompt.text);
+        QVERIFY2(shown.size() == boxes.size(), qPrintable(shown.join(" | ")));
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            QVERIFY2(shown[i].startsWith(boxes[i]), qPrintable(shown[i]));
+        for (const ScriptedPrompter::Shown& box : m_services->prompter().shown())
+            VerifyPlainBox(box.prompt);
     }
 
   private:
@@ -320,6 +460,160 @@ class HostileFilesTest : public QObject {
             case Setup::Weapon:
                 break;
         }
+    }
+
+    static std::string BrokenPath(DataFile file) {
+        switch (file) {
+            case DataFile::Config:
+                return "arvendo.cfg";
+            case DataFile::Spell:
+                return "Wizard/1/Broken.txt";
+            case DataFile::Weapon:
+                return kWeaponFile;
+            case DataFile::Critical:
+                return kCriticalFile;
+            case DataFile::Book:
+                return "SpellBook/Broken.bk";
+            case DataFile::Video:
+                return "Arvendo.avi";
+        }
+        return {};
+    }
+
+    // A good data folder, then the one file broken.
+    void PrepareBroken(DataFile file, Damage damage) {
+        m_tree = std::make_unique<TempTree>(TempTree::Files{
+            {"arvendo.cfg", kConfig},
+            {"Wizard/1/Alpha.txt", Spell("Alpha", "(Evocation)")},
+            {"Wizard/1/Broken.txt", Spell("Broken", "(Evocation)")},
+            {kWeaponFile, "Sword\tM\tS\t1d8\t1d12\n"},
+            {kCriticalFile, NumberedLines(558)},
+            {"SpellBook/Broken.bk", WriteBookArchive({{"Wizard", "1", {"Alpha"}}})},
+        });
+        const std::string path = BrokenPath(file);
+        fs::remove(path);
+        switch (damage) {
+            case Damage::Missing:
+                break;
+            case Damage::Empty:
+                std::ofstream(path, std::ios::binary).flush();
+                break;
+            case Damage::Binary: {
+                std::string bytes;
+                for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 131 + 7) & 0xff);
+                std::ofstream(path, std::ios::binary) << bytes;
+                break;
+            }
+            case Damage::Folder:
+                fs::create_directory(path);
+                break;
+            case Damage::DanglingLink:
+                fs::create_symlink("no-such-file", path);
+                break;
+            case Damage::Big:
+                WriteBig(path, kBigBytes);
+                break;
+        }
+    }
+
+    // Opens the Spell View and runs its school filter; then, in a Spell View
+    // of its own, opens the broken spell from the Global View when the
+    // library lists it.
+    void UseSpellView(DataFile file, Damage damage) {
+        CSpellViewDlg* view = OpenSpellView();
+        if (file == DataFile::Config) {
+            // Without a usable configuration the view does not stay open.
+            QVERIFY(!view || !view->isVisible());
+            return;
+        }
+        QVERIFY(view);
+        view->GlobalView()->OnCancel();
+        Pump();
+        Choose(view, 1055, "Wizard");
+        Choose(view, 1060, "Evocation");
+        QStringList names = Entries(view, 1061);
+        QVERIFY2(names.contains("Alpha"), qPrintable(names.join(',')));
+
+        delete m_frame;
+        m_frame = nullptr;
+        CloseAllTopLevels();
+        view = OpenSpellView();
+        QVERIFY(view);
+        QTreeWidget* tree = view->GlobalView()->Tree();
+        QTreeWidgetItem* broken = Node(tree, {"Wizard", "1", "Broken"});
+        QCOMPARE(broken != nullptr, damage != Damage::Missing && damage != Damage::Folder);
+        if (broken) {
+            tree->setCurrentItem(broken);
+            Pump();
+            VerifyPlainDisplay(view, Setup::Fifo, Action::Leaf);
+        }
+    }
+
+    // Opens the Spell Book Manager and picks the broken book when it is
+    // listed: it opens, empty.
+    void UseBookManager(Damage damage) {
+        m_frame = new CMainFrame();
+        SetMainWnd(m_frame);
+        m_frame->show();
+        m_frame->OnBookManager();
+        CSpellBookManagerDlg* m = m_frame->BookManager();
+        QVERIFY(m);
+        auto* books = m->findChild<QComboBox*>(QStringLiteral("1112"));
+        QVERIFY(books);
+        const int index = books->findText(QStringLiteral("Broken"));
+        QCOMPARE(index >= 0, damage != Damage::Missing && damage != Damage::Folder);
+        if (index >= 0) {
+            books->setCurrentIndex(index);
+            Q_EMIT books->activated(index);
+            Pump();
+            QCOMPARE(m->Tree()->topLevelItemCount(), 0);
+        }
+        m->DestroyWindow();
+        Pump();
+    }
+
+    CSpellViewDlg* OpenSpellView() {
+        m_frame = new CMainFrame();
+        SetMainWnd(m_frame);
+        m_frame->show();
+        m_frame->OnSpellView();
+        Pump();
+        return m_frame->SpellView();
+    }
+
+    // A typed-in roll of 20 with THAC0 2: a hit, and with the scripted draws
+    // a critical that is not saved, so both tables are read.
+    QStringList ResolveFromDiceRoller() {
+        m_frame = new CMainFrame();
+        SetMainWnd(m_frame);
+        m_frame->show();
+        m_frame->OnDiceRoller();
+        CDiceRollerDlg* roller = m_frame->DiceRoller();
+        if (!roller) {
+            QTest::qFail("no Dice Roller", __FILE__, __LINE__);
+            return {};
+        }
+        m_services->ScriptRandom({0, 0, 0, 0, 0, 0, 0, 0});
+        QTimer answer;
+        QStringList modals;
+        QObject::connect(&answer, &QTimer::timeout, [&modals] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->property("answered").toBool()) return;
+            modal->setProperty("answered", true);
+            modals << modal->metaObject()->className();
+            if (qobject_cast<CExternRollDlg*>(modal))
+                SetWindowText(modal->findChild<QWidget*>(QStringLiteral("1045")), "20");
+            if (modals.size() == 2)
+                SetWindowText(modal->findChild<QWidget*>(QStringLiteral("1026")), "2");
+            if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("1")))
+                ok->click();
+            else
+                static_cast<QDialog*>(modal)->reject();
+        });
+        answer.start(10);
+        roller->OnCriticalHit();
+        answer.stop();
+        return modals;
     }
 
     void Resolve() {
@@ -386,6 +680,7 @@ class HostileFilesTest : public QObject {
     long m_baselineKb = 0;
     long m_rowStartKb = 0;
     long m_peakKb = 0;
+    bool m_peakDone = false;  // the bound is checked: later rows are not counted
 };
 
 QTEST_MAIN(HostileFilesTest)

@@ -1,0 +1,277 @@
+#include "FuzzTargets.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "FuzzBytes.h"
+#include "books/BookArchive.h"
+#include "dice/CriticalResolution.h"
+#include "dice/CriticalTable.h"
+#include "dice/DiceRoll.h"
+#include "dice/WeaponTable.h"
+#include "files/Directory.h"
+#include "files/TextFile.h"
+#include "host/Profile.h"
+#include "search/FieldCondition.h"
+#include "spells/CasterConfigFile.h"
+#include "spells/CasterSchoolTable.h"
+#include "spells/SpellFile.h"
+#include "spells/SpellWords.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void CheckSpell(const SpellRecord& r) {
+    FuzzRequire(r.description.empty() || EndsWith(r.description, "\r\n"),
+                "every description line ends with CR LF");
+    for (bool part : {false, true}) {
+        SchoolDisplayName(r.schoolLine, part);
+        const std::string_view view = SchoolLinePartView(r.schoolLine, part);
+        FuzzRequire(view.empty() || r.schoolLine.find(view) != std::string::npos,
+                    "a school part lies within its line");
+    }
+    FuzzRequire(FileTitle(r.title).size() <= r.title.size(), "a title is no longer than its name");
+    FuzzRequire(NameBeforeFirstDot(r.title).size() <= r.title.size(),
+                "a shown name is no longer than its file name");
+}
+
+// A caster table's lookups around the position given, including the
+// positions just outside it.
+void ProbeSchoolTable(CasterSchoolTable& table, int row, int group, int index) {
+    for (int r : {row, row - 1, row + 1, 0, -1, table.RowCount(), INT_MAX, INT_MIN}) {
+        for (int g : {group, 0, -1, table.GroupCount() - 1, table.GroupCount(), INT_MAX}) {
+            const CasterSchoolTable::Group* found = table.GroupAt(r, g);
+            FuzzRequire(table.SelectGroup(r, g) == (found != nullptr),
+                        "SelectGroup succeeds exactly where GroupAt finds a group");
+            if (!found) continue;
+            for (int i : {index, 0, -1, static_cast<int>(found->size())}) {
+                const std::string entry = table.CurrentString(i);
+                const bool inside = i >= 0 && static_cast<std::size_t>(i) < found->size();
+                FuzzRequire(inside ? entry == (*found)[static_cast<std::size_t>(i)] : entry.empty(),
+                            "CurrentString gives the entry at its index, or nothing");
+                if (inside) {
+                    const int at = table.IndexInCurrent(entry);
+                    FuzzRequire(at >= 0 && at <= i, "an entry is found no later than its index");
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void FuzzSpellFile(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    CheckSpell(ParseSpellBytes(bytes));
+
+    // The listing's way: the same lines under a read limit (the first byte
+    // picks it), the rest of the file read as ended.
+    const std::size_t limit = size == 0 ? 0 : data[0];
+    CTextReader reader;
+    reader.OpenBytes(bytes);
+    reader.SetReadLimit(limit);
+    const SpellRecord head = ParseSpellLines(reader);
+    CheckSpell(head);
+    FuzzRequire(reader.Truncated() == (size > limit), "a reader is cut exactly past its limit");
+    FuzzRequire(head.title.size() <= limit, "no line is longer than the bytes read");
+}
+
+void FuzzCasterConfig(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes in(data, size);
+    const std::uint8_t flags = in.Byte();
+    const int row = in.Small();
+    const int group = in.Small();
+    const int index = in.Small();
+    MemoryProfile profile;
+    profile.WriteProfileInt("Default Caster", kWizardCaster, flags & 1);
+    profile.WriteProfileInt("Default Caster", kPriestCaster, (flags >> 1) & 1);
+
+    FuzzPrompter prompter;
+    CCasterConfigFile config(in.Rest(), prompter);
+    FuzzRequire(!config.OpenFailed(), "a configuration in memory always opens");
+    std::vector<std::string> casters;
+    CasterSchoolTable table;
+    if (config.LoadCasters(casters, table, profile)) {
+        FuzzRequire(!casters.empty(), "a loaded configuration has a caster");
+        for (const std::string& caster : casters) {
+            FuzzRequire(IsPlainName(caster), "every caster names a plain folder");
+        }
+        FuzzRequire(table.GroupCount() > 0, "a loaded table has groups");
+    }
+    ProbeSchoolTable(table, row, group, index);
+
+    // Reading on from any header: the lines handed out are never comments.
+    config.SeekSection("[New Caster]");
+    std::string line;
+    for (int n = 0; n < 64 && config.ReadLine(line); ++n) {
+        FuzzRequire(line.empty() || line[0] != ';', "ReadLine skips comments");
+    }
+}
+
+void FuzzWeaponTable(const std::uint8_t* data, std::size_t size) {
+    FuzzPrompter prompter;
+    CWeaponTable weapons(std::string(reinterpret_cast<const char*>(data), size), prompter);
+    FuzzRequire(!weapons.OpenFailed(), "a table in memory always opens");
+    const std::vector<WeaponEntry> entries = weapons.LoadWeapons();
+    FuzzRequire(static_cast<int>(entries.size()) == weapons.RowCount(), "one entry per weapon row");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int row = entries[i].row;
+        FuzzRequire(row == static_cast<int>(i), "entries keep their rows in file order");
+        FuzzRequire(entries[i].name == weapons.Name(row), "an entry's name is its row's");
+        const int size_code = weapons.GetSizeCode(row);
+        FuzzRequire(size_code >= 0 && size_code <= 2, "size codes are 0..2");
+        const int type_code = weapons.GetTypeCode(row);
+        FuzzRequire(type_code >= 0 && type_code <= 2, "type codes are 0..2");
+        for (int column : {0, 1}) {
+            int sides = 0;
+            int modifier = 0;
+            weapons.ParseDamage(row, column, sides, modifier);
+            CWeaponTable::IsUsable(CWeaponTable::ParseDamageDice(weapons.DamageText(row, column)));
+        }
+    }
+    for (int row : {-1, weapons.RowCount(), INT_MAX, INT_MIN}) {
+        FuzzRequire(
+            !weapons.HasRow(row) && weapons.Name(row).empty() && weapons.DamageText(row, 0).empty(),
+            "a row outside the table has empty fields");
+    }
+}
+
+void FuzzCriticalTable(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes in(data, size);
+    struct Lookup {
+        int table, group, severity;
+    };
+    std::vector<Lookup> lookups;
+    for (int i = 0; i < 3; ++i) lookups.push_back({in.Small(), in.Small(), in.Small()});
+    lookups.push_back({in.Int(), in.Int(), in.Int()});
+
+    FuzzPrompter prompter;
+    CCriticalTable criticals(in.Rest(), prompter);
+    FuzzRequire(!criticals.NoCriticalFile(), "a table in memory always opens");
+    for (const Lookup& l : lookups) {
+        const int boxes = prompter.Boxes();
+        const std::string first = criticals.GetDescription(l.table, l.group, l.severity);
+        const bool inside = l.table >= 0 && l.table <= 9 && l.group >= 0 && l.group <= 4 &&
+                            l.severity >= 0 && l.severity <= 11;
+        FuzzRequire(inside || (first.empty() && prompter.Boxes() == boxes),
+                    "a lookup outside the table gives nothing and no box");
+        FuzzRequire(criticals.GetDescription(l.table, l.group, l.severity) == first,
+                    "a second lookup reads the same line");
+        CCriticalTable::GetLocationGroup(l.group);
+        LocationText(CCriticalTable::GetLocationStringId(l.table, l.severity));
+    }
+}
+
+void FuzzDamageText(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    int sides = 0;
+    int modifier = 0;
+    CWeaponTable::ParseDamage(text, sides, modifier);
+    const DamageDice dice = CWeaponTable::ParseDamageDice(text);
+    FuzzRequire(dice.constant == (text.find('d') == std::string_view::npos),
+                "a damage without a d is a constant");
+    FuzzRequire(dice.sides == sides, "both readings agree on the sides");
+    if (CWeaponTable::IsUsable(dice) && !dice.constant) {
+        FuzzRequire(
+            dice.count >= 1 && dice.count <= CWeaponTable::kMaxDamageDice && dice.sides >= 1,
+            "a usable damage rolls 1..1000 dice of at least one side");
+    }
+}
+
+void FuzzResolveCritical(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes in(data, size);
+    CriticalInput input;
+    input.m_nThac0 = in.Int();
+    input.m_nArmorClass = in.Int();
+    input.m_nBonusHit = in.Int();
+    input.m_nBonusDamage = in.Int();
+    input.m_nSaveVsDeath = in.Int();
+    input.m_nTargetSize = in.Small();
+    input.m_nWeapon = in.Small();
+    input.m_nLocation = in.Small();
+    input.m_nTargetType = in.Small();
+    const int roll = in.Int();
+    FuzzPrompter prompter;
+    CWeaponTable weapons(in.Block(), prompter);
+    weapons.LoadWeapons();
+    CCriticalTable criticals(in.Block(), prompter);
+    FuzzRandom random(in);  // the rest of the input
+
+    const std::optional<CriticalResult> result =
+        ResolveCritical(input, roll, weapons, criticals, random, prompter);
+    if (!result) {
+        FuzzRequire(random.Draws() == 0, "a refused resolution draws nothing");
+        return;
+    }
+    FuzzRequire(!result->m_strDamage.empty(), "a resolution gives a damage");
+    FuzzRequire(random.Draws() <= CWeaponTable::kMaxDamageDice + 5,
+                "a resolution draws the dice, the save, the location and the severity only");
+}
+
+void FuzzRollLine(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes in(data, size);
+    const int n = in.Int();
+    const int value = in.Int();
+    const int sides = in.Int();
+    const std::string line = FormatRollLine(n, value, sides);
+    if (value >= 0)
+        FuzzRequire(ParseRollFromLine(line) == value, "a result line reads back its value");
+    IsCriticalMark(value, sides);
+
+    const std::string text = in.Rest();
+    ParseRollFromLine(text);
+    AtoiLike(text);
+    FuzzRequire(DiceCountFromText(text) >= 0, "a dice count is never negative");
+    for (ScrollCode code : {ScrollCode::LineUp, ScrollCode::LineDown, ScrollCode::Other}) {
+        const std::optional<int> step = StepDiceCount(text, code);
+        FuzzRequire(step.has_value() == (code != ScrollCode::Other),
+                    "only the line steps change the count");
+        if (step) FuzzRequire(*step >= 1, "a stepped count is at least 1");
+    }
+}
+
+void FuzzMatchField(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes in(data, size);
+    const std::string condition = in.Block();
+    const std::string line = in.Rest();
+    const bool match = MatchField(line, condition);
+    const FieldCondition prepared(condition);
+    FuzzRequire(prepared.Matches(line) == match, "a prepared condition answers as MatchField");
+
+    std::vector<std::string> terms;
+    const QueryKind kind = SplitQuery(condition, terms);
+    FuzzRequire(kind == prepared.Kind(), "a prepared condition has the kind of its split");
+    FuzzRequire(terms.size() == prepared.Terms().size(), "and as many terms");
+    std::string folded = line;
+    FoldCase(folded);
+    FuzzRequire(folded.size() == line.size(), "folding keeps the length");
+    std::string twice = folded;
+    FoldCase(twice);
+    FuzzRequire(twice == folded, "folding twice is folding once");
+    FuzzRequire(MatchField(folded, condition) == match, "a line matches as its folded form does");
+}
+
+void FuzzBookArchive(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<CGroupSpell> groups;
+    std::string error;
+    if (!ReadBookArchive(bytes, groups, error)) {
+        FuzzRequire(groups.empty(), "a refused file leaves no groups");
+        FuzzRequire(!error.empty(), "a refused file says why");
+        return;
+    }
+    // Accepted: written back, the same bytes, or the same book in the
+    // shortest forms, which then read and write back to themselves.
+    const std::string written = WriteBookArchive(groups);
+    if (written == bytes) return;
+    FuzzRequire(written.size() < bytes.size(), "only longer forms are rewritten, shorter");
+    std::vector<CGroupSpell> again;
+    FuzzRequire(ReadBookArchive(written, again, error), "a written book reads back");
+    FuzzRequire(again == groups, "a written book reads back as the same groups");
+    FuzzRequire(WriteBookArchive(again) == written, "the short forms write back to themselves");
+}

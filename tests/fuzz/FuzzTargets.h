@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// One entry per reader: takes any bytes and drives the reader with them. An
+// entry must never crash, hang or leak; when a property of the reader fails
+// it says which on stderr and aborts, which the fuzzer and the corpus replay
+// both report. The libFuzzer programs (tests/fuzz/*_fuzz.cpp) and the replay
+// test of the normal build call these same functions.
+using FuzzEntry = void (*)(const std::uint8_t* data, std::size_t size);
+
+void FuzzSpellFile(const std::uint8_t* data, std::size_t size);
+void FuzzCasterConfig(const std::uint8_t* data, std::size_t size);
+void FuzzWeaponTable(const std::uint8_t* data, std::size_t size);
+void FuzzCriticalTable(const std::uint8_t* data, std::size_t size);
+void FuzzDamageText(const std::uint8_t* data, std::size_t size);
+void FuzzResolveCritical(const std::uint8_t* data, std::size_t size);
+void FuzzRollLine(const std::uint8_t* data, std::size_t size);
+void FuzzMatchField(const std::uint8_t* data, std::size_t size);
+void FuzzBookArchive(const std::uint8_t* data, std::size_t size);
+
+struct FuzzTarget {
+    const char* name;  // its folder in tests/fuzz/corpus and its program fuzz_<name>
+    FuzzEntry entry;
+};
+
+inline constexpr std::array<FuzzTarget, 9> kFuzzTargets{{
+    {"spell_file", &FuzzSpellFile},
+    {"caster_config", &FuzzCasterConfig},
+    {"weapon_table", &FuzzWeaponTable},
+    {"critical_table", &FuzzCriticalTable},
+    {"damage_text", &FuzzDamageText},
+    {"resolve_critical", &FuzzResolveCritical},
+    {"roll_line", &FuzzRollLine},
+    {"match_field", &FuzzMatchField},
+    {"book_archive", &FuzzBookArchive},
+}};
