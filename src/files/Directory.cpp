@@ -1,10 +1,13 @@
 #include "files/Directory.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
-namespace fs = std::filesystem;
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -12,29 +15,120 @@ unsigned char FoldAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
+// An open folder, closed when it goes.
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+DirHandle OpenFolder(const std::string& dir) {
+    return DirHandle(::opendir(dir.empty() ? "." : dir.c_str()));
+}
+
+// Whether an entry is a folder, and a link to one, from its type in the
+// listing; only a link or a file system that gives no type costs a stat.
+void Classify(DIR* d, const struct dirent* e, DirEntry& out) {
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (S_ISDIR(st.st_mode))
+            type = DT_DIR;
+        else if (S_ISLNK(st.st_mode))
+            type = DT_LNK;
+        else
+            return;
+    }
+    if (type == DT_DIR) {
+        out.isDirectory = true;
+    } else if (type == DT_LNK) {
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+            out.isDirectory = true;
+            out.isFolderLink = true;
+        }
+    }
+}
+
+// The entries of an open folder, sorted. Each name's folded form is made
+// once, and the sort compares those: folding on every comparison of the
+// sort costs more than the listing itself on a large folder.
+std::vector<DirEntry> ReadSorted(DIR* d) {
+    std::vector<DirEntry> entries;
+    std::vector<std::string> keys;
+    for (;;) {
+        errno = 0;
+        const struct dirent* e = ::readdir(d);
+        if (!e) {
+            // An I/O error half way (a failing disk, a vanishing folder)
+            // makes the folder unreadable.
+            if (errno != 0) return {};
+            break;
+        }
+        const std::string_view name(e->d_name);
+        if (name == "." || name == "..") continue;
+        DirEntry& entry = entries.emplace_back();
+        entry.name.assign(name);
+        Classify(d, e, entry);
+        std::string& key = keys.emplace_back(name);
+        for (char& c : key) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+    }
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    // The folded keys compare as CompareNoCase's first steps do (first
+    // differing folded byte, then length); equal keys fall back to the bytes.
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = keys[a].compare(keys[b]);
+        if (c != 0) return c < 0;
+        return entries[a].name.compare(entries[b].name) < 0;
+    });
+    bool inOrder = true;
+    for (std::uint32_t i = 0; i < order.size() && inOrder; ++i) inOrder = order[i] == i;
+    if (inOrder) return entries;
+    std::vector<DirEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    return sorted;
+}
+
 class Walk {
   public:
-    explicit Walk(IWalkVisitor& visitor) : m_visitor(visitor) {}
+    Walk(IWalkVisitor& visitor, const std::string& start) : m_visitor(visitor), m_path(start) {}
 
-    // False when the visitor stopped the walk.
-    bool Folder(const std::string& dir, int depth) {
-        for (const DirEntry& entry : ListDirectory(dir)) {
+    // Walks the folder m_path names; false when the visitor stopped the
+    // walk. The folder stays open while its entries are visited, so that a
+    // visitor can open them relative to it.
+    bool Folder(int depth) {
+        const DirHandle d = OpenFolder(m_path);
+        if (!d) return true;
+        const std::vector<DirEntry> entries = ReadSorted(d.get());
+        const int fd = ::dirfd(d.get());
+        const std::size_t base = m_path.size();
+        for (const DirEntry& entry : entries) {
             if (entry.isFolderLink) continue;
-            const std::string path = JoinPath(dir, entry.name);
-            const WalkItem item{path, entry.name, depth};
+            m_path.resize(base);
+            m_path += kPathSep;
+            m_path += entry.name;
+            const WalkItem item{m_path, entry.name, depth, fd};
             if (entry.isDirectory) {
                 if (m_visitor.OnFolder(item) == IWalkVisitor::Step::Stop) return false;
-                if (!Folder(path, depth + 1)) return false;
+                if (!Folder(depth + 1)) return false;
+                m_path.resize(base);
+                m_path += kPathSep;
+                m_path += entry.name;
                 m_visitor.OnFolderDone(item);
             } else if (m_visitor.OnFile(item) == IWalkVisitor::Step::Stop) {
                 return false;
             }
         }
+        m_path.resize(base);
         return true;
     }
 
   private:
     IWalkVisitor& m_visitor;
+    // The path of the entry being visited; one buffer for the whole walk.
+    std::string m_path;
 };
 
 }  // namespace
@@ -79,23 +173,9 @@ bool IsPlainName(std::string_view name) {
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& dir) {
-    std::vector<DirEntry> out;
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(dir.empty() ? std::string(".") : dir), ec);
-    // Stepped with the non-throwing increment: an I/O error half way (a
-    // failing disk, a vanishing folder) makes the folder unreadable, never
-    // an exception.
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code dec;
-        const bool isDir = it->is_directory(dec);
-        const bool isLink = isDir && it->is_symlink(dec);
-        out.push_back({it->path().filename().string(), isDir, isLink});
-    }
-    if (ec) return {};
-    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) {
-        return CompareNoCase(a.name, b.name) < 0;
-    });
-    return out;
+    const DirHandle d = OpenFolder(dir);
+    if (!d) return {};
+    return ReadSorted(d.get());
 }
 
 std::vector<DirEntry> ScanFolder(const std::string& dir, std::string_view ext) {
@@ -108,5 +188,6 @@ std::vector<DirEntry> ScanFolder(const std::string& dir, std::string_view ext) {
 }
 
 bool WalkFolder(const std::string& startDir, IWalkVisitor& visitor) {
-    return Walk(visitor).Folder(startDir, 0);
+    Walk walk(visitor, startDir.empty() ? std::string(".") : startDir);
+    return walk.Folder(0);
 }

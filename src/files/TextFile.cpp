@@ -173,6 +173,26 @@ bool CTextReader::ReadLine(std::string& line) {
     return any;
 }
 
+long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size) {
+    // As OpenResolved: no waiting on a pipe, nothing but a regular file.
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    std::size_t have = 0;
+    while (have < size) {
+        const ssize_t got = ::read(fd, buffer + have, size - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return static_cast<long>(have);
+}
+
 bool ReadWholeFile(const std::string& path, std::string& content, std::size_t limit,
                    bool* truncated) {
     content.clear();

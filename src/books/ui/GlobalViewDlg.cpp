@@ -1,9 +1,12 @@
 #include "books/ui/GlobalViewDlg.h"
 
 #include <QTreeWidget>
+#include <algorithm>
+#include <utility>
 
 #include "books/ui/GlobalViewClient.h"
 #include "dialogs/Dialog149.h"
+#include "files/Directory.h"
 #include "platform/DataExchange.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
@@ -17,9 +20,13 @@ namespace {
 // Where an item keeps the exact bytes of its name.
 constexpr int kBytesRole = Qt::UserRole + 1;
 
+// The exact bytes of an item's name: its copy when it has one, its text
+// otherwise.
 std::string ItemBytes(const QTreeWidgetItem* item) {
     if (!item) return {};
-    const QByteArray b = item->data(0, kBytesRole).toByteArray();
+    const QVariant bytes = item->data(0, kBytesRole);
+    if (!bytes.isValid()) return FromQt(item->text(0));
+    const QByteArray b = bytes.toByteArray();
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
@@ -76,32 +83,72 @@ bool CGlobalViewDlg::OnInitDialog() {
     return true;
 }
 
-void CGlobalViewDlg::FillLibraryTree(const std::vector<std::string>& casterIds) {
-    // The logic has already put every node where the tree control would
-    // have, so the items are made in one pass, each list of children handed
-    // over whole.
-    struct Builder {
-        const QIcon* icons;
-        QTreeWidgetItem* Make(const LibraryNode& node) const {
-            auto* item = new QTreeWidgetItem();
-            item->setText(0, ToQt(node.text));
-            item->setData(0, kBytesRole,
-                          QByteArray(node.text.data(), static_cast<qsizetype>(node.text.size())));
-            item->setIcon(0, icons[IconIndex(node.kind)]);
-            if (!node.children.empty()) {
-                QList<QTreeWidgetItem*> children;
-                children.reserve(static_cast<qsizetype>(node.children.size()));
-                for (const LibraryNode& child : node.children) children.append(Make(child));
-                item->addChildren(children);
-            }
-            return item;
-        }
+namespace {
+
+// Makes the tree's items while the library is walked. Each list of children
+// is handed to its parent whole when its folder is done. An item keeps a
+// copy of its name's bytes only when its text would not give them back (a
+// name that is not UTF-8).
+class TreeItems : public ILibraryTreeVisitor {
+  public:
+    explicit TreeItems(const QIcon* icons) : m_icons(icons) { m_open.emplace_back(); }
+
+    void OnOpen(LibraryNode::Kind kind, std::string_view text) override {
+        m_open.push_back({Make(kind, text), {}});
+    }
+    void OnFile(std::string_view text) override {
+        m_open.back().children.append(Make(LibraryNode::Kind::File, text));
+    }
+    void OnClose(bool reorder) override {
+        Level done = std::move(m_open.back());
+        m_open.pop_back();
+        if (reorder) Sort(done.children);
+        done.item->addChildren(done.children);
+        m_open.back().children.append(done.item);
+    }
+
+    QList<QTreeWidgetItem*> TakeRoots() { return std::move(m_open.front().children); }
+
+  private:
+    struct Level {
+        QTreeWidgetItem* item = nullptr;
+        QList<QTreeWidgetItem*> children;
     };
-    const Builder builder{m_icons};
-    QList<QTreeWidgetItem*> roots;
-    for (const LibraryNode& root : BuildLibraryTree(casterIds)) roots.append(builder.Make(root));
+
+    QTreeWidgetItem* Make(LibraryNode::Kind kind, std::string_view text) const {
+        auto* item = new QTreeWidgetItem();
+        const QString shown = ToQt(text);
+        item->setText(0, shown);
+        if (!RoundTrips(text, shown))
+            item->setData(0, kBytesRole,
+                          QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        item->setIcon(0, m_icons[IconIndex(kind)]);
+        return item;
+    }
+
+    static void Sort(QList<QTreeWidgetItem*>& items) {
+        std::vector<std::pair<std::string, QTreeWidgetItem*>> keyed;
+        keyed.reserve(static_cast<std::size_t>(items.size()));
+        for (QTreeWidgetItem* item : items) keyed.emplace_back(ItemBytes(item), item);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return CompareNoCase(a.first, b.first) < 0;
+        });
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items[i] = keyed[static_cast<std::size_t>(i)].second;
+    }
+
+    const QIcon* m_icons;
+    // The folders being walked, innermost last, below a level for the roots.
+    std::vector<Level> m_open;
+};
+
+}  // namespace
+
+void CGlobalViewDlg::FillLibraryTree(const std::vector<std::string>& casterIds) {
+    TreeItems items(m_icons);
+    VisitLibraryTree(casterIds, items);
     m_tree->setUpdatesEnabled(false);
-    m_tree->addTopLevelItems(roots);
+    m_tree->addTopLevelItems(items.TakeRoots());
     m_tree->setUpdatesEnabled(true);
 }
 
