@@ -25,71 +25,100 @@ DirHandle OpenFolder(const std::string& dir) {
     return DirHandle(::opendir(dir.empty() ? "." : dir.c_str()));
 }
 
-// Whether an entry is a folder, and a link to one, from its type in the
-// listing; only a link or a file system that gives no type costs a stat.
-void Classify(DIR* d, const struct dirent* e, DirEntry& out) {
+// What a listing knows of one entry.
+struct EntryKind {
+    bool isDirectory = false;
+    bool isFolderLink = false;
+    bool isRegular = false;
+};
+
+// Whether an entry is a folder, a link to one, or a regular file, from its
+// type in the listing; only a link or a file system that gives no type costs
+// a stat.
+EntryKind Classify(DIR* d, const struct dirent* e) {
+    EntryKind kind;
     unsigned char type = e->d_type;
     if (type == DT_UNKNOWN) {
         struct stat st {};
-        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return kind;
         if (S_ISDIR(st.st_mode))
             type = DT_DIR;
         else if (S_ISLNK(st.st_mode))
             type = DT_LNK;
+        else if (S_ISREG(st.st_mode))
+            type = DT_REG;
         else
-            return;
+            return kind;
     }
+    kind.isRegular = type == DT_REG;
     if (type == DT_DIR) {
-        out.isDirectory = true;
+        kind.isDirectory = true;
     } else if (type == DT_LNK) {
         struct stat st {};
         if (::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
-            out.isDirectory = true;
-            out.isFolderLink = true;
+            kind.isDirectory = true;
+            kind.isFolderLink = true;
         }
     }
+    return kind;
 }
 
-// The entries of an open folder, sorted. Each name's folded form is made
-// once, and the sort compares those: folding on every comparison of the
-// sort costs more than the listing itself on a large folder.
-std::vector<DirEntry> ReadSorted(DIR* d) {
-    std::vector<DirEntry> entries;
-    std::vector<std::string> keys;
-    for (;;) {
-        errno = 0;
-        const struct dirent* e = ::readdir(d);
-        if (!e) {
-            // An I/O error half way (a failing disk, a vanishing folder)
-            // makes the folder unreadable.
-            if (errno != 0) return {};
-            break;
+// The sorted entries of one folder. The names and their folded forms lie in
+// one buffer, so a folder of thousands of files costs a few allocations, not
+// a few per file; each name is folded once, and the sort compares the folded
+// forms: folding on every comparison costs more than the listing itself.
+class Listing {
+  public:
+    struct Item {
+        std::uint32_t offset;  // of the name in m_text; its folded form follows it
+        std::uint32_t size;
+        EntryKind kind;
+    };
+
+    // False when the folder could not be read to its end.
+    bool Read(DIR* d) {
+        for (;;) {
+            errno = 0;
+            const struct dirent* e = ::readdir(d);
+            if (!e) {
+                // An I/O error half way (a failing disk, a vanishing folder)
+                // makes the folder unreadable.
+                if (errno != 0) return false;
+                break;
+            }
+            const std::string_view name(e->d_name);
+            if (name == "." || name == "..") continue;
+            const auto offset = static_cast<std::uint32_t>(m_text.size());
+            m_text.append(name);
+            m_text.push_back('\0');
+            for (const char c : name)
+                m_text.push_back(static_cast<char>(FoldAscii(static_cast<unsigned char>(c))));
+            m_text.push_back('\0');
+            m_items.push_back({offset, static_cast<std::uint32_t>(name.size()), Classify(d, e)});
         }
-        const std::string_view name(e->d_name);
-        if (name == "." || name == "..") continue;
-        DirEntry& entry = entries.emplace_back();
-        entry.name.assign(name);
-        Classify(d, e, entry);
-        std::string& key = keys.emplace_back(name);
-        for (char& c : key) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+        // The folded forms compare as CompareNoCase's first steps do (first
+        // differing folded byte, then length); equal ones fall back to the
+        // bytes.
+        std::sort(m_items.begin(), m_items.end(), [this](const Item& a, const Item& b) {
+            const int c = Key(a).compare(Key(b));
+            if (c != 0) return c < 0;
+            return Name(a).compare(Name(b)) < 0;
+        });
+        return true;
     }
-    std::vector<std::uint32_t> order(entries.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    // The folded keys compare as CompareNoCase's first steps do (first
-    // differing folded byte, then length); equal keys fall back to the bytes.
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = keys[a].compare(keys[b]);
-        if (c != 0) return c < 0;
-        return entries[a].name.compare(entries[b].name) < 0;
-    });
-    bool inOrder = true;
-    for (std::uint32_t i = 0; i < order.size() && inOrder; ++i) inOrder = order[i] == i;
-    if (inOrder) return entries;
-    std::vector<DirEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
-    return sorted;
-}
+
+    const std::vector<Item>& Items() const { return m_items; }
+    // Ends in a NUL.
+    std::string_view Name(const Item& i) const { return {m_text.data() + i.offset, i.size}; }
+
+  private:
+    std::string_view Key(const Item& i) const {
+        return {m_text.data() + i.offset + i.size + 1, i.size};
+    }
+
+    std::string m_text;
+    std::vector<Item> m_items;
+};
 
 class Walk {
   public:
@@ -101,21 +130,23 @@ class Walk {
     bool Folder(int depth) {
         const DirHandle d = OpenFolder(m_path);
         if (!d) return true;
-        const std::vector<DirEntry> entries = ReadSorted(d.get());
+        Listing listing;
+        if (!listing.Read(d.get())) return true;
         const int fd = ::dirfd(d.get());
         const std::size_t base = m_path.size();
-        for (const DirEntry& entry : entries) {
-            if (entry.isFolderLink) continue;
+        for (const Listing::Item& entry : listing.Items()) {
+            if (entry.kind.isFolderLink) continue;
+            const std::string_view name = listing.Name(entry);
             m_path.resize(base);
             m_path += kPathSep;
-            m_path += entry.name;
-            const WalkItem item{m_path, entry.name, depth, fd};
-            if (entry.isDirectory) {
+            m_path += name;
+            const WalkItem item{m_path, name, depth, fd, entry.kind.isRegular};
+            if (entry.kind.isDirectory) {
                 if (m_visitor.OnFolder(item) == IWalkVisitor::Step::Stop) return false;
                 if (!Folder(depth + 1)) return false;
                 m_path.resize(base);
                 m_path += kPathSep;
-                m_path += entry.name;
+                m_path += name;
                 m_visitor.OnFolderDone(item);
             } else if (m_visitor.OnFile(item) == IWalkVisitor::Step::Stop) {
                 return false;
@@ -174,8 +205,15 @@ bool IsPlainName(std::string_view name) {
 
 std::vector<DirEntry> ListDirectory(const std::string& dir) {
     const DirHandle d = OpenFolder(dir);
-    if (!d) return {};
-    return ReadSorted(d.get());
+    Listing listing;
+    if (!d || !listing.Read(d.get())) return {};
+    std::vector<DirEntry> out;
+    out.reserve(listing.Items().size());
+    for (const Listing::Item& i : listing.Items()) {
+        out.push_back({std::string(listing.Name(i)), i.kind.isDirectory, i.kind.isFolderLink,
+                       i.kind.isRegular});
+    }
+    return out;
 }
 
 std::vector<DirEntry> ScanFolder(const std::string& dir, std::string_view ext) {

@@ -173,24 +173,26 @@ bool CTextReader::ReadLine(std::string& line) {
     return any;
 }
 
-long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size) {
-    // As OpenResolved: no waiting on a pipe, nothing but a regular file.
-    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size,
+                  bool listedRegular) {
+    // As OpenResolved: no waiting on a pipe, nothing but a regular file. A
+    // name listed as a regular file that was replaced since by something
+    // else is opened without blocking either, and reads as it is.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const int fd = ::openat(folderFd, name, listedRegular ? flags | O_NOFOLLOW : flags);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!listedRegular && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
         return -1;
     }
-    std::size_t have = 0;
-    while (have < size) {
-        const ssize_t got = ::read(fd, buffer + have, size - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        have += static_cast<std::size_t>(got);
-    }
+    // A regular file gives all that is asked up to its end in one read.
+    ssize_t got;
+    do {
+        got = ::read(fd, buffer, size);
+    } while (got < 0 && errno == EINTR);
     ::close(fd);
-    return static_cast<long>(have);
+    return got < 0 ? 0 : static_cast<long>(got);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, std::size_t limit,

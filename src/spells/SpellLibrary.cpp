@@ -45,8 +45,8 @@ class SchoolNames : public IWalkVisitor {
     Step OnFile(const WalkItem& file) override {
         // Listed just now, so opened exactly as listed, in the folder the
         // walk holds open.
-        const long got =
-            ReadFileHead(file.folderFd, file.name.data(), m_head.data(), m_head.size());
+        const long got = ReadFileHead(file.folderFd, file.name.data(), m_head.data(), m_head.size(),
+                                      file.isRegular);
         if (got < 0) {
             ReportUnopenableFile(file.path, m_prompter);
             m_out.stopped = true;
