@@ -1,6 +1,11 @@
 #include "spells/SpellLibrary.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <thread>
 
 #include "files/TextFile.h"
 #include "spells/SchoolLookup.h"
@@ -34,34 +39,151 @@ std::string_view SecondLine(std::string_view head) {
     return line;
 }
 
-// The files whose second line passes the filter; one buffer serves every
-// file's head.
+// The files whose second line passes the filter. Reading the heads is
+// nearly all of a listing's time, and on a large library they are read by a
+// few threads at once: the walk collects the files of a few folders (each
+// folder kept open by a descriptor of its own), the threads read their heads
+// and test them, and the results are then taken in walk order, so the names,
+// and a file that cannot be opened, come out as a one-by-one walk gives
+// them. The threads only read files; nothing else is shared.
 class SchoolNames : public IWalkVisitor {
   public:
     SchoolNames(const SchoolFilter& filter, IPrompter& prompter, SpellListing& out)
-        : m_filter(filter), m_prompter(prompter), m_out(out), m_head(kSpellHeadBytes) {}
+        : m_filter(filter), m_prompter(prompter), m_out(out) {}
+    ~SchoolNames() override { CloseFolders(); }
+    SchoolNames(const SchoolNames&) = delete;
+    SchoolNames& operator=(const SchoolNames&) = delete;
 
-    Step OnFolder(const WalkItem& /*folder*/) override { return Step::Continue; }
+    Step OnFolder(const WalkItem& /*folder*/) override { return Flushed(); }
+    void OnFolderDone(const WalkItem& /*folder*/) override { Flushed(); }
     Step OnFile(const WalkItem& file) override {
-        // Listed just now, so opened exactly as listed, in the folder the
-        // walk holds open.
-        const long got = ReadFileHead(file.folderFd, file.name.data(), m_head.data(), m_head.size(),
-                                      file.isRegular);
-        if (got < 0) {
-            ReportUnopenableFile(file.path, m_prompter);
-            m_out.stopped = true;
-            return Step::Stop;
+        if (m_out.stopped) return Step::Stop;
+        // Files between two folder events lie in one folder.
+        if (m_newFolder) {
+            const int fd = ::fcntl(file.folderFd, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0) return ReadNow(file);
+            m_folders.push_back(fd);
+            m_newFolder = false;
         }
-        const std::string_view head(m_head.data(), static_cast<std::size_t>(got));
-        if (m_filter.Matches(SecondLine(head))) m_out.names.emplace_back(FileTitle(file.name));
+        m_files.push_back({static_cast<std::uint32_t>(m_folders.size() - 1),
+                           static_cast<std::uint32_t>(m_text.size()),
+                           static_cast<std::uint32_t>(file.name.size()), file.isRegular});
+        m_text.append(file.name);
+        m_text.push_back('\0');
+        m_text.append(file.path);
+        m_text.push_back('\0');
         return Step::Continue;
     }
 
+    // Reads what is left; the walk is over.
+    void Finish() { Flush(); }
+
   private:
+    struct File {
+        std::uint32_t folder;  // index into m_folders
+        std::uint32_t offset;  // of the name in m_text; the path follows it
+        std::uint32_t size;
+        bool isRegular;
+    };
+    enum : unsigned char { kNoMatch, kMatch, kUnopenable };
+
+    // The most folders held open at once, and the least work worth a thread.
+    static constexpr std::size_t kMaxFolders = 32;
+    static constexpr std::size_t kFilesPerThread = 256;
+    static constexpr unsigned kMaxThreads = 4;
+
+    Step Flushed() {
+        m_newFolder = true;
+        if (m_folders.size() >= kMaxFolders) Flush();
+        return m_out.stopped ? Step::Stop : Step::Continue;
+    }
+
+    const char* Name(const File& f) const { return m_text.data() + f.offset; }
+    std::string_view Path(const File& f) const {
+        const char* p = m_text.data() + f.offset + f.size + 1;
+        return {p, std::char_traits<char>::length(p)};
+    }
+
+    unsigned char Test(int folderFd, const char* name, bool isRegular, char* head) const {
+        const long got = ReadFileHead(folderFd, name, head, kSpellHeadBytes, isRegular);
+        if (got < 0) return kUnopenable;
+        return m_filter.Matches(SecondLine({head, static_cast<std::size_t>(got)})) ? kMatch
+                                                                                   : kNoMatch;
+    }
+
+    // A file whose folder could not be held: read on the spot.
+    Step ReadNow(const WalkItem& file) {
+        Flush();
+        if (m_out.stopped) return Step::Stop;
+        std::vector<char> head(kSpellHeadBytes);
+        const unsigned char r = Test(file.folderFd, file.name.data(), file.isRegular, head.data());
+        return Take(r, file.name, file.path) ? Step::Continue : Step::Stop;
+    }
+
+    // False when the file could not be opened: its box is shown and the
+    // listing ends.
+    bool Take(unsigned char result, std::string_view name, std::string_view path) {
+        if (result == kUnopenable) {
+            ReportUnopenableFile(std::string(path), m_prompter);
+            m_out.stopped = true;
+            return false;
+        }
+        if (result == kMatch) m_out.names.emplace_back(FileTitle(name));
+        return true;
+    }
+
+    void Flush() {
+        if (m_out.stopped) {
+            Clear();
+            return;
+        }
+        std::vector<unsigned char> results(m_files.size());
+        auto work = [this, &results](std::size_t begin, std::size_t end) {
+            std::vector<char> head(kSpellHeadBytes);
+            for (std::size_t i = begin; i < end; ++i) {
+                const File& f = m_files[i];
+                results[i] = Test(m_folders[f.folder], Name(f), f.isRegular, head.data());
+            }
+        };
+        const std::size_t n = m_files.size();
+        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+        const auto threads = static_cast<std::size_t>(
+            std::min<std::size_t>({kMaxThreads, hw, n / kFilesPerThread + 1}));
+        {
+            std::vector<std::jthread> helpers;
+            const std::size_t step = (n + threads - 1) / threads;
+            for (std::size_t t = 1; t < threads; ++t) {
+                const std::size_t begin = std::min(n, t * step);
+                const std::size_t end = std::min(n, begin + step);
+                helpers.emplace_back(work, begin, end);
+            }
+            work(0, std::min(n, step));
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const File& f = m_files[i];
+            if (!Take(results[i], {Name(f), f.size}, Path(f))) break;
+        }
+        Clear();
+    }
+
+    void Clear() {
+        CloseFolders();
+        m_files.clear();
+        m_text.clear();
+        m_newFolder = true;
+    }
+    void CloseFolders() {
+        for (const int fd : m_folders) ::close(fd);
+        m_folders.clear();
+    }
+
     const SchoolFilter& m_filter;
     IPrompter& m_prompter;
     SpellListing& m_out;
-    std::vector<char> m_head;
+    std::vector<int> m_folders;
+    std::vector<File> m_files;
+    std::string m_text;
+    bool m_newFolder = true;
 };
 
 bool TextLess(const LibraryNode& a, const LibraryNode& b) {
@@ -172,6 +294,7 @@ SpellListing ListSpellNames(const std::string& startDir, const SchoolFilter& fil
     if (startDir.empty()) return out;
     SchoolNames walk(filter, prompter, out);
     WalkFolder(ResolveCaseTolerant(startDir), walk);
+    walk.Finish();
     return out;
 }
 
