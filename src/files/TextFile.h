@@ -87,6 +87,7 @@ bool ReadWholeFile(const std::string& path, std::string& content,
 long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size,
                   bool listedRegular);
 
-// Writes `content` to `path` through a temporary file beside it that is then
-// renamed over it, so a failed write never leaves half a file behind.
+// Writes `content` to `path` through a temporary file beside it that is
+// flushed to the disk and renamed over it (CAtomicFile), so a failed write or
+// a crash never leaves half a file behind.
 bool WriteFileAtomically(const std::string& path, std::string_view content);

@@ -5,13 +5,18 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "dialogs/Dialog101.h"
 #include "dialogs/Dialog102.h"
 #include "dialogs/Dialog111.h"
 #include "dialogs/Dialog114.h"
 #include "dialogs/Dialog115.h"
 #include "dialogs/Dialog118.h"
 #include "dialogs/Dialog141.h"
+#include "dialogs/Dialog142.h"
+#include "dialogs/Dialog143.h"
 #include "dialogs/Dialog149.h"
+#include "dialogs/Dialog159.h"
+#include "dialogs/Dialog161.h"
 #include "dialogs/Dialog162.h"
 #include "platform/Dialog.h"
 #include "ui/UiTest.h"
@@ -101,6 +106,34 @@ class TemplatesTest : public QObject {
         QTest::newRow("149 Global View")
             << TemplateFn(Dialog149) << QList<int>{IDC_LIBRARY_TREE, IDC_ADD_SPELL, 2};
         QTest::newRow("114 About") << TemplateFn(Dialog114) << QList<int>{1, IDC_PLAY_ANIMATION};
+        QTest::newRow("159 Spell Book Manager") << TemplateFn(Dialog159)
+                                                << QList<int>{IDC_BOOK_LIST,
+                                                              IDC_MODIFIED,
+                                                              IDC_BOOK_TREE,
+                                                              IDC_SPELL_ADD,
+                                                              IDC_SPELL_DELETE,
+                                                              IDC_SPELL_VIEW,
+                                                              IDC_AUTOVIEW,
+                                                              IDC_BOOK_ADD,
+                                                              IDC_BOOK_DELETE,
+                                                              IDC_BOOK_PRINT,
+                                                              IDC_TO_RTF,
+                                                              IDC_TO_HTML,
+                                                              2};
+        QTest::newRow("161 Select Caster")
+            << TemplateFn(Dialog161) << QList<int>{IDC_BOOK_NAME, 1, 2};
+        QTest::newRow("101 search Type")
+            << TemplateFn(Dialog101)
+            << QList<int>{IDC_SEARCH_CASTER, IDC_SEARCH_LEVELS,  IDC_LEVELS_ALL,
+                          IDC_LEVELS_CLEAR,  IDC_SEARCH_SCHOOLS, IDC_SCHOOLS_ALL,
+                          IDC_SCHOOLS_CLEAR, IDC_ONLY_REVERSIBLE};
+        QTest::newRow("142 search String")
+            << TemplateFn(Dialog142)
+            << QList<int>{IDC_GLOBAL_STRING,          IDC_RANGE_CONDITION,
+                          IDC_COMPONENT_CONDITION,    IDC_DURATION_CONDITION,
+                          IDC_CASTING_TIME_CONDITION, IDC_AREA_CONDITION,
+                          IDC_SAVING_THROW_CONDITION, IDC_SEARCH_SYNTAX};
+        QTest::newRow("143 search Found") << TemplateFn(Dialog143) << QList<int>{IDC_FOUND_LIST};
     }
     void tabFollowsTheControlTable() {
         QFETCH(TemplateFn, tmpl);
@@ -142,6 +175,8 @@ class TemplatesTest : public QObject {
         QTest::newRow("115") << TemplateFn(Dialog115);
         QTest::newRow("118") << TemplateFn(Dialog118);
         QTest::newRow("141") << TemplateFn(Dialog141);
+        QTest::newRow("101") << TemplateFn(Dialog101);
+        QTest::newRow("142") << TemplateFn(Dialog142);
     }
     void labelsFitAndKeepTheirGap() {
         QFETCH(TemplateFn, tmpl);
