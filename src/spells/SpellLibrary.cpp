@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 
 #include "files/TextFile.h"
@@ -155,7 +156,12 @@ class SchoolNames : public IWalkVisitor {
             for (std::size_t t = 1; t < threads; ++t) {
                 const std::size_t begin = std::min(n, t * step);
                 const std::size_t end = std::min(n, begin + step);
-                helpers.emplace_back(work, begin, end);
+                try {
+                    helpers.emplace_back(work, begin, end);
+                } catch (const std::system_error&) {
+                    // No thread to be had: this one does that part too.
+                    work(begin, end);
+                }
             }
             work(0, std::min(n, step));
         }
