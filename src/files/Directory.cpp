@@ -29,12 +29,10 @@ DirHandle OpenFolder(const std::string& dir) {
 struct EntryKind {
     bool isDirectory = false;
     bool isFolderLink = false;
-    bool isRegular = false;
 };
 
-// Whether an entry is a folder, a link to one, or a regular file, from its
-// type in the listing; only a link or a file system that gives no type costs
-// a stat.
+// Whether an entry is a folder or a link to one, from its type in the
+// listing; only a link or a file system that gives no type costs a stat.
 EntryKind Classify(DIR* d, const struct dirent* e) {
     EntryKind kind;
     unsigned char type = e->d_type;
@@ -45,12 +43,9 @@ EntryKind Classify(DIR* d, const struct dirent* e) {
             type = DT_DIR;
         else if (S_ISLNK(st.st_mode))
             type = DT_LNK;
-        else if (S_ISREG(st.st_mode))
-            type = DT_REG;
         else
             return kind;
     }
-    kind.isRegular = type == DT_REG;
     if (type == DT_DIR) {
         kind.isDirectory = true;
     } else if (type == DT_LNK) {
@@ -140,7 +135,7 @@ class Walk {
             m_path.resize(base);
             m_path += kPathSep;
             m_path += name;
-            const WalkItem item{m_path, name, depth, fd, entry.kind.isRegular};
+            const WalkItem item{m_path, name, depth, fd};
             if (entry.kind.isDirectory) {
                 if (m_visitor.OnFolder(item) == IWalkVisitor::Step::Stop) return false;
                 if (!Folder(depth + 1)) return false;
@@ -210,8 +205,7 @@ std::vector<DirEntry> ListDirectory(const std::string& dir) {
     std::vector<DirEntry> out;
     out.reserve(listing.Items().size());
     for (const Listing::Item& i : listing.Items()) {
-        out.push_back({std::string(listing.Name(i)), i.kind.isDirectory, i.kind.isFolderLink,
-                       i.kind.isRegular});
+        out.push_back({std::string(listing.Name(i)), i.kind.isDirectory, i.kind.isFolderLink});
     }
     return out;
 }

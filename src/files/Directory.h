@@ -34,8 +34,6 @@ struct DirEntry {
     // A symbolic link to a folder. The walk leaves these out: a link back up
     // the tree would make it endless.
     bool isFolderLink = false;
-    // The listing itself said this is a regular file (not a link to one).
-    bool isRegular = false;
 };
 
 // Every entry of a directory except "." and "..", sorted by CompareNoCase.
@@ -56,7 +54,6 @@ struct WalkItem {
     // The open folder that holds the entry, valid during the call: the entry
     // opens relative to it (openat) without the path being looked up again.
     int folderFd;
-    bool isRegular;  // as DirEntry::isRegular
 };
 
 // Told of every entry below a folder, depth-first: a subfolder is announced,

@@ -175,16 +175,12 @@ bool CTextReader::ReadLine(std::string& line) {
     return any;
 }
 
-long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size,
-                  bool listedRegular) {
-    // As OpenResolved: no waiting on a pipe, nothing but a regular file. A
-    // name listed as a regular file that was replaced since by something
-    // else is opened without blocking either, and reads as it is.
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    const int fd = ::openat(folderFd, name, listedRegular ? flags | O_NOFOLLOW : flags);
+long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size) {
+    // As OpenResolved: no waiting on a pipe, nothing but a regular file.
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat st {};
-    if (!listedRegular && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }

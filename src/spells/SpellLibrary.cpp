@@ -68,7 +68,7 @@ class SchoolNames : public IWalkVisitor {
         }
         m_files.push_back({static_cast<std::uint32_t>(m_folders.size() - 1),
                            static_cast<std::uint32_t>(m_text.size()),
-                           static_cast<std::uint32_t>(file.name.size()), file.isRegular});
+                           static_cast<std::uint32_t>(file.name.size())});
         m_text.append(file.name);
         m_text.push_back('\0');
         m_text.append(file.path);
@@ -84,7 +84,6 @@ class SchoolNames : public IWalkVisitor {
         std::uint32_t folder;  // index into m_folders
         std::uint32_t offset;  // of the name in m_text; the path follows it
         std::uint32_t size;
-        bool isRegular;
     };
     enum : unsigned char { kNoMatch, kMatch, kUnopenable };
 
@@ -105,8 +104,8 @@ class SchoolNames : public IWalkVisitor {
         return {p, std::char_traits<char>::length(p)};
     }
 
-    unsigned char Test(int folderFd, const char* name, bool isRegular, char* head) const {
-        const long got = ReadFileHead(folderFd, name, head, kSpellHeadBytes, isRegular);
+    unsigned char Test(int folderFd, const char* name, char* head) const {
+        const long got = ReadFileHead(folderFd, name, head, kSpellHeadBytes);
         if (got < 0) return kUnopenable;
         return m_filter.Matches(SecondLine({head, static_cast<std::size_t>(got)})) ? kMatch
                                                                                    : kNoMatch;
@@ -117,7 +116,7 @@ class SchoolNames : public IWalkVisitor {
         Flush();
         if (m_out.stopped) return Step::Stop;
         std::vector<char> head(kSpellHeadBytes);
-        const unsigned char r = Test(file.folderFd, file.name.data(), file.isRegular, head.data());
+        const unsigned char r = Test(file.folderFd, file.name.data(), head.data());
         return Take(r, file.name, file.path) ? Step::Continue : Step::Stop;
     }
 
@@ -143,7 +142,7 @@ class SchoolNames : public IWalkVisitor {
             std::vector<char> head(kSpellHeadBytes);
             for (std::size_t i = begin; i < end; ++i) {
                 const File& f = m_files[i];
-                results[i] = Test(m_folders[f.folder], Name(f), f.isRegular, head.data());
+                results[i] = Test(m_folders[f.folder], Name(f), head.data());
             }
         };
         const std::size_t n = m_files.size();
