@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "books/ui/GlobalViewClient.h"
+#include "books/ui/TreeItems.h"
 #include "dialogs/Dialog149.h"
 #include "files/Directory.h"
 #include "platform/DataExchange.h"
@@ -16,26 +17,6 @@
 #include "spells/SpellWords.h"
 
 namespace {
-
-// Where an item keeps the exact bytes of its name.
-constexpr int kBytesRole = Qt::UserRole + 1;
-
-// The exact bytes of an item's name: its copy when it has one, its text
-// otherwise.
-std::string ItemBytes(const QTreeWidgetItem* item) {
-    if (!item) return {};
-    const QVariant bytes = item->data(0, kBytesRole);
-    if (!bytes.isValid()) return FromQt(item->text(0));
-    const QByteArray b = bytes.toByteArray();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
-QIcon TreeIcon(int normalId, int selectedId) {
-    QIcon icon;
-    icon.addPixmap(LoadIcon(normalId).pixmap(16, 16), QIcon::Normal);
-    icon.addPixmap(LoadIcon(selectedId).pixmap(16, 16), QIcon::Selected);
-    return icon;
-}
 
 int IconIndex(LibraryNode::Kind kind) {
     switch (kind) {
@@ -86,12 +67,10 @@ bool CGlobalViewDlg::OnInitDialog() {
 namespace {
 
 // Makes the tree's items while the library is walked. Each list of children
-// is handed to its parent whole when its folder is done. An item keeps a
-// copy of its name's bytes only when its text would not give them back (a
-// name that is not UTF-8).
-class TreeItems : public ILibraryTreeVisitor {
+// is handed to its parent whole when its folder is done.
+class TreeBuilder : public ILibraryTreeVisitor {
   public:
-    explicit TreeItems(const QIcon* icons) : m_icons(icons) { m_open.emplace_back(); }
+    explicit TreeBuilder(const QIcon* icons) : m_icons(icons) { m_open.emplace_back(); }
 
     void OnOpen(LibraryNode::Kind kind, std::string_view text) override {
         m_open.push_back({Make(kind, text), {}});
@@ -117,12 +96,7 @@ class TreeItems : public ILibraryTreeVisitor {
 
     QTreeWidgetItem* Make(LibraryNode::Kind kind, std::string_view text) const {
         auto* item = new QTreeWidgetItem();
-        const QString shown = ToQt(text);
-        item->setText(0, shown);
-        if (!RoundTrips(text, shown))
-            item->setData(0, kBytesRole,
-                          QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-        item->setIcon(0, m_icons[IconIndex(kind)]);
+        SetItem(item, text, m_icons[IconIndex(kind)]);
         return item;
     }
 
@@ -145,7 +119,7 @@ class TreeItems : public ILibraryTreeVisitor {
 }  // namespace
 
 void CGlobalViewDlg::FillLibraryTree(const std::vector<std::string>& casterIds) {
-    TreeItems items(m_icons);
+    TreeBuilder items(m_icons);
     VisitLibraryTree(casterIds, items);
     m_tree->setUpdatesEnabled(false);
     m_tree->addTopLevelItems(items.TakeRoots());
