@@ -1,10 +1,13 @@
 #include "files/Directory.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
-namespace fs = std::filesystem;
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -12,29 +15,146 @@ unsigned char FoldAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
+// An open folder, closed when it goes.
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+DirHandle OpenFolder(const std::string& dir) {
+    return DirHandle(::opendir(dir.empty() ? "." : dir.c_str()));
+}
+
+// What a listing knows of one entry.
+struct EntryKind {
+    bool isDirectory = false;
+    bool isFolderLink = false;
+};
+
+// Whether an entry is a folder or a link to one, from its type in the
+// listing; only a link or a file system that gives no type costs a stat.
+EntryKind Classify(DIR* d, const struct dirent* e) {
+    EntryKind kind;
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return kind;
+        if (S_ISDIR(st.st_mode))
+            type = DT_DIR;
+        else if (S_ISLNK(st.st_mode))
+            type = DT_LNK;
+        else
+            return kind;
+    }
+    if (type == DT_DIR) {
+        kind.isDirectory = true;
+    } else if (type == DT_LNK) {
+        struct stat st {};
+        if (::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+            kind.isDirectory = true;
+            kind.isFolderLink = true;
+        }
+    }
+    return kind;
+}
+
+// The sorted entries of one folder. The names and their folded forms lie in
+// one buffer, so a folder of thousands of files costs a few allocations, not
+// a few per file; each name is folded once, and the sort compares the folded
+// forms: folding on every comparison costs more than the listing itself.
+class Listing {
+  public:
+    struct Item {
+        std::uint32_t offset;  // of the name in m_text; its folded form follows it
+        std::uint32_t size;
+        EntryKind kind;
+    };
+
+    // False when the folder could not be read to its end.
+    bool Read(DIR* d) {
+        for (;;) {
+            errno = 0;
+            const struct dirent* e = ::readdir(d);
+            if (!e) {
+                // An I/O error half way (a failing disk, a vanishing folder)
+                // makes the folder unreadable.
+                if (errno != 0) return false;
+                break;
+            }
+            const std::string_view name(e->d_name);
+            if (name == "." || name == "..") continue;
+            const auto offset = static_cast<std::uint32_t>(m_text.size());
+            m_text.append(name);
+            m_text.push_back('\0');
+            for (const char c : name)
+                m_text.push_back(static_cast<char>(FoldAscii(static_cast<unsigned char>(c))));
+            m_text.push_back('\0');
+            m_items.push_back({offset, static_cast<std::uint32_t>(name.size()), Classify(d, e)});
+        }
+        // The folded forms compare as CompareNoCase's first steps do (first
+        // differing folded byte, then length); equal ones fall back to the
+        // bytes.
+        std::sort(m_items.begin(), m_items.end(), [this](const Item& a, const Item& b) {
+            const int c = Key(a).compare(Key(b));
+            if (c != 0) return c < 0;
+            return Name(a).compare(Name(b)) < 0;
+        });
+        return true;
+    }
+
+    const std::vector<Item>& Items() const { return m_items; }
+    // Ends in a NUL.
+    std::string_view Name(const Item& i) const { return {m_text.data() + i.offset, i.size}; }
+
+  private:
+    std::string_view Key(const Item& i) const {
+        return {m_text.data() + i.offset + i.size + 1, i.size};
+    }
+
+    std::string m_text;
+    std::vector<Item> m_items;
+};
+
 class Walk {
   public:
-    explicit Walk(IWalkVisitor& visitor) : m_visitor(visitor) {}
+    Walk(IWalkVisitor& visitor, const std::string& start) : m_visitor(visitor), m_path(start) {}
 
-    // False when the visitor stopped the walk.
-    bool Folder(const std::string& dir, int depth) {
-        for (const DirEntry& entry : ListDirectory(dir)) {
-            if (entry.isFolderLink) continue;
-            const std::string path = JoinPath(dir, entry.name);
-            const WalkItem item{path, entry.name, depth};
-            if (entry.isDirectory) {
+    // Walks the folder m_path names; false when the visitor stopped the
+    // walk. The folder stays open while its entries are visited, so that a
+    // visitor can open them relative to it.
+    bool Folder(int depth) {
+        const DirHandle d = OpenFolder(m_path);
+        if (!d) return true;
+        Listing listing;
+        if (!listing.Read(d.get())) return true;
+        const int fd = ::dirfd(d.get());
+        const std::size_t base = m_path.size();
+        for (const Listing::Item& entry : listing.Items()) {
+            if (entry.kind.isFolderLink) continue;
+            const std::string_view name = listing.Name(entry);
+            m_path.resize(base);
+            m_path += kPathSep;
+            m_path += name;
+            const WalkItem item{m_path, name, depth, fd};
+            if (entry.kind.isDirectory) {
                 if (m_visitor.OnFolder(item) == IWalkVisitor::Step::Stop) return false;
-                if (!Folder(path, depth + 1)) return false;
+                if (!Folder(depth + 1)) return false;
+                m_path.resize(base);
+                m_path += kPathSep;
+                m_path += name;
                 m_visitor.OnFolderDone(item);
             } else if (m_visitor.OnFile(item) == IWalkVisitor::Step::Stop) {
                 return false;
             }
         }
+        m_path.resize(base);
         return true;
     }
 
   private:
     IWalkVisitor& m_visitor;
+    // The path of the entry being visited; one buffer for the whole walk.
+    std::string m_path;
 };
 
 }  // namespace
@@ -79,22 +199,14 @@ bool IsPlainName(std::string_view name) {
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& dir) {
+    const DirHandle d = OpenFolder(dir);
+    Listing listing;
+    if (!d || !listing.Read(d.get())) return {};
     std::vector<DirEntry> out;
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(dir.empty() ? std::string(".") : dir), ec);
-    // Stepped with the non-throwing increment: an I/O error half way (a
-    // failing disk, a vanishing folder) makes the folder unreadable, never
-    // an exception.
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code dec;
-        const bool isDir = it->is_directory(dec);
-        const bool isLink = isDir && it->is_symlink(dec);
-        out.push_back({it->path().filename().string(), isDir, isLink});
+    out.reserve(listing.Items().size());
+    for (const Listing::Item& i : listing.Items()) {
+        out.push_back({std::string(listing.Name(i)), i.kind.isDirectory, i.kind.isFolderLink});
     }
-    if (ec) return {};
-    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) {
-        return CompareNoCase(a.name, b.name) < 0;
-    });
     return out;
 }
 
@@ -108,5 +220,6 @@ std::vector<DirEntry> ScanFolder(const std::string& dir, std::string_view ext) {
 }
 
 bool WalkFolder(const std::string& startDir, IWalkVisitor& visitor) {
-    return Walk(visitor).Folder(startDir, 0);
+    Walk walk(visitor, startDir.empty() ? std::string(".") : startDir);
+    return walk.Folder(0);
 }

@@ -49,8 +49,11 @@ std::vector<DirEntry> ScanFolder(const std::string& dir, std::string_view ext = 
 // What the library walk hands its visitor for each entry.
 struct WalkItem {
     const std::string& path;  // the folder walked + "/" + name
-    std::string_view name;
-    int depth;  // 0 for the entries of the start folder
+    std::string_view name;    // ends in a NUL, so name.data() is a C string
+    int depth;                // 0 for the entries of the start folder
+    // The open folder that holds the entry, valid during the call: the entry
+    // opens relative to it (openat) without the path being looked up again.
+    int folderFd;
 };
 
 // Told of every entry below a folder, depth-first: a subfolder is announced,

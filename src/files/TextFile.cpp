@@ -206,6 +206,24 @@ bool CTextReader::ReadLine(std::string& line) {
     return any;
 }
 
+long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size) {
+    // As OpenResolved: no waiting on a pipe, nothing but a regular file.
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    // A regular file gives all that is asked up to its end in one read.
+    ssize_t got;
+    do {
+        got = ::read(fd, buffer, size);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return got < 0 ? 0 : static_cast<long>(got);
+}
+
 bool ReadWholeFile(const std::string& path, std::string& content, std::size_t limit,
                    bool* truncated) {
     content.clear();

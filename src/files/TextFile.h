@@ -86,6 +86,12 @@ class CTextReader {
 bool ReadWholeFile(const std::string& path, std::string& content,
                    std::size_t limit = kMaxTextFileBytes, bool* truncated = nullptr);
 
+// The start of the regular file `name` in the open folder `folderFd`
+// (AT_FDCWD: the working directory), up to `size` bytes into `buffer`: a
+// listing's read of a file head, one open and one read. The number of bytes
+// read, or -1 when the file cannot be opened or is not a regular file.
+long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size);
+
 // Writes `content` to `path` through a temporary file beside it that is
 // flushed to the disk and renamed over it (CAtomicFile), so a failed write or
 // a crash never leaves half a file behind.

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "files/TextFile.h"
 #include "platform/Text.h"
@@ -17,6 +18,9 @@ constexpr int kDataRole = Qt::UserRole + 2;
 QVariant BytesVariant(const std::string& s) {
     return QVariant(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
 }
+
+// Whether an entry with display text `shown` needs a copy of its bytes.
+bool NeedsBytes(const std::string& text, const QString& shown) { return !RoundTrips(text, shown); }
 
 std::string BytesFrom(const QVariant& v, const QString& fallback) {
     if (v.isValid()) {
@@ -48,12 +52,44 @@ int CompareForSortedControl(const std::string& a, const std::string& b) {
     return CompareNoCase(a, b);
 }
 
+CComboBox::CComboBox(QWidget* w)
+    : m_box(qobject_cast<QComboBox*>(w)), m_sorted(m_box && IsSorted(m_box)) {}
+
 int CComboBox::AddString(const std::string& text) {
     if (!m_box) return CB_ERR;
-    int pos = m_box->count();
-    if (IsSorted(m_box))
-        pos = SortedPosition(m_box->count(), text, [this](int i) { return GetLBText(i); });
+    const int count = m_box->count();
+    int pos = count;
+    // Most texts arrive in order: one comparison with the last entry places them.
+    if (m_sorted && count > 0 && CompareForSortedControl(GetLBText(count - 1), text) > 0)
+        pos = SortedPosition(count - 1, text, [this](int i) { return GetLBText(i); });
     return InsertString(pos, text);
+}
+
+void CComboBox::AddStrings(const std::vector<std::string>& texts) {
+    if (!m_box || texts.empty()) return;
+    const auto inOrder = [](const std::string& a, const std::string& b) {
+        return CompareForSortedControl(a, b) < 0;
+    };
+    const int count = m_box->count();
+    const bool append =
+        !m_sorted ||
+        (std::is_sorted(texts.begin(), texts.end(), inOrder) &&
+         (count == 0 || CompareForSortedControl(GetLBText(count - 1), texts.front()) <= 0));
+    if (!append) {
+        for (const std::string& text : texts) AddString(text);
+        return;
+    }
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) shown.append(ToQt(text));
+    const QSignalBlocker block(m_box);
+    const int before = m_box->currentIndex();
+    m_box->insertItems(count, shown);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (NeedsBytes(texts[i], shown[static_cast<qsizetype>(i)]))
+            m_box->setItemData(count + static_cast<int>(i), BytesVariant(texts[i]), kBytesRole);
+    }
+    if (before < 0) m_box->setCurrentIndex(-1);
 }
 
 int CComboBox::InsertString(int index, const std::string& text) {
@@ -61,8 +97,9 @@ int CComboBox::InsertString(int index, const std::string& text) {
     if (index < 0 || index > m_box->count()) index = m_box->count();
     const QSignalBlocker block(m_box);
     const int before = m_box->currentIndex();
-    m_box->insertItem(index, ToQt(text));
-    m_box->setItemData(index, BytesVariant(text), kBytesRole);
+    const QString shown = ToQt(text);
+    m_box->insertItem(index, shown);
+    if (NeedsBytes(text, shown)) m_box->setItemData(index, BytesVariant(text), kBytesRole);
     // Inserting never changes what the user sees as chosen.
     if (before < 0) m_box->setCurrentIndex(-1);
     return index;
@@ -115,12 +152,16 @@ int CComboBox::GetItemData(int index) const {
     return m_box->itemData(index, kDataRole).toInt();
 }
 
+CListBox::CListBox(QWidget* w)
+    : m_list(qobject_cast<QListWidget*>(w)), m_sorted(m_list && IsSorted(m_list)) {}
+
 int CListBox::AddString(const std::string& text) {
     if (!m_list) return LB_ERR;
-    if (m_list->count() >= kListBoxCapacity) return LB_ERRSPACE;
-    int pos = m_list->count();
-    if (IsSorted(m_list))
-        pos = SortedPosition(m_list->count(), text, [this](int i) { return GetText(i); });
+    const int count = m_list->count();
+    if (count >= kListBoxCapacity) return LB_ERRSPACE;
+    int pos = count;
+    if (m_sorted && count > 0 && CompareForSortedControl(GetText(count - 1), text) > 0)
+        pos = SortedPosition(count - 1, text, [this](int i) { return GetText(i); });
     return InsertString(pos, text);
 }
 
@@ -128,8 +169,9 @@ int CListBox::InsertString(int index, const std::string& text) {
     if (!m_list) return LB_ERR;
     if (m_list->count() >= kListBoxCapacity) return LB_ERRSPACE;
     if (index < 0 || index > m_list->count()) index = m_list->count();
-    auto* item = new QListWidgetItem(ToQt(text));
-    item->setData(kBytesRole, BytesVariant(text));
+    const QString shown = ToQt(text);
+    auto* item = new QListWidgetItem(shown);
+    if (NeedsBytes(text, shown)) item->setData(kBytesRole, BytesVariant(text));
     const QSignalBlocker block(m_list);
     m_list->insertItem(index, item);
     return index;

@@ -6,10 +6,12 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 // Thin handles on the controls of a dialog, in the terms the dialogs are
-// written in. Each holds the control's strings as bytes beside their display
-// text, so a name read back from a list is the exact name that was put in.
+// written in. A name read back from a list is the exact name that was put
+// in: an entry whose display text would not give its bytes back (a name that
+// is not UTF-8) keeps a copy of them.
 // A sorting list or combo keeps its entries case-insensitively ordered (ASCII
 // letters folded, then bytewise), the order the tools' lists have always had,
 // and AddString returns the position.
@@ -24,10 +26,13 @@ inline constexpr int kListBoxCapacity = 32767;
 
 class CComboBox {
   public:
-    explicit CComboBox(QWidget* w) : m_box(qobject_cast<QComboBox*>(w)) {}
+    explicit CComboBox(QWidget* w);
     QComboBox* widget() const { return m_box; }
 
     int AddString(const std::string& text);
+    // The same as AddString of each text in turn. Texts that arrive in the
+    // control's order (as a sorted listing does) go in with one insertion.
+    void AddStrings(const std::vector<std::string>& texts);
     int InsertString(int index, const std::string& text);
     int DeleteString(int index);
     void ResetContent();
@@ -42,11 +47,12 @@ class CComboBox {
 
   private:
     QComboBox* m_box;
+    bool m_sorted;
 };
 
 class CListBox {
   public:
-    explicit CListBox(QWidget* w) : m_list(qobject_cast<QListWidget*>(w)) {}
+    explicit CListBox(QWidget* w);
     QListWidget* widget() const { return m_list; }
 
     // LB_ERRSPACE when the list is full.
@@ -63,6 +69,7 @@ class CListBox {
 
   private:
     QListWidget* m_list;
+    bool m_sorted;
 };
 
 // Window text of any control, as bytes.

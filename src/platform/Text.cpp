@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTextDocument>
 #include <QWidget>
+#include <algorithm>
 
 #include "files/Utf8.h"
 
@@ -32,6 +33,14 @@ QString ToQt(std::string_view bytes) {
 }
 
 std::string FromQt(const QString& text) { return text.toStdString(); }
+
+bool RoundTrips(std::string_view bytes, const QString& qtext) {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return true;
+    const QByteArray back = qtext.toUtf8();
+    return std::string_view(back.constData(), static_cast<std::size_t>(back.size())) == bytes;
+}
 
 void SetPlainText(QLabel* label, const QString& text) {
     if (!label) return;

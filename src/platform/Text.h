@@ -10,6 +10,9 @@
 // user types is stored as UTF-8.
 QString ToQt(std::string_view bytes);
 std::string FromQt(const QString& text);
+// True when FromQt(qtext) gives `bytes` back, where qtext is ToQt(bytes): a
+// control need not keep a copy of such bytes beside its text.
+bool RoundTrips(std::string_view bytes, const QString& qtext);
 
 class QLabel;
 class QWidget;

@@ -1,6 +1,12 @@
 #include "spells/SpellLibrary.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <system_error>
+#include <thread>
 
 #include "files/TextFile.h"
 #include "spells/SchoolLookup.h"
@@ -23,79 +29,245 @@ class AllNames : public IWalkVisitor {
     std::vector<std::string>& m_names;
 };
 
-// The files whose second line passes the filter; the reader and the line
-// buffer serve every file.
+// The second line of a file head: after the first LF, up to the next one or
+// the end of what was read, a CR before its end dropped.
+std::string_view SecondLine(std::string_view head) {
+    const std::size_t first = head.find('\n');
+    if (first == std::string_view::npos) return {};
+    std::string_view line = head.substr(first + 1);
+    line = line.substr(0, line.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+// The files whose second line passes the filter. Reading the heads is
+// nearly all of a listing's time, and on a large library they are read by a
+// few threads at once: the walk collects the files of a few folders (each
+// folder kept open by a descriptor of its own), the threads read their heads
+// and test them, and the results are then taken in walk order, so the names,
+// and a file that cannot be opened, come out as a one-by-one walk gives
+// them. The threads only read files; nothing else is shared.
 class SchoolNames : public IWalkVisitor {
   public:
     SchoolNames(const SchoolFilter& filter, IPrompter& prompter, SpellListing& out)
-        : m_filter(filter), m_prompter(prompter), m_out(out) {
-        m_reader.SetReadLimit(kSpellHeadBytes);
-    }
+        : m_filter(filter), m_prompter(prompter), m_out(out) {}
+    ~SchoolNames() override { CloseFolders(); }
+    SchoolNames(const SchoolNames&) = delete;
+    SchoolNames& operator=(const SchoolNames&) = delete;
 
-    Step OnFolder(const WalkItem& /*folder*/) override { return Step::Continue; }
+    Step OnFolder(const WalkItem& /*folder*/) override { return Flushed(); }
+    void OnFolderDone(const WalkItem& /*folder*/) override { Flushed(); }
     Step OnFile(const WalkItem& file) override {
-        // Listed just now, so opened exactly as listed.
-        if (!m_reader.OpenExact(file.path)) {
-            ReportUnopenableFile(file.path, m_prompter);
-            m_out.stopped = true;
-            return Step::Stop;
+        if (m_out.stopped) return Step::Stop;
+        // Files between two folder events lie in one folder.
+        if (m_newFolder) {
+            const int fd = ::fcntl(file.folderFd, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0) return ReadNow(file);
+            m_folders.push_back(fd);
+            m_newFolder = false;
         }
-        m_reader.ReadLine(m_line);
-        m_reader.ReadLine(m_line);
-        m_reader.Close();
-        if (m_filter.Matches(m_line)) m_out.names.emplace_back(FileTitle(file.name));
+        m_files.push_back({static_cast<std::uint32_t>(m_folders.size() - 1),
+                           static_cast<std::uint32_t>(m_text.size()),
+                           static_cast<std::uint32_t>(file.name.size())});
+        m_text.append(file.name);
+        m_text.push_back('\0');
+        m_text.append(file.path);
+        m_text.push_back('\0');
         return Step::Continue;
     }
 
+    // Reads what is left; the walk is over.
+    void Finish() { Flush(); }
+
   private:
+    struct File {
+        std::uint32_t folder;  // index into m_folders
+        std::uint32_t offset;  // of the name in m_text; the path follows it
+        std::uint32_t size;
+    };
+    enum : unsigned char { kNoMatch, kMatch, kUnopenable };
+
+    // The most folders held open at once, and the least work worth a thread.
+    static constexpr std::size_t kMaxFolders = 32;
+    static constexpr std::size_t kFilesPerThread = 256;
+    static constexpr unsigned kMaxThreads = 4;
+
+    Step Flushed() {
+        m_newFolder = true;
+        if (m_folders.size() >= kMaxFolders) Flush();
+        return m_out.stopped ? Step::Stop : Step::Continue;
+    }
+
+    const char* Name(const File& f) const { return m_text.data() + f.offset; }
+    std::string_view Path(const File& f) const {
+        const char* p = m_text.data() + f.offset + f.size + 1;
+        return {p, std::char_traits<char>::length(p)};
+    }
+
+    unsigned char Test(int folderFd, const char* name, char* head) const {
+        const long got = ReadFileHead(folderFd, name, head, kSpellHeadBytes);
+        if (got < 0) return kUnopenable;
+        return m_filter.Matches(SecondLine({head, static_cast<std::size_t>(got)})) ? kMatch
+                                                                                   : kNoMatch;
+    }
+
+    // A file whose folder could not be held: read on the spot.
+    Step ReadNow(const WalkItem& file) {
+        Flush();
+        if (m_out.stopped) return Step::Stop;
+        std::vector<char> head(kSpellHeadBytes);
+        const unsigned char r = Test(file.folderFd, file.name.data(), head.data());
+        return Take(r, file.name, file.path) ? Step::Continue : Step::Stop;
+    }
+
+    // False when the file could not be opened: its box is shown and the
+    // listing ends.
+    bool Take(unsigned char result, std::string_view name, std::string_view path) {
+        if (result == kUnopenable) {
+            ReportUnopenableFile(std::string(path), m_prompter);
+            m_out.stopped = true;
+            return false;
+        }
+        if (result == kMatch) m_out.names.emplace_back(FileTitle(name));
+        return true;
+    }
+
+    void Flush() {
+        if (m_out.stopped) {
+            Clear();
+            return;
+        }
+        std::vector<unsigned char> results(m_files.size());
+        auto work = [this, &results](std::size_t begin, std::size_t end) {
+            std::vector<char> head(kSpellHeadBytes);
+            for (std::size_t i = begin; i < end; ++i) {
+                const File& f = m_files[i];
+                results[i] = Test(m_folders[f.folder], Name(f), head.data());
+            }
+        };
+        const std::size_t n = m_files.size();
+        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+        const auto threads = static_cast<std::size_t>(
+            std::min<std::size_t>({kMaxThreads, hw, n / kFilesPerThread + 1}));
+        {
+            std::vector<std::jthread> helpers;
+            const std::size_t step = (n + threads - 1) / threads;
+            for (std::size_t t = 1; t < threads; ++t) {
+                const std::size_t begin = std::min(n, t * step);
+                const std::size_t end = std::min(n, begin + step);
+                try {
+                    helpers.emplace_back(work, begin, end);
+                } catch (const std::system_error&) {
+                    // No thread to be had: this one does that part too.
+                    work(begin, end);
+                }
+            }
+            work(0, std::min(n, step));
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const File& f = m_files[i];
+            if (!Take(results[i], {Name(f), f.size}, Path(f))) break;
+        }
+        Clear();
+    }
+
+    void Clear() {
+        CloseFolders();
+        m_files.clear();
+        m_text.clear();
+        m_newFolder = true;
+    }
+    void CloseFolders() {
+        for (const int fd : m_folders) ::close(fd);
+        m_folders.clear();
+    }
+
     const SchoolFilter& m_filter;
     IPrompter& m_prompter;
     SpellListing& m_out;
-    CTextReader m_reader;
-    std::string m_line;
+    std::vector<int> m_folders;
+    std::vector<File> m_files;
+    std::string m_text;
+    bool m_newFolder = true;
 };
 
 bool TextLess(const LibraryNode& a, const LibraryNode& b) {
     return CompareNoCase(a.text, b.text) < 0;
 }
 
-// The tree of a folder: each folder's node collects its children while it is
-// walked, and they are put in place when it is done.
-class TreeBuilder : public IWalkVisitor {
+// The library walk told as tree nodes. The tree control puts a file before
+// the first sibling whose text sorts after it and a folder last. The listing
+// is sorted by the same comparison and a file's text is a prefix of its
+// name, so appending a folder keeps the siblings sorted, and both rules
+// together amount to a stable sort of the listing by text: only a list whose
+// texts come out of order needs it.
+class TreeWalk : public IWalkVisitor {
   public:
-    explicit TreeBuilder(std::vector<LibraryNode>& top) : m_open{&top} {}
+    explicit TreeWalk(ILibraryTreeVisitor& out) : m_out(out) {}
 
-    Step OnFolder(const WalkItem& folder) override {
-        LibraryNode& node = m_open.back()->emplace_back();
-        node.kind = LibraryNode::Kind::Folder;
-        node.text = folder.name;
-        m_open.push_back(&node.children);
-        return Step::Continue;
+    void Open(LibraryNode::Kind kind, std::string_view text) {
+        Child(text);
+        m_out.OnOpen(kind, text);
+        m_open.emplace_back();
     }
-    void OnFolderDone(const WalkItem& /*folder*/) override {
-        Place(*m_open.back());
+    void Close() {
+        m_out.OnClose(m_open.back().reorder);
         m_open.pop_back();
     }
-    Step OnFile(const WalkItem& file) override {
-        LibraryNode& node = m_open.back()->emplace_back();
-        node.kind = LibraryNode::Kind::File;
-        node.text = NameBeforeFirstDot(file.name);
+
+    Step OnFolder(const WalkItem& folder) override {
+        Open(LibraryNode::Kind::Folder, folder.name);
         return Step::Continue;
     }
-
-    // The tree control puts a file before the first sibling whose text sorts
-    // after it and a folder last. The listing is sorted by the same
-    // comparison and a file's text is a prefix of its name, so appending a
-    // folder keeps the siblings sorted, and both rules together amount to a
-    // stable sort of the listing by text.
-    static void Place(std::vector<LibraryNode>& siblings) {
-        if (!std::is_sorted(siblings.begin(), siblings.end(), TextLess))
-            std::stable_sort(siblings.begin(), siblings.end(), TextLess);
+    void OnFolderDone(const WalkItem& /*folder*/) override { Close(); }
+    Step OnFile(const WalkItem& file) override {
+        const std::string_view text = NameBeforeFirstDot(file.name);
+        Child(text);
+        m_out.OnFile(text);
+        return Step::Continue;
     }
 
   private:
-    // The children lists of the folders being walked, innermost last. A
-    // folder's node is not moved while it is open: only its own list grows.
+    struct Level {
+        std::string last;  // the text of the last child so far
+        bool any = false;
+        bool reorder = false;
+    };
+
+    void Child(std::string_view text) {
+        if (m_open.empty()) return;
+        Level& level = m_open.back();
+        if (level.any && CompareNoCase(text, level.last) < 0) level.reorder = true;
+        level.last.assign(text);
+        level.any = true;
+    }
+
+    ILibraryTreeVisitor& m_out;
+    std::vector<Level> m_open;
+};
+
+// The tree of strings, from the walk.
+class NodeBuilder : public ILibraryTreeVisitor {
+  public:
+    explicit NodeBuilder(std::vector<LibraryNode>& top) : m_open{&top} {}
+    void OnOpen(LibraryNode::Kind kind, std::string_view text) override {
+        LibraryNode& node = Add(kind, text);
+        // A node is not moved while it is open: only its own list grows.
+        m_open.push_back(&node.children);
+    }
+    void OnFile(std::string_view text) override { Add(LibraryNode::Kind::File, text); }
+    void OnClose(bool reorder) override {
+        if (reorder) std::stable_sort(m_open.back()->begin(), m_open.back()->end(), TextLess);
+        m_open.pop_back();
+    }
+
+  private:
+    LibraryNode& Add(LibraryNode::Kind kind, std::string_view text) {
+        LibraryNode& node = m_open.back()->emplace_back();
+        node.kind = kind;
+        node.text.assign(text);
+        return node;
+    }
     std::vector<std::vector<LibraryNode>*> m_open;
 };
 
@@ -127,27 +299,35 @@ SpellListing ListSpellNames(const std::string& startDir, const SchoolFilter& fil
     if (startDir.empty()) return out;
     SchoolNames walk(filter, prompter, out);
     WalkFolder(ResolveCaseTolerant(startDir), walk);
+    walk.Finish();
     return out;
 }
 
 std::vector<LibraryNode> WalkLibraryFolder(const std::string& dir) {
     std::vector<LibraryNode> nodes;
     if (dir.empty()) return nodes;
-    TreeBuilder builder(nodes);
-    WalkFolder(ResolveCaseTolerant(dir), builder);
-    TreeBuilder::Place(nodes);
-    return nodes;
+    // Walked as the children of a node that is not kept.
+    NodeBuilder builder(nodes);
+    TreeWalk walk(builder);
+    walk.Open(LibraryNode::Kind::Folder, {});
+    WalkFolder(ResolveCaseTolerant(dir), walk);
+    walk.Close();
+    return std::move(nodes.front().children);
 }
 
 std::vector<LibraryNode> BuildLibraryTree(const std::vector<std::string>& casters) {
     std::vector<LibraryNode> roots;
     roots.reserve(casters.size());
-    for (const std::string& caster : casters) {
-        LibraryNode root;
-        root.text = caster;
-        root.kind = LibraryNode::Kind::Caster;
-        root.children = WalkLibraryFolder(caster);
-        roots.push_back(std::move(root));
-    }
+    NodeBuilder builder(roots);
+    VisitLibraryTree(casters, builder);
     return roots;
+}
+
+void VisitLibraryTree(const std::vector<std::string>& casters, ILibraryTreeVisitor& visitor) {
+    for (const std::string& caster : casters) {
+        TreeWalk walk(visitor);
+        walk.Open(LibraryNode::Kind::Caster, caster);
+        if (!caster.empty()) WalkFolder(ResolveCaseTolerant(caster), walk);
+        walk.Close();
+    }
 }

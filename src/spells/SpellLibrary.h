@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Prompter.h"
@@ -54,3 +55,21 @@ std::vector<LibraryNode> WalkLibraryFolder(const std::string& dir);
 // One caster root per identifier, in order, each with the contents of the
 // caster's folder (none when it has no folder).
 std::vector<LibraryNode> BuildLibraryTree(const std::vector<std::string>& casters);
+
+// Told of the library tree node by node while it is walked, so that a window
+// can make its items without a tree of strings first. A caster or a folder
+// opens: the nodes that follow are its children until its OnClose.
+class ILibraryTreeVisitor {
+  public:
+    virtual ~ILibraryTreeVisitor() = default;
+    virtual void OnOpen(LibraryNode::Kind kind, std::string_view text) = 0;
+    virtual void OnFile(std::string_view text) = 0;
+    // `reorder`: the children came in an order that the tree does not show
+    // them in, and must be stable-sorted by CompareNoCase of their texts.
+    // Rare: it takes names such as "a b.txt" beside "a.b.txt".
+    virtual void OnClose(bool reorder) = 0;
+};
+
+// The nodes of BuildLibraryTree(casters), in its order once each reordered
+// list of children is sorted.
+void VisitLibraryTree(const std::vector<std::string>& casters, ILibraryTreeVisitor& visitor);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "core/ScriptedPrompter.h"
@@ -94,6 +95,49 @@ TEST_F(SpellListTest, ReadsNoMoreThanTheHeadOfEachFile) {
     ScriptedPrompter prompter;
     EXPECT_EQ(ListSchool("Wizard/4", 0, prompter).names, (Strings{"Near"}));
     ExpectAllBoxesSeen(prompter);
+}
+
+// A folder large enough to be read by several threads, with a subfolder that
+// is walked where it stands among the files.
+class LargeFolderTest : public SpellListTest {
+  protected:
+    LargeFolderTest() {
+        for (int i = 0; i < 900; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "S%03d", i);
+            const bool match = i % 3 == 0;
+            tree.Write(std::string("Wizard/5/") + name + ".txt",
+                       std::string(name) + (match ? "\n(Evocation)\n" : "\n(Illusion)\n"));
+            if (match) expected.push_back(name);
+            if (i < 300 && match) {
+                tree.Write(std::string("Wizard/5/m/M") + (name + 1) + ".txt", "x\n(Evocation)\n");
+                sub.push_back(std::string("M") + (name + 1));
+            }
+        }
+    }
+    Strings expected, sub;
+};
+
+TEST_F(LargeFolderTest, NamesComeInWalkOrder) {
+    ScriptedPrompter prompter;
+    Strings all = sub;
+    all.insert(all.end(), expected.begin(), expected.end());
+    EXPECT_EQ(ListSchool("Wizard/5", 0, prompter).names, all);
+    ExpectAllBoxesSeen(prompter);
+}
+
+TEST_F(LargeFolderTest, UnopenableFileStopsWhereAOneByOneWalkStops) {
+    std::filesystem::create_symlink("nowhere.txt", "Wizard/5/S450b.txt");
+    std::filesystem::create_symlink("nowhere.txt", "Wizard/5/S700b.txt");
+    ScriptedPrompter prompter;
+    prompter.Expect("Unable to open the file:\nWizard/5/S450b.txt", "");
+    const SpellListing listing = ListSchool("Wizard/5", 0, prompter);
+    ExpectAllBoxesSeen(prompter);
+    EXPECT_TRUE(listing.stopped);
+    Strings before = sub;
+    for (const std::string& name : expected)
+        if (name <= "S450") before.push_back(name);
+    EXPECT_EQ(listing.names, before);
 }
 
 TEST_F(SpellListTest, UnopenableFileStopsTheListingAfterItsBox) {

@@ -233,6 +233,31 @@ class GlobalViewTest : public QObject {
                                                       "che"));
     }
 
+    void filesPlacedByTheirTextsAmongSiblings() {
+        // Listed by file name, "a b" and "a-c" come before "a.b.txt"; its
+        // text "a" sorts before them, and the folder keeps its place.
+        for (const char* name :
+             {"Priest/x/a b.txt", "Priest/x/a-c.txt", "Priest/x/a.b.txt", "Priest/x/a0/Deep.txt",
+              "Priest/x/\xc3\x89"
+              "clair.txt"})
+            m_tree->Write(name, Spell("Any", "(Plant)"));
+        m_global->OnCancel();
+        m_view->ShowGlobalView();
+        QStringList tree = Dump(m_view->GlobalView()->Tree());
+        const qsizetype at = tree.indexOf(QStringLiteral("  x"));
+        QVERIFY(at > 0);
+        QCOMPARE(tree.mid(at + 1, 6),
+                 QStringList({"    a", "    a b", "    a-c", "    a0", "      Deep",
+                              QString::fromUtf8("    \u00c9clair")}));
+        // A UTF-8 name is sent with its exact bytes.
+        QTreeWidgetItem* item =
+            Node(m_view->GlobalView()->Tree(), QString::fromUtf8("Priest/x/\u00c9clair"));
+        QVERIFY(item);
+        m_view->GlobalView()->Tree()->setCurrentItem(item);
+        QCOMPARE(m_view->m_strSpell, std::string("\xc3\x89"
+                                                 "clair"));
+    }
+
     void nodesWithChildrenAndNoSelectionSendNothing() {
         SpellCatcher shown(m_view, WM_SHOW_SPELL, true);
         SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK, true);

@@ -394,6 +394,22 @@ class SpellViewTest : public QObject {
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void casterChoiceFillsTheListOnce() {
+        // Choosing a caster lists every school, which opens no file: a file of
+        // the new caster that cannot be opened shows no box, even when a
+        // school of the previous caster was chosen.
+        std::filesystem::create_symlink("nowhere.txt", "Priest/1/Ghost.txt");
+        CSpellViewDlg* view = OpenView();
+        Choose(view, 1055, "Wizard");
+        Choose(view, 1060, "Evocation");
+        QCOMPARE(Entries(view, 1061), QStringList({"a.b", "Spark"}));
+        Choose(view, 1055, "Priest");
+        QCOMPARE(m_services->prompter().shown().size(), std::size_t{0});
+        QCOMPARE(Entries(view, 1061), QStringList({"Calm", "Cure", "Ghost", "Sunbeam"}));
+        QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - 4 spell found"));
+        QCOMPARE(Selected(view, 1060), QStringLiteral("Global"));
+    }
+
     void schoolNotInTheCastersRow() {
         CSpellViewDlg* view = OpenView();
         Choose(view, IDC_CASTER, "Priest");

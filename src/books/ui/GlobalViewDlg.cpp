@@ -1,10 +1,13 @@
 #include "books/ui/GlobalViewDlg.h"
 
 #include <QTreeWidget>
+#include <algorithm>
+#include <utility>
 
 #include "books/ui/GlobalViewClient.h"
 #include "books/ui/TreeItems.h"
 #include "dialogs/Dialog149.h"
+#include "files/Directory.h"
 #include "platform/DataExchange.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
@@ -61,29 +64,65 @@ bool CGlobalViewDlg::OnInitDialog() {
     return true;
 }
 
-void CGlobalViewDlg::FillLibraryTree(const std::vector<std::string>& casterIds) {
-    // The logic has already put every node where the tree control would
-    // have, so the items are made in one pass, each list of children handed
-    // over whole.
-    struct Builder {
-        const QIcon* icons;
-        QTreeWidgetItem* Make(const LibraryNode& node) const {
-            auto* item = new QTreeWidgetItem();
-            SetItem(item, node.text, icons[IconIndex(node.kind)]);
-            if (!node.children.empty()) {
-                QList<QTreeWidgetItem*> children;
-                children.reserve(static_cast<qsizetype>(node.children.size()));
-                for (const LibraryNode& child : node.children) children.append(Make(child));
-                item->addChildren(children);
-            }
-            return item;
-        }
+namespace {
+
+// Makes the tree's items while the library is walked. Each list of children
+// is handed to its parent whole when its folder is done.
+class TreeBuilder : public ILibraryTreeVisitor {
+  public:
+    explicit TreeBuilder(const QIcon* icons) : m_icons(icons) { m_open.emplace_back(); }
+
+    void OnOpen(LibraryNode::Kind kind, std::string_view text) override {
+        m_open.push_back({Make(kind, text), {}});
+    }
+    void OnFile(std::string_view text) override {
+        m_open.back().children.append(Make(LibraryNode::Kind::File, text));
+    }
+    void OnClose(bool reorder) override {
+        Level done = std::move(m_open.back());
+        m_open.pop_back();
+        if (reorder) Sort(done.children);
+        done.item->addChildren(done.children);
+        m_open.back().children.append(done.item);
+    }
+
+    QList<QTreeWidgetItem*> TakeRoots() { return std::move(m_open.front().children); }
+
+  private:
+    struct Level {
+        QTreeWidgetItem* item = nullptr;
+        QList<QTreeWidgetItem*> children;
     };
-    const Builder builder{m_icons};
-    QList<QTreeWidgetItem*> roots;
-    for (const LibraryNode& root : BuildLibraryTree(casterIds)) roots.append(builder.Make(root));
+
+    QTreeWidgetItem* Make(LibraryNode::Kind kind, std::string_view text) const {
+        auto* item = new QTreeWidgetItem();
+        SetItem(item, text, m_icons[IconIndex(kind)]);
+        return item;
+    }
+
+    static void Sort(QList<QTreeWidgetItem*>& items) {
+        std::vector<std::pair<std::string, QTreeWidgetItem*>> keyed;
+        keyed.reserve(static_cast<std::size_t>(items.size()));
+        for (QTreeWidgetItem* item : items) keyed.emplace_back(ItemBytes(item), item);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return CompareNoCase(a.first, b.first) < 0;
+        });
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items[i] = keyed[static_cast<std::size_t>(i)].second;
+    }
+
+    const QIcon* m_icons;
+    // The folders being walked, innermost last, below a level for the roots.
+    std::vector<Level> m_open;
+};
+
+}  // namespace
+
+void CGlobalViewDlg::FillLibraryTree(const std::vector<std::string>& casterIds) {
+    TreeBuilder items(m_icons);
+    VisitLibraryTree(casterIds, items);
     m_tree->setUpdatesEnabled(false);
-    m_tree->addTopLevelItems(roots);
+    m_tree->addTopLevelItems(items.TakeRoots());
     m_tree->setUpdatesEnabled(true);
 }
 

@@ -7,8 +7,8 @@
 class QTreeWidgetItem;
 
 // The tree items of the Global View and the Spell Book Manager: each shows
-// its name as text and keeps the name's exact bytes, so that what is read
-// back is the name that was put in, whatever its encoding.
+// its name as text, and what is read back is the name that was put in,
+// whatever its encoding.
 
 // Sets the item's text, bytes and icon.
 void SetItem(QTreeWidgetItem* item, std::string_view text, const QIcon& icon);

@@ -268,7 +268,8 @@ void CSpellViewDlg::FillLevelList() {
     for (const std::string& name : ListLevelNames(m_strCaster)) levels.AddString(name);
     levels.SetCurSel(levels.AddString(kGlobal));
     m_strLevel = kGlobal;
-    FillSpellList();
+    // The spell list is filled once, by FillSchoolList, which always follows:
+    // a list made here with the previous school would be replaced unseen.
 }
 
 void CSpellViewDlg::FillSchoolList() {
@@ -333,7 +334,7 @@ void CSpellViewDlg::FillSpellList() {
                      });
     QWidget* box = spells.widget();
     if (box) box->setUpdatesEnabled(false);
-    for (const std::string& name : listing.names) spells.AddString(name);
+    spells.AddStrings(listing.names);
     if (box) box->setUpdatesEnabled(true);
     // A file that could not be opened ends the listing where it was.
     if (listing.stopped) return;
