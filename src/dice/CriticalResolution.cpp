@@ -120,5 +120,6 @@ std::optional<CriticalResult> ResolveCritical(const CriticalInput& input, int ro
     result.m_strLocation = std::string(
         LocationText(CCriticalTable::GetLocationStringId(input.m_nTargetType, locationRow)));
     result.m_strDescription = criticals.GetDescription(table, group, severity);
+    result.m_nSeverity = severity;
     return finish();
 }
