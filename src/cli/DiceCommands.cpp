@@ -17,11 +17,14 @@ namespace {
 // The seed of --seed, or a fresh one. The Dice Roller seeds with the clock's
 // seconds when it opens; two runs in the same second must still differ, so
 // an unseeded run takes its seed from the system's entropy source.
-std::uint32_t ChooseSeed(const CliArgs& args) {
+// With --verbose the seed is told, so that any run can be repeated.
+std::uint32_t ChooseSeed(CliContext& ctx, const CliArgs& args) {
     if (const auto seed = args.Value("seed"))
         return static_cast<std::uint32_t>(ParseInteger("--seed", *seed, 0, UINT32_MAX));
     std::random_device device;
-    return device();
+    const std::uint32_t seed = device();
+    if (ctx.verbose) ctx.err << "arvendo-cli: seed " << seed << '\n';
+    return seed;
 }
 
 std::vector<DiceExpression> DiceOfRoll(const CliArgs& args) {
@@ -96,7 +99,7 @@ void PrintRollText(CliContext& ctx, const std::vector<RolledDice>& rolls, long l
 
 int RunRoll(CliContext& ctx, const CliArgs& args) {
     const std::vector<DiceExpression> dice = DiceOfRoll(args);
-    const std::uint32_t seed = ChooseSeed(args);
+    const std::uint32_t seed = ChooseSeed(ctx, args);
     CrtRandom random;
     random.Seed(seed);
 
@@ -273,7 +276,7 @@ int RunCrit(CliContext& ctx, const CliArgs& args) {
     input.m_nTargetType = ListChoice(args, "target-type", types, input.m_nTargetType);
     const std::vector<std::string> locations = LocationItemsForTarget(input.m_nTargetType);
     input.m_nLocation = ListChoice(args, "location", locations, input.m_nLocation, "Call Shot - ");
-    const std::uint32_t seed = ChooseSeed(args);
+    const std::uint32_t seed = ChooseSeed(ctx, args);
 
     ctx.EnterDataFolder();
     CStreamPrompter prompter(ctx.err, ctx.verbose);

@@ -1,7 +1,9 @@
 #include "cli/ProfileFile.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "cli/CliText.h"
 
@@ -96,6 +98,8 @@ bool ParseInt(std::string_view text, int& value) {
 }  // namespace
 
 CProfileFile::CProfileFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
     std::string section;

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,9 @@
 using json = nlohmann::ordered_json;
 
 namespace {
+
+// Far more than any spell's text.
+constexpr std::uintmax_t kMaxSpellFileBytes = 4 * 1024 * 1024;
 
 // The caster list and school table of "arvendo.cfg", loaded as the Spell View
 // loads them when it opens, with the window program's profile switches.
@@ -232,14 +236,23 @@ int RunSpell(CliContext& ctx, const CliArgs& args) {
     if (title) {
         path = ResolveSpellPath(caster, level, *title, lib.prompter);
         // A spell listed from a folder below its level is found there.
-        std::error_code ec;
-        if (level != kGlobal && !std::filesystem::exists(ResolveCaseTolerant(path), ec))
+        std::error_code missing;
+        if (level != kGlobal && !std::filesystem::exists(ResolveCaseTolerant(path), missing))
             path = FindSpellFile(JoinPath(caster, level), *title + kSpellExtension, lib.prompter);
     }
     if (path.empty())
         throw CliError{"no spell '" + ToUtf8(wanted) + "' for caster " + ToUtf8(caster) +
                        (level == kGlobal ? "" : " at level " + ToUtf8(level)) +
                        " (see 'arvendo-cli spells " + ToUtf8(caster) + "')"};
+    // Only a regular file of a spell's size is read: a device or a pipe in
+    // the library must not hang the program.
+    std::error_code ec;
+    const std::string onDisk = ResolveCaseTolerant(path);
+    if (!std::filesystem::is_regular_file(onDisk, ec))
+        throw CliError{"the spell file \"" + ToUtf8(path) + "\" is not a regular file"};
+    if (std::filesystem::file_size(onDisk, ec) > kMaxSpellFileBytes)
+        throw CliError{"the spell file \"" + ToUtf8(path) + "\" is larger than " +
+                       std::to_string(kMaxSpellFileBytes / (1024 * 1024)) + " MiB"};
     const std::optional<SpellRecord> spell = ParseSpellFile(path, lib.prompter);
     if (!spell) throw CliError{};
 

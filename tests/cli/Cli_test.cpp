@@ -388,8 +388,7 @@ TEST_F(CliTest, HelpForEveryCommand) {
         EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
         const CliRun own = Run({command, "--help"});
         EXPECT_EQ(own.exitCode, 0);
-        EXPECT_EQ(own.out.rfind(std::string("Usage: arvendo-cli ") + command, 0), 0u)
-            << own.out;
+        EXPECT_EQ(own.out.rfind(std::string("Usage: arvendo-cli ") + command, 0), 0u) << own.out;
         EXPECT_EQ(Run({"help", command}).out, own.out);
     }
     EXPECT_EQ(Run({"--version"}).out, "arvendo-cli " ARVENDO_VERSION "\n");
