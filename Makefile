@@ -2,8 +2,9 @@
 # configure, build, and then run or test.
 PRESET ?= $(if $(filter true,$(CI)),ci,default)
 BUILD_DIR := build/$(PRESET)
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test asan bench clean
+.PHONY: all deps configure build run test asan bench clean install uninstall deb
 
 all: build
 
@@ -30,6 +31,21 @@ asan:
 
 bench: build
 	@scripts/run-bench $(BUILD_DIR)
+
+# `make install` puts Arvendo under PREFIX (default /usr/local; run it with
+# sudo there, or PREFIX=$$HOME/.local); DESTDIR stages it elsewhere.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Removes what the last `make install` of this build put in place.
+uninstall:
+	cmake --build $(BUILD_DIR) --target uninstall
+
+# The Debian package, build/<preset>/arvendo_<version>_<arch>.deb.
+# lintian checks it, and fails the target on any error.
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
+	lintian --fail-on error $(BUILD_DIR)/arvendo_*.deb
 
 clean:
 	rm -rf build

@@ -19,8 +19,3 @@ set_target_properties(arvendo_cli PROPERTIES AUTOMOC OFF)
 add_executable(arvendo-cli src/cli/main.cpp)
 target_link_libraries(arvendo-cli PRIVATE arvendo_cli)
 set_target_properties(arvendo-cli PROPERTIES AUTOMOC OFF)
-
-install(TARGETS arvendo-cli RUNTIME DESTINATION bin)
-install(FILES dist/cli/arvendo-cli.1 DESTINATION share/man/man1)
-install(FILES dist/cli/arvendo-cli.bash-completion
-  DESTINATION share/bash-completion/completions RENAME arvendo-cli)

@@ -21,20 +21,20 @@ const DialogTemplate& Dialog102() {
             {IDC_NAME, CtlKind::DropList, "", 224, 25, 99, 150, kList | cs::kDisabled},
             {IDC_SPELL_FRAME, CtlKind::GroupBox, "Description spell:", 7, 44, 316, 78},
             {IDC_SPELL_SCHOOL, CtlKind::Static, "", 14, 57, 236, 10},
-            {IDC_SPELL_REVERSIBLE, CtlKind::Static, "Reversible", 256, 57, 60, 10,
-             cs::kDisabled | cs::kRight},
             {IDC_SPELL_RANGE, CtlKind::Static, "", 14, 72, 148, 10},
             {IDC_SPELL_COMPONENTS, CtlKind::Static, "", 166, 72, 150, 10},
             {IDC_SPELL_DURATION, CtlKind::Static, "", 14, 87, 148, 10},
             {IDC_SPELL_CASTING_TIME, CtlKind::Static, "", 166, 87, 150, 10},
             {IDC_SPELL_AREA, CtlKind::Static, "", 14, 102, 148, 10},
             {IDC_SPELL_SAVING_THROW, CtlKind::Static, "", 166, 102, 150, 10},
+            {IDC_SPELL_REVERSIBLE, CtlKind::Static, "Reversible", 256, 57, 60, 10,
+             cs::kDisabled | cs::kRight},
             {IDC_STATIC, CtlKind::GroupBox, "&Description:", 7, 126, 316, 128},
             {IDC_SPELL_DESCRIPTION, CtlKind::MultiEdit, "", 14, 138, 302, 110,
              cs::kReadOnly | cs::kVScroll | cs::kBorder},
+            {IDC_CLOSE_VIEW, CtlKind::Button, "Cl&ose", 273, 261, 50, 14},
             {IDC_SEARCH, CtlKind::Button, "S&earch", 7, 261, 50, 14},
             {IDC_GLOBAL_VIEW, CtlKind::Button, "&Global View", 62, 261, 60, 14},
-            {IDC_CLOSE_VIEW, CtlKind::Button, "Cl&ose", 273, 261, 50, 14},
         }};
     return t;
 }

@@ -10,10 +10,10 @@ const DialogTemplate& Dialog114() {
         70,
         ds::kCaption | ds::kSysMenu,
         {
+            {1, CtlKind::DefButton, "OK", 130, 46, 50, 15},
             {IDC_STATIC, CtlKind::Static, "Arvendo for Windows95", 10, 10, 170, 12, cs::kCenter},
             {IDC_STATIC, CtlKind::Static, "Versione 2.2 a", 10, 27, 170, 10},
             {IDC_PLAY_ANIMATION, CtlKind::Button, "In Continuo Aggiornamento!", 10, 46, 112, 15},
-            {1, CtlKind::DefButton, "OK", 130, 46, 50, 15},
         }};
     return t;
 }

@@ -9,6 +9,8 @@ class CAboutDlg : public CDialog {
   public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
+    // Plays the video in a window of its own and returns when it has ended,
+    // failed, stalled, or the player ended it (Escape or the window's close).
     void OnPlayAnimation();
     // The video windows opened so far (for the curious and for tests).
     int PlayCount() const { return m_playCount; }
@@ -22,3 +24,8 @@ class CAboutDlg : public CDialog {
 
 // The video of the About box, relative to the data folder.
 inline constexpr const char* kAboutVideo = "./Arvendo.avi";
+
+// How long the file may take to load, and how long the playback position may
+// stand still once loaded, before the wait gives up on the video.
+inline constexpr int kAboutLoadTimeoutMs = 15000;
+inline constexpr int kAboutStallTimeoutMs = 4000;

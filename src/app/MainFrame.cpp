@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "app/AboutDlg.h"
+#include "app/AppIcon.h"
 #include "dialogs/Menu103.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/HelpWindow.h"
@@ -78,7 +79,7 @@ CMainFrame::CMainFrame() {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Arvendo - Tools for Ad&d"));
-    setWindowIcon(LoadIcon(113));
+    setWindowIcon(ApplicationIcon());
     BuildMenu();
 
     m_bmBackground = LoadBitmap(110);

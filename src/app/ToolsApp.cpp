@@ -1,8 +1,10 @@
 #include "app/ToolsApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSystemTrayIcon>
 
+#include "app/AppIcon.h"
 #include "app/MainFrame.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
@@ -18,6 +20,9 @@ CToolsApp::~CToolsApp() {
 CMainFrame* CToolsApp::MainFrame() const { return m_pMainWnd; }
 
 bool CToolsApp::InitInstance() {
+    // The desktop matches the windows to the menu entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
+    QApplication::setWindowIcon(ApplicationIcon());
     m_pMainWnd = new CMainFrame();
     m_pMainWnd->setAttribute(Qt::WA_DeleteOnClose, false);
     SetMainWnd(m_pMainWnd);

@@ -3,7 +3,6 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -11,15 +10,6 @@
 #include "files/DataFolder.h"
 
 namespace {
-
-void Usage() {
-    std::puts(
-        "Usage: arvendo [--data DIR]\n"
-        "  --data DIR  work in DIR: the folder of arvendo.cfg, the spell library,\n"
-        "              Weapon.cfg, CriticalHit.cfg and SpellBook/.\n"
-        "Without --data Arvendo works in the current folder when it holds arvendo.cfg,\n"
-        "otherwise in ~/.local/share/Dravik/Arvendo, filled from the sample on first start.");
-}
 
 bool HasDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -43,18 +33,33 @@ std::string SampleFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string requested;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
-            requested = argv[++i];
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            Usage();
+    const CommandLine args = ParseCommandLine(argc, argv);
+    switch (args.action) {
+        case CommandLine::Action::Help:
+            std::fputs(UsageText().c_str(), stdout);
             return 0;
-        } else {
-            std::fprintf(stderr, "arvendo: unknown argument \"%s\"\n", argv[i]);
-            Usage();
-            return 2;
-        }
+        case CommandLine::Action::Version:
+            std::puts("arvendo " ARVENDO_VERSION);
+            return 0;
+        case CommandLine::Action::Error:
+            std::fprintf(stderr, "arvendo: %s\nRun \"arvendo --help\" to see the options.\n",
+                         args.error.c_str());
+            return kExitUsage;
+        case CommandLine::Action::Run:
+            break;
+    }
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const std::string dataHome =
+        home && *home
+            ? std::string(home)
+            : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.local/share";
+    std::string error;
+    const std::string folder = ChooseDataFolder(args.dataFolder, dataHome + "/Dravik/Arvendo",
+                                                SampleFolder(argv[0]), error);
+    if (folder.empty()) {
+        std::fprintf(stderr, "arvendo: %s\n", error.c_str());
+        // A folder the user named and cannot be used is a usage error.
+        return args.dataFolder.empty() ? 1 : kExitUsage;
     }
     if (!HasDisplay()) {
         std::fprintf(stderr,
@@ -64,18 +69,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const char* home = std::getenv("XDG_DATA_HOME");
-    const std::string dataHome =
-        home && *home
-            ? std::string(home)
-            : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.local/share";
-    std::string error;
-    const std::string folder =
-        ChooseDataFolder(requested, dataHome + "/Dravik/Arvendo", SampleFolder(argv[0]), error);
-    if (folder.empty()) {
-        std::fprintf(stderr, "arvendo: %s\n", error.c_str());
-        return 1;
-    }
     std::error_code ec;
     std::filesystem::current_path(folder, ec);
     if (ec) {

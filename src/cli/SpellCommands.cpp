@@ -1,4 +1,3 @@
-#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -6,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/ProfileFile.h"
 #include "cli/StreamPrompter.h"
+#include "files/Directory.h"
 #include "files/TextFile.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/CasterSchoolTable.h"
@@ -17,9 +17,6 @@
 using json = nlohmann::ordered_json;
 
 namespace {
-
-// Far more than any spell's text.
-constexpr std::uintmax_t kMaxSpellFileBytes = 4 * 1024 * 1024;
 
 // The caster list and school table of "arvendo.cfg", loaded as the Spell View
 // loads them when it opens, with the window program's profile switches.
@@ -36,13 +33,6 @@ struct Library {
     std::vector<std::string> casters;
     CasterSchoolTable table;
 };
-
-// A name the library uses as one folder or file name: never a way out of the
-// data folder.
-bool IsPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
 
 // The entry of `names` that `text` names: as written, else in UTF-8, else
 // with ASCII case ignored; none when there is no such entry.
@@ -244,15 +234,6 @@ int RunSpell(CliContext& ctx, const CliArgs& args) {
         throw CliError{"no spell '" + ToUtf8(wanted) + "' for caster " + ToUtf8(caster) +
                        (level == kGlobal ? "" : " at level " + ToUtf8(level)) +
                        " (see 'arvendo-cli spells " + ToUtf8(caster) + "')"};
-    // Only a regular file of a spell's size is read: a device or a pipe in
-    // the library must not hang the program.
-    std::error_code ec;
-    const std::string onDisk = ResolveCaseTolerant(path);
-    if (!std::filesystem::is_regular_file(onDisk, ec))
-        throw CliError{"the spell file \"" + ToUtf8(path) + "\" is not a regular file"};
-    if (std::filesystem::file_size(onDisk, ec) > kMaxSpellFileBytes)
-        throw CliError{"the spell file \"" + ToUtf8(path) + "\" is larger than " +
-                       std::to_string(kMaxSpellFileBytes / (1024 * 1024)) + " MiB"};
     const std::optional<SpellRecord> spell = ParseSpellFile(path, lib.prompter);
     if (!spell) throw CliError{};
 

@@ -1,66 +1,53 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// Files of the data folder, read the way the original platform read them:
-// relative paths whose components match case-insensitively when the exact
-// spelling does not exist, text lines that end at LF (a CR before it dropped,
-// no length limit, bytes kept as they are), and directory listings in a
-// stable, case-insensitive order.
+#include "files/Directory.h"
 
-// The path separator of this platform. Paths are joined with it wherever the
-// original joined them with a backslash.
-inline constexpr char kPathSep = '/';
-
-// a + "/" + b.
-std::string JoinPath(std::string_view a, std::string_view b);
+// Text files of the data folder. Relative paths whose components match
+// case-insensitively when the exact spelling does not exist, as libraries
+// made on case-insensitive file systems expect; text lines that end at LF
+// (a CR before it dropped, bytes kept as they are). Only regular files are
+// read, and never more than a set number of bytes of one: what lies in the
+// data folder may be anything, a pipe, a device, or gigabytes without a line
+// end, and must neither block nor exhaust the program.
 
 // The path as it exists on disk: `path` itself when it exists, otherwise the
 // path whose components match `path`'s case-insensitively (the first match in
 // listing order). When nothing matches, `path` unchanged.
 std::string ResolveCaseTolerant(const std::string& path);
 
-// Sorts the way the original file system returned names: ASCII letters folded
-// to lower case, then bytewise.
-int CompareNoCase(std::string_view a, std::string_view b);
-// Equal with ASCII letters folded.
-bool EqualNoCase(std::string_view a, std::string_view b);
-
-struct DirEntry {
-    std::string name;
-    bool isDirectory = false;
-    // A symbolic link to a folder. The library walks leave these out: a link
-    // back up the tree would make them endless.
-    bool isFolderLink = false;
-};
-
-// Every entry of a directory except "." and "..", sorted by CompareNoCase.
-// An unreadable or missing directory lists nothing.
-std::vector<DirEntry> ListDirectory(const std::string& dir);
-
-// True when `name` ends with `ext` (".txt"), compared case-insensitively.
-bool HasExtensionNoCase(std::string_view name, std::string_view ext);
+// How much of one file a reader takes unless told otherwise.
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{16} * 1024 * 1024;
 
 // A text file open for reading line by line.
 class CTextReader {
   public:
     CTextReader() = default;
     explicit CTextReader(const std::string& path) { Open(path); }
+    ~CTextReader();
+    CTextReader(const CTextReader&) = delete;
+    CTextReader& operator=(const CTextReader&) = delete;
 
-    // Opens the file (case-tolerantly); false when it cannot be opened.
+    // Opens the file (case-tolerantly); false when it cannot be opened or is
+    // not a regular file (a folder, a pipe, a device).
     bool Open(const std::string& path);
     // Opens `path` exactly as written, for a file name just taken from a
     // listing: no case-tolerant lookup, so walking a large tree costs one open
     // per file.
     bool OpenExact(const std::string& path);
-    bool IsOpen() const { return m_file != nullptr; }
-    void Close() { m_file.reset(); }
+    bool IsOpen() const { return m_fd >= 0; }
+    void Close();
     // Back to the first line.
     void SeekToBegin();
+
+    // Reads no more than `bytes` of the file from its start (the default is
+    // kMaxTextFileBytes): past that the file reads as ended, and Truncated()
+    // tells so.
+    void SetReadLimit(std::size_t bytes) { m_limit = bytes; }
+    bool Truncated() const { return m_truncated; }
 
     // The next line without its end. False at the end of the file, with `line`
     // empty. A reader that is not open yields no lines.
@@ -70,12 +57,26 @@ class CTextReader {
     const std::string& Path() const { return m_path; }
 
   private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> m_file;
+    friend bool ReadWholeFile(const std::string& path, std::string& content, std::size_t limit,
+                              bool* truncated);
+    bool OpenResolved();
+    bool Fill();
+
+    int m_fd = -1;
     std::string m_path;
+    std::string m_buffer;
+    std::size_t m_pos = 0;       // next byte of m_buffer to hand out
+    std::size_t m_consumed = 0;  // bytes of the file read into the buffer so far
+    std::size_t m_limit = kMaxTextFileBytes;
+    bool m_eof = false;
+    bool m_truncated = false;
 };
+
+// The whole of a regular file, opened as CTextReader opens it, up to `limit`
+// bytes (`truncated` tells whether more was left). False when it cannot be
+// opened.
+bool ReadWholeFile(const std::string& path, std::string& content,
+                   std::size_t limit = kMaxTextFileBytes, bool* truncated = nullptr);
 
 // Writes `content` to `path` through a temporary file beside it that is then
 // renamed over it, so a failed write never leaves half a file behind.

@@ -218,13 +218,13 @@ void SetWindowText(QWidget* w, const std::string& text) {
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         p->setPlainText(t);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setText(t);
+        SetPlainText(l, t);
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(t);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(t);
     } else {
-        w->setWindowTitle(t);
+        SetPlainTitle(w, t);
     }
 }
 

@@ -10,14 +10,16 @@
 // Thin handles on the controls of a dialog, in the terms the dialogs are
 // written in. Each holds the control's strings as bytes beside their display
 // text, so a name read back from a list is the exact name that was put in.
-// A sorting list or combo keeps its entries in the order the original control
-// did (ASCII letters folded, then bytewise) and AddString returns the position.
+// A sorting list or combo keeps its entries case-insensitively ordered (ASCII
+// letters folded, then bytewise), the order the tools' lists have always had,
+// and AddString returns the position.
 
 inline constexpr int CB_ERR = -1;
 inline constexpr int LB_ERR = -1;
 inline constexpr int LB_ERRSPACE = -2;
 
-// The most entries a list box holds, as the original list control did.
+// The most entries a list box holds; a roll of more dice than this stops at
+// the full list with its error box.
 inline constexpr int kListBoxCapacity = 32767;
 
 class CComboBox {

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <utility>
 
 #include "platform/DataExchange.h"
 #include "platform/Fonts.h"
@@ -23,7 +25,7 @@
 namespace {
 
 // Draws list entries with their TABs expanded to the list's tab stops, every
-// 32 dialog units as the original list control placed them.
+// 32 dialog units, where the result list's column header expects them.
 class TabStopDelegate : public QStyledItemDelegate {
   public:
     TabStopDelegate(int tabWidth, QObject* parent)
@@ -66,16 +68,52 @@ Qt::WindowFlags FlagsFor(const DialogTemplate& t) {
     return f;
 }
 
-// The free fonts that stand in for the templates' faces run a little wider
-// than the originals; a one-line label that would not fit its place is set
-// narrower rather than cut off.
+// Pixels kept free between a label's text and the field beside it.
+constexpr int kLabelGap = 2;
+// How far a label or an edit's text is set narrower before it is cut off.
+constexpr int kMinStretch = 70;
+
+// The stretch (percent) at which `text` in `font` fits `room` pixels, down
+// to kMinStretch; 100 when it fits as it is.
+int StretchToFit(QFont font, const QString& text, int room) {
+    font.setStretch(100);
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (needed <= room || needed == 0) return 100;
+    // Glyphs keep whole-pixel advances, so the proportional guess may
+    // still be a little too wide.
+    int stretch = std::max(kMinStretch, 100 * std::max(room, 0) / needed);
+    for (; stretch > kMinStretch; --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+    }
+    return stretch;
+}
+
+// The free fonts that stand in for the templates' faces do not measure
+// quite like the faces the templates were laid out for; a one-line label that would not fit its
+// place is set narrower rather than cut off.
 void CondenseToFit(QLabel* label, QString text, int width) {
     text.remove(QLatin1Char('&'));
-    const int needed = QFontMetrics(label->font()).horizontalAdvance(text);
-    if (needed <= width || needed == 0) return;
+    const int stretch = StretchToFit(label->font(), text, width);
+    if (stretch == label->font().stretch()) return;
     QFont f = label->font();
-    f.setStretch(std::max(70, 100 * width / needed));
+    f.setStretch(stretch);
     label->setFont(f);
+}
+
+// A narrow edit shows what it holds whole for as long as a narrower setting
+// of its font can: "32767" in the dice count, a seven-digit total.
+void FitEditText(QLineEdit* edit) {
+    // Inside its frame the edit keeps two pixels on either side of the text,
+    // one for the cursor and one more before it scrolls.
+    const QMargins m = edit->textMargins();
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int room = edit->width() - 2 * frame - m.left() - m.right() - 6;
+    const int stretch = StretchToFit(edit->font(), edit->text(), room);
+    if (stretch == edit->font().stretch()) return;
+    QFont f = edit->font();
+    f.setStretch(stretch);
+    edit->setFont(f);
 }
 
 bool TakesFocus(const QWidget* w) {
@@ -83,7 +121,305 @@ bool TakesFocus(const QWidget* w) {
            !qobject_cast<const QGroupBox*>(w);
 }
 
+// The control that a group box's mnemonic moves the focus to: the next one
+// in tab order that can take it. In a radio group that is the checked radio, the only one Tab
+// stops at.
+QWidget* NextTabStop(QWidget* from) {
+    QWidget* top = from->window();
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() != top || !w->isEnabled() || !w->isVisibleTo(top)) continue;
+        if (TakesFocus(w) && (w->focusPolicy() & Qt::TabFocus)) return w;
+    }
+    return nullptr;
+}
+
+// A group box whose mnemonic moves the focus into what it frames.
+class CGroupBox : public QGroupBox {
+  public:
+    using QGroupBox::QGroupBox;
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Shortcut) {
+            if (QWidget* next = NextTabStop(this)) next->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        return QGroupBox::event(e);
+    }
+};
+
+// Tab enters a radio group at its checked radio (the first when none is).
+void UpdateRadioTabStop(QButtonGroup* group) {
+    const QList<QAbstractButton*> buttons = group->buttons();
+    if (buttons.isEmpty()) return;
+    QAbstractButton* stop = group->checkedButton() ? group->checkedButton() : buttons.first();
+    for (QAbstractButton* b : buttons)
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// A push button is the default only while it has the focus; when the focus
+// leaves it, the template's own default button (if any) is again.
+class DefaultWhileFocused : public QObject {
+  public:
+    DefaultWhileFocused(QPushButton* declared, QObject* parent)
+        : QObject(parent), m_declared(declared) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* b = qobject_cast<QPushButton*>(watched);
+        if (!b) return false;
+        if (e->type() == QEvent::FocusIn) {
+            b->setDefault(true);
+        } else if (e->type() == QEvent::FocusOut) {
+            b->setDefault(false);
+            if (m_declared) m_declared->setDefault(true);
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QPushButton> m_declared;
+};
+
+void OnScrollAction(QScrollBar* sb, int action, const std::function<void(int)>& scroll) {
+    int code = -1;
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            code = SB_LINEUP;
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = SB_LINEDOWN;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = SB_PAGEUP;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = SB_PAGEDOWN;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = SB_THUMBTRACK;
+            break;
+        default:
+            break;
+    }
+    sb->setSliderPosition(1);
+    if (code >= 0) scroll(code);
+}
+
+// What the control factories share while one dialog's controls are made.
+struct BuildContext {
+    CDialog* dlg;
+    QFontMetrics fm;
+    // A push button was pressed (its id); a scroll bar moved (code, id).
+    std::function<void(int)> command;
+    std::function<void(int, int)> scroll;
+    QButtonGroup* radios = nullptr;
+    QList<QButtonGroup*> radioGroups = {};
+    QPushButton* defButton = nullptr;
+    QList<QPushButton*> buttons = {};
+};
+
+// Makes one control of a template; `place` is its rectangle in pixels, which
+// the factory may adjust.
+using ControlFactory = QWidget* (*)(const ControlTemplate&, const QString&, QRect&, BuildContext&);
+
+QWidget* MakeStatic(const ControlTemplate& c, const QString& text, QRect& place,
+                    BuildContext& ctx) {
+    auto* l = new QLabel(ctx.dlg);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    Qt::Alignment a = Qt::AlignTop;
+    a |= (c.style & cs::kCenter)  ? Qt::AlignHCenter
+         : (c.style & cs::kRight) ? Qt::AlignRight
+                                  : Qt::AlignLeft;
+    l->setAlignment(a);
+    l->setWordWrap(place.height() >= 2 * ctx.fm.height());
+    if (c.style & cs::kSunken) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return l;
+}
+
+QWidget* MakePlaceholder(const ControlTemplate&, const QString&, QRect&, BuildContext& ctx) {
+    auto* f = new QFrame(ctx.dlg);
+    f->setFrameStyle(QFrame::NoFrame);
+    return f;
+}
+
+QWidget* MakeGroupBox(const ControlTemplate&, const QString& text, QRect&, BuildContext& ctx) {
+    auto* g = new CGroupBox(text, ctx.dlg);
+    g->setFocusPolicy(Qt::NoFocus);
+    return g;
+}
+
+QWidget* MakeEdit(const ControlTemplate& c, const QString& text, QRect&, BuildContext& ctx) {
+    auto* e = new QLineEdit(ctx.dlg);
+    if (c.style & cs::kReadOnly) e->setReadOnly(true);
+    if (c.style & cs::kDigitsOnly)
+        e->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    QObject::connect(e, &QLineEdit::textChanged, e, [e] { FitEditText(e); });
+    e->setText(text);
+    return e;
+}
+
+QWidget* MakeMultiEdit(const ControlTemplate& c, const QString& text, QRect&, BuildContext& ctx) {
+    auto* e = new QPlainTextEdit(ctx.dlg);
+    e->setPlainText(text);
+    e->setReadOnly(c.style & cs::kReadOnly);
+    e->setVerticalScrollBarPolicy((c.style & cs::kVScroll) ? Qt::ScrollBarAsNeeded
+                                                           : Qt::ScrollBarAlwaysOff);
+    return e;
+}
+
+QWidget* MakeButton(const ControlTemplate& c, const QString& text, QRect&, BuildContext& ctx) {
+    auto* b = new QPushButton(text, ctx.dlg);
+    // The dialog decides which button is the default (see DefaultWhileFocused).
+    b->setAutoDefault(false);
+    if (c.kind == CtlKind::DefButton) {
+        b->setDefault(true);
+        ctx.defButton = b;
+    }
+    ctx.buttons.append(b);
+    QObject::connect(b, &QPushButton::clicked, ctx.dlg,
+                     [command = ctx.command, id = c.id] { command(id); });
+    return b;
+}
+
+QWidget* MakeRadio(const ControlTemplate& c, const QString& text, QRect&, BuildContext& ctx) {
+    auto* b = new QRadioButton(text, ctx.dlg);
+    if (!ctx.radios || (c.style & cs::kGroup)) {
+        ctx.radios = new QButtonGroup(ctx.dlg);
+        ctx.radios->setExclusive(true);
+        ctx.radioGroups.append(ctx.radios);
+    }
+    ctx.radios->addButton(b);
+    return b;
+}
+
+QWidget* MakeCheck(const ControlTemplate&, const QString& text, QRect&, BuildContext& ctx) {
+    return new QCheckBox(text, ctx.dlg);
+}
+
+QWidget* MakeCombo(const ControlTemplate& c, const QString&, QRect& place, BuildContext& ctx) {
+    auto* cb = new QComboBox(ctx.dlg);
+    cb->setEditable(c.kind == CtlKind::SimpleCombo);
+    cb->setProperty("arvSorted", (c.style & cs::kSorted) != 0);
+    // The template's height is that of the dropped-down list.
+    cb->setMaxVisibleItems(std::max(5, (place.height() / std::max(1, ctx.fm.height())) - 1));
+    cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    place.setHeight(
+        std::min(place.height(),
+                 std::max(cb->sizeHint().height(), ctx.dlg->MapDialogRect(0, 0, 0, 12).height())));
+    CComboBox wrap(cb);
+    for (const char* item : c.items) wrap.AddString(item);
+    return cb;
+}
+
+QWidget* MakeListBox(const ControlTemplate& c, const QString&, QRect&, BuildContext& ctx) {
+    auto* lb = new QListWidget(ctx.dlg);
+    lb->setProperty("arvSorted", (c.style & cs::kSorted) != 0);
+    lb->setSelectionMode((c.style & cs::kMultiSel) ? QAbstractItemView::MultiSelection
+                                                   : QAbstractItemView::SingleSelection);
+    lb->setUniformItemSizes(true);
+    lb->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (c.style & cs::kTabStops)
+        lb->setItemDelegate(new TabStopDelegate(ctx.dlg->MapDialogRect(0, 0, 32, 0).width(), lb));
+    CListBox wrap(lb);
+    for (const char* item : c.items) wrap.AddString(item);
+    return lb;
+}
+
+QWidget* MakeVScrollBar(const ControlTemplate& c, const QString&, QRect&, BuildContext& ctx) {
+    auto* sb = new QScrollBar(Qt::Vertical, ctx.dlg);
+    // The arrows always send their line codes; the bar itself keeps no
+    // position of its own.
+    sb->setRange(0, 2);
+    sb->setValue(1);
+    QObject::connect(sb, &QScrollBar::actionTriggered, ctx.dlg,
+                     [sb, scroll = ctx.scroll, id = c.id](int action) {
+                         OnScrollAction(sb, action, [&](int code) { scroll(code, id); });
+                     });
+    return sb;
+}
+
+QWidget* MakeTree(const ControlTemplate&, const QString&, QRect&, BuildContext& ctx) {
+    auto* t = new QTreeWidget(ctx.dlg);
+    t->setHeaderHidden(true);
+    t->setColumnCount(1);
+    t->setRootIsDecorated(true);
+    t->setDragEnabled(false);
+    return t;
+}
+
+// Which function makes which kind of control.
+const std::pair<CtlKind, ControlFactory> kFactories[] = {
+    {CtlKind::Static, MakeStatic},         {CtlKind::Placeholder, MakePlaceholder},
+    {CtlKind::GroupBox, MakeGroupBox},     {CtlKind::Edit, MakeEdit},
+    {CtlKind::MultiEdit, MakeMultiEdit},   {CtlKind::Button, MakeButton},
+    {CtlKind::DefButton, MakeButton},      {CtlKind::AutoRadio, MakeRadio},
+    {CtlKind::AutoCheck, MakeCheck},       {CtlKind::DropList, MakeCombo},
+    {CtlKind::SimpleCombo, MakeCombo},     {CtlKind::ListBox, MakeListBox},
+    {CtlKind::VScrollBar, MakeVScrollBar}, {CtlKind::Tree, MakeTree},
+};
+
+ControlFactory FactoryFor(CtlKind kind) {
+    for (const auto& [k, make] : kFactories)
+        if (k == kind) return make;
+    return MakePlaceholder;
+}
+
+bool OverlapsVertically(const QRect& a, const QRect& b) {
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// A one-line label ends at least kLabelGap pixels before the field that
+// follows it on its row, and its text is set narrower when it does not fit.
+void FitLabel(QLabel* label, const QList<QWidget*>& controls) {
+    if (label->wordWrap()) return;
+    QRect r = label->geometry();
+    for (const QWidget* w : controls) {
+        if (w == label || qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w))
+            continue;
+        const QRect f = w->geometry();
+        if (f.left() <= r.left() || !OverlapsVertically(r, f)) continue;
+        if (f.left() - kLabelGap <= r.right()) r.setRight(f.left() - kLabelGap - 1);
+    }
+    if (r.width() > 0 && r != label->geometry()) label->setGeometry(r);
+    CondenseToFit(label, label->text(), label->width());
+}
+
 }  // namespace
+
+QMargins FrameMargins(const QWidget* window, const QWidget* like) {
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    if (frame == client && like && like != window) return FrameMargins(like);
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+QRect FrameRect(const QWidget* window, const QWidget* like) {
+    return window->geometry().marginsAdded(FrameMargins(window, like));
+}
+
+QPoint KeepOnScreen(const QPoint& at, const QSize& size, const QRect& avail) {
+    return QPoint(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - size.width())),
+                  std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - size.height())));
+}
+
+QPoint PlaceBeside(const QRect& anchor, const QSize& size, const QRect& avail) {
+    const QPoint candidates[] = {
+        {anchor.right() + 1, anchor.top()},
+        {anchor.left() - size.width(), anchor.top()},
+        {anchor.left(), anchor.bottom() + 1},
+        {anchor.left(), anchor.top() - size.height()},
+    };
+    for (std::size_t i = 0; i < std::size(candidates); ++i) {
+        // Slid along the anchor's side to stay on the screen, never onto it.
+        const QPoint at = KeepOnScreen(candidates[i], size, avail);
+        if (!QRect(at, size).intersects(anchor)) return at;
+    }
+    return KeepOnScreen(candidates[0], size, avail);
+}
 
 CDialog::CDialog(const DialogTemplate& tmpl, QWidget* parent)
     : QDialog(parent, FlagsFor(tmpl)), m_tmpl(tmpl) {}
@@ -100,194 +436,57 @@ void CDialog::Build() {
 
     const QFont font = DialogFont(QString::fromLatin1(m_tmpl.font), m_tmpl.pointSize);
     setFont(font);
-    const QFontMetrics fm(font);
-    // The average character width as the original system measured it.
-    const int letters = fm.horizontalAdvance(
+    BuildContext ctx{this, QFontMetrics(font), [this](int id) { Dispatch(id); },
+                     [this](int code, int id) { OnVScroll(code, id); }};
+    // The dialog-unit base: the average width of the alphabet's letters,
+    // rounded half up, and the font's height.
+    const int letters = ctx.fm.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = std::max(1, (letters / 26 + 1) / 2);
-    m_baseY = std::max(1, fm.height());
+    m_baseY = std::max(1, ctx.fm.height());
 
     if (m_tmpl.caption) setWindowTitle(ToQt(m_tmpl.caption));
     setFixedSize(MapDialogRect(0, 0, m_tmpl.cx, m_tmpl.cy).size());
     setSizeGripEnabled(false);
 
-    QButtonGroup* radios = nullptr;
+    // Made in template order, which is also the order Tab visits them in.
     QList<QWidget*> ordered;
-    QList<QPair<QLabel*, int>> buddies;
-    QList<QWidget*> frames;
-
     for (const ControlTemplate& c : m_tmpl.controls) {
-        QWidget* w = nullptr;
         const QString text = c.text ? ToQt(c.text) : QString();
-        QRect r = MapDialogRect(c.x, c.y, c.cx, c.cy);
-        switch (c.kind) {
-            case CtlKind::Static: {
-                auto* l = new QLabel(this);
-                l->setTextFormat(Qt::PlainText);
-                l->setText(text);
-                Qt::Alignment a = Qt::AlignTop;
-                a |= (c.style & cs::kCenter)  ? Qt::AlignHCenter
-                     : (c.style & cs::kRight) ? Qt::AlignRight
-                                              : Qt::AlignLeft;
-                l->setAlignment(a);
-                l->setWordWrap(c.cy * m_baseY / 8 >= 2 * fm.height());
-                if (c.style & cs::kSunken) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                if (text.contains(QLatin1Char('&')))
-                    buddies.append({l, static_cast<int>(ordered.size())});
-                if (!l->wordWrap()) CondenseToFit(l, text, r.width());
-                w = l;
-                break;
-            }
-            case CtlKind::Placeholder: {
-                auto* f = new QFrame(this);
-                f->setFrameStyle(QFrame::NoFrame);
-                w = f;
-                break;
-            }
-            case CtlKind::GroupBox: {
-                auto* g = new QGroupBox(text, this);
-                g->setFocusPolicy(Qt::NoFocus);
-                frames.append(g);
-                w = g;
-                break;
-            }
-            case CtlKind::Edit: {
-                auto* e = new QLineEdit(this);
-                e->setText(text);
-                if (c.style & cs::kReadOnly) e->setReadOnly(true);
-                if (c.style & cs::kDigitsOnly)
-                    e->setValidator(new QRegularExpressionValidator(
-                        QRegularExpression(QStringLiteral("[0-9]*")), e));
-                w = e;
-                break;
-            }
-            case CtlKind::MultiEdit: {
-                auto* e = new QPlainTextEdit(this);
-                e->setPlainText(text);
-                e->setReadOnly(c.style & cs::kReadOnly);
-                e->setVerticalScrollBarPolicy((c.style & cs::kVScroll) ? Qt::ScrollBarAsNeeded
-                                                                       : Qt::ScrollBarAlwaysOff);
-                w = e;
-                break;
-            }
-            case CtlKind::Button:
-            case CtlKind::DefButton: {
-                auto* b = new QPushButton(text, this);
-                b->setAutoDefault(true);
-                if (c.kind == CtlKind::DefButton) b->setDefault(true);
-                const int id = c.id;
-                connect(b, &QPushButton::clicked, this, [this, id] { Dispatch(id); });
-                w = b;
-                break;
-            }
-            case CtlKind::AutoRadio: {
-                auto* b = new QRadioButton(text, this);
-                if (!radios || (c.style & cs::kGroup)) {
-                    radios = new QButtonGroup(this);
-                    radios->setExclusive(true);
-                }
-                radios->addButton(b);
-                w = b;
-                break;
-            }
-            case CtlKind::AutoCheck: {
-                w = new QCheckBox(text, this);
-                break;
-            }
-            case CtlKind::DropList:
-            case CtlKind::SimpleCombo: {
-                auto* cb = new QComboBox(this);
-                cb->setEditable(c.kind == CtlKind::SimpleCombo);
-                cb->setProperty("arvSorted", (c.style & cs::kSorted) != 0);
-                cb->setMaxVisibleItems(std::max(5, (r.height() / std::max(1, fm.height())) - 1));
-                cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-                r.setHeight(std::min(r.height(), std::max(cb->sizeHint().height(),
-                                                          MapDialogRect(0, 0, 0, 12).height())));
-                CComboBox wrap(cb);
-                for (const char* item : c.items) wrap.AddString(item);
-                w = cb;
-                break;
-            }
-            case CtlKind::ListBox: {
-                auto* lb = new QListWidget(this);
-                lb->setProperty("arvSorted", (c.style & cs::kSorted) != 0);
-                lb->setSelectionMode((c.style & cs::kMultiSel)
-                                         ? QAbstractItemView::MultiSelection
-                                         : QAbstractItemView::SingleSelection);
-                lb->setUniformItemSizes(true);
-                lb->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-                lb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                if (c.style & cs::kTabStops)
-                    lb->setItemDelegate(
-                        new TabStopDelegate(MapDialogRect(0, 0, 32, 0).width(), lb));
-                CListBox wrap(lb);
-                for (const char* item : c.items) wrap.AddString(item);
-                w = lb;
-                break;
-            }
-            case CtlKind::VScrollBar: {
-                auto* sb = new QScrollBar(Qt::Vertical, this);
-                // The arrows always send their line codes; the bar itself keeps
-                // no position of its own.
-                sb->setRange(0, 2);
-                sb->setValue(1);
-                const int id = c.id;
-                connect(sb, &QScrollBar::actionTriggered, this, [this, sb, id](int action) {
-                    int code = -1;
-                    switch (action) {
-                        case QAbstractSlider::SliderSingleStepSub:
-                            code = SB_LINEUP;
-                            break;
-                        case QAbstractSlider::SliderSingleStepAdd:
-                            code = SB_LINEDOWN;
-                            break;
-                        case QAbstractSlider::SliderPageStepSub:
-                            code = SB_PAGEUP;
-                            break;
-                        case QAbstractSlider::SliderPageStepAdd:
-                            code = SB_PAGEDOWN;
-                            break;
-                        case QAbstractSlider::SliderMove:
-                            code = SB_THUMBTRACK;
-                            break;
-                        default:
-                            break;
-                    }
-                    sb->setSliderPosition(1);
-                    if (code >= 0) OnVScroll(code, id);
-                });
-                w = sb;
-                break;
-            }
-            case CtlKind::Tree: {
-                auto* t = new QTreeWidget(this);
-                t->setHeaderHidden(true);
-                t->setColumnCount(1);
-                t->setRootIsDecorated(true);
-                t->setDragEnabled(false);
-                w = t;
-                break;
-            }
-        }
+        QRect place = MapDialogRect(c.x, c.y, c.cx, c.cy);
+        QWidget* w = FactoryFor(c.kind)(c, text, place, ctx);
         w->setObjectName(QString::number(c.id));
-        w->setGeometry(r);
+        w->setGeometry(place);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) FitEditText(e);
         if (c.style & cs::kDisabled) w->setEnabled(false);
         if (c.style & cs::kHidden) w->hide();
         if (c.id != IDC_STATIC) m_items.insert(c.id, w);
         ordered.append(w);
     }
 
-    // A label's mnemonic moves the focus to the next control that takes it.
-    for (const auto& [label, pos] : buddies) {
-        for (qsizetype i = pos + 1; i < ordered.size(); ++i) {
-            if (TakesFocus(ordered[i])) {
-                label->setBuddy(ordered[i]);
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(ordered[i]);
+        if (!label) continue;
+        FitLabel(label, ordered);
+        // A label's mnemonic moves the focus to the next control that takes it.
+        if (!label->text().contains(QLatin1Char('&'))) continue;
+        for (qsizetype j = i + 1; j < ordered.size(); ++j) {
+            if (TakesFocus(ordered[j])) {
+                label->setBuddy(ordered[j]);
                 break;
             }
         }
     }
+    for (QButtonGroup* group : std::as_const(ctx.radioGroups)) {
+        UpdateRadioTabStop(group);
+        connect(group, &QButtonGroup::buttonToggled, this,
+                [group](QAbstractButton*, bool) { UpdateRadioTabStop(group); });
+    }
+    auto* defaults = new DefaultWhileFocused(ctx.defButton, this);
+    for (QPushButton* b : std::as_const(ctx.buttons)) b->installEventFilter(defaults);
     // Frames stay behind the controls they surround.
-    for (QWidget* f : frames) f->lower();
+    for (QWidget* w : std::as_const(ordered))
+        if (qobject_cast<QGroupBox*>(w)) w->lower();
 }
 
 bool CDialog::Create(QWidget* parent) {

@@ -17,9 +17,25 @@ inline constexpr int SB_PAGEUP = 2;
 inline constexpr int SB_PAGEDOWN = 3;
 inline constexpr int SB_THUMBTRACK = 5;
 
-// Dialog results, as the original dialogs returned them.
+// Dialog results: the ids of the OK and Cancel buttons.
 inline constexpr int kDialogOk = 1;      // IDOK
 inline constexpr int kDialogCancel = 2;  // IDCANCEL
+
+// The margins a window's frame adds around its client area. Until the
+// window manager has framed it (before it is first shown), those of `like`,
+// a framed window of the same kind, so that it can be placed beforehand.
+QMargins FrameMargins(const QWidget* window, const QWidget* like = nullptr);
+// The window's frame rectangle, its frame estimated as FrameMargins does.
+QRect FrameRect(const QWidget* window, const QWidget* like = nullptr);
+
+// Where a window of `size` (its frame) stands so that it lies wholly inside
+// `avail`, moved as little as possible from `at`.
+QPoint KeepOnScreen(const QPoint& at, const QSize& size, const QRect& avail);
+
+// Where a window of `size` stands beside the window `anchor` (both frames)
+// without covering it: to its right, else to its left, else below, else
+// above; when the screen has room for none of these, on the screen over it.
+QPoint PlaceBeside(const QRect& anchor, const QSize& size, const QRect& avail);
 
 // The dialog base: builds its controls from a template, converting dialog
 // units with the dialog font's average character size, and gives the dialogs

@@ -3,7 +3,7 @@
 #include <vector>
 
 // A dialog template: the dialog's caption, font and size, and its controls,
-// all in dialog units as the original resource scripts gave them.
+// all in dialog units, as each window's control table gives them.
 
 enum class CtlKind {
     Static,       // text label

@@ -4,8 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-// The font a template names, or the closest free font this system has:
-// "MS Sans Serif" and "Arial" map to a metric-compatible sans, "Times New
-// Roman" to a metric-compatible serif; decorative faces fall back to serif.
+// The font a template names, or the free font that stands in for it here:
+// "MS Sans Serif" maps to the sans whose metrics fit the templates best,
+// "Arial" and "Times New Roman" to their metric-compatible faces, decorative
+// faces to a chancery and then to serif.
 QFont DialogFont(const QString& face, int pointSize);
 QStringList FontFamiliesFor(const QString& face);
+
+// A plain serif for reading long text, where a decorative face tires.
+QFont ReadingFont(int pointSize);

@@ -1,10 +1,18 @@
 #include "platform/HelpWindow.h"
 
+#include <QScreen>
+#include <QTextDocument>
 #include <QUrl>
 
+#include "platform/Dialog.h"
 #include "platform/Services.h"
 
 namespace {
+
+// The pages keep a margin around their text, and their lines no wider than
+// reads comfortably, however wide the window is made.
+constexpr int kPageMargin = 18;
+constexpr int kLineWidth = 600;
 
 QPointer<CHelpWindow>& HelpSlot() {
     static QPointer<CHelpWindow> w;
@@ -17,6 +25,16 @@ QString PageFor(const QString& keyword) {
     return QStringLiteral("qrc:/help/index.html");
 }
 
+// A new help window stands beside the main window, not over it.
+void PlaceBesideMainWindow(CHelpWindow* help) {
+    const QWidget* main = AfxGetMainWnd();
+    if (!main || !main->isVisible()) return;
+    const QScreen* screen = main->screen();
+    if (!screen) return;
+    help->move(
+        PlaceBeside(FrameRect(main), FrameRect(help, main).size(), screen->availableGeometry()));
+}
+
 }  // namespace
 
 CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
@@ -26,12 +44,18 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setWindowTitle(QStringLiteral("Arvendo - Help"));
     setOpenExternalLinks(false);
     setOpenLinks(true);
-    resize(560, 480);
+    document()->setDocumentMargin(kPageMargin);
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(kLineWidth);
+    resize(kLineWidth + 2 * kPageMargin + 40, 520);
 }
 
 CHelpWindow* WinHelp(const QString& keyword) {
     QPointer<CHelpWindow>& w = HelpSlot();
-    if (!w) w = new CHelpWindow(AfxGetMainWnd());
+    if (!w) {
+        w = new CHelpWindow(AfxGetMainWnd());
+        PlaceBesideMainWindow(w);
+    }
     w->setSource(QUrl(PageFor(keyword)));
     w->show();
     w->raise();

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -27,6 +29,18 @@ QPointer<QWidget>& MainWndSlot() {
     return w;
 }
 
+// A message box is at least as wide as its caption needs: the text in the
+// title bar's font, with room for the window's icon and buttons beside it.
+void KeepCaptionWhole(QMessageBox& box) {
+    constexpr int kTitleBarControls = 128;
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    const int width =
+        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarControls;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QString SettingsKey(const std::string& section, const std::string& entry) {
     return ToQt(section) + QLatin1Char('/') + ToQt(entry);
 }
@@ -39,9 +53,11 @@ int PlatformPrompter::MessageBox(const Prompt& prompt, BoxOwner owner) {
 
 int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     QMessageBox box(owner);
+    // The text may hold a name from a file: shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(ToQt(prompt.text));
-    box.setWindowTitle(prompt.caption.empty() ? QCoreApplication::applicationName()
-                                              : ToQt(prompt.caption));
+    SetPlainTitle(
+        &box, prompt.caption.empty() ? QCoreApplication::applicationName() : ToQt(prompt.caption));
     switch (prompt.icon) {
         case BoxIcon::None:
             box.setIcon(QMessageBox::NoIcon);
@@ -73,6 +89,7 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    KeepCaptionWhole(box);
     switch (box.exec()) {
         case QMessageBox::Cancel:
             return IDCANCEL;

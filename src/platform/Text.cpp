@@ -1,5 +1,9 @@
 #include "platform/Text.h"
 
+#include <QLabel>
+#include <QTextDocument>
+#include <QWidget>
+
 namespace {
 
 bool IsValidUtf8(std::string_view s) {
@@ -53,3 +57,31 @@ QString ToQt(std::string_view bytes) {
 }
 
 std::string FromQt(const QString& text) { return text.toStdString(); }
+
+void SetPlainText(QLabel* label, const QString& text) {
+    if (!label) return;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+}
+
+QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
+QString PlainTitle(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    return out;
+}
+
+void SetPlainTitle(QWidget* window, const QString& text) {
+    if (window) window->setWindowTitle(PlainTitle(text));
+}
+
+QString PlainMenuText(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return out;
+}

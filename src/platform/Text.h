@@ -10,3 +10,24 @@
 // stored as UTF-8.
 QString ToQt(std::string_view bytes);
 std::string FromQt(const QString& text);
+
+class QLabel;
+class QWidget;
+
+// Text that comes from a file or a folder name is data, never markup: Qt
+// would otherwise guess from the text itself whether it is rich text, and a
+// name such as <img src="/dev/zero"> would make it load that "image". Every
+// text the program shows goes on screen through one of these, or through an
+// item view (list, combo and tree items draw their text as it is).
+
+// A label showing `text` literally.
+void SetPlainText(QLabel* label, const QString& text);
+// A tooltip that shows `text` literally. Tooltips have no format setting of
+// their own, so text that Qt would take for markup is escaped and wrapped.
+QString PlainToolTip(const QString& text);
+// A window title that shows `text` literally ("[*]" is otherwise Qt's mark
+// for unsaved changes and disappears).
+QString PlainTitle(const QString& text);
+void SetPlainTitle(QWidget* window, const QString& text);
+// A menu item's text shown literally ("&" otherwise marks a mnemonic).
+QString PlainMenuText(const QString& text);

@@ -1,34 +1,101 @@
 #include "spells/CasterConfigFile.h"
 
+#include <string>
+
+#include "files/TextFile.h"
 #include "spells/SpellWords.h"
 
+namespace {
+
+// A caster name as a box can show it: a NUL byte spelled out.
+std::string Visible(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '\0')
+            out += "\\0";
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 CCasterConfigFile::CCasterConfigFile(IPrompter& prompter) : m_prompter(prompter) {
-    if (!m_file.Open(kFileName)) {
+    if (!ReadWholeFile(kFileName, m_text)) {
         m_bOpenFailed = true;
         Report("Errore Applicazione: file di configurazione non trovato. Impossibile continuare.",
                "ERROR!!");
+        return;
     }
 }
 
-void CCasterConfigFile::Report(const char* text, const char* caption) {
+bool CCasterConfigFile::NextLine(Position& at, std::string_view& line) {
+    const bool frontier = at.offset == m_indexed.offset;
+    // Lines end at LF, a CR before it dropped; a last line without its end
+    // still counts.
+    if (at.offset >= m_text.size()) return false;
+    const std::string_view text = m_text;
+    std::size_t end = text.find('\n', at.offset);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(at.offset, end - at.offset);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at.offset = end + 1;
+    ++at.line;
+    // Each line is indexed the first time any reading passes it, so the
+    // index holds the first occurrence of every header up to m_indexed.
+    if (frontier) {
+        if (!line.empty() && line[0] == '[') m_headers.try_emplace(line, at);
+        m_indexed = at;
+    }
+    return true;
+}
+
+void CCasterConfigFile::Report(const std::string& text, const char* caption) {
     m_prompter.MessageBox({text, caption, BoxIcon::None, BoxButtons::Ok}, BoxOwner::None);
 }
 
 bool CCasterConfigFile::SeekSection(const std::string& header) {
     if (m_bOpenFailed) return false;
-    m_file.SeekToBegin();
-    std::string line;
-    while (m_file.ReadLine(line)) {
-        if (line == header) return true;
+    // The first line equal to the header, as a scan from the top would find.
+    // Every header this program looks for starts with "[": those are found
+    // through the index, read on as far as needed.
+    if (!header.empty() && header[0] == '[') {
+        auto it = m_headers.find(header);
+        Position at = m_indexed;
+        std::string_view line;
+        while (it == m_headers.end() && NextLine(at, line)) {
+            if (line == header) it = m_headers.find(header);
+        }
+        if (it != m_headers.end()) {
+            m_next = it->second;
+            return true;
+        }
+    } else {
+        Position at;
+        std::string_view line;
+        while (NextLine(at, line)) {
+            if (line == header) {
+                m_next = at;
+                return true;
+            }
+        }
     }
+    m_next = Position{m_text.size() + 1, 0};
     Report("Caratteristiche non trovate!!", "INIZIALIZZATION ERROR!");
     return false;
 }
 
 bool CCasterConfigFile::ReadLine(std::string& line) {
-    while (m_file.ReadLine(line)) {
-        if (line.empty() || line[0] != ';') return true;
+    std::string_view next;
+    while (NextLine(m_next, next)) {
+        if (next.empty() || next[0] != ';') {
+            m_lastLine = m_next.line - 1;
+            line.assign(next);
+            return true;
+        }
     }
+    line.clear();
     return false;
 }
 
@@ -45,7 +112,18 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
         casters.emplace_back(kPriestCaster);
 
     std::string line;
-    while (ReadLine(line) && !line.empty()) casters.push_back(line);
+    while (ReadLine(line) && !line.empty()) {
+        // A caster names its folder of the library: a name that would lead
+        // elsewhere ("..", "/etc", "a/b") is refused here, once.
+        if (!IsPlainName(line)) {
+            Report("Caster \"" + Visible(line) + "\" on line " + std::to_string(m_lastLine) +
+                       " of arvendo.cfg cannot be a folder name (it is \".\", \"..\" or holds "
+                       "\"/\" or a NUL): it is left out.",
+                   "ERROR Found - Arvendo.cfg");
+            continue;
+        }
+        casters.push_back(line);
+    }
     if (casters.empty()) {
         Report("Non sono stati rilevati identificativi di caster", "ERROR Found - Arvendo.cfg");
         return false;
@@ -53,8 +131,10 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
 
     if (!SeekSection("[" + casters.front() + "]")) return false;
     int groups = 0;
+    int names = 0;
     while (ReadLine(line) && !line.empty()) {
         if (line[0] == '>') ++groups;
+        ++names;
     }
     if (groups == 0) {
         Report(
@@ -65,12 +145,14 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
     }
 
     table.Reset(groups);
+    // Every row is expected to look like the first one.
+    table.Reserve(static_cast<int>(casters.size()), (names + groups - 1) / groups);
     for (const std::string& caster : casters) {
         if (!SeekSection("[" + caster + "]")) return false;
         while (ReadLine(line) && !line.empty()) {
             if (line[0] == '>') {
                 table.NewGroup();
-                table.AddToCurrent(line.substr(1));
+                table.AddToCurrent(std::string(std::string_view(line).substr(1)));
             } else {
                 table.AddToCurrent(line);
             }

@@ -8,10 +8,17 @@ void CasterSchoolTable::Reset(int groupsPerRow) {
     m_current = -1;
     m_groupsPerRow = groupsPerRow;
     m_posInRow = 1;
+    m_namesPerGroup = 0;
+}
+
+void CasterSchoolTable::Reserve(int rows, int namesPerGroup) {
+    if (rows > 0 && m_groupsPerRow > 0)
+        m_groups.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_groupsPerRow));
+    m_namesPerGroup = namesPerGroup > 0 ? static_cast<std::size_t>(namesPerGroup) : 0;
 }
 
 bool CasterSchoolTable::NewGroup() {
-    m_groups.emplace_back();
+    m_groups.emplace_back().reserve(m_namesPerGroup);
     m_current = static_cast<int>(m_groups.size()) - 1;
     if (m_groups.size() == 1) {
         m_rowCount = 1;

@@ -16,6 +16,10 @@ class CasterSchoolTable {
 
     // Drops every group and starts again with rows of `groupsPerRow` groups.
     void Reset(int groupsPerRow);
+    // Makes room for `rows` rows of groups of about `namesPerGroup` names, so
+    // that a large configuration loads without growing its lists step by
+    // step. Changes nothing else.
+    void Reserve(int rows, int namesPerGroup);
     // Appends an empty group and makes it current; the first group of the
     // table starts row 1, and every `groupsPerRow` groups after it start
     // another row. Always true.
@@ -46,6 +50,7 @@ class CasterSchoolTable {
     std::vector<Group> m_groups;
     int m_groupsPerRow = 0;
     int m_rowCount = 0;
-    int m_current = -1;  // index into m_groups, -1 for none
-    int m_posInRow = 1;  // which group of the last row was appended last
+    int m_current = -1;               // index into m_groups, -1 for none
+    int m_posInRow = 1;               // which group of the last row was appended last
+    std::size_t m_namesPerGroup = 0;  // room made in each new group
 };

@@ -35,24 +35,38 @@ std::string AbsolutePath(const std::string& path) {
     return ec ? path : absolute.lexically_normal().generic_string();
 }
 
-std::string FindBelow(const std::string& dir, std::string_view fileName, IPrompter& prompter) {
-    std::string result;
-    for (const DirEntry& entry : ListDirectory(dir)) {
-        if (entry.isFolderLink) continue;
-        if (entry.isDirectory) {
-            result = FindBelow(JoinPath(dir, entry.name), fileName, prompter);
-            if (!result.empty()) return result;
-        } else if (entry.name == fileName) {
-            const std::string path = JoinPath(dir, entry.name);
-            if (std::optional<std::string> relative = BelowDataFolder(path)) return *relative;
-            prompter.MessageBox(
-                {"ERRORE in ricerca file!!", "ERRORE DI RICERCA", BoxIcon::None, BoxButtons::Ok},
-                BoxOwner::None);
-            result = AbsolutePath(path);
-        }
+// The first file named `fileName` below a folder, depth-first. A match that
+// lies outside the data folder is kept as a provisional result while the walk
+// goes on; a subfolder walked after it starts afresh, so its own result (even
+// none) replaces the provisional one.
+class FindFile : public IWalkVisitor {
+  public:
+    FindFile(std::string_view fileName, IPrompter& prompter)
+        : m_fileName(fileName), m_prompter(prompter) {}
+
+    Step OnFolder(const WalkItem& /*folder*/) override {
+        m_result.clear();
+        return Step::Continue;
     }
-    return result;
-}
+    Step OnFile(const WalkItem& file) override {
+        if (file.name != m_fileName) return Step::Continue;
+        if (std::optional<std::string> relative = BelowDataFolder(file.path)) {
+            m_result = std::move(*relative);
+            return Step::Stop;
+        }
+        m_prompter.MessageBox(
+            {"ERRORE in ricerca file!!", "ERRORE DI RICERCA", BoxIcon::None, BoxButtons::Ok},
+            BoxOwner::None);
+        m_result = AbsolutePath(file.path);
+        return Step::Continue;
+    }
+    std::string& Result() { return m_result; }
+
+  private:
+    std::string_view m_fileName;
+    IPrompter& m_prompter;
+    std::string m_result;
+};
 
 }  // namespace
 
@@ -89,19 +103,12 @@ std::optional<SpellRecord> ParseSpellFile(const std::string& path, IPrompter& pr
         ReportUnopenableFile(path, prompter);
         return std::nullopt;
     }
-    return ParseSpellLines(reader);
-}
-
-std::optional<SpellHead> ReadSpellHead(const std::string& path, IPrompter& prompter) {
-    CTextReader reader;
-    if (!reader.Open(path)) {
-        ReportUnopenableFile(path, prompter);
-        return std::nullopt;
+    SpellRecord record = ParseSpellLines(reader);
+    if (reader.Truncated()) {
+        record.description += kCutMark;
+        record.description += "\r\n";
     }
-    SpellHead head;
-    reader.ReadLine(head.title);
-    reader.ReadLine(head.schoolLine);
-    return head;
+    return record;
 }
 
 std::string BuildSpellPath(std::string_view caster, std::string_view level,
@@ -113,10 +120,13 @@ std::string BuildSpellPath(std::string_view caster, std::string_view level,
 
 std::string FindSpellFile(const std::string& directory, std::string_view fileName,
                           IPrompter& prompter) {
-    // An empty directory would mean the root of the file system to the
-    // original lookup; here it names no caster, so there is nothing to find.
+    // An empty directory names no caster folder (a spell lying directly in a
+    // caster folder has none above it): nothing to find, rather than a walk
+    // over the whole data folder.
     if (fileName.empty() || directory.empty()) return {};
-    return FindBelow(ResolveCaseTolerant(directory), fileName, prompter);
+    FindFile find(fileName, prompter);
+    WalkFolder(ResolveCaseTolerant(directory), find);
+    return std::move(find.Result());
 }
 
 std::string ResolveSpellPath(const std::string& caster, std::string_view level,

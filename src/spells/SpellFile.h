@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,15 +18,21 @@ class CTextReader;
 // + path, the application's name as caption, a stop icon and OK.
 void ReportUnopenableFile(const std::string& path, IPrompter& prompter);
 
-// Reads and parses a spell file. When it cannot be opened, shows
-// ReportUnopenableFile's box and yields nothing. Missing lines read as empty.
+// What a listing reads of each spell file: enough for lines 1 and 2 of any
+// real spell, and a bound on what a file without line ends can cost.
+inline constexpr std::size_t kSpellHeadBytes = 8 * 1024;
+
+// The last line of the description of a file cut at the reader's limit.
+inline constexpr char kCutMark[] =
+    "[... The file goes on past its first 16 MB, which is all that is shown. ...]";
+
+// Reads and parses a spell file, no more than its first kMaxTextFileBytes;
+// a file cut there ends its description with kCutMark. When it cannot be
+// opened (missing, or not a regular file), shows ReportUnopenableFile's box
+// and yields nothing. Missing lines read as empty.
 std::optional<SpellRecord> ParseSpellFile(const std::string& path, IPrompter& prompter);
 // Parses from an open reader, from its current line on.
 SpellRecord ParseSpellLines(CTextReader& reader);
-
-// Reads only the first two lines of a spell file; an open failure as in
-// ParseSpellFile.
-std::optional<SpellHead> ReadSpellHead(const std::string& path, IPrompter& prompter);
 
 // caster/level/spellName.txt, whether or not it exists.
 std::string BuildSpellPath(std::string_view caster, std::string_view level,

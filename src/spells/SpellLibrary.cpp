@@ -9,45 +9,42 @@
 
 namespace {
 
-void CollectAllNames(const std::string& dir, std::vector<std::string>& names) {
-    for (const DirEntry& entry : ListDirectory(dir)) {
-        if (entry.isFolderLink) continue;
-        if (entry.isDirectory)
-            CollectAllNames(JoinPath(dir, entry.name), names);
-        else
-            names.emplace_back(NameBeforeFirstDot(entry.name));
-    }
-}
-
-// One school-filtered walk; the reader and the line buffers serve every file.
-class SchoolWalk {
+// Every file, named before its first ".".
+class AllNames : public IWalkVisitor {
   public:
-    SchoolWalk(const SchoolFilter& filter, IPrompter& prompter, SpellListing& out)
-        : m_filter(filter), m_prompter(prompter), m_out(out) {}
+    explicit AllNames(std::vector<std::string>& names) : m_names(names) {}
+    Step OnFolder(const WalkItem& /*folder*/) override { return Step::Continue; }
+    Step OnFile(const WalkItem& file) override {
+        m_names.emplace_back(NameBeforeFirstDot(file.name));
+        return Step::Continue;
+    }
 
-    // False when a file could not be opened and the walk must end.
-    bool Walk(const std::string& dir) {
-        for (const DirEntry& entry : ListDirectory(dir)) {
-            if (entry.isFolderLink) continue;
-            if (entry.isDirectory) {
-                if (!Walk(JoinPath(dir, entry.name))) return false;
-                continue;
-            }
-            m_path.assign(dir);
-            m_path += kPathSep;
-            m_path += entry.name;
-            // Listed just now, so opened exactly as listed.
-            if (!m_reader.OpenExact(m_path)) {
-                ReportUnopenableFile(m_path, m_prompter);
-                m_out.stopped = true;
-                return false;
-            }
-            m_reader.ReadLine(m_line);
-            m_reader.ReadLine(m_line);
-            m_reader.Close();
-            if (m_filter.Matches(m_line)) m_out.names.emplace_back(FileTitle(entry.name));
+  private:
+    std::vector<std::string>& m_names;
+};
+
+// The files whose second line passes the filter; the reader and the line
+// buffer serve every file.
+class SchoolNames : public IWalkVisitor {
+  public:
+    SchoolNames(const SchoolFilter& filter, IPrompter& prompter, SpellListing& out)
+        : m_filter(filter), m_prompter(prompter), m_out(out) {
+        m_reader.SetReadLimit(kSpellHeadBytes);
+    }
+
+    Step OnFolder(const WalkItem& /*folder*/) override { return Step::Continue; }
+    Step OnFile(const WalkItem& file) override {
+        // Listed just now, so opened exactly as listed.
+        if (!m_reader.OpenExact(file.path)) {
+            ReportUnopenableFile(file.path, m_prompter);
+            m_out.stopped = true;
+            return Step::Stop;
         }
-        return true;
+        m_reader.ReadLine(m_line);
+        m_reader.ReadLine(m_line);
+        m_reader.Close();
+        if (m_filter.Matches(m_line)) m_out.names.emplace_back(FileTitle(file.name));
+        return Step::Continue;
     }
 
   private:
@@ -55,7 +52,6 @@ class SchoolWalk {
     IPrompter& m_prompter;
     SpellListing& m_out;
     CTextReader m_reader;
-    std::string m_path;
     std::string m_line;
 };
 
@@ -63,37 +59,52 @@ bool TextLess(const LibraryNode& a, const LibraryNode& b) {
     return CompareNoCase(a.text, b.text) < 0;
 }
 
-void WalkInto(const std::string& dir, std::vector<LibraryNode>& out) {
-    std::vector<DirEntry> entries = ListDirectory(dir);
-    out.reserve(entries.size());
-    for (DirEntry& entry : entries) {
-        if (entry.isFolderLink) continue;
-        LibraryNode node;
-        if (entry.isDirectory) {
-            node.kind = LibraryNode::Kind::Folder;
-            WalkInto(JoinPath(dir, entry.name), node.children);
-            node.text = std::move(entry.name);
-        } else {
-            node.kind = LibraryNode::Kind::File;
-            node.text = NameBeforeFirstDot(entry.name);
-        }
-        out.push_back(std::move(node));
+// The tree of a folder: each folder's node collects its children while it is
+// walked, and they are put in place when it is done.
+class TreeBuilder : public IWalkVisitor {
+  public:
+    explicit TreeBuilder(std::vector<LibraryNode>& top) : m_open{&top} {}
+
+    Step OnFolder(const WalkItem& folder) override {
+        LibraryNode& node = m_open.back()->emplace_back();
+        node.kind = LibraryNode::Kind::Folder;
+        node.text = folder.name;
+        m_open.push_back(&node.children);
+        return Step::Continue;
     }
+    void OnFolderDone(const WalkItem& /*folder*/) override {
+        Place(*m_open.back());
+        m_open.pop_back();
+    }
+    Step OnFile(const WalkItem& file) override {
+        LibraryNode& node = m_open.back()->emplace_back();
+        node.kind = LibraryNode::Kind::File;
+        node.text = NameBeforeFirstDot(file.name);
+        return Step::Continue;
+    }
+
     // The tree control puts a file before the first sibling whose text sorts
     // after it and a folder last. The listing is sorted by the same
     // comparison and a file's text is a prefix of its name, so appending a
     // folder keeps the siblings sorted, and both rules together amount to a
     // stable sort of the listing by text.
-    if (!std::is_sorted(out.begin(), out.end(), TextLess))
-        std::stable_sort(out.begin(), out.end(), TextLess);
-}
+    static void Place(std::vector<LibraryNode>& siblings) {
+        if (!std::is_sorted(siblings.begin(), siblings.end(), TextLess))
+            std::stable_sort(siblings.begin(), siblings.end(), TextLess);
+    }
+
+  private:
+    // The children lists of the folders being walked, innermost last. A
+    // folder's node is not moved while it is open: only its own list grows.
+    std::vector<std::vector<LibraryNode>*> m_open;
+};
 
 }  // namespace
 
 std::vector<std::string> ListLevelNames(const std::string& casterDir) {
     std::vector<std::string> names;
     if (casterDir.empty()) return names;
-    for (const DirEntry& entry : ListDirectory(ResolveCaseTolerant(casterDir)))
+    for (const DirEntry& entry : ScanFolder(ResolveCaseTolerant(casterDir)))
         names.emplace_back(NameBeforeFirstDot(entry.name));
     return names;
 }
@@ -104,7 +115,9 @@ std::string SpellListStartDir(const std::string& caster, const std::string& leve
 
 SpellListing ListSpellNames(const std::string& startDir) {
     SpellListing out;
-    if (!startDir.empty()) CollectAllNames(ResolveCaseTolerant(startDir), out.names);
+    if (startDir.empty()) return out;
+    AllNames all(out.names);
+    WalkFolder(ResolveCaseTolerant(startDir), all);
     return out;
 }
 
@@ -112,14 +125,17 @@ SpellListing ListSpellNames(const std::string& startDir, const SchoolFilter& fil
                             IPrompter& prompter) {
     SpellListing out;
     if (startDir.empty()) return out;
-    SchoolWalk walk(filter, prompter, out);
-    walk.Walk(ResolveCaseTolerant(startDir));
+    SchoolNames walk(filter, prompter, out);
+    WalkFolder(ResolveCaseTolerant(startDir), walk);
     return out;
 }
 
 std::vector<LibraryNode> WalkLibraryFolder(const std::string& dir) {
     std::vector<LibraryNode> nodes;
-    if (!dir.empty()) WalkInto(ResolveCaseTolerant(dir), nodes);
+    if (dir.empty()) return nodes;
+    TreeBuilder builder(nodes);
+    WalkFolder(ResolveCaseTolerant(dir), builder);
+    TreeBuilder::Place(nodes);
     return nodes;
 }
 

@@ -17,9 +17,3 @@ struct SpellRecord {
     // Every remaining line, each followed by "\r\n"; empty when none remain.
     std::string description;
 };
-
-// The first two lines of a spell file: all a school filter needs.
-struct SpellHead {
-    std::string title;
-    std::string schoolLine;
-};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/ScriptedPrompter.h"
 #include "core/TempTree.h"
 #include "host/Profile.h"
@@ -111,6 +113,71 @@ TEST(CasterConfigFile, FailedOpenStaysSilentAfterItsBox) {
     Strings casters;
     CasterSchoolTable table;
     EXPECT_FALSE(file.LoadCasters(casters, table, profile));
+    ExpectAllBoxesSeen(prompter);
+}
+
+std::string RefusedBox(const std::string& name, int line) {
+    return "Caster \"" + name + "\" on line " + std::to_string(line) +
+           " of arvendo.cfg cannot be a folder name (it is \".\", \"..\" or holds \"/\" or a "
+           "NUL): it is left out.";
+}
+
+TEST(CasterConfigFile, CasterNamesThatLeaveTheLibraryAreRefused) {
+    // Each would make the Spell View list and open files outside the data
+    // folder; the names around them load.
+    const std::string config = std::string("[New Caster]\n../x\nDruid\n/abs\n;note\na/b\n.\n..\n") +
+                               std::string("nul\0byte\n", 9) +
+                               "Mage..Old\n.hidden\n\n[Druid]\n>Plant\n\n[Mage..Old]\n>Fire\n\n"
+                               "[.hidden]\n>Dark\n";
+    TempTree tree({{"arvendo.cfg", config}});
+    ScriptedPrompter prompter;
+    prompter.Expect(RefusedBox("../x", 2), "ERROR Found - Arvendo.cfg");
+    prompter.Expect(RefusedBox("/abs", 4), "ERROR Found - Arvendo.cfg");
+    prompter.Expect(RefusedBox("a/b", 6), "ERROR Found - Arvendo.cfg");
+    prompter.Expect(RefusedBox(".", 7), "ERROR Found - Arvendo.cfg");
+    prompter.Expect(RefusedBox("..", 8), "ERROR Found - Arvendo.cfg");
+    prompter.Expect(RefusedBox("nul\\0byte", 9), "ERROR Found - Arvendo.cfg");
+    MemoryProfile profile;
+    Load load = LoadFrom(prompter, profile);
+    EXPECT_TRUE(load.ok);
+    EXPECT_EQ(load.casters, (Strings{"Druid", "Mage..Old", ".hidden"}));
+    EXPECT_EQ(Group(load.table, 1, 0), (Strings{"Fire"}));
+    ExpectAllBoxesSeen(prompter);
+    for (const ScriptedPrompter::Shown& shown : prompter.shown()) {
+        EXPECT_EQ(shown.owner, BoxOwner::None);
+        EXPECT_EQ(shown.prompt.buttons, BoxButtons::Ok);
+    }
+}
+
+TEST(CasterConfigFile, OnlyRefusedCastersMeansNoCaster) {
+    TempTree tree({{"arvendo.cfg", "[New Caster]\n/etc\n\n[/etc]\n>x\n"}});
+    ScriptedPrompter prompter;
+    prompter.Expect(RefusedBox("/etc", 2), "ERROR Found - Arvendo.cfg");
+    prompter.Expect(kNoCasterBox, "ERROR Found - Arvendo.cfg");
+    MemoryProfile profile;
+    EXPECT_FALSE(LoadFrom(prompter, profile).ok);
+    ExpectAllBoxesSeen(prompter);
+}
+
+TEST(CasterConfigFile, LoadTimeGrowsLinearly) {
+    // Every section is found through the index, not by reading the file
+    // again from its start: 20 000 casters took about 25 s that way.
+    constexpr int kCasters = 20000;
+    std::string config = "[New Caster]\n";
+    for (int i = 0; i < kCasters; ++i) config += "Caster " + std::to_string(i) + "\n";
+    config += "\n";
+    for (int i = 0; i < kCasters; ++i)
+        config += "[Caster " + std::to_string(i) + "]\n>Fire\nWater\n>Fuoco\nAcqua\n\n";
+    TempTree tree({{"arvendo.cfg", config}});
+    ScriptedPrompter prompter;
+    MemoryProfile profile;
+    const auto start = std::chrono::steady_clock::now();
+    const Load load = LoadFrom(prompter, profile);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(load.ok);
+    EXPECT_EQ(load.table.RowCount(), kCasters);
+    EXPECT_EQ(Group(load.table, kCasters - 1, 1), (Strings{"Fuoco", "Acqua"}));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000);
     ExpectAllBoxesSeen(prompter);
 }
 

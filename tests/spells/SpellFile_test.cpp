@@ -1,12 +1,15 @@
 #include "spells/SpellFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "core/ScriptedPrompter.h"
 #include "core/TempTree.h"
+#include "core/Watchdog.h"
+#include "files/TextFile.h"
 #include "spells/SpellWords.h"
 
 namespace {
@@ -114,11 +117,28 @@ TEST_P(ParseSpellFileTest, ReadsTheLineFormat) {
     EXPECT_EQ(r->areaOfEffect, c.expected.areaOfEffect);
     EXPECT_EQ(r->savingThrow, c.expected.savingThrow);
     EXPECT_EQ(r->description, c.expected.description);
+}
 
-    const std::optional<SpellHead> head = ReadSpellHead("Wizard/1/Glow.txt", prompter);
-    ASSERT_TRUE(head.has_value());
-    EXPECT_EQ(head->title, c.expected.title);
-    EXPECT_EQ(head->schoolLine, c.expected.schoolLine);
+TEST(ParseSpellFile, ReadsNoFurtherThanItsLimit) {
+    // A file larger than the reader's limit: what is shown ends with the mark.
+    const std::string big = "Huge\n(Evocation)\n\n" + kFieldLines + "\n" +
+                            std::string(kMaxTextFileBytes, 'x') + "\nlost\n";
+    TempTree tree(
+        {{"Wizard/1/Huge.txt", big}, {"Wizard/1/Exact.txt", big.substr(0, kMaxTextFileBytes)}});
+    ScriptedPrompter prompter;
+    const std::optional<SpellRecord> r = ParseSpellFile("Wizard/1/Huge.txt", prompter);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->title, "Huge");
+    const std::string mark = std::string(kCutMark) + "\r\n";
+    ASSERT_GT(r->description.size(), mark.size());
+    EXPECT_EQ(r->description.substr(r->description.size() - mark.size()), mark);
+    EXPECT_EQ(r->description.find("lost"), std::string::npos);
+    EXPECT_LE(r->description.size(), kMaxTextFileBytes + mark.size() + 2);
+    // A file of exactly the limit is whole: no mark.
+    const std::optional<SpellRecord> exact = ParseSpellFile("Wizard/1/Exact.txt", prompter);
+    ASSERT_TRUE(exact.has_value());
+    EXPECT_EQ(exact->description.find(kCutMark), std::string::npos);
+    ExpectAllBoxesSeen(prompter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseSpellFileTest, testing::ValuesIn(ParseCases()),
@@ -137,7 +157,13 @@ TEST(ParseSpellFile, OpensCaseTolerantly) {
 
 TEST(ParseSpellFile, UnopenableFileShowsOneFileErrorBox) {
     TempTree tree({{"Wizard/1/", ""}});
-    for (const std::string path : {"Wizard/1/Missing.txt", "Wizard/1"}) {
+    // Only regular files are read: a pipe would block the open for good, a
+    // device would never end.
+    ASSERT_EQ(mkfifo("Wizard/1/Fifo.txt", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "Wizard/1/Zero.txt");
+    const Watchdog watchdog("reading a pipe and a device");
+    for (const std::string path :
+         {"Wizard/1/Missing.txt", "Wizard/1", "Wizard/1/Fifo.txt", "Wizard/1/Zero.txt"}) {
         ScriptedPrompter prompter;
         prompter.Expect("Unable to open the file:\n" + path, "");
         EXPECT_FALSE(ParseSpellFile(path, prompter).has_value());
@@ -145,10 +171,6 @@ TEST(ParseSpellFile, UnopenableFileShowsOneFileErrorBox) {
         ASSERT_EQ(prompter.shown().size(), 1u);
         EXPECT_EQ(prompter.shown()[0].prompt.icon, BoxIcon::Stop);
         EXPECT_EQ(prompter.shown()[0].prompt.buttons, BoxButtons::Ok);
-
-        prompter.Expect("Unable to open the file:\n" + path, "");
-        EXPECT_FALSE(ReadSpellHead(path, prompter).has_value());
-        ExpectAllBoxesSeen(prompter);
     }
 }
 

@@ -86,6 +86,16 @@ TEST_F(SpellListTest, OneSchoolReadsTheSecondLineOfEveryFile) {
     ExpectAllBoxesSeen(prompter);
 }
 
+TEST_F(SpellListTest, ReadsNoMoreThanTheHeadOfEachFile) {
+    // A school line behind a first line longer than the head limit is not
+    // read: the file does not match. Just within the limit, it is.
+    tree.Write("Wizard/4/Long.txt", std::string(kSpellHeadBytes, 'x') + "\n(Evocation)\n");
+    tree.Write("Wizard/4/Near.txt", std::string(kSpellHeadBytes - 13, 'x') + "\n(Evocation)\n");
+    ScriptedPrompter prompter;
+    EXPECT_EQ(ListSchool("Wizard/4", 0, prompter).names, (Strings{"Near"}));
+    ExpectAllBoxesSeen(prompter);
+}
+
 TEST_F(SpellListTest, UnopenableFileStopsTheListingAfterItsBox) {
     std::filesystem::create_symlink("nowhere.txt", "Wizard/1/Broken.txt");
     ScriptedPrompter prompter;

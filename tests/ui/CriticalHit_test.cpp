@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <filesystem>
 
 #include "app/MainFrame.h"
 #include "core/CriticalFixtures.h"
@@ -471,6 +472,40 @@ class CriticalHitTest : public QObject {
         QCOMPARE(result->seen(), 0);
         QCOMPARE(random.draws(), std::size_t{1});
         QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+    }
+
+    // With no weapon in the table no dialog opens: a box says where the file
+    // is and what its lines look like, and the line keeps its "C".
+    void noWeaponOpensNoDialog_data() {
+        QTest::addColumn<QString>("weapons");
+        QTest::addColumn<bool>("lineSelected");
+        QTest::newRow("empty file, marked line") << "" << true;
+        QTest::newRow("empty file, typed-in roll") << "" << false;
+        QTest::newRow("only comments, marked line") << "; no weapons yet\n\n;\n" << true;
+    }
+    void noWeaponOpensNoDialog() {
+        QFETCH(QString, weapons);
+        QFETCH(bool, lineSelected);
+        TempTree tree({{"Weapon.cfg", weapons.toStdString()}, {"CriticalHit.cfg", "x\n"}});
+        ScriptedRandom& random = m_services->ScriptRandom({19});
+        Roll(1);
+        const std::string path = (std::filesystem::current_path() / "Weapon.cfg").string();
+        m_services->prompter().Expect(
+            "Weapon.cfg holds no weapon, so no critical hit can be worked out.\nFile: " + path +
+                "\n\nEach weapon is one line of five fields separated by a TAB: name, size (S, M "
+                "or L), type (B, S, P, B/S, B/P or S/P), damage against small and medium targets, "
+                "damage against large targets. For example:\nLong "
+                "sword<TAB>M<TAB>S<TAB>1d8<TAB>1d12",
+            "Critical Hit");
+        if (lineSelected) m_dlg->List(1017).widget()->setCurrentRow(0);
+        ModalGuard guard;
+        Click(m_dlg, 1020);
+        QCOMPARE(guard.seen(), 0);
+        QCOMPARE(m_services->prompter().shown().size(), std::size_t{1});
+        QCOMPARE(m_services->prompter().shown()[0].ownerName, std::string("111"));
+        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+        QCOMPARE(random.draws(), std::size_t{1});
+        QVERIFY(m_frame->isVisible());
     }
 
   private:

@@ -134,6 +134,47 @@ class DamageDlgTest : public QObject {
         QVERIFY(Plain(Part(seen.saved, dlg.m_rcDescription)));
     }
 
+    // The hit-point loss and the location stand on the baselines of their
+    // labels, whatever their fonts' sizes.
+    void textsStandOnTheirLabelsBaselines() {
+        // A desktop font larger than the dialog's makes the bold text taller.
+        const QFont desktop = QApplication::font();
+        QFont large = desktop;
+        large.setPointSize(14);
+        QApplication::setFont(large);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+        CDamageDlg dlg;
+        dlg.m_strDamage = "17";
+        dlg.m_strLocation = "Head";
+        QImage shot;
+        QList<int> baselines;
+        OnNextModal([&](QWidget*) {
+            for (int id : {1050, 1051}) {
+                const QWidget* label = dlg.GetDlgItem(id);
+                baselines << label->y() + label->contentsRect().top() +
+                                 QFontMetrics(label->font()).ascent();
+            }
+            m_services->ScriptRandom({0});
+            shot = dlg.grab().toImage();
+            dlg.findChild<QPushButton*>(QStringLiteral("1"))->click();
+        });
+        QCOMPARE(dlg.DoModal(), 1);
+        QCOMPARE(baselines.size(), 2);
+        const QColor face = dlg.palette().color(QPalette::Button);
+        // The lowest row with ink in each text's columns ("17" and "Head"
+        // have no descenders) is the row just above the baseline.
+        const QRect places[] = {dlg.m_rcDamage, dlg.m_rcLocation};
+        for (int i = 0; i < 2; ++i) {
+            const QRect rc = places[i].adjusted(0, -8, 0, 2) & dlg.rect();
+            int lowest = -1;
+            for (int y = rc.top(); y <= rc.bottom(); ++y)
+                for (int x = rc.left(); x <= rc.right(); ++x)
+                    if (qGray(shot.pixel(x, y)) < qGray(face.rgb()) - 80) lowest = y;
+            QVERIFY2(std::abs(lowest - (baselines[i] - 1)) <= 1,
+                     qPrintable(QStringLiteral("%1 against %2").arg(lowest).arg(baselines[i])));
+        }
+    }
+
   private:
     std::unique_ptr<UiServices> m_services;
 };

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "app/MainFrame.h"
+#include "dialogs/Dialog111.h"
 #include "dice/DiceRoll.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "ui/UiTest.h"
@@ -223,6 +224,68 @@ class DiceRollerTest : public QObject {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(m_dlg->List(1017).GetCount(), 1);
+    }
+
+    // The group boxes' mnemonics move the focus into what they frame.
+    void groupBoxMnemonics_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("focused");
+        QTest::newRow("&Tipo Dado: the checked die") << int(Qt::Key_T) << IDC_RADIO_D20;
+        QTest::newRow("R&isultati: the results") << int(Qt::Key_I) << IDC_RESULTS;
+    }
+    void groupBoxMnemonics() {
+        QFETCH(int, key);
+        QFETCH(int, focused);
+        QVERIFY(QTest::qWaitForWindowActive(m_dlg));
+        m_dlg->GetDlgItem(IDC_EXIT)->setFocus();
+        QTest::keyClick(m_dlg, Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), m_dlg->GetDlgItem(focused));
+    }
+
+    // Tab enters the die group at the checked die; the arrows move within
+    // it, checking as they go.
+    void radioGroupByKeyboard() {
+        QVERIFY(QTest::qWaitForWindowActive(m_dlg));
+        m_dlg->GetDlgItem(IDC_DICE_COUNT)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_dlg->GetDlgItem(IDC_RADIO_D20));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        auto* d12 = m_dlg->findChild<QRadioButton*>(QStringLiteral("1012"));
+        QCOMPARE(QApplication::focusWidget(), d12);
+        QVERIFY(d12->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        auto* d30 = m_dlg->findChild<QRadioButton*>(QStringLiteral("1010"));
+        QCOMPARE(QApplication::focusWidget(), d30);
+        QVERIFY(d30->isChecked());
+        // Out of the group and back in, at the die now checked.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_dlg->GetDlgItem(IDC_RESULTS));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), d30);
+        QTest::keyClick(m_dlg, Qt::Key_Return);
+        QCOMPARE(m_dlg->m_nSides, 30);
+    }
+
+    // The count box and the total show their numbers whole.
+    void countAndTotalFitTheirBoxes_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("count 32767") << IDC_DICE_COUNT << "32767";
+        QTest::newRow("total of 32767 d100") << IDC_TOTAL << "3276700";
+    }
+    void countAndTotalFitTheirBoxes() {
+        QFETCH(int, id);
+        QFETCH(QString, text);
+        auto* edit = m_dlg->findChild<QLineEdit*>(QString::number(id));
+        edit->setText(text);
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        // The text, its two-pixel margins and the cursor, inside the frame.
+        QVERIFY2(
+            QFontMetrics(edit->font()).horizontalAdvance(text) + 6 <= edit->width() - 2 * frame,
+            qPrintable(QString::number(edit->font().stretch())));
+        edit->setText(QStringLiteral("1"));
+        QCOMPARE(edit->font().stretch(), 100);
     }
 
   private:

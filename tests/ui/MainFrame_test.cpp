@@ -266,7 +266,8 @@ class MainFrameTest : public QObject {
             QVERIFY(about.isEnabled());
             QCOMPARE(about.PlayCount(), 2);
             // Each video window closed at its end.
-            QVERIFY(!about.findChild<QWidget*>(QStringLiteral("video")));
+            QVERIFY(!about.findChild<QWidget*>(QStringLiteral("video")) &&
+                    !about.findChild<QObject*>(QStringLiteral("player")));
             about.reject();
         });
         about.DoModal();

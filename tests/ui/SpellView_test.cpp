@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include "app/MainFrame.h"
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
+#include "dialogs/Dialog102.h"
 #include "platform/Resources.h"
 #include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -178,14 +180,9 @@ class SpellViewTest : public QObject {
 
         CGlobalViewDlg* global = view->GlobalView();
         QVERIFY(global);
-        QVERIFY(global->isVisible());
+        QTRY_VERIFY(global->isVisible());
         QCOMPARE(global->parentWidget(), view);
-        // To its right, as far as the screen allows.
-        const QRect avail = view->screen()->availableGeometry();
-        QTRY_COMPARE(global->frameGeometry().left(),
-                     std::min(view->frameGeometry().right() + 1,
-                              avail.right() + 1 - global->frameGeometry().width()));
-        QCOMPARE(global->frameGeometry().top(), view->frameGeometry().top());
+        QTRY_COMPARE(QApplication::activeWindow(), global);
         QCOMPARE(global->Tree()->topLevelItemCount(), 3);
         // The lists wait for the Global View to close; then the caster list is back.
         for (int id : {1055, 1056, 1060, 1061}) QVERIFY(!Enabled(view, id));
@@ -694,6 +691,126 @@ class SpellViewTest : public QObject {
         QVERIFY(!global);
     }
 
+    // The Global View comes up active and beside the Spell View, wherever
+    // the main window stands (the test screen is 1600 x 1200).
+    void globalViewComesUpBesideAndActive_data() {
+        QTest::addColumn<QPoint>("mainAt");
+        QTest::addColumn<QString>("side");
+        QTest::newRow("main window top left") << QPoint(50, 50) << "right";
+        QTest::newRow("main window bottom right") << QPoint(1560, 1160) << "left";
+    }
+    void globalViewComesUpBesideAndActive() {
+        QFETCH(QPoint, mainAt);
+        QFETCH(QString, side);
+        m_frame->move(mainAt);
+        m_frame->Action(40003)->trigger();
+        CSpellViewDlg* view = m_frame->SpellView();
+        QVERIFY(view);
+        QPointer<CGlobalViewDlg> global = view->GlobalView();
+        QVERIFY(global);
+        QTRY_COMPARE(QApplication::activeWindow(), global.data());
+        const QRect me = view->frameGeometry();
+        const QRect it = global->frameGeometry();
+        QVERIFY2(!it.intersects(me), qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8")
+                                                    .arg(it.x())
+                                                    .arg(it.y())
+                                                    .arg(it.width())
+                                                    .arg(it.height())
+                                                    .arg(me.x())
+                                                    .arg(me.y())
+                                                    .arg(me.width())
+                                                    .arg(me.height())));
+        QVERIFY(view->screen()->availableGeometry().contains(it));
+        if (side == QLatin1String("right"))
+            QCOMPARE(it.left(), me.right() + 1);
+        else
+            QCOMPARE(it.right(), me.left() - 1);
+
+        // Lowered under the Spell View, both commands bring it back on top.
+        for (int command : {IDC_GLOBAL_VIEW, 1065 /* "View all spell..." */}) {
+            view->raise();
+            view->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), view);
+            if (command == IDC_GLOBAL_VIEW) {
+                EnableWindow(view->GetDlgItem(IDC_GLOBAL_VIEW), true);
+                view->findChild<QPushButton*>(QString::number(IDC_GLOBAL_VIEW))->click();
+            } else {
+                view->OnSysCommand(command);
+            }
+            QTRY_COMPARE(QApplication::activeWindow(), global.data());
+            QCOMPARE(view->GlobalView(), global.data());
+            QCOMPARE(global->frameGeometry(), it);
+        }
+    }
+
+    void placesBesideWhereThereIsRoom_data() {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QPoint>("expected");
+        const QSize size(300, 400);
+        Q_UNUSED(size);
+        // The screen is 0,0 1000x800, the window placed 300x400.
+        QTest::newRow("right") << QRect(100, 100, 400, 500) << QPoint(500, 100);
+        QTest::newRow("right, slid up") << QRect(100, 500, 400, 200) << QPoint(500, 400);
+        QTest::newRow("left") << QRect(500, 100, 400, 500) << QPoint(200, 100);
+        QTest::newRow("below") << QRect(100, 0, 800, 300) << QPoint(100, 300);
+        QTest::newRow("above") << QRect(100, 450, 800, 350) << QPoint(100, 50);
+        QTest::newRow("no room: on top") << QRect(0, 0, 1000, 800) << QPoint(700, 0);
+    }
+    void placesBesideWhereThereIsRoom() {
+        QFETCH(QRect, anchor);
+        QFETCH(QPoint, expected);
+        QCOMPARE(PlaceBeside(anchor, QSize(300, 400), QRect(0, 0, 1000, 800)), expected);
+    }
+
+    // Template 102 has no default button: Enter in a list or in the
+    // description presses nothing, and a button is the default only while
+    // it has the focus.
+    void enterPressesNoButtonWithoutAFocusedOne() {
+        CSpellViewDlg* view = OpenView();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        const int buttons[] = {IDC_CLOSE_VIEW, IDC_SEARCH, IDC_GLOBAL_VIEW};
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (int id : buttons) {
+            auto* b = view->findChild<QPushButton*>(QString::number(id));
+            QVERIFY(!b->isDefault());
+            spies.push_back(std::make_unique<QSignalSpy>(b, &QPushButton::clicked));
+        }
+        Choose(view, IDC_CASTER, "Wizard");
+        Choose(view, IDC_NAME, "Shield");
+        for (int id : {IDC_CASTER, IDC_LEVEL, IDC_SCHOOL, IDC_NAME, IDC_SPELL_DESCRIPTION}) {
+            view->GetDlgItem(id)->setFocus();
+            QCOMPARE(QApplication::focusWidget(), view->GetDlgItem(id));
+            QTest::keyClick(view->GetDlgItem(id), Qt::Key_Return);
+            QTest::keyClick(view->GetDlgItem(id), Qt::Key_Enter);
+        }
+        for (const auto& spy : spies) QCOMPARE(spy->count(), 0);
+        QVERIFY(view->isVisible());
+        QVERIFY(!view->GlobalView());
+
+        auto* global = view->findChild<QPushButton*>(QString::number(IDC_GLOBAL_VIEW));
+        global->setFocus();
+        QVERIFY(global->isDefault());
+        view->GetDlgItem(IDC_NAME)->setFocus();
+        QVERIFY(!global->isDefault());
+    }
+
+    void descriptionMnemonicFocusesTheDescription() {
+        CSpellViewDlg* view = OpenView();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        view->findChild<QPushButton*>(QString::number(IDC_CLOSE_VIEW))->setFocus();
+        QTest::keyClick(view, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), view->GetDlgItem(IDC_SPELL_DESCRIPTION));
+    }
+
+    void descriptionReadsInAPlainSerif() {
+        CSpellViewDlg* view = OpenView();
+        const QFont description = view->GetDlgItem(IDC_SPELL_DESCRIPTION)->font();
+        const QFont label = view->GetDlgItem(IDC_CASTER_LABEL)->font();
+        QCOMPARE(description.pointSize(), label.pointSize());
+        QVERIFY(QFontInfo(description).family() != QFontInfo(label).family());
+        QCOMPARE(description.styleHint(), QFont::Serif);
+    }
+
   private:
     CSpellViewDlg* OpenView() {
         m_frame->OnSpellView();
@@ -708,5 +825,5 @@ class SpellViewTest : public QObject {
     CMainFrame* m_frame = nullptr;
 };
 
-QTEST_MAIN(SpellViewTest)
+UI_TEST_MAIN_ON_SCREEN(SpellViewTest, 1600, 1200)
 #include "SpellView_test.moc"

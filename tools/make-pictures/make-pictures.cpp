@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -807,15 +808,13 @@ void d20(QPainter& p, QPointF c, qreal r, QColor light, QColor dark, QColor edge
                         {1, mix(dark, light, std::pow(f.shade, 1.4) - 0.1)}}));
         p.drawPath(fp);
     }
-    // gloss over the upper left, clipped to the die
-    p.save();
-    p.setClipPath(polyV(hex), Qt::IntersectClip);
+    // gloss over the upper left, filling the die's outline (a path rather than a
+    // clip, so that the SVG output keeps it inside the die too)
     const QPointF gc(c.x() - r * 0.35, c.y() - r * 0.5);
     p.setPen(Qt::NoPen);
     p.setBrush(
         rad(gc, r * 0.75, gc, {{0, QColor(255, 255, 255, 80)}, {1, QColor(255, 255, 255, 0)}}));
-    p.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
-    p.restore();
+    p.drawPath(polyV(hex));
     shape(p, polyV(hex), Qt::NoBrush, edge, edgeW);
     if (!number.isEmpty()) {
         QFont f("DejaVu Serif");
@@ -1584,6 +1583,158 @@ QImage background() {
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
+// ------------------------------------------------------- About box video
+
+// The About box's video: the d20 of the background rolls in over the wooden
+// table, tumbles, settles on 20, and the title rises above it in gold.
+constexpr int kVideoWidth = 320, kVideoHeight = 240, kVideoFps = 15, kVideoFrames = 75;
+
+QImage videoBackdrop() {
+    QImage img(kVideoWidth, kVideoHeight, QImage::Format_ARGB32_Premultiplied);
+    woodBackdrop(img);
+    // a softer table than the main window's: the grain would cost the JPEG frames dearly
+    boxBlur(img, 1, 2);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(rad({160, 150}, 190, {160, 150},
+                   {{0, QColor(255, 190, 110, 90)}, {1, QColor(255, 190, 110, 0)}}));
+    p.drawRect(img.rect());
+    goldFrame(p, QRectF(7.5, 7.5, 305, 225));
+    return img;
+}
+
+qreal smooth(qreal edge0, qreal edge1, qreal x) {
+    const qreal t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+QImage videoFrame(const QImage& backdrop, int frame) {
+    const qreal t = static_cast<qreal>(frame) / kVideoFps;  // seconds
+    constexpr qreal kRollEnd = 2.8, radius = 44, groundY = 168;
+    const qreal u = std::clamp(t / kRollEnd, 0.0, 1.0);
+    const qreal ease = 1 - std::pow(1 - u, 3);
+    const QPointF centre(
+        -radius + (160 + radius) * ease,
+        groundY - 90 * std::exp(-1.6 * t) * std::abs(std::cos(M_PI * t * 1.45)) * (1 - u));
+    const qreal angle = 360 * ease;
+
+    QImage img = backdrop.copy();
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // the golden glow that rises behind the die once it has settled
+    const qreal glow = smooth(2.7, 3.4, t);
+    if (glow > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(rad(centre, 110, centre,
+                       {{0, QColor(255, 220, 120, static_cast<int>(150 * glow))},
+                        {1, QColor(255, 200, 90, 0)}}));
+        p.drawEllipse(centre, 110, 110);
+    }
+
+    // contact shadow on the table, smaller and fainter while the die is in the air
+    const qreal lift = std::clamp((groundY - centre.y()) / 80, 0.0, 1.0);
+    p.setPen(Qt::NoPen);
+    const QPointF sc(centre.x() + 5, groundY + radius * 0.92);
+    p.setBrush(rad(
+        sc, 50, sc,
+        {{0, QColor(0, 0, 0, static_cast<int>(170 * (1 - 0.6 * lift)))}, {1, QColor(0, 0, 0, 0)}}));
+    p.drawEllipse(sc, 50 * (1 - 0.35 * lift), 11 * (1 - 0.35 * lift));
+
+    // the die, its top face showing a new number at each tumble until it rests on 20
+    static const char* const tumble[] = {"7", "13", "2",  "18", "11", "5",  "16",
+                                         "9", "3",  "14", "19", "6",  "12", "17"};
+    const int step = static_cast<int>(t / 0.16);
+    const QString number =
+        u >= 0.93 ? QStringLiteral("20") : QString::fromLatin1(tumble[step % std::size(tumble)]);
+    p.save();
+    p.translate(centre);
+    p.rotate(angle);
+    d20(p, {0, 0}, radius, rgb(0xff5060), rgb(0x300004), rgb(0x1a0002), 2.0, rgb(0xf0c040), 1.2,
+        number, kGold.hi);
+    p.restore();
+
+    // glints on the die once it shows 20
+    const qreal twinkle = smooth(3.0, 3.3, t) * (0.6 + 0.4 * std::sin(t * 9));
+    if (twinkle > 0) {
+        for (QPointF g : {QPointF(centre.x() - 22, centre.y() - 28),
+                          QPointF(centre.x() + 26, centre.y() - 6)}) {
+            shape(p, star(g, 9 * twinkle, 1.4, 4, -90),
+                  QBrush(QColor(255, 255, 235, static_cast<int>(230 * twinkle))), QColor(), 0);
+        }
+    }
+
+    // the title fades in and rises a little
+    const qreal show = smooth(3.1, 4.0, t);
+    if (show > 0) {
+        QFont f("Liberation Serif");
+        f.setBold(true);
+        f.setItalic(true);
+        f.setPixelSize(48);
+        const QPainterPath word = textPath("Arvendo", f, {160, 72 - 8 * show});
+        const QRectF wb = word.boundingRect();
+        p.setOpacity(show);
+        p.setPen(QPen(rgb(0x2a1402), 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(word.translated(2, 3));
+        p.drawPath(word);
+        p.setPen(Qt::NoPen);
+        p.setBrush(lin({0, wb.top()}, {0, wb.bottom()},
+                       {{0, rgb(0xfffbe0)},
+                        {0.35, rgb(0xffd85a)},
+                        {0.55, rgb(0xd99a1c)},
+                        {0.6, rgb(0xf5c443)},
+                        {1, rgb(0x8a5408)}}));
+        p.drawPath(word);
+        QFont sub("Liberation Serif");
+        sub.setPixelSize(15);
+        sub.setBold(true);
+        sub.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+        const QPainterPath subPath = textPath("Tools for AD&D", sub, {160, 98 - 8 * show});
+        p.setPen(QPen(rgb(0x1a0a02), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(subPath);
+        p.setPen(Qt::NoPen);
+        p.setBrush(rgb(0xfff0d0));
+        p.drawPath(subPath);
+        p.setOpacity(1);
+    }
+    p.end();
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+// Writes the video's frames as frame000.jpg, frame001.jpg, ... into dir.
+bool writeVideoFrames(const QString& dir) {
+    if (!QDir().mkpath(dir)) return false;
+    const QImage backdrop = videoBackdrop();
+    for (int f = 0; f < kVideoFrames; ++f) {
+        const QString path = QDir(dir).filePath(QString::asprintf("frame%03d.jpg", f));
+        if (!videoFrame(backdrop, f).save(path, "JPG", 76)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    std::printf("%d frames of %dx%d at %d fps written to %s\n", kVideoFrames, kVideoWidth,
+                kVideoHeight, kVideoFps, qPrintable(dir));
+    return true;
+}
+
+// The application icon as SVG, for the icon theme's scalable size.
+bool writeScalableIcon(const QString& file) {
+    QSvgGenerator svg;
+    svg.setFileName(file);
+    svg.setSize(QSize(256, 256));
+    svg.setViewBox(QRect(0, 0, 256, 256));
+    svg.setTitle("Arvendo");
+    svg.setDescription("Arvendo's application icon: a gold-rimmed shield bearing a red d20");
+    QPainter p;
+    if (!p.begin(&svg)) return false;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(8, 8);
+    icon113(p);
+    return p.end();
+}
+
 // ------------------------------------------------------------------ output
 
 QImage render(int px, qreal units, const Draw& d) {
@@ -1609,6 +1760,11 @@ std::vector<Picture> allPictures() {
         if (big) out.push_back({"icon" + id + "_64.png", render(64, 32, d)});
     };
     icon("113", icon113, true);
+    // The application icon at the other sizes the desktop's icon theme asks for;
+    // the small ones with the bolder lines that stay readable at 16 px.
+    for (int px : {16, 22, 24, 48, 128, 256})
+        out.push_back({"icon113_" + std::to_string(px) + ".png",
+                       render(px, 32, px <= 24 ? Draw(icon135) : Draw(icon113))});
     icon("135", icon135, true);
     icon("144", iconDice, true);
     icon("145", iconScroll, true);
@@ -1677,12 +1833,22 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     QString outDir = "resources/pictures";
-    QString sheetFile;
+    QString sheetFile, framesDir, svgFile;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--sheet" && i + 1 < args.size())
             sheetFile = args[++i];
+        else if (args[i] == "--frames" && i + 1 < args.size())
+            framesDir = args[++i];
+        else if (args[i] == "--svg" && i + 1 < args.size())
+            svgFile = args[++i];
         else
             outDir = args[i];
+    }
+    // Only the video's frames: the pictures stay as they are.
+    if (!framesDir.isEmpty()) return writeVideoFrames(framesDir) ? 0 : 1;
+    if (!svgFile.isEmpty() && !writeScalableIcon(svgFile)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(svgFile));
+        return 1;
     }
     if (!QDir().mkpath(outDir)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(outDir));

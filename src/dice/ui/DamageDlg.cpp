@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -27,11 +28,25 @@ QFont ResultFont(const char* face, int pixelSize, QFont::Weight weight, QFont::S
     return font;
 }
 
-// One line from the rectangle's top-left corner, cut off at its edges.
-void DrawClipped(QPainter& dc, const QRect& rc, const std::string& text) {
+// The baseline of a label's text, in the dialog's coordinates; -1 without one.
+int LabelBaseline(const QWidget* w) {
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (!label) return -1;
+    return label->y() + label->contentsRect().top() + QFontMetrics(label->font()).ascent();
+}
+
+// One line from the rectangle's left edge, cut off at its sides, standing on
+// the baseline of the label that names it so the two read as one line (the
+// text's own rectangle sits higher or lower for a taller or smaller font).
+void DrawBesideLabel(QPainter& dc, const QRect& rc, const std::string& text, int baseline) {
+    const QFontMetrics fm(dc.font());
+    if (baseline < 0) baseline = rc.top() + fm.ascent();
+    QRect clip = rc;
+    clip.setTop(std::min(rc.top(), baseline - fm.ascent()));
+    clip.setBottom(std::max(rc.bottom(), baseline + fm.descent()));
     dc.save();
-    dc.setClipRect(rc);
-    dc.drawText(rc, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ToQt(text));
+    dc.setClipRect(clip);
+    dc.drawText(QPoint(rc.left(), baseline), ToQt(text));
     dc.restore();
 }
 
@@ -94,9 +109,10 @@ void CDamageDlg::paintEvent(QPaintEvent* event) {
     dc.setBackground(face);
 
     dc.setFont(bold);
-    DrawClipped(dc, m_rcDamage, m_strDamage);
+    DrawBesideLabel(dc, m_rcDamage, m_strDamage, LabelBaseline(GetDlgItem(IDC_DAMAGE_HP_LABEL)));
     dc.setFont(normal);
-    DrawClipped(dc, m_rcLocation, m_strLocation);
+    DrawBesideLabel(dc, m_rcLocation, m_strLocation,
+                    LabelBaseline(GetDlgItem(IDC_DAMAGE_LOCATION_LABEL)));
 
     dc.save();
     dc.setClipRect(m_rcDescription);

@@ -15,6 +15,7 @@
 #include "dialogs/Dialog162.h"
 #include "files/TextFile.h"
 #include "platform/Controls.h"
+#include "platform/Fonts.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -38,7 +39,15 @@ constexpr int kCmdCasterBase = 20;
 constexpr qsizetype kMaxLineChars = 512;
 
 QString DisplayLine(const std::string& bytes) {
-    QString s = ToQt(bytes);
+    // Only the start of a long line is converted, cut where no UTF-8
+    // sequence is split.
+    std::string_view head = bytes;
+    if (head.size() > 4 * kMaxLineChars) {
+        std::size_t cut = 4 * kMaxLineChars;
+        while (cut > 0 && (static_cast<unsigned char>(head[cut]) & 0xC0) == 0x80) --cut;
+        head = head.substr(0, cut);
+    }
+    QString s = ToQt(head);
     if (s.size() > kMaxLineChars) s.truncate(kMaxLineChars);
     for (QChar& c : s) {
         if (c.unicode() < 0x20) c = QLatin1Char(' ');
@@ -127,6 +136,10 @@ void CSpellViewDlg::BindMessages() {
 
 bool CSpellViewDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The calligraphic face is for labels and captions; a long description
+    // reads better in a plain serif of the same size.
+    if (QWidget* description = GetDlgItem(IDC_SPELL_DESCRIPTION))
+        description->setFont(ReadingFont(Template().pointSize));
     m_strCaster = kNothingSelected;
     m_strLevel = kNothingSelected;
     m_strSpell = kNothingSelected;
@@ -163,21 +176,41 @@ void CSpellViewDlg::ShowGlobalView() {
         Combo(IDC_SCHOOL).ResetContent();
         EnableWindow(GetDlgItem(IDC_SCHOOL), false);
         EnableWindow(GetDlgItem(IDC_NAME), false);
-        if (isVisible())
-            PlaceGlobalView();
-        else
-            m_bPlaceGlobalView = true;
+        m_bPlaceGlobalView = true;
     }
-    m_pGlobalView->showNormal();
+    // Opened during this window's own initialisation, it comes up once this
+    // window is on screen, so that it is not left underneath.
+    if (isVisible())
+        BringUpGlobalView();
+    else
+        m_bShowGlobalView = true;
 }
 
 void CSpellViewDlg::showEvent(QShowEvent* e) {
     CDialog::showEvent(e);
+    if (m_bShowGlobalView) {
+        m_bShowGlobalView = false;
+        // The frame is known only once the window is up.
+        QTimer::singleShot(0, this, &CSpellViewDlg::BringUpGlobalView);
+    }
+}
+
+void CSpellViewDlg::BringUpGlobalView() {
+    if (!m_pGlobalView) return;
     if (m_bPlaceGlobalView) {
         m_bPlaceGlobalView = false;
-        // The frame is known only once the window is up.
-        QTimer::singleShot(0, this, &CSpellViewDlg::PlaceGlobalView);
+        // Framed now, this window is first kept on the screen with its real
+        // frame, which may differ from the one it was placed with.
+        if (const QScreen* s = screen()) {
+            const QRect frame = FrameRect(this);
+            const QPoint at = KeepOnScreen(frame.topLeft(), frame.size(), s->availableGeometry());
+            if (at != frame.topLeft()) move(at);
+        }
+        PlaceGlobalView();
     }
+    m_pGlobalView->showNormal();
+    m_pGlobalView->raise();
+    m_pGlobalView->activateWindow();
 }
 
 void CSpellViewDlg::PlaceOnOpener() {
@@ -187,26 +220,19 @@ void CSpellViewDlg::PlaceOnOpener() {
     QWidget* owner = parentWidget();
     if (!owner) return;
     QPoint at = owner->mapToGlobal(QPoint(0, 0));
-    if (const QScreen* s = owner->screen()) {
-        const QRect avail = s->availableGeometry();
-        at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - width())));
-        at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - height())));
-    }
+    if (const QScreen* s = owner->screen())
+        at = KeepOnScreen(at, FrameRect(this, owner).size(), s->availableGeometry());
     move(at);
 }
 
 void CSpellViewDlg::PlaceGlobalView() {
     if (!m_pGlobalView) return;
-    const QRect me = frameGeometry();
-    QPoint at(me.right() + 1, me.top());
-    // Kept on the screen, even if it then covers part of this window.
-    if (const QScreen* s = screen()) {
-        const QRect avail = s->availableGeometry();
-        const QSize size = m_pGlobalView->frameGeometry().size();
-        at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - size.width())));
-        at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - size.height())));
-    }
-    m_pGlobalView->move(at);
+    // Neither window may be framed yet: frames like the main window's.
+    const QRect me = FrameRect(this, parentWidget());
+    const QSize size = FrameRect(m_pGlobalView, this).size();
+    const QScreen* s = screen();
+    m_pGlobalView->move(s ? PlaceBeside(me, size, s->availableGeometry())
+                          : QPoint(me.right() + 1, me.top()));
 }
 
 CGlobalViewDlg* CSpellViewDlg::GlobalView() const { return m_pGlobalView; }
@@ -323,8 +349,8 @@ void CSpellViewDlg::SetField(int id, const std::string& text) {
     // Plain text, cut to the label's width; the whole line in the tooltip.
     const QString full = DisplayLine(text);
     const QString shown = label->fontMetrics().elidedText(full, Qt::ElideRight, label->width());
-    label->setText(shown);
-    label->setToolTip(shown == full ? QString() : full);
+    SetPlainText(label, shown);
+    label->setToolTip(shown == full ? QString() : PlainToolTip(full));
 }
 
 void CSpellViewDlg::ShowSpell() {
@@ -360,7 +386,7 @@ void CSpellViewDlg::ShowSpell() {
         title += m_strFoundLevel + " - ";
     }
     title += spell->title;
-    setWindowTitle(DisplayLine(title));
+    SetPlainTitle(this, DisplayLine(title));
 
     const bool useSpherePart =
         m_strCaster != kWizardCaster && !UsesWizardSchools(m_strCaster, Profile());
@@ -413,7 +439,7 @@ bool CSpellViewDlg::OnContextMenu(QWidget* /*pWnd*/, const QPoint& point) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("contextmenu"));
     auto add = [&menu](const std::string& text, int id, bool enabled = true) {
-        QAction* a = menu.addAction(ToQt(text));
+        QAction* a = menu.addAction(PlainMenuText(ToQt(text)));
         a->setObjectName(QString::number(id));
         a->setData(id);
         a->setEnabled(enabled);

@@ -83,8 +83,12 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     void SetField(int id, const std::string& text);
     void PlaceOnOpener();
     void PlaceGlobalView();
+    // Shows, raises and activates the Global View; a new one is first put
+    // beside this window.
+    void BringUpGlobalView();
 
-    // The Global View was opened before this window was first shown, so it is
-    // put beside it once it is.
+    // A new Global View is not placed yet.
     bool m_bPlaceGlobalView = false;
+    // The Global View was asked for before this window was first shown.
+    bool m_bShowGlobalView = false;
 };

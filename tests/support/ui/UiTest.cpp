@@ -1,5 +1,7 @@
 #include "ui/UiTest.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
@@ -7,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 
 int UiPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     return m_script->Record(prompt, owner ? BoxOwner::MainWindow : BoxOwner::None,
@@ -201,4 +205,25 @@ bool WriteTestVideo(const QString& path, int frames, int fps, int width, int hei
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     return file.write(Chunk("RIFF", body)) > 0;
+}
+
+namespace {
+std::filesystem::path ScreenConfigPath() {
+    return std::filesystem::temp_directory_path() /
+           ("arvendo-screen-" + std::to_string(getpid()) + ".json");
+}
+}  // namespace
+
+void EndOffscreenScreen() {
+    std::error_code ignored;
+    std::filesystem::remove(ScreenConfigPath(), ignored);
+}
+
+void UseOffscreenScreen(int width, int height) {
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
+    const std::filesystem::path config = ScreenConfigPath();
+    std::ofstream(config) << "{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, "
+                          << "\"width\": " << width << ", \"height\": " << height
+                          << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray(config.c_str()));
 }

@@ -65,3 +65,20 @@ void Pump();
 // Writes a small MJPEG video of `frames` frames at `fps` to `path`.
 bool WriteTestVideo(const QString& path, int frames = 6, int fps = 12, int width = 64,
                     int height = 48);
+
+// Gives the offscreen platform, when the tests run on it, one screen of
+// `width` x `height` pixels. Call before the application object is made,
+// and EndOffscreenScreen once it is.
+void UseOffscreenScreen(int width, int height);
+void EndOffscreenScreen();
+
+// QTEST_MAIN on an offscreen screen of the given size.
+#define UI_TEST_MAIN_ON_SCREEN(TestObject, width, height) \
+    int main(int argc, char** argv) {                     \
+        UseOffscreenScreen(width, height);                \
+        QApplication app(argc, argv);                     \
+        EndOffscreenScreen();                             \
+        TestObject tc;                                    \
+        QTEST_SET_MAIN_SOURCE_PATH                        \
+        return QTest::qExec(&tc, argc, argv);             \
+    }

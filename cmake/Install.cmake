@@ -1,0 +1,111 @@
+# What `cmake --install` puts in place, the `uninstall` target, the `.deb`
+# package (cpack) and the test of the installed tree. Included from the top
+# CMakeLists.txt after the program's targets.
+include(GNUInstallDirs)
+
+set(ARVENDO_APP_ID org.dravik.Arvendo)
+set(ARVENDO_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
+
+# The programs.
+install(TARGETS arvendo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command-line program (cmake/Cli.cmake), with its bash completion.
+install(TARGETS arvendo-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/dist/cli/arvendo-cli.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME arvendo-cli)
+
+# The sample data folder, which the first start copies to the user's data folder.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/sample/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/arvendo/sample)
+
+# The application icon at each size of the icon theme, and as SVG.
+set(ARVENDO_ICON_SIZES 16 22 24 32 48 64 128 256)
+foreach(size ${ARVENDO_ICON_SIZES})
+  if(size EQUAL 32)
+    set(picture icon113.png)
+  else()
+    set(picture icon113_${size}.png)
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/pictures/${picture}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME ${ARVENDO_APP_ID}.png)
+endforeach()
+install(FILES ${ARVENDO_DESKTOP_DIR}/${ARVENDO_APP_ID}.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The menu entry and the software centres' description.
+install(FILES ${ARVENDO_DESKTOP_DIR}/${ARVENDO_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ARVENDO_DESKTOP_DIR}/${ARVENDO_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual page and the package's documents, compressed as Debian keeps them.
+set(ARVENDO_GZIPPED)
+foreach(doc arvendo.1 changelog)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz
+    COMMAND gzip -9 -n -c ${ARVENDO_DESKTOP_DIR}/${doc} > ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz
+    DEPENDS ${ARVENDO_DESKTOP_DIR}/${doc}
+    VERBATIM)
+  list(APPEND ARVENDO_GZIPPED ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz)
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/arvendo-cli.1.gz
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/dist/cli/arvendo-cli.1
+          > ${CMAKE_CURRENT_BINARY_DIR}/arvendo-cli.1.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/dist/cli/arvendo-cli.1
+  VERBATIM)
+list(APPEND ARVENDO_GZIPPED ${CMAKE_CURRENT_BINARY_DIR}/arvendo-cli.1.gz)
+add_custom_target(arvendo_docs ALL DEPENDS ${ARVENDO_GZIPPED})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/arvendo.1.gz ${CMAKE_CURRENT_BINARY_DIR}/arvendo-cli.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz ${ARVENDO_DESKTOP_DIR}/copyright
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/arvendo)
+
+# `cmake --build ... --target uninstall` removes what the last install put in place.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_CURRENT_BINARY_DIR}/install_manifest.txt
+          -P ${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake
+  VERBATIM)
+
+# The Debian package: `cpack -G DEB` in the build folder (`make deb`).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME arvendo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Dravik)
+set(CPACK_PACKAGE_CONTACT "Dravik <arvendo@dravik.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop companion for AD&D: dice, critical hits, spells")
+# The extended description; cpack puts the summary above it and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Arvendo is a desktop companion for players and game masters of AD&D.
+From one small main window it opens a Dice Roller that also resolves
+critical hits from text tables, a Spell View that browses and searches a
+library of plain-text spell files, and a Spell Book Manager that keeps
+each caster's spell book.
+
+A complete sample library and its tables come with it; the first start
+copies them into the user's data folder.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A companion for a game, not a game: Debian's "games" section would want the
+# program in /usr/games and its manual page in section 6.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The shared libraries come from dpkg-shlibdeps; besides them the program
+# needs what it loads at run time: the windowing and the video backends'
+# plugins (Motion JPEG in AVI through GStreamer) and the stand-in fonts its
+# dialogs use (the same as scripts/install-deps installs).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qt6-qpa-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-liberation, fonts-dejavu-core, fonts-urw-base35")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav")
+include(CPack)
+
+# The installed tree: files in place, the entry and the metainfo valid, the
+# installed program starting and running.
+if(ARVENDO_BUILD_TESTS)
+  enable_testing()
+  add_test(NAME install_tree
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check-install ${CMAKE_BINARY_DIR}
+            ${PROJECT_VERSION})
+  set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
+endif()

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Folders of the data folder: listings and the library walk. Every listing
+// is sorted case-insensitively, so the order is the same on every machine and
+// matches what libraries made on case-insensitive file systems expect. No
+// listing throws: a folder that cannot be read, or whose reading fails half
+// way, lists nothing.
+
+// The path separator of this platform.
+inline constexpr char kPathSep = '/';
+
+// a + "/" + b.
+std::string JoinPath(std::string_view a, std::string_view b);
+
+// ASCII letters folded to lower case, then bytewise.
+int CompareNoCase(std::string_view a, std::string_view b);
+// Equal with ASCII letters folded.
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+// True when `name` ends with `ext` (".txt"), compared case-insensitively.
+bool HasExtensionNoCase(std::string_view name, std::string_view ext);
+
+// A name that stays one component below the folder it is joined to: not
+// empty, not "." or "..", no "/" and no NUL (so not absolute either).
+bool IsPlainName(std::string_view name);
+
+struct DirEntry {
+    std::string name;
+    bool isDirectory = false;
+    // A symbolic link to a folder. The walk leaves these out: a link back up
+    // the tree would make it endless.
+    bool isFolderLink = false;
+};
+
+// Every entry of a directory except "." and "..", sorted by CompareNoCase.
+// Anything that is not a folder (a regular file, a link to one, a pipe, a
+// device) counts as a file.
+std::vector<DirEntry> ListDirectory(const std::string& dir);
+
+// One folder without entering its subfolders: the entries whose name ends
+// with `ext` (case-insensitively; every entry when `ext` is empty), folders
+// and folder links included, in listing order.
+std::vector<DirEntry> ScanFolder(const std::string& dir, std::string_view ext = {});
+
+// What the library walk hands its visitor for each entry.
+struct WalkItem {
+    const std::string& path;  // the folder walked + "/" + name
+    std::string_view name;
+    int depth;  // 0 for the entries of the start folder
+};
+
+// Told of every entry below a folder, depth-first: a subfolder is announced,
+// walked and closed where it stands among its siblings.
+class IWalkVisitor {
+  public:
+    enum class Step { Continue, Stop };
+    virtual ~IWalkVisitor() = default;
+    virtual Step OnFolder(const WalkItem& folder) = 0;
+    virtual void OnFolderDone(const WalkItem& /*folder*/) {}
+    virtual Step OnFile(const WalkItem& file) = 0;
+};
+
+// Walks `startDir` and all its subfolders, each folder's entries in listing
+// order. Folder links are neither entered nor reported, so the walk always
+// ends. False when the visitor stopped it.
+bool WalkFolder(const std::string& startDir, IWalkVisitor& visitor);

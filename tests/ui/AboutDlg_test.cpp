@@ -1,0 +1,221 @@
+#include "app/AboutDlg.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <functional>
+
+#include "core/TempTree.h"
+#include "ui/UiTest.h"
+
+namespace {
+
+QWidget* VideoWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("video")) return w;
+    return nullptr;
+}
+
+// Looks at the About box while its video plays (the button's handler does not
+// return until the video has ended): what the video window and the player do,
+// and, once `trigger` holds, runs `act` once.
+class PlaybackWatch : public QObject {
+  public:
+    PlaybackWatch(CAboutDlg& about, std::function<bool(QMediaPlayer&)> trigger,
+                  std::function<void(QMediaPlayer&, QWidget*)> act)
+        : m_about(about), m_trigger(std::move(trigger)), m_act(std::move(act)) {
+        connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
+        m_timer.start(20);
+        m_clock.start();
+    }
+
+    QSet<QSize> sizesShown;  // the video window's sizes while visible
+    bool aboutDisabledWhilePlaying = true;
+    bool sawVideo = false;
+    qint64 lastPosition = 0;
+    bool acted = false;
+    QElapsedTimer sinceAct;
+    // Set when the wait outlived any reason and the watch had to stop the
+    // player itself, so that a broken guard fails the test instead of hanging it.
+    bool rescued = false;
+
+  private:
+    void Look() {
+        auto* player = m_about.findChild<QMediaPlayer*>(QStringLiteral("player"));
+        QWidget* video = VideoWindow();
+        if (video && video->isVisible()) {
+            sawVideo = true;
+            sizesShown.insert(video->size());
+            if (m_about.isEnabled()) aboutDisabledWhilePlaying = false;
+        }
+        if (!player) return;
+        if (m_clock.elapsed() > kRescueAfterMs && !rescued) {
+            rescued = true;
+            player->stop();
+            if (video) video->close();
+            return;
+        }
+        lastPosition = player->position();
+        if (!acted && m_act && m_trigger(*player)) {
+            acted = true;
+            sinceAct.start();
+            m_act(*player, video);
+        }
+    }
+
+    CAboutDlg& m_about;
+    std::function<bool(QMediaPlayer&)> m_trigger;
+    std::function<void(QMediaPlayer&, QWidget*)> m_act;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    static constexpr qint64 kRescueAfterMs = 20000;
+};
+
+bool CopySampleVideo() {
+    const QString from =
+        QString::fromStdString(SourceDir()) + QStringLiteral("/data/sample/Arvendo.avi");
+    return QFile::copy(from, QStringLiteral("Arvendo.avi"));
+}
+
+// Runs the About box modally, presses the video button, and closes the box.
+// Returns how long the button's handler took.
+qint64 PressPlay(CAboutDlg& about) {
+    qint64 took = -1;
+    OnNextModal([&](QWidget*) {
+        QElapsedTimer clock;
+        clock.start();
+        about.findChild<QPushButton*>(QStringLiteral("1022"))->click();
+        took = clock.elapsed();
+        // The wait has ended: the About box takes input again.
+        if (about.isEnabled()) about.accept();
+    });
+    about.DoModal();
+    return took;
+}
+
+}  // namespace
+
+class AboutDlgTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() { m_services = std::make_unique<UiServices>(); }
+    void cleanup() {
+        VERIFY_BOXES(*m_services);
+        CloseAllTopLevels();
+        QVERIFY(NoVisibleTopLevels());
+        m_services.reset();
+    }
+
+    // The sample's own video plays to its end, in a window of its own size,
+    // with no box, the About box disabled meanwhile and enabled after.
+    void sampleVideoPlaysToItsEnd() {
+        TempTree tree;
+        QVERIFY(CopySampleVideo());
+        CAboutDlg about;
+        PlaybackWatch watch(about, nullptr, nullptr);
+        const qint64 took = PressPlay(about);
+        QVERIFY2(took >= 0, "the About box never came up or was not enabled after the video");
+        QVERIFY(!watch.rescued);
+        QVERIFY(watch.sawVideo);
+        QVERIFY(watch.aboutDisabledWhilePlaying);
+        // Opened at the video's size, never at another.
+        QCOMPARE(watch.sizesShown, QSet<QSize>{QSize(320, 240)});
+        // It played (5 s), not stopped early.
+        QVERIFY2(took >= 4500, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+        QVERIFY2(watch.lastPosition >= 4000,
+                 qPrintable(QStringLiteral("last position %1 ms").arg(watch.lastPosition)));
+        QCOMPARE(about.PlayCount(), 1);
+        QVERIFY(!VideoWindow());
+    }
+
+    // A small video opens at its own size, not at the sample's.
+    void smallVideoOpensAtItsSize() {
+        TempTree tree;
+        QVERIFY(WriteTestVideo(QStringLiteral("Arvendo.avi"), 24, 12, 96, 64));
+        CAboutDlg about;
+        PlaybackWatch watch(about, nullptr, nullptr);
+        QVERIFY(PressPlay(about) >= 0);
+        QVERIFY(watch.sawVideo);
+        QCOMPARE(watch.sizesShown, QSet<QSize>{QSize(96, 64)});
+    }
+
+    // The position stops moving (the player paused by the stream's end of
+    // data, or never started): the guard ends the wait with a box.
+    void stalledPlaybackEndsWithinTheGuard_data() {
+        QTest::addColumn<int>("pauseAfterMs");
+        QTest::newRow("stalls while playing") << 600;
+        QTest::newRow("loaded, never moves") << 0;
+    }
+    void stalledPlaybackEndsWithinTheGuard() {
+        QFETCH(int, pauseAfterMs);
+        TempTree tree;
+        QVERIFY(CopySampleVideo());
+        m_services->prompter().Expect("Cannot play \"./Arvendo.avi\": the video stopped playing.",
+                                      "Arvendo.avi");
+        CAboutDlg about;
+        PlaybackWatch watch(
+            about,
+            [&](QMediaPlayer& p) {
+                return pauseAfterMs == 0 ? true : p.position() >= pauseAfterMs;
+            },
+            [](QMediaPlayer& p, QWidget*) { p.pause(); });
+        const qint64 took = PressPlay(about);
+        QVERIFY(took >= 0);
+        QVERIFY(!watch.rescued);
+        QVERIFY(watch.acted);
+        const qint64 afterStall = watch.sinceAct.elapsed();
+        QVERIFY2(
+            afterStall >= kAboutStallTimeoutMs - 300 && afterStall <= kAboutStallTimeoutMs + 2000,
+            qPrintable(QStringLiteral("ended %1 ms after the stall").arg(afterStall)));
+        QVERIFY(about.isEnabled());
+        QVERIFY(!VideoWindow());
+    }
+
+    // Escape in the video window, or its close, ends a playing video at once.
+    void playerEndsThePlayback_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close") << false;
+    }
+    void playerEndsThePlayback() {
+        QFETCH(bool, escape);
+        TempTree tree;
+        QVERIFY(CopySampleVideo());
+        CAboutDlg about;
+        bool delivered = false;
+        PlaybackWatch watch(
+            about,
+            [](QMediaPlayer& p) {
+                QWidget* video = VideoWindow();
+                return p.position() >= 300 && video && video->isVisible();
+            },
+            [&](QMediaPlayer&, QWidget* video) {
+                delivered = true;
+                if (escape)
+                    QTest::keyClick(video->windowHandle(), Qt::Key_Escape);  // as the user's key
+                else
+                    video->close();
+            });
+        const qint64 took = PressPlay(about);
+        QVERIFY(took >= 0);
+        QVERIFY(!watch.rescued);
+        QVERIFY(delivered);
+        QVERIFY2(
+            watch.sinceAct.elapsed() < 1000,
+            qPrintable(QStringLiteral("ended %1 ms after the key").arg(watch.sinceAct.elapsed())));
+        QVERIFY(took < 4000);  // well before the video's end
+        QVERIFY(about.isEnabled());
+        QVERIFY(!VideoWindow());
+    }
+
+  private:
+    std::unique_ptr<UiServices> m_services;
+};
+
+QTEST_MAIN(AboutDlgTest)
+#include "AboutDlg_test.moc"

@@ -1,0 +1,399 @@
+// Data folders built to break the program: a named pipe and a device where a
+// spell file should be, a 50 MB file without a line end, names and texts
+// holding HTML, caster names that lead out of the data folder. Each must end
+// in its box or in a plain-text display: never a crash, a hang (the watchdog
+// ends a row that does not return) or memory out of bounds.
+#include <sys/stat.h>
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QtTest>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/MainFrame.h"
+#include "books/ui/GlobalViewDlg.h"
+#include "core/TempTree.h"
+#include "core/Watchdog.h"
+#include "dice/CriticalResolution.h"
+#include "dice/CriticalTable.h"
+#include "dice/WeaponTable.h"
+#include "platform/Controls.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "spells/SpellFile.h"
+#include "spells/ui/SpellViewDlg.h"
+#include "ui/UiTest.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ARVENDO_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer) || \
+    __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define ARVENDO_SANITIZED 1
+#endif
+#endif
+#ifndef ARVENDO_SANITIZED
+#define ARVENDO_SANITIZED 0
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What lies in the library besides two good spells.
+enum class Setup { Fifo, DevZero, Big, Html, HtmlFifo, BadCasters, Weapon };
+// What the user does.
+enum class Action { Leaf, School, Open, Resolve };
+
+const char* const kConfig = "[New Caster]\nWizard\n\n[Wizard]\n>Evocation\nAbjuration\n";
+const char* const kBadCasters =
+    "[New Caster]\n../x\nWizard\n/abs\na/b\n\n[Wizard]\n>Evocation\nAbjuration\n\n"
+    "[../x]\n>Evocation\nAbjuration\n\n[/abs]\n>Evocation\nAbjuration\n\n"
+    "[a/b]\n>Evocation\nAbjuration\n";
+const char* const kHtmlImage = "<img src=\"/dev/zero\">";
+const std::string kHtmlField = "<b>bold</b> " + std::string(600, 'w');
+constexpr std::size_t kBigBytes = std::size_t{50} * 1024 * 1024;
+
+std::string Spell(const std::string& title, const std::string& school,
+                  const std::string& range = "Range: 0") {
+    return title + "\n" + school + "\n\n" + range + "\nC\nD\nT\nA\nS\n\nText.\n";
+}
+
+// Resident memory figures of this process, in kB.
+long StatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+void MakeFifo(const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+}
+
+// A file of `bytes` bytes without a line end, written in pieces so the test
+// itself holds none of it.
+void WriteBig(const std::string& path, std::size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string chunk(1 << 20, 'x');
+    for (std::size_t done = 0; done < bytes; done += chunk.size()) out << chunk;
+}
+
+// The node at a path of item texts such as "Wizard/1/Alpha".
+QTreeWidgetItem* Node(const QTreeWidget* tree, const QStringList& path) {
+    QTreeWidgetItem* item = nullptr;
+    for (const QString& part : path) {
+        QTreeWidgetItem* next = nullptr;
+        const int count = item ? item->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !next; ++i) {
+            QTreeWidgetItem* c = item ? item->child(i) : tree->topLevelItem(i);
+            if (c->text(0) == part) next = c;
+        }
+        if (!next) return nullptr;
+        item = next;
+    }
+    return item;
+}
+
+QStringList Entries(CDialog* d, int id) {
+    QStringList out;
+    CComboBox box = d->Combo(id);
+    for (int i = 0; i < box.GetCount(); ++i) out << QString::fromStdString(box.GetLBText(i));
+    return out;
+}
+
+void Choose(CDialog* d, int id, const QString& text) {
+    CComboBox box = d->Combo(id);
+    for (int i = 0; i < box.GetCount(); ++i) {
+        if (QString::fromStdString(box.GetLBText(i)) == text) {
+            box.widget()->setCurrentIndex(i);
+            return;
+        }
+    }
+    QFAIL(qPrintable("no entry " + text));
+}
+
+// What a tooltip shows: rich text rendered, plain text as it is.
+QString ShownToolTip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
+}
+
+QString Str(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Action)
+
+class HostileFilesTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void initTestCase() {
+        m_baselineKb = StatusKb("VmRSS");
+        QVERIFY(m_baselineKb > 0);
+    }
+
+    void init() {
+        const char* tag = QTest::currentDataTag();
+        m_watchdog = std::make_unique<Watchdog>(
+            std::string(QTest::currentTestFunction()) + " " + (tag ? tag : ""),
+            std::chrono::seconds(20));
+        m_services = std::make_unique<UiServices>();
+        // Each row's peak is measured from its start; the run's is kept.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_rowStartKb = StatusKb("VmRSS");
+    }
+
+    void cleanup() {
+        VERIFY_BOXES(*m_services);
+        delete m_frame;
+        m_frame = nullptr;
+        CloseAllTopLevels();
+        m_tree.reset();
+        m_services.reset();
+        m_watchdog.reset();
+        m_peakKb = std::max(m_peakKb, StatusKb("VmHWM"));
+    }
+
+    void eachEndsInItsBoxOrAPlainDisplay_data() {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QStringList>("target");  // a tree path, or caster and school
+        QTest::addColumn<QStringList>("boxes");   // texts of the boxes, in order
+        QTest::addColumn<QString>("title");       // the Spell View's title after, if checked
+        QTest::addColumn<QStringList>("names");   // the spell list after a school filter
+
+        const QString unopenable = QStringLiteral("Unable to open the file:\n");
+        QTest::newRow("fifo, Global View leaf")
+            << Setup::Fifo << Action::Leaf << QStringList{"Wizard", "1", "Fifo"}
+            << QStringList{unopenable + "Wizard/1/Fifo.txt"} << "Spell View" << QStringList{};
+        QTest::newRow("fifo, school filter")
+            << Setup::Fifo << Action::School << QStringList{"Wizard", "Evocation"}
+            << QStringList{unopenable + "Wizard/1/Fifo.txt"} << QString() << QStringList{"Alpha"};
+        QTest::newRow("/dev/zero link, Global View leaf")
+            << Setup::DevZero << Action::Leaf << QStringList{"Wizard", "1", "Zero"}
+            << QStringList{unopenable + "Wizard/1/Zero.txt"} << "Spell View" << QStringList{};
+        QTest::newRow("/dev/zero link, school filter")
+            << Setup::DevZero << Action::School << QStringList{"Wizard", "Evocation"}
+            << QStringList{unopenable + "Wizard/1/Zero.txt"} << QString()
+            << QStringList{"Alpha", "Omega"};
+        QTest::newRow("50 MB without newlines, Global View leaf")
+            << Setup::Big << Action::Leaf << QStringList{"Wizard", "1", "Big"} << QStringList{}
+            << ("Spell View - 1 - " + QString(512, 'x')).left(512) << QStringList{};
+        QTest::newRow("50 MB without newlines, school filter")
+            << Setup::Big << Action::School << QStringList{"Wizard", "Evocation"} << QStringList{}
+            << "Spell View - 2 spell found" << QStringList{"Alpha", "Omega"};
+        QTest::newRow("HTML in a folder, a file name and the text")
+            << Setup::Html << Action::Leaf << QStringList{"Wizard", "<i>lvl", "<b>x"}
+            << QStringList{} << "Spell View - <i>lvl - <b>x</b>" << QStringList{};
+        QTest::newRow("HTML in the path of an unopenable file")
+            << Setup::HtmlFifo << Action::Leaf << QStringList{"Wizard", "<i>lvl", "<u>pipe"}
+            << QStringList{unopenable + "Wizard/<i>lvl/<u>pipe.txt"} << "Spell View"
+            << QStringList{};
+        QTest::newRow("HTML in a weapon name")
+            << Setup::Weapon << Action::Resolve << QStringList{}
+            << QStringList{"File <CriticalHit.cfg> not found.\n Assuming no critical.",
+                           QStringLiteral("Danno non valido per l'arma ") + kHtmlImage + ": \"1d\""}
+            << QString() << QStringList{};
+        const auto refused = [](const char* name, int line) {
+            return QStringLiteral(
+                       "Caster \"%1\" on line %2 of arvendo.cfg cannot be a folder "
+                       "name (it is \".\", \"..\" or holds \"/\" or a NUL): it is "
+                       "left out.")
+                .arg(QString::fromUtf8(name))
+                .arg(line);
+        };
+        QTest::newRow("casters ../x, /abs, a/b")
+            << Setup::BadCasters << Action::Open << QStringList{}
+            << QStringList{refused("../x", 2), refused("/abs", 4), refused("a/b", 5)} << QString()
+            << QStringList{};
+    }
+
+    void eachEndsInItsBoxOrAPlainDisplay() {
+        QFETCH(Setup, setup);
+        QFETCH(Action, action);
+        QFETCH(QStringList, target);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, title);
+        QFETCH(QStringList, names);
+
+        Prepare(setup);
+        for (const QString& text : boxes)
+            m_services->prompter().Expect(text.toStdString(), Caption(setup, text));
+
+        CSpellViewDlg* view = nullptr;
+        if (action != Action::Resolve) {
+            m_frame = new CMainFrame();
+            SetMainWnd(m_frame);
+            m_frame->show();
+            m_frame->OnSpellView();
+            view = m_frame->SpellView();
+            QVERIFY(view);
+        }
+        switch (action) {
+            case Action::Leaf: {
+                QTreeWidget* tree = view->GlobalView()->Tree();
+                QTreeWidgetItem* leaf = Node(tree, target);
+                QVERIFY2(leaf, qPrintable(target.join('/')));
+                tree->setCurrentItem(leaf);
+                break;
+            }
+            case Action::School:
+                view->GlobalView()->OnCancel();
+                Pump();
+                Choose(view, 1055, target[0]);
+                Choose(view, 1060, target[1]);
+                QCOMPARE(Entries(view, 1061), names);
+                // A listing reads a few KB of each file, whatever its size.
+                if (!ARVENDO_SANITIZED)
+                    QVERIFY2(StatusKb("VmHWM") - m_rowStartKb < 16 * 1024,
+                             qPrintable(QStringLiteral("the listing took %1 MB")
+                                            .arg((StatusKb("VmHWM") - m_rowStartKb) / 1024)));
+                break;
+            case Action::Open:
+                QCOMPARE(view->m_casters, std::vector<std::string>{"Wizard"});
+                QCOMPARE(view->GlobalView()->Tree()->topLevelItemCount(), 1);
+                break;
+            case Action::Resolve:
+                Resolve();
+                break;
+        }
+        VERIFY_BOXES(*m_services);
+        if (!title.isEmpty()) QCOMPARE(view->windowTitle(), title);
+        if (view) VerifyPlainDisplay(view, setup, action);
+        // Every box, shown for real, shows its text literally.
+        for (const ScriptedPrompter::Shown& shown : m_services->prompter().shown())
+            VerifyPlainBox(shown.prompt);
+    }
+
+    // Last: the whole run stayed within its memory bound.
+    void memoryStayedBounded() {
+        if (ARVENDO_SANITIZED) QSKIP("memory figures mean nothing under the sanitizers");
+        const long peakKb = std::max(m_peakKb, StatusKb("VmHWM"));
+        QVERIFY(peakKb > 0);
+        const long growthKb = peakKb - m_baselineKb;
+        QVERIFY2(growthKb < 100 * 1024,
+                 qPrintable(QStringLiteral("memory grew by %1 MB").arg(growthKb / 1024)));
+    }
+
+  private:
+    static std::string Caption(Setup setup, const QString& text) {
+        if (setup == Setup::BadCasters) return "ERROR Found - Arvendo.cfg";
+        if (setup == Setup::Weapon) return text.startsWith("File") ? "Error" : "Critical Hit";
+        return "";  // the application's name
+    }
+
+    void Prepare(Setup setup) {
+        TempTree::Files files = {
+            {"arvendo.cfg", setup == Setup::BadCasters ? kBadCasters : kConfig},
+            {"Wizard/1/Alpha.txt", Spell("Alpha", "(Evocation)")},
+            {"Wizard/1/Omega.txt", Spell("Omega", "(Evocation)")},
+        };
+        if (setup == Setup::Html)
+            files.push_back({"Wizard/<i>lvl/<b>x.txt",
+                             Spell("<b>x</b>", std::string("(") + kHtmlImage + ")", kHtmlField)});
+        if (setup == Setup::Weapon)
+            files = {{"Weapon.cfg", std::string(kHtmlImage) + "\tM\tB\t1d\t1d\n"}};
+        m_tree = std::make_unique<TempTree>(files);
+        switch (setup) {
+            case Setup::Fifo:
+                MakeFifo("Wizard/1/Fifo.txt");
+                break;
+            case Setup::DevZero:
+                fs::create_symlink("/dev/zero", "Wizard/1/Zero.txt");
+                break;
+            case Setup::Big:
+                WriteBig("Wizard/1/Big.txt", kBigBytes);
+                break;
+            case Setup::HtmlFifo:
+                MakeFifo("Wizard/<i>lvl/<u>pipe.txt");
+                break;
+            case Setup::Html:
+            case Setup::BadCasters:
+            case Setup::Weapon:
+                break;
+        }
+    }
+
+    void Resolve() {
+        CWeaponTable weapons(Prompter());
+        const std::vector<WeaponEntry> entries = weapons.LoadWeapons();
+        QCOMPARE(entries.size(), std::size_t{1});
+        QCOMPARE(Str(entries[0].name), QString::fromUtf8(kHtmlImage));
+        CCriticalTable criticals(Prompter());
+        CriticalInput input;
+        input.m_nWeapon = 0;
+        QVERIFY(!ResolveCritical(input, 20, weapons, criticals, Random(), Prompter()));
+    }
+
+    // The view shows whatever it shows as plain text.
+    void VerifyPlainDisplay(CSpellViewDlg* view, Setup setup, Action action) {
+        for (int id = 10000; id <= 10006; ++id) {
+            auto* label = view->findChild<QLabel*>(QString::number(id));
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+        auto* edit = view->findChild<QPlainTextEdit*>(QStringLiteral("10007"));
+        QVERIFY(edit);
+        if (setup == Setup::Html) {
+            QCOMPARE(Str(GetWindowText(view->GetDlgItem(10000))),
+                     QStringLiteral("School :   ") + QString::fromUtf8(kHtmlImage));
+            // The long field is cut in its label; its tooltip shows it whole,
+            // as the text it is.
+            auto* range = view->findChild<QLabel*>(QStringLiteral("10001"));
+            QVERIFY(range->text().size() < static_cast<qsizetype>(kHtmlField.size()));
+            // (A shown line is cut at 512 characters.)
+            QCOMPARE(ShownToolTip(range->toolTip()), Str(kHtmlField).left(512));
+            QCOMPARE(edit->toPlainText(), QStringLiteral("Text.\n"));
+        }
+        // A shown file cut at the reader's limit says so at its end.
+        if (setup == Setup::Big && action == Action::Leaf)
+            QVERIFY(edit->toPlainText().endsWith(QString::fromUtf8(kCutMark) + '\n'));
+    }
+
+    static void VerifyPlainBox(const Prompt& prompt) {
+        QtPrompter real;
+        bool seen = false;
+        Qt::TextFormat format = Qt::AutoText, labelFormat = Qt::AutoText;
+        QString text;
+        OnNextModal([&](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                seen = true;
+                format = box->textFormat();
+                text = box->text();
+                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                    labelFormat = label->textFormat();
+            }
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        real.MessageBoxFor(nullptr, prompt);
+        QVERIFY(seen);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(labelFormat, Qt::PlainText);
+        QCOMPARE(text, ToQt(prompt.text));
+    }
+
+    std::unique_ptr<Watchdog> m_watchdog;
+    std::unique_ptr<UiServices> m_services;
+    std::unique_ptr<TempTree> m_tree;
+    CMainFrame* m_frame = nullptr;
+    long m_baselineKb = 0;
+    long m_rowStartKb = 0;
+    long m_peakKb = 0;
+};
+
+QTEST_MAIN(HostileFilesTest)
+#include "HostileFiles_test.moc"

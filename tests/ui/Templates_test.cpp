@@ -1,0 +1,174 @@
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "dialogs/Dialog102.h"
+#include "dialogs/Dialog111.h"
+#include "dialogs/Dialog114.h"
+#include "dialogs/Dialog115.h"
+#include "dialogs/Dialog118.h"
+#include "dialogs/Dialog141.h"
+#include "dialogs/Dialog149.h"
+#include "dialogs/Dialog162.h"
+#include "platform/Dialog.h"
+#include "ui/UiTest.h"
+
+// The templates' controls as the windows get them. The order in which Tab
+// visits each window's controls is the order of the window's control table
+// as the program's documentation gives it; the tables are written out here,
+// not read from the templates.
+
+namespace {
+
+using TemplateFn = const DialogTemplate& (*)();
+
+int IdOf(const QWidget* w) {
+    bool ok = false;
+    const int id = w ? w->objectName().toInt(&ok) : 0;
+    return ok ? id : 0;
+}
+
+// Tab stops only at the checked radio of a group, or at its first when none is.
+bool IsTabStop(const QWidget* w) {
+    if (!w->isEnabled()) return false;
+    const auto* radio = qobject_cast<const QRadioButton*>(w);
+    if (!radio || !radio->group()) return true;
+    const QAbstractButton* checked = radio->group()->checkedButton();
+    return radio == (checked ? checked : radio->group()->buttons().first());
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TemplateFn)
+
+class TemplatesTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() { m_services = std::make_unique<UiServices>(); }
+    void cleanup() {
+        // Checked before the sweep, failed after it, so one test's leftover
+        // does not fail the next.
+        const bool noneLeft = NoVisibleTopLevels();
+        CloseAllTopLevels();
+        m_services.reset();
+        QVERIFY(noneLeft);
+    }
+
+    void tabFollowsTheControlTable_data() {
+        QTest::addColumn<TemplateFn>("tmpl");
+        // The controls that take the focus, in the order of the table.
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("102 Spell View")
+            << TemplateFn(Dialog102)
+            << QList<int>{
+                   IDC_CASTER,     IDC_LEVEL,  IDC_SCHOOL,     IDC_NAME, IDC_SPELL_DESCRIPTION,
+                   IDC_CLOSE_VIEW, IDC_SEARCH, IDC_GLOBAL_VIEW};
+        QTest::newRow("162 single spell")
+            << TemplateFn(Dialog162) << QList<int>{IDC_SPELL_DESCRIPTION, IDC_CLOSE_VIEW};
+        QTest::newRow("111 Dice Roller") << TemplateFn(Dialog111) << QList<int>{IDC_DICE_COUNT,
+                                                                                1009,
+                                                                                1010,
+                                                                                1011,
+                                                                                1012,
+                                                                                1013,
+                                                                                1014,
+                                                                                1015,
+                                                                                1016,
+                                                                                IDC_RESULTS,
+                                                                                IDC_CRITICAL_HIT,
+                                                                                IDC_ROLL,
+                                                                                IDC_CLEAR,
+                                                                                IDC_EXIT,
+                                                                                IDC_TOTAL};
+        QTest::newRow("115 critical input") << TemplateFn(Dialog115)
+                                            << QList<int>{IDC_THAC0,
+                                                          IDC_ARMOR_CLASS,
+                                                          IDC_BONUS_HIT,
+                                                          IDC_BONUS_DAMAGE,
+                                                          IDC_SAVE_VS_DEATH,
+                                                          IDC_TARGET_SIZE,
+                                                          IDC_WEAPON,
+                                                          IDC_TARGET_TYPE,
+                                                          IDC_LOCATION,
+                                                          1,
+                                                          2};
+        QTest::newRow("118 extern roll")
+            << TemplateFn(Dialog118) << QList<int>{IDC_EXTERN_ROLL, 1, 2};
+        QTest::newRow("141 result") << TemplateFn(Dialog141) << QList<int>{1};
+        QTest::newRow("149 Global View")
+            << TemplateFn(Dialog149) << QList<int>{IDC_LIBRARY_TREE, IDC_ADD_SPELL, 2};
+        QTest::newRow("114 About") << TemplateFn(Dialog114) << QList<int>{1, IDC_PLAY_ANIMATION};
+    }
+    void tabFollowsTheControlTable() {
+        QFETCH(TemplateFn, tmpl);
+        QFETCH(QList<int>, order);
+        auto owned = std::make_unique<CDialog>(tmpl());
+        CDialog* dlg = owned.get();
+        dlg->Create();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+
+        // The focus chain holds every one of them, disabled or not, in order.
+        QList<int> chain;
+        for (QWidget* w = dlg->nextInFocusChain(); w && w != dlg; w = w->nextInFocusChain()) {
+            if (order.contains(IdOf(w)) && w->window() == dlg) chain.append(IdOf(w));
+        }
+        QCOMPARE(chain, order);
+
+        // Tab walks the enabled ones once round and comes back to the first.
+        QList<int> stops;
+        for (int id : order)
+            if (IsTabStop(dlg->GetDlgItem(id))) stops.append(id);
+        QVERIFY(!stops.isEmpty());
+        dlg->GetDlgItem(stops.first())->setFocus(Qt::TabFocusReason);
+        QList<int> walked{IdOf(QApplication::focusWidget())};
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.append(IdOf(QApplication::focusWidget()));
+        }
+        stops.append(stops.first());
+        QCOMPARE(walked, stops);
+    }
+
+    // Every one-line label shows its whole text and ends at least two pixels
+    // before the field beside it.
+    void labelsFitAndKeepTheirGap_data() {
+        QTest::addColumn<TemplateFn>("tmpl");
+        QTest::newRow("102") << TemplateFn(Dialog102);
+        QTest::newRow("111") << TemplateFn(Dialog111);
+        QTest::newRow("115") << TemplateFn(Dialog115);
+        QTest::newRow("118") << TemplateFn(Dialog118);
+        QTest::newRow("141") << TemplateFn(Dialog141);
+    }
+    void labelsFitAndKeepTheirGap() {
+        QFETCH(TemplateFn, tmpl);
+        CDialog dlg(tmpl());
+        dlg.Create();
+        const QList<QWidget*> controls = dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (const QLabel* label : dlg.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->wordWrap() || label->text().isEmpty()) continue;
+            const QString name = label->text();
+            const int textWidth =
+                QFontMetrics(label->font()).horizontalAdvance(QString(name).remove(u'&'));
+            QVERIFY2(textWidth <= label->width(), qPrintable(name));
+            const QRect r = label->geometry();
+            for (const QWidget* w : controls) {
+                if (qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w)) continue;
+                const QRect f = w->geometry();
+                const bool sameRow = f.top() <= r.bottom() && r.top() <= f.bottom();
+                if (!sameRow || f.left() <= r.left()) continue;
+                QVERIFY2(r.left() + textWidth + 2 <= f.left(),
+                         qPrintable(name + QStringLiteral(" against ") + w->objectName()));
+            }
+        }
+    }
+
+  private:
+    std::unique_ptr<UiServices> m_services;
+};
+
+QTEST_MAIN(TemplatesTest)
+#include "Templates_test.moc"
