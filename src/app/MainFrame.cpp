@@ -8,6 +8,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
+#include "books/ui/SpellBookManagerDlg.h"
 #include "dialogs/Menu103.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/HelpWindow.h"
@@ -132,6 +133,8 @@ CDiceRollerDlg* CMainFrame::DiceRoller() const { return Open(m_pDiceRoller); }
 
 CSpellViewDlg* CMainFrame::SpellView() const { return Open(m_pSpellView); }
 
+CSpellBookManagerDlg* CMainFrame::BookManager() const { return Open(m_pBookManager); }
+
 QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
 void CMainFrame::Restore(QWidget* w) {
@@ -163,8 +166,12 @@ void CMainFrame::OnSpellView() {
 }
 
 void CMainFrame::OnBookManager() {
-    // The Spell Book Manager is not built yet: the command does nothing.
-    if (m_pBookManager) Restore(m_pBookManager);
+    if (CSpellBookManagerDlg* open = BookManager()) {
+        Restore(open);
+        return;
+    }
+    auto* manager = new CSpellBookManagerDlg(0, this);
+    if (!manager->IsDestroyed()) m_pBookManager = manager;
 }
 
 void CMainFrame::OnExit() { close(); }
@@ -198,8 +205,9 @@ void CMainFrame::OnTrayNotify(int mouseMessage) {
 
 void CMainFrame::OnAddSpellToBook(const SpellRef& ref) {
     OnBookManager();
-    // The manager keeps its own copy once it exists.
-    (void)ref;
+    // The manager takes its own copy: the sender's record lives only for
+    // this call.
+    if (CSpellBookManagerDlg* manager = BookManager()) manager->AddSpell(ref);
 }
 
 void CMainFrame::OnOpenSpell(const SpellRef* ref) {
@@ -215,6 +223,13 @@ void CMainFrame::OnSpellAddPlaceholder() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
+    // A modified book is saved first; when that fails and the user keeps it,
+    // the application stays open.
+    CSpellBookManagerDlg* manager = BookManager();
+    if (manager && !manager->CloseManager()) {
+        e->ignore();
+        return;
+    }
     // The tool windows belong to the main window and go with it, unasked.
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!w->isWindow()) continue;

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class CDiceRollerDlg;
+class CSpellBookManagerDlg;
 class CSpellViewDlg;
 class QAction;
 struct SpellRef;
@@ -31,7 +32,7 @@ class CMainFrame : public QMainWindow {
     // object itself is deleted.
     CDiceRollerDlg* DiceRoller() const;
     CSpellViewDlg* SpellView() const;
-    QWidget* BookManager() const { return m_pBookManager; }
+    CSpellBookManagerDlg* BookManager() const;
 
     QAction* Action(int id) const;
 
@@ -49,5 +50,5 @@ class CMainFrame : public QMainWindow {
     QPixmap m_bmBackground;
     QPointer<CDiceRollerDlg> m_pDiceRoller;
     QPointer<CSpellViewDlg> m_pSpellView;
-    QPointer<QWidget> m_pBookManager;
+    QPointer<CSpellBookManagerDlg> m_pBookManager;
 };

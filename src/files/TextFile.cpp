@@ -12,6 +12,8 @@
 #include <memory>
 #include <system_error>
 
+#include "files/AtomicFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -212,33 +214,8 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::size_t li
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content) {
-    const std::string target = ResolveCaseTolerant(path);
-    const std::string temp = target + ".tmp~";
-    {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(temp.c_str(), "wb"),
-                                                          &std::fclose);
-        if (!f) return false;
-        if (!content.empty() &&
-            std::fwrite(content.data(), 1, content.size(), f.get()) != content.size()) {
-            f.reset();
-            std::remove(temp.c_str());
-            return false;
-        }
-        if (std::fflush(f.get()) != 0) {
-            f.reset();
-            std::remove(temp.c_str());
-            return false;
-        }
-        if (std::fclose(f.release()) != 0) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(fs::path(temp), fs::path(target), ec);
-    if (ec) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    CAtomicFile file;
+    if (!file.Open(path)) return false;
+    file.Write(content);
+    return file.Commit();
 }

@@ -78,6 +78,7 @@ class CTextReader {
 bool ReadWholeFile(const std::string& path, std::string& content,
                    std::size_t limit = kMaxTextFileBytes, bool* truncated = nullptr);
 
-// Writes `content` to `path` through a temporary file beside it that is then
-// renamed over it, so a failed write never leaves half a file behind.
+// Writes `content` to `path` through a temporary file beside it that is
+// flushed to the disk and renamed over it (CAtomicFile), so a failed write or
+// a crash never leaves half a file behind.
 bool WriteFileAtomically(const std::string& path, std::string_view content);

@@ -12,6 +12,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/ToolsApp.h"
+#include "books/ui/SpellBookManagerDlg.h"
 #include "core/TempTree.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/Messages.h"
@@ -151,9 +152,24 @@ class MainFrameTest : public QObject {
 
     void inertToolsDoNothing() {
         CMainFrame frame;
-        frame.Action(40010)->trigger();
         frame.Action(40011)->trigger();
         QCOMPARE(m_services->prompter().shown().size(), std::size_t{0});
+    }
+
+    void bookManagerOpensOnceAndRestores() {
+        TempTree tree;
+        CMainFrame frame;
+        frame.Action(40010)->trigger();
+        QPointer<CSpellBookManagerDlg> manager = frame.BookManager();
+        QVERIFY(manager && manager->isVisible());
+        manager->showMinimized();
+        frame.Action(40010)->trigger();
+        QCOMPARE(frame.BookManager(), manager.data());
+        QVERIFY(!manager->isMinimized());
+        QCOMPARE(frame.findChildren<CSpellBookManagerDlg*>().size(), 1);
+        manager->OnCancel();
+        Pump();
+        QVERIFY(!frame.BookManager());
     }
 
     void spellViewOpensOnceAndRestores() {
@@ -174,8 +190,17 @@ class MainFrameTest : public QObject {
         TempTree tree;  // no configuration: the Spell View cannot open
         CMainFrame frame;
         SpellRef ref{"Wizard", 0, "Global", "Sleep"};
-        // Adding to a book: no manager yet, so nothing happens, and no crash.
-        SendSpellMessage(&frame, WM_ADD_SPELL_TO_BOOK, &ref);
+        // Adding to a book: the manager opens first, shows the spell and asks
+        // for a book; Cancel ends the add.
+        m_services->prompter().Expect("Sleep", "Global");
+        auto cancelled = OnNextModal([](QWidget* dlg) {
+            QCOMPARE(dlg->objectName(), QStringLiteral("161"));
+            static_cast<QDialog*>(dlg)->reject();
+        });
+        QVERIFY(SendSpellMessage(&frame, WM_ADD_SPELL_TO_BOOK, &ref));
+        QVERIFY(*cancelled);
+        QVERIFY(frame.BookManager());
+        QVERIFY(frame.BookManager()->Book().m_strBookName.empty());
         m_services->prompter().Expect(
             "Errore Applicazione: file di configurazione non trovato. Impossibile continuare.",
             "ERROR!!");

@@ -12,6 +12,8 @@
 #include "dialogs/Dialog118.h"
 #include "dialogs/Dialog141.h"
 #include "dialogs/Dialog149.h"
+#include "dialogs/Dialog159.h"
+#include "dialogs/Dialog161.h"
 #include "dialogs/Dialog162.h"
 #include "platform/Dialog.h"
 #include "ui/UiTest.h"
@@ -101,6 +103,22 @@ class TemplatesTest : public QObject {
         QTest::newRow("149 Global View")
             << TemplateFn(Dialog149) << QList<int>{IDC_LIBRARY_TREE, IDC_ADD_SPELL, 2};
         QTest::newRow("114 About") << TemplateFn(Dialog114) << QList<int>{1, IDC_PLAY_ANIMATION};
+        QTest::newRow("159 Spell Book Manager") << TemplateFn(Dialog159)
+                                                << QList<int>{IDC_BOOK_LIST,
+                                                              IDC_MODIFIED,
+                                                              IDC_BOOK_TREE,
+                                                              IDC_SPELL_ADD,
+                                                              IDC_SPELL_DELETE,
+                                                              IDC_SPELL_VIEW,
+                                                              IDC_AUTOVIEW,
+                                                              IDC_BOOK_ADD,
+                                                              IDC_BOOK_DELETE,
+                                                              IDC_BOOK_PRINT,
+                                                              IDC_TO_RTF,
+                                                              IDC_TO_HTML,
+                                                              2};
+        QTest::newRow("161 Select Caster")
+            << TemplateFn(Dialog161) << QList<int>{IDC_BOOK_NAME, 1, 2};
     }
     void tabFollowsTheControlTable() {
         QFETCH(TemplateFn, tmpl);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+
+// Select Caster: the name of the book to add to.
+const DialogTemplate& Dialog161();
+
+inline constexpr int IDD_SELECT_CASTER = 161;
+inline constexpr int IDC_BOOK_NAME = 1116;

@@ -1,0 +1,190 @@
+#include "books/BookWriter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kRtfStart[] = {
+    "{\\rtf1\\ansi",
+    "\\deff1",
+    "{\\fonttbl {\\f1\\fswiss\\fcharset0\\fprq2{\\*\\panose 020b0604020202020204}Arial;}"
+    "{\\f2\\fmodern\\fcharset0\\fprq1{\\*\\panose 02070309020205020404}Courier New;} "
+    "{\\f70\\fnil\\fcharset0\\fprq2{\\*\\panose 00000400000000000000}Blood Of Dracula;} "
+    "{\\f137\\fnil\\fcharset0\\fprq2{\\*\\panose 01010101010101010101}Mercurius Script MT "
+    "Bold;} {\\f137\\fs24\\cf16\\cgrid0 \\'ae}{\\f240\\fmodern\\fcharset238\\fprq1 Courier New "
+    "CE;} }",
+    "\\fs18",
+    "\\linex0\\headery709\\footery709\\cols2\\colsx200\\endnhere\\sectdefaultcl",
+};
+
+constexpr std::string_view kRtfHeaderOpen =
+    "{\\header \\pard\\plain \\s16\\li5664\\nowidctlpar\\widctlpar\\tqc\\tx4819\\tqr\\tx9638"
+    "\\adjustright \\f1\\fs18\\lang1040\\cgrid {\\f70\\fs28\\cf16\\lang1033 ";
+constexpr std::string_view kRtfHeaderClose =
+    "}{\\f137\\fs24\\cf16\\cgrid0 \\'ae}{\\field{\\*\\fldinst {\\cs18  PAGE }}{\\fldrslt "
+    "{\\cs18\\lang1024 iii}}} di {\\field{\\*\\fldinst {\\cs18  NUMPAGES }}{\\fldrslt "
+    "{\\cs18\\lang1024 iii}}}{\\f70\\fs28\\cf16\\lang1033 \\par }}";
+
+// Windows-1252's 0x80..0x9F; the rest of the code page is Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// The code points of `s`, read as UTF-8 when it is valid UTF-8 and as
+// Windows-1252 otherwise.
+std::vector<std::uint32_t> CodePoints(std::string_view s) {
+    std::vector<std::uint32_t> out;
+    out.reserve(s.size());
+    if (!IsValidUtf8(s)) {
+        for (char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            out.push_back(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+        }
+        return out;
+    }
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        std::uint32_t cp = extra == 0   ? c
+                           : extra == 1 ? (c & 0x1F)
+                           : extra == 2 ? (c & 0x0F)
+                                        : (c & 0x07);
+        for (int k = 1; k <= extra; ++k)
+            cp =
+                (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+void AppendUnicode(std::string& out, std::uint32_t unit) {
+    // RTF gives \u a signed 16-bit value; "?" is what a reader without
+    // Unicode shows instead.
+    const int value = unit < 0x8000 ? static_cast<int>(unit) : static_cast<int>(unit) - 0x10000;
+    out += "\\u" + std::to_string(value) + "?";
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int extra = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
+            extra = 3;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(extra) >= s.size()) return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+std::string CBookWriter::RtfEscape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    if (IsAscii(s)) {
+        for (char c : s) {
+            if (c == '\\' || c == '{' || c == '}') out.push_back('\\');
+            out.push_back(c);
+        }
+        return out;
+    }
+    for (std::uint32_t cp : CodePoints(s)) {
+        if (cp == '\\' || cp == '{' || cp == '}') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x10000) {
+            AppendUnicode(out, cp);
+        } else {
+            const std::uint32_t v = cp - 0x10000;
+            AppendUnicode(out, 0xD800 + (v >> 10));
+            AppendUnicode(out, 0xDC00 + (v & 0x3FF));
+        }
+    }
+    return out;
+}
+
+std::string CBookWriter::DeclareHtmlCharset(std::string document) {
+    constexpr std::string_view kStart = "<html>";
+    if (IsAscii(document) || !IsValidUtf8(document)) return document;
+    if (document.compare(0, kStart.size(), kStart) != 0) return document;
+    document.insert(kStart.size(), "<meta charset=\"utf-8\">");
+    return document;
+}
+
+std::string CBookWriter::Text(std::string_view s) const {
+    return m_nFormat == kRtf ? RtfEscape(s) : std::string(s);
+}
+
+void CBookWriter::Begin(int format, bool newDocument) {
+    m_nFormat = format;
+    m_strText.clear();
+    if (!newDocument) return;
+    if (m_nFormat == kRtf) {
+        for (std::string_view part : kRtfStart) m_strText += part;
+    } else {
+        m_strText = "<html>";
+    }
+}
+
+void CBookWriter::AddTitle(std::string_view s) {
+    if (s.empty()) return;
+    if (m_nFormat == kRtf) {
+        m_strText += kRtfHeaderOpen;
+        m_strText += Text(s);
+        m_strText += kRtfHeaderClose;
+    } else {
+        m_strText += "<TITLE>" + Text(s) + "</TITLE>";
+    }
+}
+
+void CBookWriter::AddHeading(std::string_view s) {
+    if (m_nFormat == kRtf)
+        m_strText += "{\\b\\fs24 " + Text(s) + "}\\par\\par ";
+    else
+        m_strText += "<H1><B>" + Text(s) + "</B></H1><BR>";
+}
+
+void CBookWriter::AddBold(std::string_view s, bool lineBreak) {
+    if (m_nFormat == kRtf)
+        m_strText += "{\\b " + Text(s) + "}";
+    else
+        m_strText += "<B>" + Text(s) + "</B>";
+    if (lineBreak) m_strText += m_nFormat == kRtf ? "\\par " : "<BR>";
+}
+
+void CBookWriter::AddLine(std::string_view s, bool lineBreak) {
+    m_strText += Text(s);
+    if (lineBreak) m_strText += m_nFormat == kRtf ? "\\par " : "<BR>";
+}
+
+void CBookWriter::AddPageBreak() {
+    if (m_nFormat == kRtf) m_strText += "\\page ";
+}
+
+void CBookWriter::EndDocument() { m_strText += m_nFormat == kRtf ? "}" : "</BODY></HTML>"; }

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "books/GroupSpell.h"
+#include "host/Prompter.h"
+
+// What the book asks of the window that shows it.
+class IBookView {
+  public:
+    virtual ~IBookView() = default;
+    // The modified indicator: "Modified" or nothing.
+    virtual void ShowModified(bool modified) = 0;
+    // Rebuilds the tree of the book's spells.
+    virtual void RefreshTree() = 0;
+};
+
+enum class LoadOutcome {
+    Loaded,   // read from its file
+    NoFile,   // no file yet: a new, empty book under the name
+    Damaged,  // the file is not a book: empty under the name, the file kept as .bak
+    Kept,     // the open book could not be saved and the user kept it open
+};
+enum class SaveOutcome { NotNeeded, Saved, Failed };
+enum class AddOutcome { AddedToGroup, NewGroup, AlreadyPresent };
+
+// The open spell book: its groups, whether they differ from its file, and its
+// name; the file is "SpellBook/<name>.bk". The groups of one caster folder
+// stand together, each run in ascending order of level folder, the runs in the
+// order their casters first came into the book; each group's names ascend
+// without duplicates. Names compare bytewise.
+class CSpellBook {
+  public:
+    explicit CSpellBook(IPrompter& prompter, IBookView* view = nullptr)
+        : m_prompter(prompter), m_view(view) {}
+
+    std::vector<CGroupSpell> m_aGroups;
+    bool m_bModified = false;
+    std::string m_strBookName;
+
+    // The names of the books in the book folder, in listing order.
+    static std::vector<std::string> ListBooks();
+
+    // Switches to the book `name`: the open book is saved first when it is
+    // modified (when that save fails the user is asked whether to go on
+    // without it; No keeps the open book: Kept).
+    LoadOutcome LoadBook(const std::string& name);
+    // Writes a modified book, replacing its file whole, and says so; a save
+    // that fails says why and leaves the book modified.
+    SaveOutcome SaveBook();
+    void ClearBook();
+    // Puts the spell `spellName` of the library folder caster/level into the
+    // book; the book's name must be set.
+    AddOutcome AddSpell(const std::string& caster, const std::string& level,
+                        const std::string& spellName);
+    // Drops every change since the book was read, reading its file again.
+    void RevertBook();
+
+    // Removes one spell, and its group when that empties. False when the book
+    // does not hold it.
+    bool DeleteSpell(const std::string& caster, const std::string& level, const std::string& spell);
+    // Makes the file of a new, empty book (two bytes 00 00). A failure is
+    // reported with the file and the reason.
+    bool CreateBookFile(const std::string& name);
+    // Deletes the open book's file and leaves no book open. A failure is
+    // reported and the book stays open.
+    bool DeleteBookFile();
+
+    // After a failed save: asks whether to close the book without saving it.
+    bool ConfirmCloseUnsaved();
+
+  private:
+    void SetModified(bool modified);
+    void Refresh();
+    // Reads the file into the groups; Damaged when it is not a book.
+    LoadOutcome ReadFile(const std::string& path);
+
+    IPrompter& m_prompter;
+    IBookView* m_view;
+};
+
+// The most bytes a book file may have; anything larger is not read.
+inline constexpr std::size_t kMaxBookFileSize = std::size_t{256} << 20;

@@ -1,0 +1,403 @@
+#include "books/ui/SpellBookManagerDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStyle>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+#include "books/BookExport.h"
+#include "books/BookPaths.h"
+#include "books/BookWriter.h"
+#include "books/ui/SelectCasterDlg.h"
+#include "dialogs/Dialog159.h"
+#include "files/Directory.h"
+#include "files/TextFile.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "routing/SpellMessages.h"
+#include "routing/SpellRef.h"
+#include "spells/SpellWords.h"
+
+namespace {
+
+// Where an item keeps the exact bytes of its name.
+constexpr int kBytesRole = Qt::UserRole + 1;
+
+std::string ItemBytes(const QTreeWidgetItem* item) {
+    if (!item) return {};
+    const QByteArray b = item->data(0, kBytesRole).toByteArray();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+QIcon TreeIcon(int normalId, int selectedId) {
+    QIcon icon;
+    icon.addPixmap(LoadIcon(normalId).pixmap(16, 16), QIcon::Normal);
+    icon.addPixmap(LoadIcon(selectedId).pixmap(16, 16), QIcon::Selected);
+    return icon;
+}
+
+void SetItem(QTreeWidgetItem* item, std::string_view text, const QIcon& icon) {
+    item->setText(0, ToQt(text));
+    item->setData(0, kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    item->setIcon(0, icon);
+}
+
+Prompt Box(std::string text, std::string caption, BoxIcon icon = BoxIcon::None,
+           BoxButtons buttons = BoxButtons::Ok) {
+    Prompt p;
+    p.text = std::move(text);
+    p.caption = std::move(caption);
+    p.icon = icon;
+    p.buttons = buttons;
+    return p;
+}
+
+// The template's check box is sized for a narrower face than the free one
+// that stands in for it; its text is set narrower rather than cut off.
+void FitCheckBoxText(QCheckBox* box) {
+    if (!box) return;
+    const QStyle* style = box->style();
+    const int room = box->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) -
+                     style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 2;
+    const QString text = QString(box->text()).remove(QLatin1Char('&'));
+    QFont font = box->font();
+    for (int stretch = 100; stretch >= 60; stretch -= 5) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+    }
+    box->setFont(font);
+}
+
+}  // namespace
+
+int CSpellBookManagerDlg::BookPrompter::MessageBox(const Prompt& prompt, BoxOwner owner) {
+    return Prompter().MessageBox(prompt, owner);
+}
+
+CSpellBookManagerDlg::CSpellBookManagerDlg(int /*unused*/, QWidget* parent)
+    : CDialog(Dialog159(), parent), m_book(m_prompter, this) {
+    setObjectName(QString::number(IDD_BOOK_MANAGER));
+    Create(parent);
+    setWindowIcon(LoadIcon(160));
+    setWindowTitle(QStringLiteral("Spell Book Manager"));
+}
+
+CSpellBookManagerDlg::~CSpellBookManagerDlg() = default;
+
+void CSpellBookManagerDlg::BindMessages() {
+    m_tree = Item<QTreeWidget>(IDC_BOOK_TREE);
+    connect(Combo(IDC_BOOK_LIST).widget(), &QComboBox::activated, this,
+            &CSpellBookManagerDlg::OnSelectBook);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
+            &CSpellBookManagerDlg::OnTreeSelChanged);
+    connect(Item<QCheckBox>(IDC_AUTOVIEW), &QCheckBox::clicked, this,
+            &CSpellBookManagerDlg::OnAutoview);
+    OnClicked(IDC_SPELL_VIEW, &CSpellBookManagerDlg::OnView);
+    OnClicked(IDC_SPELL_ADD, &CSpellBookManagerDlg::OnSpellAdd);
+    OnClicked(IDC_SPELL_DELETE, &CSpellBookManagerDlg::OnSpellDelete);
+    OnClicked(IDC_TO_RTF, &CSpellBookManagerDlg::OnToRtf);
+    OnClicked(IDC_TO_HTML, &CSpellBookManagerDlg::OnToHtml);
+    OnClicked(IDC_MODIFIED, &CSpellBookManagerDlg::OnRevert);
+    OnClicked(IDC_BOOK_ADD, &CSpellBookManagerDlg::OnBookAdd);
+    OnClicked(IDC_BOOK_DELETE, &CSpellBookManagerDlg::OnBookDelete);
+    OnClicked(IDC_BOOK_PRINT, &CSpellBookManagerDlg::OnPrint);
+}
+
+bool CSpellBookManagerDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_icons[0] = TreeIcon(153, 156);
+    m_icons[1] = TreeIcon(154, 157);
+    m_icons[2] = TreeIcon(155, 158);
+    m_tree->setIconSize(QSize(16, 16));
+    FitCheckBoxText(Item<QCheckBox>(IDC_AUTOVIEW));
+    CComboBox books = Combo(IDC_BOOK_LIST);
+    books.ResetContent();
+    for (const std::string& name : CSpellBook::ListBooks()) books.AddString(name);
+    m_book.m_bModified = false;
+    UpdateBookBoxButtons();
+    return true;
+}
+
+void CSpellBookManagerDlg::ShowModified(bool modified) {
+    SetWindowText(GetDlgItem(IDC_MODIFIED), modified ? "Modified" : "");
+}
+
+void CSpellBookManagerDlg::RefreshTree() {
+    m_tree->clear();
+    std::string lastCaster;
+    QTreeWidgetItem* casterNode = nullptr;
+    for (const CGroupSpell& group : m_book.m_aGroups) {
+        if (group.m_strCaster != lastCaster) {
+            lastCaster = group.m_strCaster;
+            casterNode = new QTreeWidgetItem(m_tree);
+            SetItem(casterNode, group.m_strCaster, m_icons[0]);
+        }
+        auto* levelNode =
+            casterNode ? new QTreeWidgetItem(casterNode) : new QTreeWidgetItem(m_tree);
+        SetItem(levelNode, group.m_strLevel, m_icons[1]);
+        for (std::string_view spell : group.m_aSpells)
+            SetItem(new QTreeWidgetItem(levelNode), spell, m_icons[2]);
+    }
+    m_tree->expandAll();
+    UpdateBookBoxButtons();
+}
+
+bool CSpellBookManagerDlg::AutoviewTicked() const {
+    const auto* box = Item<QCheckBox>(IDC_AUTOVIEW);
+    return box && box->isChecked();
+}
+
+QTreeWidgetItem* CSpellBookManagerDlg::SelectedLeaf() const {
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    if (selected.isEmpty() || selected.first()->childCount() > 0) return nullptr;
+    return selected.first();
+}
+
+void CSpellBookManagerDlg::ViewSelectedSpell() {
+    const QTreeWidgetItem* item = SelectedLeaf();
+    if (!item) return;
+    const QTreeWidgetItem* level = item->parent();
+    SpellRef ref;
+    ref.caster = ItemBytes(level ? level->parent() : nullptr);
+    ref.schoolIndex = 0;
+    ref.level = kGlobal;
+    ref.spellName = ItemBytes(item);
+    // The Spell View looks for the file below the caster folder: names that
+    // would lead out of the library are not sent.
+    if (!IsPlainName(ref.caster) || !IsPlainName(ref.spellName)) return;
+    SendSpellMessage(AfxGetMainWnd(), WM_OPEN_SPELL, &ref);
+}
+
+void CSpellBookManagerDlg::SelectInList(const std::string& name, bool add) {
+    CComboBox books = Combo(IDC_BOOK_LIST);
+    int index = CB_ERR;
+    for (int i = 0; i < books.GetCount() && index == CB_ERR; ++i)
+        if (books.GetLBText(i) == name) index = i;
+    if (index == CB_ERR && add) index = books.AddString(name);
+    books.SetCurSel(index);
+}
+
+void CSpellBookManagerDlg::EnableBookButtons(bool enable) {
+    for (int id : {IDC_TO_RTF, IDC_TO_HTML, IDC_SPELL_ADD, IDC_SPELL_DELETE})
+        EnableWindow(GetDlgItem(id), enable);
+    if (!enable) EnableWindow(GetDlgItem(IDC_SPELL_VIEW), false);
+    UpdateBookBoxButtons();
+}
+
+void CSpellBookManagerDlg::UpdateBookBoxButtons() {
+    const bool open = !m_book.m_strBookName.empty();
+    EnableWindow(GetDlgItem(IDC_BOOK_ADD), true);
+    EnableWindow(GetDlgItem(IDC_BOOK_DELETE), open);
+    EnableWindow(GetDlgItem(IDC_BOOK_PRINT), open);
+}
+
+bool CSpellBookManagerDlg::AskBookName(std::string& name, bool mustBeNew) {
+    CSelectCasterDlg dlg(this);
+    for (;;) {
+        QApplication::beep();
+        if (dlg.DoModal() != kDialogOk) return false;
+        name = dlg.m_strBookName;
+        if (name.empty()) continue;
+        const std::string problem = BookNameProblem(name);
+        if (!problem.empty()) {
+            AfxMessageBox(this, Box(problem, "Select Caster", BoxIcon::Exclamation));
+            continue;
+        }
+        if (mustBeNew) {
+            const std::string path = BookPath(name);
+            CTextReader existing;
+            if (existing.Open(path)) {
+                AfxMessageBox(
+                    this, Box("The spell book \"" + name + "\" exists already (\"" + path + "\").",
+                              "Select Caster", BoxIcon::Exclamation));
+                continue;
+            }
+        }
+        return true;
+    }
+}
+
+void CSpellBookManagerDlg::AddSpell(SpellRef ref) {
+    AfxMessageBox(this, Box(ref.spellName, ref.level));
+    if (m_book.m_strBookName.empty()) {
+        // Cancel ends the add: no book is chosen and nothing is added.
+        std::string name;
+        if (!AskBookName(name, false)) return;
+        // A book that has a file is in the list already; a new one is added.
+        m_book.LoadBook(name);
+        SelectInList(name, true);
+    }
+    m_book.AddSpell(ref.caster, ref.level, ref.spellName);
+}
+
+void CSpellBookManagerDlg::OnSelectBook(int index) {
+    if (index < 0) return;
+    const std::string name = Combo(IDC_BOOK_LIST).GetLBText(index);
+    const std::string before = m_book.m_strBookName;
+    if (m_book.LoadBook(name) == LoadOutcome::Kept) {
+        // The open book could not be saved and stays open.
+        SelectInList(before, false);
+        return;
+    }
+    RefreshTree();
+    EnableBookButtons(true);
+}
+
+void CSpellBookManagerDlg::OnTreeSelChanged() {
+    if (AutoviewTicked()) {
+        ViewSelectedSpell();
+        return;
+    }
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    if (selected.isEmpty()) return;
+    EnableWindow(GetDlgItem(IDC_SPELL_VIEW), selected.first()->childCount() == 0);
+}
+
+void CSpellBookManagerDlg::OnAutoview() {
+    EnableWindow(GetDlgItem(IDC_SPELL_VIEW), !AutoviewTicked());
+}
+
+void CSpellBookManagerDlg::OnView() { ViewSelectedSpell(); }
+
+void CSpellBookManagerDlg::OnSpellAdd() {
+    SendSpellMessage(AfxGetMainWnd(), WM_SPELL_ADD_PLACEHOLDER, nullptr);
+}
+
+void CSpellBookManagerDlg::OnSpellDelete() {
+    const QTreeWidgetItem* item = SelectedLeaf();
+    if (!item || !item->parent()) return;
+    const QTreeWidgetItem* level = item->parent();
+    m_book.DeleteSpell(ItemBytes(level->parent()), ItemBytes(level), ItemBytes(item));
+}
+
+void CSpellBookManagerDlg::ExportBook(int format) {
+    ::ExportBook(m_book.m_aGroups, m_book.m_strBookName, format, m_prompter);
+}
+
+void CSpellBookManagerDlg::OnToRtf() { ExportBook(CBookWriter::kRtf); }
+void CSpellBookManagerDlg::OnToHtml() { ExportBook(CBookWriter::kHtml); }
+
+void CSpellBookManagerDlg::OnRevert() {
+    if (AfxMessageBox(this, Box("Si desidera ripristinare il libro con le informazioni iniziali ?",
+                                "", BoxIcon::None, BoxButtons::YesNo)) != IDYES)
+        return;
+    m_book.RevertBook();
+    RefreshTree();
+}
+
+void CSpellBookManagerDlg::OnBookAdd() {
+    std::string name;
+    if (!AskBookName(name, true)) return;
+    if (m_book.LoadBook(name) == LoadOutcome::Kept) return;
+    m_book.CreateBookFile(name);
+    SelectInList(name, true);
+    RefreshTree();
+    EnableBookButtons(true);
+}
+
+void CSpellBookManagerDlg::OnBookDelete() {
+    if (m_book.m_strBookName.empty()) return;
+    const std::string name = m_book.m_strBookName;
+    if (AfxMessageBox(this, Box("Delete the spell book \"" + name + "\" and its file \"" +
+                                    BookPath(name) + "\"?",
+                                "", BoxIcon::Question, BoxButtons::YesNo)) != IDYES)
+        return;
+    if (!m_book.DeleteBookFile()) return;
+    CComboBox books = Combo(IDC_BOOK_LIST);
+    for (int i = 0; i < books.GetCount(); ++i) {
+        if (books.GetLBText(i) == name) {
+            books.DeleteString(i);
+            break;
+        }
+    }
+    books.SetCurSel(-1);
+    EnableBookButtons(false);
+}
+
+void CSpellBookManagerDlg::PrintBook(QPrinter& printer) {
+    QTextDocument doc;
+    QFont body(QStringLiteral("Liberation Sans"), 9);
+    doc.setDefaultFont(body);
+    QTextCursor cursor(&doc);
+    QTextCharFormat plain;
+    plain.setFont(body);
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat heading = bold;
+    heading.setFontPointSize(12);
+    QTextCharFormat title = plain;
+    title.setFontPointSize(14);
+
+    bool first = true;
+    std::string lastCaster;
+    for (const CGroupSpell& group : m_book.m_aGroups) {
+        QTextBlockFormat block;
+        if (first || group.m_strCaster != lastCaster) {
+            // Each caster folder starts on a page of its own under its title.
+            if (!first) block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            if (!first) cursor.insertBlock(block);
+            cursor.insertText(ToQt(ExportTitle(m_book.m_strBookName, group.m_strCaster)), title);
+            block = QTextBlockFormat();
+            cursor.insertBlock(block);
+            lastCaster = group.m_strCaster;
+        } else {
+            cursor.insertBlock(block);
+        }
+        first = false;
+        cursor.insertText(ToQt(group.m_strLevel), heading);
+        for (std::string_view name : group.m_aSpells) {
+            cursor.insertBlock(QTextBlockFormat());
+            cursor.insertBlock(QTextBlockFormat());
+            cursor.insertText(ToQt(name), bold);
+            const auto lines = ReadBookSpell(group, name);
+            if (!lines) {
+                cursor.insertBlock(QTextBlockFormat());
+                cursor.insertText(QStringLiteral("(the spell file cannot be read)"), plain);
+                continue;
+            }
+            for (const std::string& line : *lines) {
+                cursor.insertBlock(QTextBlockFormat());
+                cursor.insertText(ToQt(line), plain);
+            }
+        }
+    }
+    doc.print(&printer);
+}
+
+void CSpellBookManagerDlg::OnPrint() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(ToQt(m_book.m_strBookName));
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("print"));
+    if (dialog.exec() == QDialog::Accepted) PrintBook(printer);
+}
+
+bool CSpellBookManagerDlg::CloseManager() {
+    if (m_book.m_bModified && m_book.SaveBook() == SaveOutcome::Failed &&
+        !m_book.ConfirmCloseUnsaved())
+        return false;
+    // Saved or given up: the window's end writes nothing more.
+    m_book.m_bModified = false;
+    DestroyWindow();
+    return true;
+}
+
+void CSpellBookManagerDlg::OnCancel() { CloseManager(); }
+
+void CSpellBookManagerDlg::OnDestroy() {
+    // A window that goes without CloseManager (its owner deleted it) still
+    // writes its changes.
+    if (m_book.m_bModified) m_book.SaveBook();
+    m_book.ClearBook();
+    m_tree->clear();
+    for (QIcon& icon : m_icons) icon = QIcon();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QIcon>
+#include <string>
+
+#include "books/SpellBook.h"
+#include "platform/Dialog.h"
+
+struct SpellRef;
+
+class QPrinter;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The Spell Book Manager: picks a book by its caster's name, shows its spells
+// as a tree (caster folder, level folder, spell), opens them in the Spell
+// View, writes the book out as RTF or HTML or prints it, and drops unsaved
+// changes. Spells come in from the Spell View and the Global View through
+// the main window, which calls AddSpell. A modeless window that deletes
+// itself when closed; a modified book is saved on the way.
+class CSpellBookManagerDlg : public CDialog, public IBookView {
+    Q_OBJECT
+  public:
+    // Creates and shows the window; the argument is not used.
+    explicit CSpellBookManagerDlg(int unused, QWidget* parent = nullptr);
+    ~CSpellBookManagerDlg() override;
+
+    // Adds a spell to the open book, asking for a book first when none is
+    // open.
+    void AddSpell(SpellRef ref);
+
+    void RefreshTree() override;
+    void ShowModified(bool modified) override;
+    void ViewSelectedSpell();
+    void ExportBook(int format);
+    // Lays the open book out as its RTF document is and prints it.
+    void PrintBook(QPrinter& printer);
+
+    // Saves a modified book and closes the window. When the save fails the
+    // user is asked whether to close without saving; No keeps the window
+    // and returns false.
+    bool CloseManager();
+    void OnCancel() override;
+
+    const CSpellBook& Book() const { return m_book; }
+    QTreeWidget* Tree() const { return m_tree; }
+
+  protected:
+    bool OnInitDialog() override;
+    void BindMessages() override;
+    void OnDestroy() override;
+
+  private:
+    // Passes the book's boxes to whichever prompter is installed when they
+    // come.
+    class BookPrompter : public IPrompter {
+      public:
+        int MessageBox(const Prompt& prompt, BoxOwner owner) override;
+    };
+
+    void OnSelectBook(int index);
+    void OnTreeSelChanged();
+    void OnAutoview();
+    void OnView();
+    void OnSpellAdd();
+    void OnSpellDelete();
+    void OnToRtf();
+    void OnToHtml();
+    void OnRevert();
+    void OnBookAdd();
+    void OnBookDelete();
+    void OnPrint();
+
+    // Runs Select Caster until a usable name is confirmed; false on Cancel.
+    // With `mustBeNew`, names of existing books are refused too.
+    bool AskBookName(std::string& name, bool mustBeNew);
+    // Selects the open book in the list, adding it when it is not there.
+    void SelectInList(const std::string& name, bool add);
+    // The buttons that act on the open book, after it was picked.
+    void EnableBookButtons(bool enable);
+    void UpdateBookBoxButtons();
+    // The selected tree item when it is a leaf.
+    QTreeWidgetItem* SelectedLeaf() const;
+    bool AutoviewTicked() const;
+
+    BookPrompter m_prompter;
+    CSpellBook m_book;
+    QTreeWidget* m_tree = nullptr;
+    // Caster, level and spell, each with its image for the selected node.
+    QIcon m_icons[3];
+};

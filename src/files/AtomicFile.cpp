@@ -1,0 +1,114 @@
+#include "files/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "files/TextFile.h"
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t cut = path.rfind(kPathSep);
+    if (cut == std::string::npos) return ".";
+    if (cut == 0) return std::string(1, kPathSep);
+    return path.substr(0, cut);
+}
+
+// The folder's entry for the renamed file reaches the disk only when the
+// folder itself is flushed.
+int SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int rc = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return rc;
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+CAtomicFile::~CAtomicFile() { Discard(); }
+
+bool CAtomicFile::Fail(int err) {
+    m_error = std::strerror(err);
+    Discard();
+    return false;
+}
+
+bool CAtomicFile::Open(const std::string& path) {
+    Discard();
+    m_error.clear();
+    m_writeErrno = 0;
+    // The folder is matched case-tolerantly; the file keeps the spelling it
+    // has on disk when it exists already.
+    m_target = ResolveCaseTolerant(path);
+    const std::size_t cut = m_target.rfind(kPathSep);
+    const std::string name = cut == std::string::npos ? m_target : m_target.substr(cut + 1);
+    m_temp = JoinPath(FolderOf(m_target), "." + name + ".XXXXXX");
+    const int fd = ::mkstemp(m_temp.data());
+    if (fd < 0) {
+        const int err = errno;
+        m_temp.clear();
+        return Fail(err);
+    }
+    // mkstemp makes the file readable by its owner only; a book is an
+    // ordinary document, made with the user's usual permissions.
+    ::fchmod(fd, 0666 & ~CurrentUmask());
+    m_file = ::fdopen(fd, "wb");
+    if (!m_file) {
+        const int err = errno;
+        ::close(fd);
+        return Fail(err);
+    }
+    return true;
+}
+
+void CAtomicFile::Write(std::string_view bytes) {
+    if (!m_file || m_writeErrno != 0 || bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+        m_writeErrno = errno != 0 ? errno : EIO;
+}
+
+bool CAtomicFile::Commit() {
+    if (!m_file) {
+        if (m_error.empty()) m_error = std::strerror(EBADF);
+        return false;
+    }
+    if (m_writeErrno != 0) return Fail(m_writeErrno);
+    if (std::fflush(m_file) != 0) return Fail(errno);
+    if (::fsync(::fileno(m_file)) != 0) return Fail(errno);
+    const int closed = std::fclose(m_file);
+    m_file = nullptr;
+    if (closed != 0) return Fail(errno);
+    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) return Fail(errno);
+    m_temp.clear();
+    // The new file is in place; a folder that cannot be flushed only means the
+    // rename may not have reached the disk yet.
+    const int err = SyncFolder(FolderOf(m_target));
+    if (err != 0 && err != EINVAL && err != EROFS) {
+        m_error = std::strerror(err);
+        return false;
+    }
+    return true;
+}
+
+void CAtomicFile::Discard() {
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}

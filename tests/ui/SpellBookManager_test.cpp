@@ -1,0 +1,557 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "app/MainFrame.h"
+#include "books/BookArchive.h"
+#include "books/ui/GlobalViewDlg.h"
+#include "books/ui/SpellBookManagerDlg.h"
+#include "core/TempTree.h"
+#include "routing/SpellMessages.h"
+#include "routing/SpellRef.h"
+#include "spells/ui/SpellViewDlg.h"
+#include "ui/UiTest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kConfig =
+    "[New Caster]\nWizard\nPriest\n\n"
+    "[Wizard]\n>Abjuration\nEvocation\n\n"
+    "[Priest]\n>Healing\n";
+
+std::string Spell(const std::string& title, const std::string& text) {
+    return title + "\n(Abjuration)\n\nRange: 0\nC\nD\nT\nA\nS\n\n" + text + "\n";
+}
+
+TempTree::Files Library() {
+    return {
+        {"arvendo.cfg", kConfig},
+        {"Wizard/1/Shield.txt", Spell("Shield", "A wall of force.")},
+        {"Wizard/1/Sleep.txt", Spell("Sleep", "They nod off.")},
+        {"Wizard/2/Web.txt", Spell("Web", "Sticky strands.")},
+        {"Priest/1/Cure.txt", Spell("Cure", "Wounds close.")},
+        {"SpellBook/Elandra.bk",
+         WriteBookArchive(
+             {{"Wizard", "1", {"Shield"}}, {"Wizard", "2", {"Web"}}, {"Priest", "1", {"Cure"}}})},
+        {"SpellBook/Brann.bk", WriteBookArchive({{"Priest", "1", {"Cure"}}})},
+    };
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Dump(const QTreeWidgetItem* item, int depth, QStringList& out) {
+    out << QString(depth * 2, ' ') + item->text(0);
+    for (int i = 0; i < item->childCount(); ++i) Dump(item->child(i), depth + 1, out);
+}
+
+QStringList Dump(const QTreeWidget* tree) {
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) Dump(tree->topLevelItem(i), 0, out);
+    return out;
+}
+
+QTreeWidgetItem* Node(const QTreeWidget* tree, const QString& path) {
+    QTreeWidgetItem* item = nullptr;
+    for (const QString& part : path.split('/')) {
+        QTreeWidgetItem* next = nullptr;
+        const int count = item ? item->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !next; ++i) {
+            QTreeWidgetItem* c = item ? item->child(i) : tree->topLevelItem(i);
+            if (c->text(0) == part) next = c;
+        }
+        if (!next) return nullptr;
+        item = next;
+    }
+    return item;
+}
+
+class SpellCatcher : public QObject {
+  public:
+    SpellCatcher(QObject* target, int message) : m_message(message) {
+        target->installEventFilter(this);
+    }
+    std::vector<SpellRef> refs;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+        if (static_cast<int>(e->type()) != m_message) return false;
+        refs.push_back(*static_cast<CSpellMessage*>(e)->ref());
+        e->accept();
+        return true;
+    }
+
+  private:
+    int m_message;
+};
+
+// Answers the runs of Select Caster in turn: a name typed and confirmed with
+// OK, or nothing for Cancel. Returns how many runs were answered.
+std::shared_ptr<int> AnswerSelectCaster(std::vector<std::optional<QString>> answers) {
+    auto runs = std::make_shared<int>(0);
+    auto elapsed = std::make_shared<int>(0);
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, [=] {
+        *elapsed += 10;
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal && modal->isVisible() && modal->objectName() == QStringLiteral("161")) {
+            const std::optional<QString> answer = answers[static_cast<std::size_t>(*runs)];
+            ++*runs;
+            if (answer) {
+                auto* combo = modal->findChild<QComboBox*>(QStringLiteral("1116"));
+                combo->setEditText(*answer);
+                modal->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            } else {
+                modal->findChild<QPushButton*>(QStringLiteral("2"))->click();
+            }
+        }
+        if (*runs == static_cast<int>(answers.size()) || *elapsed > 10000) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+    return runs;
+}
+
+SpellRef Ref(std::string caster, std::string level, std::string name) {
+    SpellRef r;
+    r.caster = std::move(caster);
+    r.level = std::move(level);
+    r.spellName = std::move(name);
+    return r;
+}
+
+QString Caption(const CSpellBookManagerDlg* m, int id) {
+    return m->findChild<QPushButton*>(QString::number(id))->text();
+}
+
+bool Enabled(const CSpellBookManagerDlg* m, int id) {
+    return m->findChild<QWidget*>(QString::number(id))->isEnabled();
+}
+
+void Click(CSpellBookManagerDlg* m, int id) {
+    m->findChild<QPushButton*>(QString::number(id))->click();
+}
+
+}  // namespace
+
+class SpellBookManagerTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() {
+        m_services = std::make_unique<UiServices>();
+        m_tree.reset();
+        m_tree = std::make_unique<TempTree>(Library());
+        m_frame = new CMainFrame();
+        SetMainWnd(m_frame);
+        m_frame->show();
+    }
+    void cleanup() {
+        VERIFY_BOXES(*m_services);
+        if (m_frame->BookManager()) {
+            m_frame->BookManager()->DestroyWindow();
+            Pump();
+        }
+        delete m_frame;
+        QVERIFY(NoVisibleTopLevels());
+        CloseAllTopLevels();
+        m_tree.reset();
+        m_services.reset();
+    }
+
+    void windowAndControls() {
+        CSpellBookManagerDlg* m = Open();
+        QCOMPARE(m->windowTitle(), QStringLiteral("Spell Book Manager"));
+        QVERIFY(m->isVisible());
+        const struct {
+            int id;
+            const char* text;
+            bool enabled;
+        } controls[] = {
+            {1124, "", true},        {1115, "&Add", false},    {1116, "&Delete", false},
+            {1117, "&View", false},  {1118, "Add", true},      {1119, "Delete", false},
+            {1122, "&Print", false}, {1120, "to &rtf", false}, {1121, "to &html", false},
+            {2, "&Close", true},
+        };
+        for (const auto& c : controls) {
+            QCOMPARE(Caption(m, c.id), QString::fromUtf8(c.text));
+            QCOMPARE(Enabled(m, c.id), c.enabled);
+        }
+        QCOMPARE(m->findChild<QCheckBox*>("1123")->text(), QStringLiteral("&autoview"));
+        QVERIFY(!m->findChild<QCheckBox*>("1123")->isChecked());
+        auto* books = m->findChild<QComboBox*>("1112");
+        QCOMPARE(books->count(), 2);
+        QCOMPARE(books->itemText(0), QStringLiteral("Brann"));
+        QCOMPARE(books->currentIndex(), -1);
+        QCOMPARE(m->Tree()->topLevelItemCount(), 0);
+    }
+
+    void pickingABookShowsItAndEnablesTheButtons() {
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        QCOMPARE(Dump(m->Tree()), QStringList({"Wizard", "  1", "    Shield", "  2", "    Web",
+                                               "Priest", "  1", "    Cure"}));
+        for (int id : {1115, 1116, 1120, 1121, 1119, 1122}) QVERIFY(Enabled(m, id));
+        QCOMPARE(Caption(m, 1124), QString());
+
+        // Picking the open book again while it is modified saves it first.
+        m_services->prompter().Expect("Sleep", "1");
+        m->AddSpell(Ref("Wizard", "1", "Sleep"));
+        QCOMPARE(Caption(m, 1124), QStringLiteral("Modified"));
+        m_services->prompter().Expect("File Elandra correttamente salvato!", "");
+        Pick(m, "Elandra");
+        QCOMPARE(Caption(m, 1124), QString());
+        QVERIFY(Node(m->Tree(), "Wizard/1/Sleep"));
+    }
+
+    void addWithoutABookAsksForOne() {
+        CSpellBookManagerDlg* m = Open();
+        m_services->prompter().Expect("Sleep", "1");
+        m_services->prompter().Expect(
+            "\"..\" cannot be the name of a spell book: a name may not contain \"/\" or a NUL "
+            "character, nor be \".\" or \"..\".",
+            "Select Caster");
+        m_services->prompter().Expect(
+            "\"a/b\" cannot be the name of a spell book: a name may not contain \"/\" or a NUL "
+            "character, nor be \".\" or \"..\".",
+            "Select Caster");
+        // An empty name asks again without a word.
+        auto runs = AnswerSelectCaster(
+            {QString(), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("Corwin")});
+        m->AddSpell(Ref("Wizard", "1", "Sleep"));
+        QCOMPARE(*runs, 4);
+        QCOMPARE(m->Book().m_strBookName, std::string("Corwin"));
+        auto* books = m->findChild<QComboBox*>("1112");
+        QCOMPARE(books->currentText(), QStringLiteral("Corwin"));
+        QCOMPARE(books->count(), 3);
+        QCOMPARE(Dump(m->Tree()), QStringList({"Wizard", "  1", "    Sleep"}));
+        QCOMPARE(Caption(m, 1124), QStringLiteral("Modified"));
+        // This road enables none of the book's spell buttons.
+        for (int id : {1115, 1116, 1120, 1121}) QVERIFY(!Enabled(m, id));
+
+        // Closing writes the book.
+        m_services->prompter().Expect("File Corwin correttamente salvato!", "");
+        m->OnCancel();
+        Pump();
+        QVERIFY(!m_frame->BookManager());
+        QCOMPARE(ReadAll("SpellBook/Corwin.bk"), WriteBookArchive({{"Wizard", "1", {"Sleep"}}}));
+        // The refused names made nothing anywhere.
+        QStringList entries;
+        for (const auto& e : fs::directory_iterator("SpellBook"))
+            entries << QString::fromStdString(e.path().filename().string());
+        entries.sort();
+        QCOMPARE(entries, QStringList({"Brann.bk", "Corwin.bk", "Elandra.bk"}));
+    }
+
+    void cancelInSelectCasterEndsTheAdd() {
+        CSpellBookManagerDlg* m = Open();
+        m_services->prompter().Expect("Sleep", "1");
+        auto runs = AnswerSelectCaster({std::nullopt});
+        m->AddSpell(Ref("Wizard", "1", "Sleep"));
+        QCOMPARE(*runs, 1);
+        QVERIFY(m->Book().m_strBookName.empty());
+        QVERIFY(m->Book().m_aGroups.empty());
+        QVERIFY(!m->Book().m_bModified);
+        QCOMPARE(Caption(m, 1124), QString());
+        m->OnCancel();  // nothing to save: no box
+        Pump();
+        QVERIFY(!m_frame->BookManager());
+    }
+
+    void aDuplicateLeavesTheIndicatorWithTheFlag() {
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        m_services->prompter().Expect("Shield", "1");
+        m_services->prompter().Expect("Incantesimo giá presente", "AVVISO");
+        m->AddSpell(Ref("Wizard", "1", "Shield"));
+        QCOMPARE(Caption(m, 1124), QString());
+        QVERIFY(!m->Book().m_bModified);
+        m->OnCancel();  // unchanged: nothing written, no box
+        Pump();
+    }
+
+    void aSaveThatFailsAsksBeforeClosing() {
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Brann");
+        m_services->prompter().Expect("Sleep", "1");
+        m->AddSpell(Ref("Wizard", "1", "Sleep"));
+        // A folder where the book file should be.
+        fs::remove("SpellBook/Brann.bk");
+        fs::create_directory("SpellBook/Brann.bk");
+        const std::string failed =
+            "The spell book \"Brann\" could not be saved to \"SpellBook/Brann.bk\": Is a "
+            "directory.\nIts changes are kept until it is saved.";
+        const std::string question =
+            "The spell book \"Brann\" has changes that could not be saved.\nClose it without "
+            "saving?";
+        m_services->prompter().Expect(failed, "Errore!");
+        m_services->prompter().Expect(question, "", IDNO);
+        m->OnCancel();
+        Pump();
+        QVERIFY(m_frame->BookManager());
+        QVERIFY(m->isVisible());
+        QCOMPARE(Caption(m, 1124), QStringLiteral("Modified"));
+
+        // Leaving the application asks the same; No keeps it open.
+        m_services->prompter().Expect(failed, "Errore!");
+        m_services->prompter().Expect(question, "", IDNO);
+        QVERIFY(!m_frame->close());
+        QVERIFY(m_frame->isVisible());
+        QVERIFY(m_frame->BookManager());
+
+        // Once the folder is gone the save works on the way out.
+        fs::remove("SpellBook/Brann.bk");
+        m_services->prompter().Expect("File Brann correttamente salvato!", "");
+        QVERIFY(m_frame->close());
+        Pump();
+        QVERIFY(!m_frame->BookManager());
+        QCOMPARE(ReadAll("SpellBook/Brann.bk"),
+                 WriteBookArchive({{"Priest", "1", {"Cure"}}, {"Wizard", "1", {"Sleep"}}}));
+    }
+
+    void viewAndAutoview() {
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        SpellCatcher opened(m_frame, WM_OPEN_SPELL);
+        m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2"));
+        QVERIFY(!Enabled(m, 1117));
+        Click(m, 1117);  // View is disabled; asked directly it does nothing on a folder
+        m->ViewSelectedSpell();
+        QVERIFY(opened.refs.empty());
+        m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2/Web"));
+        QVERIFY(Enabled(m, 1117));
+        Click(m, 1117);
+        QCOMPARE(opened.refs.size(), std::size_t{1});
+        QCOMPARE(opened.refs[0].caster, std::string("Wizard"));
+        QCOMPARE(opened.refs[0].level, std::string("Global"));
+        QCOMPARE(opened.refs[0].spellName, std::string("Web"));
+        QCOMPARE(opened.refs[0].schoolIndex, 0);
+
+        // Autoview: a spell opens as soon as it is selected; View is off.
+        m->findChild<QCheckBox*>("1123")->click();
+        QVERIFY(!Enabled(m, 1117));
+        m->Tree()->setCurrentItem(Node(m->Tree(), "Priest"));
+        QCOMPARE(opened.refs.size(), std::size_t{1});
+        m->Tree()->setCurrentItem(Node(m->Tree(), "Priest/1/Cure"));
+        QCOMPARE(opened.refs.size(), std::size_t{2});
+        QCOMPARE(opened.refs[1].caster, std::string("Priest"));
+        m->findChild<QCheckBox*>("1123")->click();
+        QVERIFY(Enabled(m, 1117));
+        m->OnCancel();
+        Pump();
+    }
+
+    void viewOpensTheSpellView() {
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2/Web"));
+        Click(m, 1117);
+        QVERIFY(m_frame->SpellView());
+        QCOMPARE(m_frame->SpellView()->windowTitle(), QStringLiteral("Spell View - 2 - Web"));
+        m->OnCancel();
+        m_frame->SpellView()->OnCancel();
+        Pump();
+    }
+
+    void namesThatLeadOutsideAreNotOpened() {
+        m_tree->Write("SpellBook/Odd.bk",
+                      WriteBookArchive({{"..", "1", {"x"}}, {"Wizard", "1", {"../../etc"}}}));
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Odd");
+        SpellCatcher opened(m_frame, WM_OPEN_SPELL);
+        m->Tree()->setCurrentItem(Node(m->Tree(), "../1/x"));
+        Click(m, 1117);
+        m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/1/../../etc"));
+        Click(m, 1117);
+        QVERIFY(opened.refs.empty());
+        m->OnCancel();
+        Pump();
+    }
+
+    void revertAsksFirst() {
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Brann");
+        m_services->prompter().Expect("Sleep", "1");
+        m->AddSpell(Ref("Wizard", "1", "Sleep"));
+        const std::string question =
+            "Si desidera ripristinare il libro con le informazioni iniziali ?";
+        m_services->prompter().Expect(question, "", IDNO);
+        Click(m, 1124);
+        QVERIFY(Node(m->Tree(), "Wizard/1/Sleep"));
+        m_services->prompter().Expect(question, "", IDYES);
+        Click(m, 1124);
+        QCOMPARE(Dump(m->Tree()), QStringList({"Priest", "  1", "    Cure"}));
+        QCOMPARE(Caption(m, 1124), QString());
+        m->OnCancel();
+        Pump();
+    }
+
+    void spellDeleteBookAddAndBookDelete() {
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2"));
+        Click(m, 1116);  // a folder: nothing
+        QVERIFY(!m->Book().m_bModified);
+        m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2/Web"));
+        Click(m, 1116);
+        QCOMPARE(Dump(m->Tree()),
+                 QStringList({"Wizard", "  1", "    Shield", "Priest", "  1", "    Cure"}));
+        QCOMPARE(Caption(m, 1124), QStringLiteral("Modified"));
+
+        // Book Add: an existing name is refused; the new book is written at
+        // once and opened, the old one saved first.
+        m_services->prompter().Expect(
+            "The spell book \"Brann\" exists already (\"SpellBook/Brann.bk\").", "Select Caster");
+        m_services->prompter().Expect("File Elandra correttamente salvato!", "");
+        auto runs = AnswerSelectCaster({QStringLiteral("Brann"), QStringLiteral("Nyx")});
+        Click(m, 1118);
+        QCOMPARE(*runs, 2);
+        QCOMPARE(ReadAll("SpellBook/Nyx.bk"), std::string(2, '\0'));
+        QCOMPARE(ReadAll("SpellBook/Elandra.bk"),
+                 WriteBookArchive({{"Wizard", "1", {"Shield"}}, {"Priest", "1", {"Cure"}}}));
+        QCOMPARE(m->findChild<QComboBox*>("1112")->currentText(), QStringLiteral("Nyx"));
+        QCOMPARE(m->Tree()->topLevelItemCount(), 0);
+        QVERIFY(Enabled(m, 1119));
+
+        // Book Delete: No keeps it, Yes deletes the file and leaves no book.
+        const std::string question =
+            "Delete the spell book \"Nyx\" and its file \"SpellBook/Nyx.bk\"?";
+        m_services->prompter().Expect(question, "", IDNO);
+        Click(m, 1119);
+        QVERIFY(fs::exists("SpellBook/Nyx.bk"));
+        m_services->prompter().Expect(question, "", IDYES);
+        Click(m, 1119);
+        QVERIFY(!fs::exists("SpellBook/Nyx.bk"));
+        QCOMPARE(m->findChild<QComboBox*>("1112")->count(), 2);
+        QCOMPARE(m->findChild<QComboBox*>("1112")->currentIndex(), -1);
+        QVERIFY(m->Book().m_strBookName.empty());
+        for (int id : {1115, 1116, 1120, 1121, 1119, 1122}) QVERIFY(!Enabled(m, id));
+        m->OnCancel();  // no book: nothing written
+        Pump();
+        QVERIFY(!fs::exists("SpellBook/Nyx.bk"));
+    }
+
+    void exportButtons() {
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        m_services->prompter().Expect("Creazione book effettuata con successo !!", "Book");
+        Click(m, 1120);
+        m_services->prompter().Expect("Creazione book effettuata con successo !!", "Book");
+        Click(m, 1121);
+        for (const char* file :
+             {"Elandra's WizardSpellbook.rtf", "Elandra's PriestSpellbook.rtf",
+              "Elandra's WizardSpellbook.html", "Elandra's PriestSpellbook.html"})
+            QVERIFY2(fs::exists(std::string("SpellBook/") + file), file);
+        // The spell Add button: the main window's placeholder.
+        m_services->prompter().Expect("Questa funzione non e' ancora disponibile.", "Arvendo");
+        Click(m, 1115);
+        m->OnCancel();
+        Pump();
+    }
+
+    void printsTheBook() {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (scripts/install-deps)");
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        const QString pdf = QString::fromStdString(m_tree->root()) + "/book.pdf";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        m->PrintBook(printer);
+        QProcess text;
+        text.start(pdftotext, {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* expected :
+             {"Elandra's WizardSpellbook", "Shield", "A wall of force.", "Web", "Sticky strands.",
+              "Elandra's PriestSpellbook", "Cure", "Wounds close."})
+            QVERIFY2(out.contains(QString::fromUtf8(expected)), qPrintable(out));
+
+        // The button asks through the print dialog; Cancel prints nothing.
+        auto closed = OnNextModal([](QWidget* dlg) { static_cast<QDialog*>(dlg)->reject(); });
+        Click(m, 1122);
+        QVERIFY(*closed);
+        m->OnCancel();
+        Pump();
+    }
+
+    // Both roads into a book through the main window: the Spell View's
+    // context menu and the Global View's Add.
+    void spellsComeInFromTheSpellViewAndTheGlobalView() {
+        m_frame->OnSpellView();
+        CSpellViewDlg* view = m_frame->SpellView();
+        QVERIFY(view);
+        SpellRef shown = Ref("Wizard", "Global", "Sleep");
+        SendSpellMessage(view, WM_SHOW_SPELL, &shown);
+        m_services->prompter().Expect("Sleep", "1");
+        auto runs = AnswerSelectCaster({QStringLiteral("Elandra")});
+        view->OnSysCommand(3);
+        QCOMPARE(*runs, 1);
+        CSpellBookManagerDlg* m = m_frame->BookManager();
+        QVERIFY(m);
+        QVERIFY(Node(m->Tree(), "Wizard/1/Sleep"));
+        QVERIFY(Node(m->Tree(), "Wizard/1/Shield"));
+
+        CGlobalViewDlg* global = view->GlobalView();
+        QVERIFY(global);
+        global->Tree()->setCurrentItem(Node(global->Tree(), "Priest/1/Cure"));
+        m_services->prompter().Expect("Cure", "1");
+        m_services->prompter().Expect("Incantesimo giá presente", "AVVISO");
+        global->findChild<QPushButton*>("1107")->click();
+        global->Tree()->setCurrentItem(Node(global->Tree(), "Wizard/2/Web"));
+        m_services->prompter().Expect("Web", "2");
+        m_services->prompter().Expect("Incantesimo giá presente", "AVVISO");
+        global->findChild<QPushButton*>("1107")->click();
+        QCOMPARE(Caption(m, 1124), QStringLiteral("Modified"));
+
+        m_services->prompter().Expect("File Elandra correttamente salvato!", "");
+        m->OnCancel();
+        view->OnCancel();
+        Pump();
+        std::vector<CGroupSpell> groups;
+        std::string error;
+        QVERIFY(ReadBookArchive(ReadAll("SpellBook/Elandra.bk"), groups, error));
+        QVERIFY(groups.front().m_aSpells == (CStringArray{"Shield", "Sleep"}));
+    }
+
+  private:
+    CSpellBookManagerDlg* Open() {
+        m_frame->OnBookManager();
+        CSpellBookManagerDlg* m = m_frame->BookManager();
+        if (!m) qFatal("no manager");
+        return m;
+    }
+    // Picks a book in the list as the user does.
+    void Pick(CSpellBookManagerDlg* m, const QString& name) {
+        auto* books = m->findChild<QComboBox*>("1112");
+        const int index = books->findText(name);
+        QVERIFY(index >= 0);
+        books->setCurrentIndex(index);
+        Q_EMIT books->activated(index);
+    }
+
+    std::unique_ptr<UiServices> m_services;
+    std::unique_ptr<TempTree> m_tree;
+    CMainFrame* m_frame = nullptr;
+};
+
+QTEST_MAIN(SpellBookManagerTest)
+#include "SpellBookManager_test.moc"
