@@ -11,6 +11,7 @@ arvendo_library(arvendo_cli
   src/cli/DiceExpression.cpp src/cli/DiceExpression.h
   src/cli/ProfileFile.cpp src/cli/ProfileFile.h
   src/cli/SpellCommands.cpp
+  src/cli/SpellLookup.cpp src/cli/SpellLookup.h
   src/cli/StreamPrompter.cpp src/cli/StreamPrompter.h)
 target_link_libraries(arvendo_cli PUBLIC arvendo_core nlohmann_json::nlohmann_json)
 target_compile_definitions(arvendo_cli PRIVATE ARVENDO_VERSION="${PROJECT_VERSION}")

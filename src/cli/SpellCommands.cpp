@@ -1,13 +1,10 @@
-#include <filesystem>
-#include <system_error>
 
 #include "cli/CliText.h"
 #include "cli/Commands.h"
-#include "cli/ProfileFile.h"
+#include "cli/SpellLookup.h"
 #include "cli/StreamPrompter.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
-#include "spells/CasterConfigFile.h"
 #include "spells/CasterSchoolTable.h"
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
@@ -17,71 +14,6 @@
 using json = nlohmann::ordered_json;
 
 namespace {
-
-// The caster list and school table of "arvendo.cfg", loaded as the Spell View
-// loads them when it opens, with the window program's profile switches.
-struct Library {
-    explicit Library(CliContext& ctx)
-        : prompter(ctx.err, ctx.verbose), profile(CProfileFile::DefaultPath()) {
-        ctx.EnterDataFolder();
-        CCasterConfigFile config(prompter);
-        if (!config.LoadCasters(casters, table, profile)) throw CliError{};
-    }
-
-    CStreamPrompter prompter;
-    CProfileFile profile;
-    std::vector<std::string> casters;
-    CasterSchoolTable table;
-};
-
-// The entry of `names` that `text` names: as written, else in UTF-8, else
-// with ASCII case ignored; none when there is no such entry.
-const std::string* Match(const std::vector<std::string>& names, const std::string& text) {
-    for (const std::string& n : names) {
-        if (n == text) return &n;
-    }
-    for (const std::string& n : names) {
-        if (ToUtf8(n) == text) return &n;
-    }
-    for (const std::string& n : names) {
-        if (EqualNoCase(ToUtf8(n), text)) return &n;
-    }
-    return nullptr;
-}
-
-std::string Listed(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + ToUtf8(n);
-    return out;
-}
-
-std::string Caster(const Library& lib, const std::string& text) {
-    const std::string* caster = Match(lib.casters, text);
-    if (!caster)
-        throw CliError{"unknown caster '" + ToUtf8(text) + "' (casters: " + Listed(lib.casters) +
-                       ")"};
-    if (!IsPlainName(*caster))
-        throw CliError{"the caster '" + ToUtf8(*caster) + "' cannot name a folder of the library"};
-    return *caster;
-}
-
-std::vector<std::string> Levels(const std::string& caster) {
-    std::vector<std::string> levels = ListLevelNames(caster);
-    SortLikeList(levels);
-    return levels;
-}
-
-// "Global", or one of the caster's levels.
-std::string Level(const std::string& caster, const CliArgs& args) {
-    const auto text = args.Value("level");
-    if (!text || *text == kGlobal) return kGlobal;
-    const std::vector<std::string> levels = Levels(caster);
-    const std::string* level = Match(levels, *text);
-    if (!level || !IsPlainName(*level))
-        throw CliError{"unknown level '" + ToUtf8(*text) + "' for caster " + ToUtf8(caster) +
-                       " (levels: " + Listed(levels) + ")"};
-    return *level;
-}
 
 // Group 0 of the caster's row: the school list the Spell View shows.
 std::vector<std::string> Schools(Library& lib, const std::string& caster) {
@@ -123,18 +55,6 @@ json Utf8Array(const std::vector<std::string>& names) {
     json list = json::array();
     for (const std::string& n : names) list.push_back(ToUtf8(n));
     return list;
-}
-
-// The titles (file names without ".txt") of the spell files below `dir`.
-void CollectTitles(const std::string& dir, std::vector<std::string>& titles, int depth = 0) {
-    if (depth > 64) return;
-    for (const DirEntry& entry : ListDirectory(dir)) {
-        if (entry.isFolderLink) continue;
-        if (entry.isDirectory)
-            CollectTitles(JoinPath(dir, entry.name), titles, depth + 1);
-        else if (HasExtensionNoCase(entry.name, kSpellExtension))
-            titles.push_back(entry.name.substr(0, entry.name.size() - 4));
-    }
 }
 
 }  // namespace
@@ -186,7 +106,7 @@ int RunSpells(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "spells", 1, 1);
     Library lib(ctx);
     const std::string caster = Caster(lib, args.Operands()[0]);
-    const std::string level = Level(caster, args);
+    const std::string level = LevelNamed(caster, args.Value("level"));
     const SchoolChoice school = School(lib, caster, args);
 
     const std::string start = SpellListStartDir(caster, level);
@@ -216,36 +136,14 @@ int RunSpell(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "spell", 2, 2);
     Library lib(ctx);
     const std::string caster = Caster(lib, args.Operands()[0]);
-    const std::string level = Level(caster, args);
-    const std::string& wanted = args.Operands()[1];
+    const std::string level = LevelNamed(caster, args.Value("level"));
 
-    std::vector<std::string> titles;
-    CollectTitles(ResolveCaseTolerant(SpellListStartDir(caster, level)), titles);
-    const std::string* title = IsPlainName(wanted) ? Match(titles, wanted) : nullptr;
-    std::string path;
-    if (title) {
-        path = ResolveSpellPath(caster, level, *title, lib.prompter);
-        // A spell listed from a folder below its level is found there.
-        std::error_code missing;
-        if (level != kGlobal && !std::filesystem::exists(ResolveCaseTolerant(path), missing))
-            path = FindSpellFile(JoinPath(caster, level), *title + kSpellExtension, lib.prompter);
-    }
-    if (path.empty())
-        throw CliError{"no spell '" + ToUtf8(wanted) + "' for caster " + ToUtf8(caster) +
-                       (level == kGlobal ? "" : " at level " + ToUtf8(level)) +
-                       " (see 'arvendo-cli spells " + ToUtf8(caster) + "')"};
+    const FoundSpell found = FindSpell(lib, caster, level, args.Operands()[1]);
+    const std::string& path = found.path;
     const std::optional<SpellRecord> spell = ParseSpellFile(path, lib.prompter);
     if (!spell) throw CliError{};
 
-    // With every level, the level is the folder the spell was found in.
-    std::string foundLevel = level;
-    if (level == kGlobal) {
-        const std::size_t first = path.find(kPathSep);
-        const std::size_t second =
-            first == std::string::npos ? std::string::npos : path.find(kPathSep, first + 1);
-        foundLevel = second == std::string::npos ? std::string()
-                                                 : path.substr(first + 1, second - first - 1);
-    }
+    const std::string& foundLevel = found.level;
     const bool useSpherePart = caster != kWizardCaster && !UsesWizardSchools(caster, lib.profile);
     const std::string school = ToUtf8(SchoolDisplayName(spell->schoolLine, useSpherePart));
     const std::string description = ToUtf8(WithUnixLineEnds(spell->description));
@@ -253,7 +151,7 @@ int RunSpell(CliContext& ctx, const CliArgs& args) {
     if (ctx.json) {
         PrintJson(ctx, {{"caster", ToUtf8(caster)},
                         {"level", ToUtf8(foundLevel)},
-                        {"name", ToUtf8(*title)},
+                        {"name", ToUtf8(found.name)},
                         {"title", ToUtf8(spell->title)},
                         {"school", school},
                         {"schoolLine", ToUtf8(spell->schoolLine)},
