@@ -3,6 +3,7 @@
 find_package(nlohmann_json 3 REQUIRED)
 
 arvendo_library(arvendo_cli
+  src/cli/BookCommands.cpp
   src/cli/Cli.cpp src/cli/Cli.h
   src/cli/CliArgs.cpp src/cli/CliArgs.h
   src/cli/CliText.cpp src/cli/CliText.h

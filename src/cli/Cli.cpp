@@ -162,6 +162,29 @@ const std::vector<Command>& Commands() {
          "               that name in any level\n",
          {{"level", true}},
          RunSpell},
+        {"book",
+         "list, show, change and export the spell books",
+         "Usage: arvendo-cli book list\n"
+         "       arvendo-cli book show NAME\n"
+         "       arvendo-cli book add NAME CASTER LEVEL SPELL\n"
+         "       arvendo-cli book remove NAME CASTER LEVEL SPELL\n"
+         "       arvendo-cli book export NAME --rtf|--html [--out DIR]\n"
+         "\n"
+         "The spell books of the data folder, SpellBook/NAME.bk, as the Spell Book\n"
+         "Manager keeps them. A book name is one file name: no \"/\", not . or ..\n"
+         "\n"
+         "  list     the books, sorted\n"
+         "  show     the book's groups (caster / level) and their spells\n"
+         "  add      put a spell of the library into the book, made when it is new;\n"
+         "           LEVEL may be Global: the level the spell is found in\n"
+         "  remove   take a spell out of the book\n"
+         "  export   write one document per caster of the book, beside the books\n"
+         "           or into DIR, and print their names; exit status 2 when a spell\n"
+         "           could not be read (the documents are still written)\n"
+         "\n"
+         "A changed book is saved at once, replacing its file whole.\n",
+         {{"rtf", false}, {"html", false}, {"out", true}},
+         RunBook},
     };
     return commands;
 }

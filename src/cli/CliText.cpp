@@ -26,9 +26,8 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 
 bool IsBreakSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-}  // namespace
-
-bool IsValidUtf8(std::string_view s) {
+// UTF-8 without overlong forms or surrogates: text JSON may carry.
+bool IsStrictUtf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -60,8 +59,10 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
+}  // namespace
+
 std::string ToUtf8(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) return std::string(bytes);
+    if (IsStrictUtf8(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     for (char ch : bytes) {

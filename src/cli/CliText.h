@@ -10,7 +10,6 @@
 // Bytes that are valid UTF-8 as they are; anything else taken as
 // Windows-1252 and converted.
 std::string ToUtf8(std::string_view bytes);
-bool IsValidUtf8(std::string_view bytes);
 
 // The width a UTF-8 text takes in a terminal, one column per character.
 std::size_t DisplayWidth(std::string_view utf8);

@@ -32,11 +32,12 @@ class CliTest : public testing::Test {
         args.insert(args.begin(), {"--data", Data()});
         return RunCli(args, Home());
     }
-    json RunJson(std::vector<std::string> args) const {
+    // The document of a run that succeeds, saying `err` on the way.
+    json RunJson(std::vector<std::string> args, const std::string& err = "") const {
         args.insert(args.begin(), "--json");
         const CliRun run = Run(std::move(args));
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, err);
         return json::parse(run.out);
     }
     void Write(const std::string& path, const std::string& content) const {
@@ -341,6 +342,16 @@ TEST_F(CliTest, ErrorsEndWithCodeTwoAndOneLine) {
         {{"crit", "--target-size", "X"}, "--target-size: unknown choice 'X' (one of: T, S, M"},
         {{"crit", "--location", "Tail"}, "--location: unknown choice 'Tail'"},
         {{"crit", "--seed"}, "option '--seed' needs a value"},
+        {{"book", "add", "a/b", "Wizard", "Global", "Glimmer Mote"},
+         "book: \"a/b\" cannot be the name of a spell book"},
+        {{"book", "show", ".."}, "cannot be the name of a spell book"},
+        {{"book", "show", "Nobody"}, "no book 'Nobody' (see 'arvendo-cli book list')"},
+        {{"book", "export", "Elandra"}, "book export: give one of --rtf and --html"},
+        {{"book", "export", "Elandra", "--rtf", "--out", "/nonexistent/folder"}, "--out: "},
+        {{"book", "remove", "Elandra", "Wizard", "1st Level", "Fireball"},
+         "the book 'Elandra' has no spell 'Fireball'"},
+        {{"book", "add", "Elandra", "Wizard", "Global", "Fireball"}, "no spell 'Fireball'"},
+        {{"book", "burn"}, "book: unknown subcommand 'burn'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : ""));
@@ -384,7 +395,7 @@ TEST_F(CliTest, HelpForEveryCommand) {
     const CliRun help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command :
-         {"roll", "crit", "weapons", "casters", "levels", "schools", "spells", "spell"}) {
+         {"roll", "crit", "weapons", "casters", "levels", "schools", "spells", "spell", "book"}) {
         EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
         const CliRun own = Run({command, "--help"});
         EXPECT_EQ(own.exitCode, 0);
@@ -392,4 +403,74 @@ TEST_F(CliTest, HelpForEveryCommand) {
         EXPECT_EQ(Run({"help", command}).out, own.out);
     }
     EXPECT_EQ(Run({"--version"}).out, "arvendo-cli " ARVENDO_VERSION "\n");
+}
+
+TEST_F(CliTest, ShowsTheBooks) {
+    EXPECT_EQ(Run({"book", "list"}).out, "Elandra\nThornwick\n");
+    EXPECT_EQ(RunJson({"book", "list"})["books"], json({"Elandra", "Thornwick"}));
+    const std::vector<std::string> lines = Lines(Run({"book", "show", "Elandra"}).out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Wizard / 1st Level");
+    EXPECT_EQ(lines[1], "  Glimmer Mote");
+    const json book = RunJson({"book", "show", "Elandra"});
+    EXPECT_EQ(book["groups"][0],
+              json({{"caster", "Wizard"},
+                    {"level", "1st Level"},
+                    {"spells", {"Glimmer Mote", "Quiet Footfall", "Whispering Lantern"}}}));
+}
+
+TEST_F(CliTest, ChangesABookAndSavesItAtOnce) {
+    // A new book; Global finds the spell's own level; names forgive case.
+    const CliRun added = Run({"book", "add", "Nuovo", "wizard", "Global", "storm quill"});
+    EXPECT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(added.out, "Added to Nuovo: Wizard / 3rd Level / Storm Quill\n");
+    EXPECT_EQ(added.err, "arvendo-cli: File Nuovo correttamente salvato!\n");
+    ASSERT_TRUE(fs::exists(Data() + "/SpellBook/Nuovo.bk"));
+    const json second = RunJson({"book", "add", "Nuovo", "Wizard", "1st Level", "Ember Veil"},
+                                "arvendo-cli: File Nuovo correttamente salvato!\n");
+    EXPECT_EQ(second["outcome"], "new group");
+
+    const CliRun again = Run({"book", "add", "Nuovo", "Wizard", "3rd Level", "Storm Quill"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, "Already in Nuovo: Wizard / 3rd Level / Storm Quill\n");
+    EXPECT_EQ(again.err, "arvendo-cli: AVVISO: Incantesimo gi\u00e1 presente\n");
+    // Levels of one caster stand in ascending order.
+    EXPECT_EQ(Run({"book", "show", "Nuovo"}).out,
+              "Wizard / 1st Level\n  Ember Veil\nWizard / 3rd Level\n  Storm Quill\n");
+
+    const CliRun removed = Run({"book", "remove", "Nuovo", "Wizard", "3rd Level", "Storm Quill"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_EQ(Run({"book", "show", "Nuovo"}).out, "Wizard / 1st Level\n  Ember Veil\n");
+    EXPECT_EQ(Run({"book", "list"}).out, "Elandra\nNuovo\nThornwick\n");
+}
+
+TEST_F(CliTest, ExportsABook) {
+    const std::string out = m_tree.root() + "/out";
+    fs::create_directories(out);
+    const json doc = RunJson({"book", "export", "Elandra", "--html", "--out", out},
+                             "arvendo-cli: Book: Creazione book effettuata con successo !!\n");
+    EXPECT_EQ(doc["documents"], json({out + "/Elandra's WizardSpellbook.html",
+                                      out + "/Elandra's PriestSpellbook.html"}));
+    EXPECT_EQ(doc["errors"], 0);
+    std::ifstream html(out + "/Elandra's WizardSpellbook.html");
+    const std::string text((std::istreambuf_iterator<char>(html)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("<html>", 0), 0u);
+    EXPECT_NE(text.find("<B>Glimmer Mote</B>"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Data() + "/SpellBook/Elandra's WizardSpellbook.html"));
+
+    // Without --out beside the books; a spell gone from the library is an error.
+    fs::remove(Data() + "/Priest/1st Level/Mend the Cut.txt");
+    const CliRun rtf = Run({"book", "export", "Elandra", "--rtf"});
+    EXPECT_EQ(rtf.exitCode, 2);
+    EXPECT_EQ(Lines(rtf.out).size(), 2u);
+    EXPECT_TRUE(fs::exists(Data() + "/SpellBook/Elandra's PriestSpellbook.rtf"));
+    EXPECT_NE(
+        rtf.err.find("arvendo-cli: --Errore!!: Impossibile leggere l'incantesimoMend the Cut\n"),
+        std::string::npos)
+        << rtf.err;
+    EXPECT_NE(rtf.err.find("arvendo-cli: Creazione BOOK: Creato libro incontesimi; Riscontrati 1 "
+                           "errori!!\n"),
+              std::string::npos)
+        << rtf.err;
 }
