@@ -162,6 +162,37 @@ const std::vector<Command>& Commands() {
          "               that name in any level\n",
          {{"level", true}},
          RunSpell},
+        {"search",
+         "search a caster's spells by level, school, text and fields",
+         "Usage: arvendo-cli search CASTER [--level L]... [--school S]... [--reversible]\n"
+         "                         [--text T] [--range Q] [--component Q] [--duration Q]\n"
+         "                         [--casting-time Q] [--area Q] [--save Q]\n"
+         "\n"
+         "Searches the spells of CASTER as the Spell search sheet does and prints the\n"
+         "names found, in the order found.\n"
+         "\n"
+         "  --level L         a level folder to search (repeatable); default all\n"
+         "  --school S        a school to accept (repeatable); default all\n"
+         "  --reversible      only reversible spells\n"
+         "  --text T          text in the body of the spell, letter case as written\n"
+         "                    (the other conditions then do not apply)\n"
+         "  --range Q, --component Q, --duration Q, --casting-time Q, --area Q,\n"
+         "  --save Q          a condition on that field line of the spell\n"
+         "\n"
+         "A condition Q ignores letter case and the field's label: a;b one of the\n"
+         "terms, a+b all of them, a?b as a;b, 30> more than 30, 30< less than 30\n"
+         "(compared as text: 30 sorts after 120), else the text itself.\n",
+         {{"level", true},
+          {"school", true},
+          {"reversible", false},
+          {"text", true},
+          {"range", true},
+          {"component", true},
+          {"duration", true},
+          {"casting-time", true},
+          {"area", true},
+          {"save", true}},
+         RunSearch},
         {"book",
          "list, show, change and export the spell books",
          "Usage: arvendo-cli book list\n"

@@ -18,6 +18,7 @@ int RunSchools(CliContext& ctx, const CliArgs& args);
 int RunSpells(CliContext& ctx, const CliArgs& args);
 int RunSpell(CliContext& ctx, const CliArgs& args);
 int RunBook(CliContext& ctx, const CliArgs& args);
+int RunSearch(CliContext& ctx, const CliArgs& args);
 
 // The document on the output, indented, with a final line end.
 void PrintJson(CliContext& ctx, const nlohmann::ordered_json& doc);
