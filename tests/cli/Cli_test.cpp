@@ -10,6 +10,11 @@
 #include "core/TempTree.h"
 #include "dice/CriticalResolution.h"
 #include "dice/DiceRoll.h"
+#include "files/Directory.h"
+#include "host/Profile.h"
+#include "search/SpellSearch.h"
+#include "spells/CasterConfigFile.h"
+#include "spells/SchoolLookup.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -352,6 +357,10 @@ TEST_F(CliTest, ErrorsEndWithCodeTwoAndOneLine) {
          "the book 'Elandra' has no spell 'Fireball'"},
         {{"book", "add", "Elandra", "Wizard", "Global", "Fireball"}, "no spell 'Fireball'"},
         {{"book", "burn"}, "book: unknown subcommand 'burn'"},
+        {{"search", "Nobody"}, "unknown caster 'Nobody'"},
+        {{"search", "Wizard", "--level", "9th Level"},
+         "unknown level '9th Level' for caster Wizard"},
+        {{"search", "Wizard", "--school", "Cooking"}, "unknown school 'Cooking' for caster Wizard"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : ""));
@@ -394,8 +403,8 @@ TEST_F(CliTest, ListsTheWeapons) {
 TEST_F(CliTest, HelpForEveryCommand) {
     const CliRun help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* command :
-         {"roll", "crit", "weapons", "casters", "levels", "schools", "spells", "spell", "book"}) {
+    for (const char* command : {"roll", "crit", "weapons", "casters", "levels", "schools", "spells",
+                                "spell", "search", "book"}) {
         EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
         const CliRun own = Run({command, "--help"});
         EXPECT_EQ(own.exitCode, 0);
@@ -473,4 +482,88 @@ TEST_F(CliTest, ExportsABook) {
                            "errori!!\n"),
               std::string::npos)
         << rtf.err;
+}
+
+TEST_F(CliTest, SearchesAsTheEngine) {
+    EXPECT_EQ(Run({"search", "Priest", "--school", "Healing"}).out, "Mend the Cut\nFeverward\n");
+    EXPECT_EQ(Run({"search", "Wizard", "--range", "30>"}).out,
+              "Glass Cage\nHall of Echoes\n");  // 60 yards, and 5 ft. as text
+
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> levels, schools;  // empty: all
+        bool reversible;
+        std::string text;
+        std::array<std::string, SearchCriteria::kFieldCount> fields;
+    };
+    const std::array<std::string, SearchCriteria::kFieldCount> none{};
+    const Case cases[] = {
+        {{"Wizard", "--level", "2nd Level", "--level", "1st Level"},
+         {"1st Level", "2nd Level"},
+         {},
+         false,
+         "",
+         none},
+        {{"Priest", "--school", "healing", "--school", "Plant"},
+         {},
+         {"Plant", "Healing"},
+         false,
+         "",
+         none},
+        {{"Priest", "--reversible"}, {}, {}, true, "", none},
+        {{"Wizard", "--text", "light"}, {}, {}, false, "light", none},
+        {{"Wizard", "--duration", "round;turn", "--component", "v+s"},
+         {},
+         {},
+         false,
+         "",
+         {"", "v+s", "round;turn", "", "", ""}},
+        {{"Druid", "--area", "yard", "--save", "none", "--casting-time", "1<", "--range",
+          "touch?0"},
+         {},
+         {},
+         false,
+         "",
+         {"touch?0", "", "", "1<", "yard", "none"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"search"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const json doc = RunJson(args);
+        SCOPED_TRACE(doc.dump());
+
+        InFolder here(Data());
+        ScriptedPrompter prompter;
+        MemoryProfile profile;
+        std::vector<std::string> casters;
+        CasterSchoolTable table;
+        ASSERT_TRUE(CCasterConfigFile(prompter).LoadCasters(casters, table, profile));
+        SearchCriteria criteria;
+        criteria.caster = c.args.front();
+        for (const DirEntry& e : ListDirectory(criteria.caster))
+            if (e.isDirectory) criteria.levels.push_back(e.name);
+        if (!c.levels.empty()) criteria.levels = c.levels;
+        const int row = EffectiveRow(criteria.caster, casters, profile);
+        const std::vector<std::string> all = *table.GroupAt(row, 0);
+        criteria.schools = all;
+        if (!c.schools.empty()) {
+            criteria.schools.clear();
+            for (const std::string& s : all)  // in the list's order
+                if (std::find(c.schools.begin(), c.schools.end(), s) != c.schools.end())
+                    criteria.schools.push_back(s);
+        }
+        criteria.allSchools = criteria.schools.size() == all.size();
+        criteria.onlyReversible = c.reversible;
+        criteria.globalString = c.text;
+        criteria.fieldConditions = c.fields;
+        struct Sink : ISearchSink {
+            void AddFound(const std::string& t) override { found.push_back(t); }
+            std::vector<std::string> found;
+        } sink;
+        ASSERT_TRUE(RunSearch(criteria, casters, table, profile, prompter, sink));
+        EXPECT_EQ(doc["spells"], json(sink.found));
+        EXPECT_EQ(doc["count"], sink.found.size());
+        EXPECT_EQ(doc["levels"], json(criteria.levels));
+        EXPECT_EQ(doc["schools"], json(criteria.schools));
+    }
 }
