@@ -40,4 +40,13 @@ expect 'Glimmer\ Mote' "$prog" --data "$data" spell Wizard Gli
 expect 'Glimmer\ Mote' "$prog" --data "$data" spell Wizard --level '1st\ Level' Gli
 expect '' "$prog" --data "$data" spell Wizard --level '2nd\ Level' Gli
 expect $'Humanoids' "$prog" crit --target-type Hu
+expect $'search' "$prog" sea
+expect $'--reversible' "$prog" search Wizard --rev
+expect $'Abjuration' "$prog" --data "$data" search Wizard --school Abj
+expect $'show' "$prog" book sh
+expect $'Elandra' "$prog" --data "$data" book show El
+expect $'Priest' "$prog" --data "$data" book add Elandra Pri
+expect $'2nd\\ Level' "$prog" --data "$data" book add Elandra Priest 2n
+expect $'Feverward' "$prog" --data "$data" book add Elandra Priest '2nd\ Level' Fev
+expect $'--rtf' "$prog" book export Elandra --r
 exit $failed
