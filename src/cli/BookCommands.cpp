@@ -18,12 +18,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // A book name typed on the command line, refused as the Select Caster dialog
-// refuses it: one name of the book folder, never a path.
+// refuses it: one name of the book folder, never a path. A book that exists
+// is found as the library's names are (a Windows-1252 name by its UTF-8
+// text, or with ASCII case ignored); the data folder must be entered.
 std::string BookName(const std::string& text) {
     if (text.empty()) throw CliError{"book: the book name is empty"};
     const std::string problem = BookNameProblem(text);
     if (!problem.empty()) throw CliError{"book: " + ToUtf8(OneLine(problem))};
-    return text;
+    const std::vector<std::string> books = CSpellBook::ListBooks();
+    const std::string* existing = Match(books, text);
+    return existing ? *existing : text;
 }
 
 // The book read from its file; throws CliError when there is none or it is
@@ -74,8 +78,8 @@ int BookList(CliContext& ctx, const CliArgs& args) {
 
 int BookShow(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "book", 2, 2);
-    const std::string name = BookName(args.Operands()[1]);
     ctx.EnterDataFolder();
+    const std::string name = BookName(args.Operands()[1]);
     CStreamPrompter prompter(ctx.err, ctx.verbose);
     CSpellBook book(prompter);
     LoadExisting(book, name);
@@ -104,8 +108,8 @@ std::string_view AddOutcomeName(AddOutcome outcome) {
 
 int BookAdd(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "book", 5, 5);
-    const std::string name = BookName(args.Operands()[1]);
     Library lib(ctx);
+    const std::string name = BookName(args.Operands()[1]);
     const std::string caster = Caster(lib, args.Operands()[2]);
     const std::string level = LevelNamed(caster, args.Operands()[3]);
     // The spell goes in under the level folder it is in, as the Spell View
@@ -143,8 +147,8 @@ std::string InBook(const std::vector<std::string>& names, const std::string& tex
 
 int BookRemove(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "book", 5, 5);
-    const std::string name = BookName(args.Operands()[1]);
     ctx.EnterDataFolder();
+    const std::string name = BookName(args.Operands()[1]);
     CStreamPrompter prompter(ctx.err, ctx.verbose);
     CSpellBook book(prompter);
     LoadExisting(book, name);
@@ -177,7 +181,6 @@ int BookRemove(CliContext& ctx, const CliArgs& args) {
 
 int BookExport(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "book", 2, 2);
-    const std::string name = BookName(args.Operands()[1]);
     if (args.Has("rtf") == args.Has("html"))
         throw CliError{"book export: give one of --rtf and --html"};
     const int format = args.Has("rtf") ? CBookWriter::kRtf : CBookWriter::kHtml;
@@ -193,6 +196,7 @@ int BookExport(CliContext& ctx, const CliArgs& args) {
     }
 
     ctx.EnterDataFolder();
+    const std::string name = BookName(args.Operands()[1]);
     CStreamPrompter prompter(ctx.err, ctx.verbose);
     CSpellBook book(prompter);
     LoadExisting(book, name);

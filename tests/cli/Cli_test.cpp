@@ -451,6 +451,8 @@ TEST_F(CliTest, ChangesABookAndSavesItAtOnce) {
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
     EXPECT_EQ(Run({"book", "show", "Nuovo"}).out, "Wizard / 1st Level\n  Ember Veil\n");
     EXPECT_EQ(Run({"book", "list"}).out, "Elandra\nNuovo\nThornwick\n");
+    // A book is found by its name in any case.
+    EXPECT_EQ(Run({"book", "show", "nuovo"}).out, "Wizard / 1st Level\n  Ember Veil\n");
 }
 
 TEST_F(CliTest, ExportsABook) {
