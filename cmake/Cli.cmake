@@ -1,4 +1,4 @@
-# arvendo-cli: the dice, critical hits and spell library from the command
+# arvendo-cli: the dice, critical hits, spells and spell books from the command
 # line. It is built on the logic alone; no Qt library is linked.
 find_package(nlohmann_json 3 REQUIRED)
 
