@@ -45,9 +45,7 @@ class CliWindowTest : public QObject {
     void cleanup() {
         SetMainWnd(nullptr);
         delete m_frame;
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
-        m_services.reset();
+        UI_TEST_CLEANUP(m_services);
         m_tree.reset();
     }
 
