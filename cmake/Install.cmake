@@ -8,11 +8,10 @@ set(ARVENDO_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
 
 # The programs.
 install(TARGETS arvendo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(cli arvendo-cli arvendo_cli)
-  if(TARGET ${cli})
-    install(TARGETS ${cli} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+# The command-line program (cmake/Cli.cmake), with its bash completion.
+install(TARGETS arvendo-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/dist/cli/arvendo-cli.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME arvendo-cli)
 
 # The sample data folder, which the first start copies to the user's data folder.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/sample/
@@ -48,8 +47,15 @@ foreach(doc arvendo.1 changelog)
     VERBATIM)
   list(APPEND ARVENDO_GZIPPED ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz)
 endforeach()
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/arvendo-cli.1.gz
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/dist/cli/arvendo-cli.1
+          > ${CMAKE_CURRENT_BINARY_DIR}/arvendo-cli.1.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/dist/cli/arvendo-cli.1
+  VERBATIM)
+list(APPEND ARVENDO_GZIPPED ${CMAKE_CURRENT_BINARY_DIR}/arvendo-cli.1.gz)
 add_custom_target(arvendo_docs ALL DEPENDS ${ARVENDO_GZIPPED})
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/arvendo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/arvendo.1.gz ${CMAKE_CURRENT_BINARY_DIR}/arvendo-cli.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz ${ARVENDO_DESKTOP_DIR}/copyright
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/arvendo)
 

@@ -61,7 +61,7 @@ std::optional<std::vector<std::string>> ReadBookSpell(const CGroupSpell& group,
 }
 
 ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::string& bookName,
-                        int format, IPrompter& prompter) {
+                        int format, IPrompter& prompter, const std::string& outFolder) {
     ExportResult result;
     CBookWriter writer;
     Document doc;
@@ -81,8 +81,8 @@ ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::strin
             // A caster folder that is no single name of the book folder gets
             // no document; its spells count as unreadable below.
             if (IsPlainName(g.m_strCaster)) {
-                std::string folder, error;
-                if (!EnsureBookFolder(folder, error) ||
+                std::string folder = outFolder, error;
+                if ((folder.empty() && !EnsureBookFolder(folder, error)) ||
                     !doc.file.Open(JoinPath(folder, title + extension))) {
                     Box(prompter, "Non riesco a generare il file di output!", "Errore!");
                     return result;

@@ -18,8 +18,9 @@ struct ExportResult {
     int errors = 0;         // spells that could not be read
     bool finished = false;  // false when a document could not be written
 };
+// The documents go into `outFolder` when it is given, else beside the books.
 ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::string& bookName,
-                        int format, IPrompter& prompter);
+                        int format, IPrompter& prompter, const std::string& outFolder = {});
 
 // The title of the document for one caster folder.
 std::string ExportTitle(const std::string& bookName, const std::string& caster);

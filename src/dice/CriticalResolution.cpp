@@ -145,5 +145,6 @@ std::optional<CriticalResult> ResolveCritical(const CriticalInput& input, int ro
         LocationText(CCriticalTable::GetLocationStringId(input.m_nTargetType, locationRow)));
     result.m_strDescription = criticals.GetDescription(
         table, CCriticalTable::GetLocationGroup(locationRow), severity.level);
+    result.m_nSeverity = severity.level;
     return result;
 }

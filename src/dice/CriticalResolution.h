@@ -53,11 +53,13 @@ inline constexpr std::array<const char*, 3> kLocationItems{"General", "Low Attac
 std::vector<std::string> LocationItemsForTarget(int targetType);
 
 // The outcome: hit-point loss in decimal, body location (" --" without a
-// critical, empty when the target saved) and the description line.
+// critical, empty when the target saved), the description line and the
+// severity it was looked up by (1..11; 0 when there was no critical effect).
 struct CriticalResult {
     std::string m_strDamage;
     std::string m_strLocation;
     std::string m_strDescription;
+    int m_nSeverity = 0;
 };
 
 // Resolves one attack roll. The draws come in a fixed order: the damage dice

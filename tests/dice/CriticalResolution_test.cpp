@@ -124,6 +124,7 @@ TEST_P(Resolution, DrawsInOrderAndResults) {
     EXPECT_EQ(result->m_strDamage, c.damage);
     EXPECT_EQ(result->m_strLocation, c.location);
     EXPECT_EQ(result->m_strDescription, description);
+    EXPECT_EQ(result->m_nSeverity, c.table >= 0 ? c.severity : 0);
     EXPECT_EQ(random.remaining(), 0u);
     EXPECT_EQ(random.overruns(), 0u);
     EXPECT_TRUE(prompter.failures().empty()) << prompter.failures().front();

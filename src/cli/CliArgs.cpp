@@ -1,0 +1,93 @@
+#include "cli/CliArgs.h"
+
+#include "cli/CliText.h"
+
+namespace {
+
+const OptionSpec* Find(std::span<const OptionSpec> specs, std::string_view name) {
+    for (const OptionSpec& spec : specs) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+std::string SeeHelp(const std::string& command) {
+    return command.empty() ? " (see 'arvendo-cli --help')"
+                           : " (see 'arvendo-cli " + command + " --help')";
+}
+
+}  // namespace
+
+CliArgs CliArgs::Parse(const std::vector<std::string>& args, std::span<const OptionSpec> specs,
+                       const std::string& command) {
+    CliArgs parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            parsed.m_operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "-h") {
+            parsed.m_values["help"].emplace_back();
+            continue;
+        }
+        if (arg.compare(0, 2, "--") != 0)
+            throw CliError{"unknown option '" + ToUtf8(arg) + "'" + SeeHelp(command)};
+
+        const std::size_t eq = arg.find('=');
+        const std::string name =
+            arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+        const OptionSpec* spec = Find(specs, name);
+        if (!spec) throw CliError{"unknown option '--" + ToUtf8(name) + "'" + SeeHelp(command)};
+        if (!spec->takesValue) {
+            if (eq != std::string::npos)
+                throw CliError{"option '--" + name + "' takes no value" + SeeHelp(command)};
+            parsed.m_values[name].emplace_back();
+        } else if (eq != std::string::npos) {
+            parsed.m_values[name].push_back(arg.substr(eq + 1));
+        } else if (i + 1 < args.size()) {
+            parsed.m_values[name].push_back(args[++i]);
+        } else {
+            throw CliError{"option '--" + name + "' needs a value" + SeeHelp(command)};
+        }
+    }
+    return parsed;
+}
+
+std::optional<std::string> CliArgs::Value(const std::string& name) const {
+    const auto it = m_values.find(name);
+    if (it == m_values.end() || it->second.empty()) return std::nullopt;
+    return it->second.back();
+}
+
+std::vector<std::string> CliArgs::Values(const std::string& name) const {
+    const auto it = m_values.find(name);
+    return it == m_values.end() ? std::vector<std::string>{} : it->second;
+}
+
+long long ParseInteger(const std::string& option, const std::string& text, long long min,
+                       long long max) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    bool ok = i < text.size();
+    long long value = 0;
+    for (; ok && i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9' || value > 1'000'000'000'000LL) {
+            ok = false;
+            break;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    const std::string range = std::to_string(min) + " and " + std::to_string(max);
+    if (!ok) throw CliError{option + ": '" + ToUtf8(text) + "' is not an integer"};
+    if (negative) value = -value;
+    if (value < min || value > max)
+        throw CliError{option + ": " + std::to_string(value) + " is not between " + range};
+    return value;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+
+// The commands of the program. Each writes its result to the context's output,
+// as aligned text or as one JSON document, and returns the exit code; errors
+// are thrown as CliError.
+int RunRoll(CliContext& ctx, const CliArgs& args);
+int RunCrit(CliContext& ctx, const CliArgs& args);
+int RunWeapons(CliContext& ctx, const CliArgs& args);
+int RunCasters(CliContext& ctx, const CliArgs& args);
+int RunLevels(CliContext& ctx, const CliArgs& args);
+int RunSchools(CliContext& ctx, const CliArgs& args);
+int RunSpells(CliContext& ctx, const CliArgs& args);
+int RunSpell(CliContext& ctx, const CliArgs& args);
+int RunBook(CliContext& ctx, const CliArgs& args);
+int RunSearch(CliContext& ctx, const CliArgs& args);
+
+// The document on the output, indented, with a final line end.
+void PrintJson(CliContext& ctx, const nlohmann::ordered_json& doc);
+
+// Throws CliError unless the command got between min and max operands.
+void RequireOperands(const CliArgs& args, const std::string& command, std::size_t min,
+                     std::size_t max);
+
+// Names sorted the way the windows' sorting lists keep them: ASCII letters
+// folded, then bytewise; equal names in the order they came.
+void SortLikeList(std::vector<std::string>& names);

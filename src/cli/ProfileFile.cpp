@@ -1,0 +1,149 @@
+#include "cli/ProfileFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "cli/CliText.h"
+
+namespace {
+
+// Bigger than any profile the window program writes.
+constexpr std::streamsize kMaxProfileBytes = 1 << 20;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void AppendCodePoint(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// A key or section name as the settings file escapes it: "%XX" for a
+// character up to U+00FF, "%UXXXX" for one beyond, "\" for a "/" inside a key.
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\') {
+            out += '/';
+        } else if (c == '%' && i + 5 < text.size() && text[i + 1] == 'U') {
+            unsigned cp = 0;
+            bool ok = true;
+            for (std::size_t k = 2; k <= 5; ++k) {
+                const int d = HexDigit(text[i + k]);
+                ok = ok && d >= 0;
+                cp = cp * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
+            }
+            if (!ok) {
+                out += c;
+                continue;
+            }
+            AppendCodePoint(out, cp);
+            i += 5;
+        } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+                   HexDigit(text[i + 2]) >= 0) {
+            AppendCodePoint(
+                out, static_cast<unsigned>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A whole decimal integer, optionally quoted; false for anything else.
+bool ParseInt(std::string_view text, int& value) {
+    text = Trim(text);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = Trim(text.substr(1, text.size() - 2));
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i == text.size()) return false;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+        if (v > 2147483648LL) return false;
+    }
+    v = negative ? -v : v;
+    if (v > 2147483647LL) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+CProfileFile::CProfileFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::string section;
+    std::string line;
+    std::streamsize read = 0;
+    while (std::getline(in, line)) {
+        read += static_cast<std::streamsize>(line.size()) + 1;
+        if (read > kMaxProfileBytes) break;
+        const std::string_view l = Trim(line);
+        if (l.empty() || l.front() == ';' || l.front() == '#') continue;
+        if (l.front() == '[') {
+            const std::size_t close = l.find(']');
+            section =
+                Unescape(l.substr(1, close == std::string_view::npos ? l.size() - 1 : close - 1));
+            continue;
+        }
+        const std::size_t eq = l.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string key = Unescape(Trim(l.substr(0, eq)));
+        // Keys outside any group belong to [General].
+        const std::string full =
+            section.empty() || section == "General" ? key : section + "/" + key;
+        m_values[full] = std::string(Trim(l.substr(eq + 1)));
+    }
+}
+
+std::string CProfileFile::DefaultPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config && *config) {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : ".") + "/.config";
+    }
+    return base + "/Dravik/arvendo.conf";
+}
+
+int CProfileFile::GetProfileInt(const std::string& section, const std::string& entry,
+                                int defaultValue) {
+    const auto it = m_values.find(ToUtf8(section) + "/" + ToUtf8(entry));
+    int value = 0;
+    if (it == m_values.end() || !ParseInt(it->second, value)) return defaultValue;
+    return value;
+}
+
+bool CProfileFile::WriteProfileInt(const std::string&, const std::string&, int) { return false; }

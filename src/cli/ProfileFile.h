@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "host/Profile.h"
+
+// The window program's profile, read only: the INI file its settings are kept
+// in ($XDG_CONFIG_HOME/Dravik/arvendo.conf, else ~/.config/Dravik/arvendo.conf),
+// so the command line lists casters and schools as the Spell View does. The
+// command line changes no switch, so nothing is ever written.
+class CProfileFile : public IProfile {
+  public:
+    // Reads `path`; a missing or unreadable file is an empty profile.
+    explicit CProfileFile(const std::string& path);
+
+    // Where the window program keeps its profile.
+    static std::string DefaultPath();
+
+    int GetProfileInt(const std::string& section, const std::string& entry,
+                      int defaultValue) override;
+    // Refused: the command line never writes the profile.
+    bool WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
+
+  private:
+    // Keys as "section/entry", in UTF-8, with their raw values.
+    std::map<std::string, std::string> m_values;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "host/Prompter.h"
+
+// The logic's message boxes as lines on the error stream: "arvendo-cli: " +
+// caption + ": " + the text on one line. Nobody is there to press a button,
+// so a box is answered as its default (first) button would be: OK or Yes; a
+// box that asks says which answer it was given. The "DEBUG Info" boxes of the
+// critical-hit tables are only shown when verbose.
+class CStreamPrompter : public IPrompter {
+  public:
+    CStreamPrompter(std::ostream& err, bool verbose) : m_err(err), m_verbose(verbose) {}
+
+    int MessageBox(const Prompt& prompt, BoxOwner owner = BoxOwner::None) override;
+
+    // How many boxes were written (the hidden "DEBUG Info" ones not counted).
+    int Shown() const { return m_shown; }
+
+  private:
+    std::ostream& m_err;
+    bool m_verbose;
+    int m_shown = 0;
+};

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QString>
+#include <sstream>
+
+#include "cli/CliText.h"
+#include "cli/ProfileFile.h"
+#include "cli/StreamPrompter.h"
+#include "core/TempTree.h"
+
+// The window program writes its profile with QSettings; the command line
+// reads it without Qt, so every key the windows can write must read back.
+TEST(ProfileFile, ReadsWhatTheWindowProgramWrites) {
+    TempTree tree(TempTree::Files{}, TempTree::Cwd::Stay);
+    const std::string path = tree.root() + "/arvendo.conf";
+    const std::vector<std::pair<std::string, int>> entries = {
+        {"Default Caster/Wizard", 1},
+        {"Default Caster/Priest", 0},
+        {"Options/Bardo Errante", 1},
+        {"Options/N\xc3\xa9gromante", 7},
+        {"Options/Mago/Guerriero", -3},
+        {"Options/100% [vero]=s\xc3\xac", 2},
+        {"Options/\xe6\x97\xa5\xe6\x9c\xac", 5},
+    };
+    {
+        QSettings settings(QString::fromStdString(path), QSettings::IniFormat);
+        for (const auto& [key, value] : entries)
+            settings.setValue(QString::fromStdString(key), value);
+        settings.sync();
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+    }
+    CProfileFile profile(path);
+    for (const auto& [key, value] : entries) {
+        const std::size_t slash = key.find('/');
+        EXPECT_EQ(profile.GetProfileInt(key.substr(0, slash), key.substr(slash + 1), 99), value)
+            << key;
+    }
+    // A Windows-1252 caster name finds the entry written for its text.
+    EXPECT_EQ(profile.GetProfileInt("Options", "N\xe9gromante", 99), 7);
+    EXPECT_EQ(profile.GetProfileInt("Options", "Druid", 99), 99);
+    EXPECT_FALSE(profile.WriteProfileInt("Options", "Druid", 1));
+    EXPECT_EQ(CProfileFile(tree.root() + "/missing.conf").GetProfileInt("Options", "Druid", 4), 4);
+}
+
+TEST(StreamPrompter, OneLinePerBoxAnsweredByTheDefaultButton) {
+    std::ostringstream err;
+    CStreamPrompter quiet(err, false);
+    EXPECT_EQ(quiet.MessageBox({"File <CriticalHit.cfg> not found.\n Assuming no critical.",
+                                "Error", BoxIcon::Stop, BoxButtons::Ok}),
+              IDOK);
+    EXPECT_EQ(quiet.MessageBox({"Salvare il libro?", "", BoxIcon::Question, BoxButtons::YesNo}),
+              IDYES);
+    EXPECT_EQ(quiet.MessageBox({"Continuare?", "Libro", BoxIcon::Question, BoxButtons::OkCancel}),
+              IDOK);
+    EXPECT_EQ(quiet.MessageBox({"Tabella considerata = 1\nLocazione considerata = 2\n\nStringa "
+                                "prelevata = x",
+                                "DEBUG Info", BoxIcon::Information, BoxButtons::Ok}),
+              IDOK);
+    EXPECT_EQ(err.str(),
+              "arvendo-cli: Error: File <CriticalHit.cfg> not found. Assuming no critical.\n"
+              "arvendo-cli: Salvare il libro? [answered Yes]\n"
+              "arvendo-cli: Libro: Continuare? [answered OK]\n");
+    EXPECT_EQ(quiet.Shown(), 3);
+
+    std::ostringstream verboseErr;
+    CStreamPrompter verbose(verboseErr, true);
+    verbose.MessageBox(
+        {"Tabella considerata = 1\nLocazione considerata = 2\n\nStringa prelevata = "
+         "Caduta \x96 stordito",
+         "DEBUG Info", BoxIcon::Information, BoxButtons::Ok});
+    EXPECT_EQ(verboseErr.str(),
+              "arvendo-cli: DEBUG Info: Tabella considerata = 1; Locazione considerata = 2; "
+              "Stringa prelevata = Caduta \xe2\x80\x93 stordito\n");
+}
+
+TEST(CliText, Windows1252AndUtf8) {
+    EXPECT_EQ(ToUtf8("Fl\xc3\xa8"
+                     "che"),
+              "Fl\xc3\xa8"
+              "che");  // UTF-8 stays
+    EXPECT_EQ(ToUtf8("Fl\xe8"
+                     "che \x80 \x81"),
+              "Fl\xc3\xa8"
+              "che \xe2\x82\xac \xc2\x81");
+    EXPECT_EQ(ToUtf8("\xed\xa0\x80"), "\xc3\xad\xc2\xa0\xe2\x82\xac");  // a surrogate is no UTF-8
+    EXPECT_EQ(DisplayWidth("Fl\xc3\xa8"
+                           "che"),
+              6u);
+    EXPECT_EQ(PadRight("\xc3\xa8", 3), "\xc3\xa8  ");
+}

@@ -1,0 +1,571 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "CliRunner.h"
+#include "core/ScriptedPrompter.h"
+#include "core/TempTree.h"
+#include "dice/CriticalResolution.h"
+#include "dice/DiceRoll.h"
+#include "files/Directory.h"
+#include "host/Profile.h"
+#include "search/SpellSearch.h"
+#include "spells/CasterConfigFile.h"
+#include "spells/SchoolLookup.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// A copy of the sample data folder and an empty home, both temporary.
+class CliTest : public testing::Test {
+  protected:
+    CliTest() : m_tree(TempTree::Files{}, TempTree::Cwd::Stay) {
+        fs::copy(SourceDir() + "/data/sample", Data(), fs::copy_options::recursive);
+        fs::create_directories(Home());
+    }
+
+    std::string Data() const { return m_tree.root() + "/data"; }
+    std::string Home() const { return m_tree.root() + "/home"; }
+
+    // The program on the sample copy.
+    CliRun Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--data", Data()});
+        return RunCli(args, Home());
+    }
+    // The document of a run that succeeds, saying `err` on the way.
+    json RunJson(std::vector<std::string> args, const std::string& err = "") const {
+        args.insert(args.begin(), "--json");
+        const CliRun run = Run(std::move(args));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, err);
+        return json::parse(run.out);
+    }
+    void Write(const std::string& path, const std::string& content) const {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+
+    TempTree m_tree;
+};
+
+// The working directory moved for one in-process resolution.
+class InFolder {
+  public:
+    explicit InFolder(const std::string& dir) : m_old(fs::current_path()) { fs::current_path(dir); }
+    ~InFolder() { fs::current_path(m_old); }
+
+  private:
+    fs::path m_old;
+};
+
+void ExpectOneErrorLine(const CliRun& run, const std::string& fragment) {
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.back(), '\n');
+    EXPECT_EQ(run.err.rfind("arvendo-cli: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(fragment), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+TEST_F(CliTest, ListsAsTheSpellViewDoes) {
+    EXPECT_EQ(Run({"casters"}).out, "Druid\nPriest\nWizard\n");
+    EXPECT_EQ(Run({"levels", "Wizard"}).out, "1st Level\n2nd Level\n3rd Level\n");
+    EXPECT_EQ(Run({"schools", "Wizard"}).out,
+              "Abjuration\nAlteration\nConjuration/Summoning\nDivination\nEnchantment/Charm\n"
+              "Evocation/Invocation\nIllusion/Phantasm\nNecromancy\n");
+    // Case is forgiven in names typed on the command line.
+    EXPECT_EQ(Run({"spells", "wizard", "--level", "1st level"}).out,
+              "Chill Breath\nEmber Veil\nFriendly Nod\nGlimmer Mote\nPebble Hounds\n"
+              "Quiet Footfall\nRead the Dust\nWard of the Locked Lid\nWhispering Lantern\n");
+
+    const json casters = RunJson({"casters"});
+    ASSERT_EQ(casters["casters"].size(), 3u);
+    EXPECT_EQ(casters["casters"][1], json({{"name", "Priest"}, {"wizardSchools", false}}));
+    EXPECT_EQ(RunJson({"levels", "Priest"})["levels"],
+              json({"1st Level", "2nd Level", "3rd Level"}));
+    const json schools = RunJson({"schools", "Druid"});
+    EXPECT_EQ(schools["schools"],
+              json({"Animal", "Divination", "Elemental", "Healing", "Plant", "Weather/Storm"}));
+    const json healing = RunJson({"spells", "Priest", "--school", "Healing"});
+    EXPECT_EQ(healing["level"], "Global");
+    EXPECT_EQ(healing["count"], 3);
+    EXPECT_EQ(healing["spells"], json({"Feverward", "Mend the Cut", "Shield of Faith Unbroken"}));
+}
+
+TEST_F(CliTest, ShowsOneSpell) {
+    const CliRun run = Run({"spell", "Priest", "Germoglio Rapido"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Germoglio Rapido\n"
+              "Level:      3rd Level\n"
+              "School:     Vegetale\n"
+              "Reversible: yes\n"
+              "\n"
+              "Range: 30 yards\n"
+              "Components: V, S, M\n"
+              "Duration: permanent\n"
+              "Casting Time: 1 round\n"
+              "Area of Effect: one field up to 1 acre\n"
+              "Saving Throw: None\n"
+              "\n"
+              "The crops of a single field sprout, grow and ripen in one day, as if the season "
+              "had passed. The soil is tired afterwards and yields half a harvest the next year.\n"
+              "The reverse, Appassire, withers the crops of the field instead. A priest who casts "
+              "it on another's field must atone for the harm done.\n");
+
+    const json spell = RunJson({"spell", "Wizard", "Glimmer Mote", "--level", "1st Level"});
+    EXPECT_EQ(spell["title"], "Glimmer Mote");
+    EXPECT_EQ(spell["level"], "1st Level");
+    EXPECT_EQ(spell["school"], "All");
+    EXPECT_EQ(spell["reversible"], false);
+    EXPECT_EQ(spell["range"], "Range: 0");
+    EXPECT_EQ(spell["savingThrow"], "Saving Throw: None");
+    EXPECT_EQ(spell["description"].get<std::string>().rfind("The first trick", 0), 0u);
+    EXPECT_EQ(spell["description"].get<std::string>().find('\r'), std::string::npos);
+}
+
+TEST_F(CliTest, Windows1252NamesPrintAsUtf8) {
+    Write(Data() +
+              "/Wizard/1st Level/Fl\xe8"
+              "che.txt",
+          "Fl\xe8"
+          "che de Givre\n(Evocation)\n\nRange: 60 yards\nComponents: V\nDuration: "
+          "instantaneous\nCasting Time: 1\nArea of Effect: one creature\nSaving Throw: "
+          "\xbd\n\nA dart of frost, \x93"
+          "cold\x94 as winter.\n");
+    const CliRun list = Run({"spells", "Wizard", "--school", "Evocation/Invocation"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_NE(list.out.find("Fl\u00e8che\n"), std::string::npos) << list.out;
+
+    const json spell = RunJson({"spell", "Wizard", "Fl\u00e8che"});
+    EXPECT_EQ(spell["name"], "Fl\u00e8che");
+    EXPECT_EQ(spell["title"], "Fl\u00e8che de Givre");
+    EXPECT_EQ(spell["savingThrow"], "Saving Throw: \u00bd");
+    EXPECT_EQ(spell["description"], "A dart of frost, \u201ccold\u201d as winter.\n");
+}
+
+TEST_F(CliTest, ReadsTheWindowProgramsSchoolSwitch) {
+    Write(Home() + "/config/Dravik/arvendo.conf", "[Options]\nPriest=1\n");
+    EXPECT_EQ(Run({"schools", "Priest"}).out, Run({"schools", "Wizard"}).out);
+    EXPECT_EQ(RunJson({"casters"})["casters"][1]["wizardSchools"], true);
+    // The wizard part of the school line is the one shown.
+    EXPECT_EQ(RunJson({"spell", "Priest", "Germoglio Rapido"})["school"], "Alterazione");
+}
+
+TEST_F(CliTest, SeededRollsAreTheDiceRollersRolls) {
+    const json doc = RunJson({"roll", "--seed", "4242", "40d20", "3d6+2"});
+    EXPECT_EQ(doc["seed"], 4242);
+
+    CrtRandom random;
+    random.Seed(4242);
+    long long all = 0;
+    int marks = 0;
+    const int sides[] = {20, 6};
+    for (int r = 0; r < 2; ++r) {
+        const json& roll = doc["rolls"][static_cast<std::size_t>(r)];
+        long long sum = 0;
+        ASSERT_EQ(roll["lines"].size(), r == 0 ? 40u : 3u);
+        for (int n = 1; n <= static_cast<int>(roll["lines"].size()); ++n) {
+            const int value = RollDie(sides[r], random);
+            const json& line = roll["lines"][static_cast<std::size_t>(n - 1)];
+            EXPECT_EQ(line["value"], value);
+            EXPECT_EQ(line["line"], FormatRollLine(n, value, sides[r]));
+            EXPECT_EQ(line["critical"], IsCriticalMark(value, sides[r]));
+            marks += IsCriticalMark(value, sides[r]) ? 1 : 0;
+            sum += value;
+        }
+        EXPECT_EQ(roll["sum"], sum);
+        EXPECT_EQ(roll["total"], sum + (r == 1 ? 2 : 0));
+        all += sum + (r == 1 ? 2 : 0);
+    }
+    EXPECT_EQ(doc["total"], all);
+    EXPECT_GT(marks, 0);  // 40 d20s: the marks are checked, not just their absence
+
+    // The text shows the same dice, one numbered line each, "C" on the marks.
+    const std::vector<std::string> text =
+        Lines(Run({"roll", "--seed", "4242", "40d20", "3d6+2"}).out);
+    ASSERT_EQ(text.size(), 1u + 40u + 1u + 1u + 1u + 3u + 1u + 1u + 1u);
+    EXPECT_EQ(text[0], "40d20");
+    for (std::size_t i = 0; i < 40; ++i) {
+        const json& line = doc["rolls"][0]["lines"][i];
+        std::string expected = (i + 1 < 10 ? "   " : "  ") + std::to_string(i + 1) + "  " +
+                               (line["value"].get<int>() < 10 ? " " : "") +
+                               std::to_string(line["value"].get<int>());
+        if (line["critical"].get<bool>()) expected += "  C";
+        EXPECT_EQ(text[1 + i], expected);
+    }
+    EXPECT_EQ(text[41], "Total: " + std::to_string(doc["rolls"][0]["total"].get<long long>()));
+    EXPECT_EQ(text.back(), "Total of all: " + std::to_string(all));
+
+    // --sides/--count is the same roll as NdS.
+    EXPECT_EQ(Run({"roll", "--seed", "7", "--sides", "8", "--count", "5"}).out,
+              Run({"roll", "--seed", "7", "5d8"}).out);
+    EXPECT_EQ(RunJson({"roll", "--seed", "7"})["rolls"][0]["dice"], "1d20");
+}
+
+TEST_F(CliTest, SeededCriticalsAreTheResolutionsResults) {
+    struct Inputs {
+        std::vector<std::string> args;
+        CriticalInput input;
+        int roll;
+        const char* weapon;
+    };
+    CriticalInput strong;
+    strong.m_nThac0 = 15;
+    strong.m_nArmorClass = 0;
+    strong.m_nBonusDamage = 2;
+    strong.m_nSaveVsDeath = 20;
+    strong.m_nTargetSize = 4;
+    strong.m_nTargetType = 2;
+    CriticalInput called = strong;
+    called.m_nTargetSize = 0;
+    called.m_nTargetType = 0;
+    called.m_nLocation = 12;
+    const Inputs cases[] = {
+        {{"--weapon", "Long sword"}, CriticalInput{}, 18, "Long sword"},
+        {{"--weapon", "two-handed sword", "--roll", "20", "--thac0", "15", "--ac", "0",
+          "--bonus-damage", "2", "--save", "20", "--target-size", "H", "--target-type", "Monsters"},
+         strong,
+         20,
+         "Two-handed sword"},
+        {{"--weapon", "Dagger", "--roll", "20", "--thac0", "15", "--ac", "0", "--bonus-damage", "2",
+          "--save", "20", "--target-size", "T", "--location", "Head"},
+         called,
+         20,
+         "Dagger"},
+    };
+    int criticals = 0;
+    for (const Inputs& c : cases) {
+        for (int seed = 1; seed <= 12; ++seed) {
+            std::vector<std::string> args{"crit", "--seed", std::to_string(seed)};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const json doc = RunJson(args);
+
+            InFolder here(Data());
+            ScriptedPrompter prompter;
+            prompter.AllowAny();
+            CWeaponTable weapons(prompter);
+            CriticalInput input = c.input;
+            for (const WeaponEntry& e : weapons.LoadWeapons())
+                if (e.name == c.weapon) input.m_nWeapon = e.row;
+            CCriticalTable table(prompter);
+            CrtRandom random;
+            random.Seed(static_cast<std::uint32_t>(seed));
+            const auto result = ResolveCritical(input, c.roll, weapons, table, random, prompter);
+            ASSERT_TRUE(result);
+            SCOPED_TRACE(doc.dump());
+            EXPECT_EQ(doc["weapon"], c.weapon);
+            EXPECT_EQ(doc["hitPoints"], std::stoll(result->m_strDamage));
+            EXPECT_EQ(doc["location"], result->m_strLocation);
+            EXPECT_EQ(doc["description"], result->m_strDescription);
+            if (result->m_nSeverity > 0) {
+                ++criticals;
+                EXPECT_EQ(doc["severity"], result->m_nSeverity);
+                EXPECT_EQ(doc["outcome"], "critical");
+                EXPECT_FALSE(result->m_strDescription.empty());
+            } else {
+                EXPECT_TRUE(doc["severity"].is_null());
+            }
+        }
+    }
+    EXPECT_GT(criticals, 10);
+}
+
+TEST_F(CliTest, CriticalTextAndItsBoxes) {
+    const std::vector<std::string> crit{
+        "crit",   "--roll", "20",         "--thac0",         "15", "--ac", "0", "--save", "20",
+        "--seed", "4",      "--location", "Call Shot - Head"};
+    const CliRun quiet = Run(crit);
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");  // the DEBUG Info box only with --verbose
+    const std::vector<std::string> lines = Lines(quiet.out);
+    ASSERT_EQ(lines.size(), 5u) << quiet.out;
+    EXPECT_EQ(lines[0], "Outcome:      critical");
+    EXPECT_EQ(lines[2], "Location:     Head");
+    EXPECT_EQ(lines[3].rfind("Severity:     ", 0), 0u);
+
+    std::vector<std::string> verbose = crit;
+    verbose.push_back("--verbose");
+    const CliRun loud = Run(verbose);
+    EXPECT_EQ(loud.out, quiet.out);
+    ASSERT_EQ(Lines(loud.err).size(), 1u) << loud.err;
+    EXPECT_EQ(loud.err.rfind("arvendo-cli: DEBUG Info: Tabella considerata = 6; Locazione "
+                             "considerata = 4; Danno considerata = ",
+                             0),
+              0u)
+        << loud.err;
+
+    // Without its file the description is empty, and the box says so.
+    fs::remove(Data() + "/CriticalHit.cfg");
+    const CliRun bare = Run(crit);
+    EXPECT_EQ(bare.exitCode, 0);
+    EXPECT_EQ(bare.err,
+              "arvendo-cli: Error: File <CriticalHit.cfg> not found. Assuming no critical.\n");
+    EXPECT_EQ(Lines(bare.out)[4], "Description:  -");
+}
+
+TEST_F(CliTest, ErrorsEndWithCodeTwoAndOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"roll", "2d"}, "invalid dice '2d': the number of sides is missing"},
+        {{"roll", "d0"}, "invalid dice 'd0': a die has 1 to 32768 sides"},
+        {{"roll", "3x6"}, "invalid dice '3x6': write [N]dS[+M|-M]"},
+        {{"roll", "2d6+"}, "invalid dice '2d6+': the modifier is missing"},
+        {{"roll", "0d6"}, "roll at least one die"},
+        {{"roll", "32768d6"}, "too many dice in '32768d6': a roll has at most 32767 dice"},
+        {{"roll", "99999999999999999999d6"}, "too many dice in"},
+        {{"roll", "20000d6", "20000d6"}, "too many dice: a roll has at most 32767 dice"},
+        {{"roll", "--count", "32768"}, "too many dice: 32768 (a roll has at most 32767 dice)"},
+        {{"roll", "--seed", "-1"}, "--seed: -1 is not between 0 and 4294967295"},
+        {{"roll", "--sides", "6", "2d6"}, "not both"},
+        {{"roll", "--bogus"}, "unknown option '--bogus' (see 'arvendo-cli roll --help')"},
+        {{"levels"}, "levels: missing argument"},
+        {{"casters", "extra"}, "unexpected argument 'extra'"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"spells", "Nobody"}, "unknown caster 'Nobody' (casters: Wizard, Priest, Druid)"},
+        {{"spells", "Wizard", "--level", "9th Level"}, "unknown level '9th Level'"},
+        {{"spells", "Wizard", "--school", "Cooking"}, "unknown school 'Cooking' for caster Wizard"},
+        {{"spell", "Wizard", "No Such Spell"}, "no spell 'No Such Spell' for caster Wizard"},
+        {{"spell", "Wizard", "../../arvendo", "--level", "1st Level"}, "no spell '../../arvendo'"},
+        {{"crit", "--weapon", "Laser"}, "unknown weapon 'Laser' (see 'arvendo-cli weapons')"},
+        {{"crit", "--thac0", "1"}, "--thac0: Please enter an integer between 2 and 20."},
+        {{"crit", "--ac", "soft"}, "--ac: Please enter an integer."},
+        {{"crit", "--bonus-damage", "26"},
+         "--bonus-damage: Please enter an integer between 0 and 25."},
+        {{"crit", "--roll", "21"}, "--roll: Please enter an integer between 1 and 20."},
+        {{"crit", "--roll", "0"}, "--roll: Please enter an integer between 1 and 20."},
+        {{"crit", "--target-size", "X"}, "--target-size: unknown choice 'X' (one of: T, S, M"},
+        {{"crit", "--location", "Tail"}, "--location: unknown choice 'Tail'"},
+        {{"crit", "--seed"}, "option '--seed' needs a value"},
+        {{"book", "add", "a/b", "Wizard", "Global", "Glimmer Mote"},
+         "book: \"a/b\" cannot be the name of a spell book"},
+        {{"book", "show", ".."}, "cannot be the name of a spell book"},
+        {{"book", "show", "Nobody"}, "no book 'Nobody' (see 'arvendo-cli book list')"},
+        {{"book", "export", "Elandra"}, "book export: give one of --rtf and --html"},
+        {{"book", "export", "Elandra", "--rtf", "--out", "/nonexistent/folder"}, "--out: "},
+        {{"book", "remove", "Elandra", "Wizard", "1st Level", "Fireball"},
+         "the book 'Elandra' has no spell 'Fireball'"},
+        {{"book", "add", "Elandra", "Wizard", "Global", "Fireball"}, "no spell 'Fireball'"},
+        {{"book", "burn"}, "book: unknown subcommand 'burn'"},
+        {{"search", "Nobody"}, "unknown caster 'Nobody'"},
+        {{"search", "Wizard", "--level", "9th Level"},
+         "unknown level '9th Level' for caster Wizard"},
+        {{"search", "Wizard", "--school", "Cooking"}, "unknown school 'Cooking' for caster Wizard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        ExpectOneErrorLine(Run(c.args), c.message);
+    }
+    ExpectOneErrorLine(RunCli({"--data", m_tree.root() + "/nowhere", "casters"}, Home()),
+                       "the data folder \"" + m_tree.root() + "/nowhere\" does not exist");
+    ExpectOneErrorLine(RunCli({}, Home()), "no command given");
+}
+
+TEST_F(CliTest, MissingDataFilesEndWithTheirBox) {
+    fs::remove(Data() + "/Weapon.cfg");
+    ExpectOneErrorLine(Run({"crit"}),
+                       "arvendo-cli: ERROR: File Weapon.cfg not found!!!! Program non complete!");
+    ExpectOneErrorLine(Run({"weapons"}), "File Weapon.cfg not found");
+    fs::remove(Data() + "/arvendo.cfg");
+    ExpectOneErrorLine(Run({"casters"}),
+                       "arvendo-cli: ERROR!!: Errore Applicazione: file di configurazione non "
+                       "trovato. Impossibile continuare.");
+    // Rolling needs no data folder.
+    EXPECT_EQ(
+        RunCli({"--data", m_tree.root() + "/nowhere", "roll", "--seed", "1"}, Home()).exitCode, 0);
+}
+
+TEST_F(CliTest, ListsTheWeapons) {
+    const CliRun run = Run({"weapons"});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("Weapon ", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("Awl pike ", 0), 0u);
+    // Aligned: every row puts its size in the same column.
+    const std::size_t sizeColumn = lines[0].find("Size");
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i][sizeColumn], ' ') << lines[i];
+    const json doc = RunJson({"weapons"});
+    EXPECT_EQ(doc["weapons"][0]["name"], "Awl pike");
+    EXPECT_EQ(doc["weapons"][0]["type"], "P");
+}
+
+TEST_F(CliTest, HelpForEveryCommand) {
+    const CliRun help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* command : {"roll", "crit", "weapons", "casters", "levels", "schools", "spells",
+                                "spell", "search", "book"}) {
+        EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        const CliRun own = Run({command, "--help"});
+        EXPECT_EQ(own.exitCode, 0);
+        EXPECT_EQ(own.out.rfind(std::string("Usage: arvendo-cli ") + command, 0), 0u) << own.out;
+        EXPECT_EQ(Run({"help", command}).out, own.out);
+    }
+    EXPECT_EQ(Run({"--version"}).out, "arvendo-cli " ARVENDO_VERSION "\n");
+}
+
+TEST_F(CliTest, ShowsTheBooks) {
+    EXPECT_EQ(Run({"book", "list"}).out, "Elandra\nThornwick\n");
+    EXPECT_EQ(RunJson({"book", "list"})["books"], json({"Elandra", "Thornwick"}));
+    const std::vector<std::string> lines = Lines(Run({"book", "show", "Elandra"}).out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Wizard / 1st Level");
+    EXPECT_EQ(lines[1], "  Glimmer Mote");
+    const json book = RunJson({"book", "show", "Elandra"});
+    EXPECT_EQ(book["groups"][0],
+              json({{"caster", "Wizard"},
+                    {"level", "1st Level"},
+                    {"spells", {"Glimmer Mote", "Quiet Footfall", "Whispering Lantern"}}}));
+}
+
+TEST_F(CliTest, ChangesABookAndSavesItAtOnce) {
+    // A new book; Global finds the spell's own level; names forgive case.
+    const CliRun added = Run({"book", "add", "Nuovo", "wizard", "Global", "storm quill"});
+    EXPECT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(added.out, "Added to Nuovo: Wizard / 3rd Level / Storm Quill\n");
+    EXPECT_EQ(added.err, "arvendo-cli: File Nuovo correttamente salvato!\n");
+    ASSERT_TRUE(fs::exists(Data() + "/SpellBook/Nuovo.bk"));
+    const json second = RunJson({"book", "add", "Nuovo", "Wizard", "1st Level", "Ember Veil"},
+                                "arvendo-cli: File Nuovo correttamente salvato!\n");
+    EXPECT_EQ(second["outcome"], "new group");
+
+    const CliRun again = Run({"book", "add", "Nuovo", "Wizard", "3rd Level", "Storm Quill"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, "Already in Nuovo: Wizard / 3rd Level / Storm Quill\n");
+    EXPECT_EQ(again.err, "arvendo-cli: AVVISO: Incantesimo gi\u00e1 presente\n");
+    // Levels of one caster stand in ascending order.
+    EXPECT_EQ(Run({"book", "show", "Nuovo"}).out,
+              "Wizard / 1st Level\n  Ember Veil\nWizard / 3rd Level\n  Storm Quill\n");
+
+    const CliRun removed = Run({"book", "remove", "Nuovo", "Wizard", "3rd Level", "Storm Quill"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_EQ(Run({"book", "show", "Nuovo"}).out, "Wizard / 1st Level\n  Ember Veil\n");
+    EXPECT_EQ(Run({"book", "list"}).out, "Elandra\nNuovo\nThornwick\n");
+    // A book is found by its name in any case.
+    EXPECT_EQ(Run({"book", "show", "nuovo"}).out, "Wizard / 1st Level\n  Ember Veil\n");
+}
+
+TEST_F(CliTest, ExportsABook) {
+    const std::string out = m_tree.root() + "/out";
+    fs::create_directories(out);
+    const json doc = RunJson({"book", "export", "Elandra", "--html", "--out", out},
+                             "arvendo-cli: Book: Creazione book effettuata con successo !!\n");
+    EXPECT_EQ(doc["documents"], json({out + "/Elandra's WizardSpellbook.html",
+                                      out + "/Elandra's PriestSpellbook.html"}));
+    EXPECT_EQ(doc["errors"], 0);
+    std::ifstream html(out + "/Elandra's WizardSpellbook.html");
+    const std::string text((std::istreambuf_iterator<char>(html)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("<html>", 0), 0u);
+    EXPECT_NE(text.find("<B>Glimmer Mote</B>"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Data() + "/SpellBook/Elandra's WizardSpellbook.html"));
+
+    // Without --out beside the books; a spell gone from the library is an error.
+    fs::remove(Data() + "/Priest/1st Level/Mend the Cut.txt");
+    const CliRun rtf = Run({"book", "export", "Elandra", "--rtf"});
+    EXPECT_EQ(rtf.exitCode, 2);
+    EXPECT_EQ(Lines(rtf.out).size(), 2u);
+    EXPECT_TRUE(fs::exists(Data() + "/SpellBook/Elandra's PriestSpellbook.rtf"));
+    EXPECT_NE(
+        rtf.err.find("arvendo-cli: --Errore!!: Impossibile leggere l'incantesimoMend the Cut\n"),
+        std::string::npos)
+        << rtf.err;
+    EXPECT_NE(rtf.err.find("arvendo-cli: Creazione BOOK: Creato libro incontesimi; Riscontrati 1 "
+                           "errori!!\n"),
+              std::string::npos)
+        << rtf.err;
+}
+
+TEST_F(CliTest, SearchesAsTheEngine) {
+    EXPECT_EQ(Run({"search", "Priest", "--school", "Healing"}).out, "Mend the Cut\nFeverward\n");
+    EXPECT_EQ(Run({"search", "Wizard", "--range", "30>"}).out,
+              "Glass Cage\nHall of Echoes\n");  // 60 yards, and 5 ft. as text
+
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> levels, schools;  // empty: all
+        bool reversible;
+        std::string text;
+        std::array<std::string, SearchCriteria::kFieldCount> fields;
+    };
+    const std::array<std::string, SearchCriteria::kFieldCount> none{};
+    const Case cases[] = {
+        {{"Wizard", "--level", "2nd Level", "--level", "1st Level"},
+         {"1st Level", "2nd Level"},
+         {},
+         false,
+         "",
+         none},
+        {{"Priest", "--school", "healing", "--school", "Plant"},
+         {},
+         {"Plant", "Healing"},
+         false,
+         "",
+         none},
+        {{"Priest", "--reversible"}, {}, {}, true, "", none},
+        {{"Wizard", "--text", "light"}, {}, {}, false, "light", none},
+        {{"Wizard", "--duration", "round;turn", "--component", "v+s"},
+         {},
+         {},
+         false,
+         "",
+         {"", "v+s", "round;turn", "", "", ""}},
+        {{"Druid", "--area", "yard", "--save", "none", "--casting-time", "1<", "--range",
+          "touch?0"},
+         {},
+         {},
+         false,
+         "",
+         {"touch?0", "", "", "1<", "yard", "none"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"search"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const json doc = RunJson(args);
+        SCOPED_TRACE(doc.dump());
+
+        InFolder here(Data());
+        ScriptedPrompter prompter;
+        MemoryProfile profile;
+        std::vector<std::string> casters;
+        CasterSchoolTable table;
+        ASSERT_TRUE(CCasterConfigFile(prompter).LoadCasters(casters, table, profile));
+        SearchCriteria criteria;
+        criteria.caster = c.args.front();
+        for (const DirEntry& e : ListDirectory(criteria.caster))
+            if (e.isDirectory) criteria.levels.push_back(e.name);
+        if (!c.levels.empty()) criteria.levels = c.levels;
+        const int row = EffectiveRow(criteria.caster, casters, profile);
+        const std::vector<std::string> all = *table.GroupAt(row, 0);
+        criteria.schools = all;
+        if (!c.schools.empty()) {
+            criteria.schools.clear();
+            for (const std::string& s : all)  // in the list's order
+                if (std::find(c.schools.begin(), c.schools.end(), s) != c.schools.end())
+                    criteria.schools.push_back(s);
+        }
+        criteria.allSchools = criteria.schools.size() == all.size();
+        criteria.onlyReversible = c.reversible;
+        criteria.globalString = c.text;
+        criteria.fieldConditions = c.fields;
+        struct Sink : ISearchSink {
+            void AddFound(const std::string& t) override { found.push_back(t); }
+            std::vector<std::string> found;
+        } sink;
+        ASSERT_TRUE(RunSearch(criteria, casters, table, profile, prompter, sink));
+        EXPECT_EQ(doc["spells"], json(sink.found));
+        EXPECT_EQ(doc["count"], sink.found.size());
+        EXPECT_EQ(doc["levels"], json(criteria.levels));
+        EXPECT_EQ(doc["schools"], json(criteria.schools));
+    }
+}

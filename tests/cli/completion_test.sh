@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The bash completion of arvendo-cli, run as bash runs it, on the sample data.
+# Usage: completion_test.sh PROGRAM COMPLETION DATA
+set -u
+prog=$1
+source "$2"
+data=$3
+failed=0
+
+# The candidates for the command line whose words are given; the last word is
+# the one being completed.
+candidates() {
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMPREPLY=()
+    _arvendo_cli
+    ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}"
+}
+
+expect() {
+    local want=$1
+    shift
+    local got
+    got=$(candidates "$@")
+    if [[ $got != "$want" ]]; then
+        printf 'FAIL: %s\n  got:  %q\n  want: %q\n' "$*" "$got" "$want"
+        failed=1
+    fi
+}
+
+expect roll "$prog" ro
+expect $'spells\nspell' "$prog" spel
+expect '--school' "$prog" spells Wizard --sch
+expect $'Druid\nPriest\nWizard' "$prog" --data "$data" spells ""
+expect '1st\ Level' "$prog" --data "$data" spells Wizard --level 1
+expect 'Healing' "$prog" --data "$data" spells Priest --school Heal
+expect 'Long\ sword' "$prog" --data "$data" crit --weapon 'Long\ s'
+expect 'Long sword' "$prog" --data "$data" crit --weapon '"Long s'
+expect 'Glimmer\ Mote' "$prog" --data "$data" spell Wizard Gli
+expect 'Glimmer\ Mote' "$prog" --data "$data" spell Wizard --level '1st\ Level' Gli
+expect '' "$prog" --data "$data" spell Wizard --level '2nd\ Level' Gli
+expect $'Humanoids' "$prog" crit --target-type Hu
+expect $'search' "$prog" sea
+expect $'--reversible' "$prog" search Wizard --rev
+expect $'Abjuration' "$prog" --data "$data" search Wizard --school Abj
+expect $'show' "$prog" book sh
+expect $'Elandra' "$prog" --data "$data" book show El
+expect $'Priest' "$prog" --data "$data" book add Elandra Pri
+expect $'2nd\\ Level' "$prog" --data "$data" book add Elandra Priest 2n
+expect $'Feverward' "$prog" --data "$data" book add Elandra Priest '2nd\ Level' Fev
+expect $'--rtf' "$prog" book export Elandra --r
+exit $failed
