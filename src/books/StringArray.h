@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@
 // book's names take a few allocations instead of one per name, and a group
 // of names moves between the file and memory in one copy. Entries are read
 // as string_views, valid until the array next changes.
+//
+// The buffer may be shared with others, read-only: every group of a book
+// read from a file keeps its names in the file's own bytes, so a load copies
+// no name. The first change takes a copy of the array's own bytes and lets
+// the shared buffer go.
 class CStringArray {
   public:
     class const_iterator {
@@ -61,9 +67,14 @@ class CStringArray {
 
     // The strings in their stored form, one after the other, each length in
     // its shortest form.
-    std::string_view Encoded() const { return m_bytes; }
-    // Takes strings already in that form, with where each starts.
+    std::string_view Encoded() const { return m_shared ? m_sharedBytes : m_bytes; }
+    // Takes strings already in that form, with where each starts, copying
+    // their bytes.
     void AssignEncoded(std::string_view bytes, std::vector<Start> starts);
+    // The same without a copy: `bytes` lies in `buffer`, which the array
+    // keeps alive and never writes to.
+    void ShareEncoded(std::shared_ptr<const char[]> buffer, std::string_view bytes,
+                      std::vector<Start> starts);
 
     // The bytes that store a string of `length` bytes ahead of it.
     static std::size_t PrefixSize(std::size_t length) {
@@ -72,14 +83,20 @@ class CStringArray {
     static void AppendPrefix(std::string& out, std::size_t length);
 
     bool operator==(const CStringArray& o) const {
-        return m_starts == o.m_starts && m_bytes == o.m_bytes;
+        return m_starts == o.m_starts && Encoded() == o.Encoded();
     }
 
   private:
     std::string Encode(std::string_view s) const;
     // The stored length at `start`, and the bytes it took.
     std::size_t LengthAt(std::size_t start, std::size_t& prefix) const;
+    // Before a change: the shared bytes become the array's own.
+    void Own();
 
+    // The bytes when the array owns them.
     std::string m_bytes;
+    // Otherwise the buffer they are shared in, and where in it they lie.
+    std::shared_ptr<const char[]> m_shared;
+    std::string_view m_sharedBytes;
     std::vector<Start> m_starts;
 };
