@@ -8,9 +8,30 @@
 #include <cctype>
 #include <climits>
 
+#include "files/TextFile.h"
 #include "platform/Dialog.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+
+namespace {
+
+// The first of `count` entries that begins with `text`, letter case aside, as
+// a list or combo selects an entry by a string; -1 when none does. An empty
+// text selects nothing: it would begin every entry, and a list that had no
+// selection must not come back with one.
+template <typename Get>
+int FirstBeginningWith(const std::string& text, int count, Get get) {
+    if (text.empty()) return -1;
+    for (int i = 0; i < count; ++i) {
+        const std::string entry = get(i);
+        if (entry.size() >= text.size() &&
+            EqualNoCase(std::string_view(entry).substr(0, text.size()), text))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
 
 QWidget* CDataExchange::PrepareCtrl(int id) {
     m_idLastControl = id;
@@ -103,7 +124,8 @@ void DDX_CBString(CDataExchange* pDX, int id, std::string& value) {
         value = (box && box->isEditable()) ? FromQt(box->currentText())
                                            : (sel >= 0 ? cb.GetLBText(sel) : std::string());
     } else {
-        const int found = cb.FindStringExact(value);
+        const int found =
+            FirstBeginningWith(value, cb.GetCount(), [&cb](int i) { return cb.GetLBText(i); });
         cb.SetCurSel(found);
         auto* box = qobject_cast<QComboBox*>(w);
         if (box && box->isEditable() && found < 0) box->setEditText(ToQt(value));
@@ -127,10 +149,8 @@ void DDX_LBString(CDataExchange* pDX, int id, std::string& value) {
         const int sel = lb.GetCurSel();
         value = sel >= 0 ? lb.GetText(sel) : std::string();
     } else {
-        int found = -1;
-        for (int i = 0; i < lb.GetCount() && found < 0; ++i)
-            if (lb.GetText(i) == value) found = i;
-        lb.SetCurSel(found);
+        lb.SetCurSel(
+            FirstBeginningWith(value, lb.GetCount(), [&lb](int i) { return lb.GetText(i); }));
     }
 }
 

@@ -29,8 +29,11 @@ void DDX_Text(CDataExchange* pDX, int id, int& value);
 void DDX_Text(CDataExchange* pDX, int id, std::string& value);
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
+// Save: the selected entry's text, empty when none. Load: selects the first
+// entry that begins with the text, letter case aside (none for an empty text).
 void DDX_CBString(CDataExchange* pDX, int id, std::string& value);
 void DDX_Check(CDataExchange* pDX, int id, int& value);
+// As DDX_CBString, for a single-selection list.
 void DDX_LBString(CDataExchange* pDX, int id, std::string& value);
 void DDX_LBSelItems(CDataExchange* pDX, int id, std::vector<int>& selected);
 void DDX_LBStrings(CDataExchange* pDX, int id, std::vector<std::string>& strings);

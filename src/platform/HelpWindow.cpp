@@ -1,5 +1,6 @@
 #include "platform/HelpWindow.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QTextDocument>
 #include <QUrl>
@@ -52,8 +53,13 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
 
 CHelpWindow* WinHelp(const QString& keyword) {
     QPointer<CHelpWindow>& w = HelpSlot();
+    // Asked for from a modal dialog, the help must belong to that dialog, or
+    // the dialog would keep the user from reading it.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = AfxGetMainWnd();
+    if (w && w->parentWidget() != owner) delete w.data();
     if (!w) {
-        w = new CHelpWindow(AfxGetMainWnd());
+        w = new CHelpWindow(owner);
         PlaceBesideMainWindow(w);
     }
     w->setSource(QUrl(PageFor(keyword)));

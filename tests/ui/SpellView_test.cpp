@@ -618,14 +618,24 @@ class SpellViewTest : public QObject {
         QCOMPARE(catcher.refs[0].spellName, name.toStdString());
     }
 
-    void searchIsPresentAndInert() {
+    void searchButtonAndMenuItemOpenTheSearch() {
         CSpellViewDlg* view = OpenView();
         auto* search = view->findChild<QPushButton*>(QStringLiteral("1064"));
         QVERIFY(search->isVisible() && search->isEnabled());
-        search->click();
-        view->OnSysCommand(1064);
+        for (int way = 0; way < 2; ++way) {
+            QString caption;
+            auto done = OnNextModal([&caption](QWidget* w) {
+                caption = w->windowTitle();
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+            if (way == 0)
+                search->click();
+            else
+                view->OnSysCommand(1064);
+            QVERIFY(*done);
+            QCOMPARE(caption, QStringLiteral("Spell search"));
+        }
         QVERIFY(view->isVisible());
-        QCOMPARE(m_services->prompter().shown().size(), std::size_t{0});
     }
 
     void hugeAndBinaryFilesStayUsable_data() {

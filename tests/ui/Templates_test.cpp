@@ -5,12 +5,15 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "dialogs/Dialog101.h"
 #include "dialogs/Dialog102.h"
 #include "dialogs/Dialog111.h"
 #include "dialogs/Dialog114.h"
 #include "dialogs/Dialog115.h"
 #include "dialogs/Dialog118.h"
 #include "dialogs/Dialog141.h"
+#include "dialogs/Dialog142.h"
+#include "dialogs/Dialog143.h"
 #include "dialogs/Dialog149.h"
 #include "dialogs/Dialog159.h"
 #include "dialogs/Dialog161.h"
@@ -119,6 +122,18 @@ class TemplatesTest : public QObject {
                                                               2};
         QTest::newRow("161 Select Caster")
             << TemplateFn(Dialog161) << QList<int>{IDC_BOOK_NAME, 1, 2};
+        QTest::newRow("101 search Type")
+            << TemplateFn(Dialog101)
+            << QList<int>{IDC_SEARCH_CASTER, IDC_SEARCH_LEVELS,  IDC_LEVELS_ALL,
+                          IDC_LEVELS_CLEAR,  IDC_SEARCH_SCHOOLS, IDC_SCHOOLS_ALL,
+                          IDC_SCHOOLS_CLEAR, IDC_ONLY_REVERSIBLE};
+        QTest::newRow("142 search String")
+            << TemplateFn(Dialog142)
+            << QList<int>{IDC_GLOBAL_STRING,          IDC_RANGE_CONDITION,
+                          IDC_COMPONENT_CONDITION,    IDC_DURATION_CONDITION,
+                          IDC_CASTING_TIME_CONDITION, IDC_AREA_CONDITION,
+                          IDC_SAVING_THROW_CONDITION, IDC_SEARCH_SYNTAX};
+        QTest::newRow("143 search Found") << TemplateFn(Dialog143) << QList<int>{IDC_FOUND_LIST};
     }
     void tabFollowsTheControlTable() {
         QFETCH(TemplateFn, tmpl);
@@ -160,6 +175,8 @@ class TemplatesTest : public QObject {
         QTest::newRow("115") << TemplateFn(Dialog115);
         QTest::newRow("118") << TemplateFn(Dialog118);
         QTest::newRow("141") << TemplateFn(Dialog141);
+        QTest::newRow("101") << TemplateFn(Dialog101);
+        QTest::newRow("142") << TemplateFn(Dialog142);
     }
     void labelsFitAndKeepTheirGap() {
         QFETCH(TemplateFn, tmpl);

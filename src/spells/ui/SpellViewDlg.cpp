@@ -20,6 +20,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellSearchSheet.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
@@ -502,8 +503,45 @@ void CSpellViewDlg::OnSysCommand(int nID) {
 }
 
 void CSpellViewDlg::OnSearch() {
-    // The search sheet is not built yet: the button and the menu item are
-    // there and do nothing.
+    CSpellSearchSheet sheet;
+    sheet.m_typePage.m_pCasters = &m_casters;
+    sheet.m_typePage.m_pTable = &m_table;
+    if (!m_strSearchCaster.empty()) {
+        sheet.m_typePage.m_strCaster = m_strSearchCaster;
+        sheet.m_typePage.m_levels.Copy(m_searchLevels);
+        sheet.m_typePage.m_schools.Copy(m_searchSchools);
+    }
+    if (sheet.DoModal() != kDialogOk || sheet.m_typePage.m_strCaster.empty()) return;
+    m_strSearchCaster = sheet.m_typePage.m_strCaster;
+    m_searchLevels.Copy(sheet.m_typePage.m_levels);
+    m_searchSchools.Copy(sheet.m_typePage.m_schools);
+
+    const std::string& selected = sheet.m_foundPage.m_strSelected;
+    const std::vector<std::string>& names = sheet.m_foundPage.m_names;
+    if (selected.empty() && names.empty()) return;
+    // Every found spell is looked for over all levels of the searched caster.
+    m_strCaster = m_strSearchCaster;
+    m_strLevel = kGlobal;
+    m_nSchool = 0;
+    for (int id : {IDC_LEVEL, IDC_SCHOOL}) {
+        Combo(id).ResetContent();
+        EnableWindow(GetDlgItem(id), false);
+    }
+    CComboBox spells = Combo(IDC_NAME);
+    spells.ResetContent();
+    CComboBox casters = Combo(IDC_CASTER);
+    if (!selected.empty()) {
+        m_strSpell = selected;
+        spells.AddString(m_strSpell);
+        spells.SetCurSel(0);
+        casters.SetCurSel(casters.FindStringExact(m_strCaster));
+        ShowSpell();
+        return;
+    }
+    // Several names: the user picks one from the list.
+    EnableWindow(GetDlgItem(IDC_NAME), true);
+    casters.SetCurSel(casters.FindStringExact(m_strCaster));
+    for (const std::string& name : names) spells.AddString(name);
 }
 
 void CSpellViewDlg::OnCancel() { DestroyWindow(); }

@@ -1,0 +1,17 @@
+#include "dialogs/Dialog143.h"
+
+const DialogTemplate& Dialog143() {
+    static const DialogTemplate t = {IDD_SEARCH_FOUND,
+                                     "Found",
+                                     "MS Sans Serif",
+                                     8,
+                                     227,
+                                     247,
+                                     ds::kCaption,
+                                     {
+                                         {IDC_FOUND_FRAME, CtlKind::GroupBox, "", 7, 7, 213, 233},
+                                         {IDC_FOUND_LIST, CtlKind::ListBox, "", 14, 20, 199, 214,
+                                          cs::kSorted | cs::kVScroll | cs::kBorder},
+                                     }};
+    return t;
+}

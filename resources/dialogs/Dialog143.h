@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+
+// The search sheet's "Found" page: the spells the last search found.
+const DialogTemplate& Dialog143();
+
+inline constexpr int IDD_SEARCH_FOUND = 143;
+inline constexpr int IDC_FOUND_FRAME = 1103;
+inline constexpr int IDC_FOUND_LIST = 1017;

@@ -1,0 +1,391 @@
+#include "search/SpellSearch.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "files/Directory.h"
+#include "files/TextFile.h"
+#include "search/FieldCondition.h"
+#include "spells/SchoolLookup.h"
+#include "spells/SpellFile.h"
+#include "spells/SpellWords.h"
+
+struct CSpellSearch::Plan {
+    // One selected school: its name in every group of the caster's row, each
+    // cut before a "/" that is not its first character; or, when the name is
+    // not in group 0 at all, missing.
+    struct School {
+        bool missing = false;
+        std::vector<FieldCondition> names;
+    };
+
+    ScanMode mode = ScanMode::ListAll;
+    std::string globalString;
+    bool onlyReversible = false;
+    // The six field conditions; none for an empty one.
+    std::vector<std::optional<FieldCondition>> fields;
+    // The last field line with a condition, +1: reading stops there.
+    int fieldsToRead = 0;
+    std::vector<School> schools;
+};
+
+namespace {
+
+const Prompt kMissingSchoolBox{"Errore nella ricerca della stringa di School Selections", "ERROR",
+                               BoxIcon::None, BoxButtons::Ok};
+
+bool HasReversibleMarker(std::string_view line) {
+    return line.find(kReversibleMarker) != std::string_view::npos ||
+           line.find(kReversibleMarkerIt) != std::string_view::npos;
+}
+
+// Everything after the school line: the free text, or the reversible marker
+// and the field conditions. Reads only the plan, so readers may run it.
+bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
+    std::string line;
+    if (!plan.globalString.empty()) {
+        // Exact letter case, no query syntax; the marker and the fields do
+        // not count then.
+        while (file.ReadLine(line))
+            if (line.find(plan.globalString) != std::string::npos) return true;
+        return false;
+    }
+    file.ReadLine(line);
+    if (plan.onlyReversible) {
+        if (!HasReversibleMarker(line)) return false;
+        file.ReadLine(line);
+    } else if (!line.empty()) {
+        // A non-empty third line is the marker line, whatever it holds; the
+        // separator follows it.
+        file.ReadLine(line);
+    }
+    for (int i = 0; i < plan.fieldsToRead; ++i) {
+        file.ReadLine(line);
+        const std::optional<FieldCondition>& condition = plan.fields[static_cast<std::size_t>(i)];
+        if (condition && !condition->Matches(line)) return false;
+    }
+    return true;
+}
+
+// A spell file read line by line, as every reader of the data folder reads
+// one: regular files only, no more than the readers' bound of bytes. One
+// reader serves many files in turn.
+class FileLines : public ILineSource {
+  public:
+    // Opens `path` exactly as listed; false when it cannot be opened.
+    bool Open(const std::string& path) { return m_reader.OpenExact(path); }
+    void Close() { m_reader.Close(); }
+    bool ReadLine(std::string& line) override { return m_reader.ReadLine(line); }
+
+  private:
+    CTextReader m_reader;
+};
+
+enum class SchoolVerdict { Passes, Fails, Missing };
+
+// The school test on the compiled names: the names in selection order, until
+// one passes; a name missing from the table ends the test. The whole line is
+// tested, through the query syntax, so letter case does not count. Reads only
+// the plan, so readers may run it; the box of a missing name is the caller's.
+SchoolVerdict TestSchool(const CSpellSearch::Plan& plan, std::string_view schoolLine) {
+    for (const CSpellSearch::Plan::School& school : plan.schools) {
+        if (school.missing) return SchoolVerdict::Missing;
+        for (const FieldCondition& name : school.names)
+            if (name.Matches(schoolLine)) return SchoolVerdict::Passes;
+    }
+    return SchoolVerdict::Fails;
+}
+
+// What a reader hands back for one file: whether it opened, the verdict of
+// its school line, and whether the rest of it passes (read only when the
+// school passed).
+struct FileRead {
+    bool opened = false;
+    SchoolVerdict school = SchoolVerdict::Passes;
+    bool bodyMatches = false;
+};
+
+FileRead ReadFile(const CSpellSearch::Plan& plan, const std::string& path, FileLines& file) {
+    FileRead out;
+    // Listed just now, so opened exactly as listed.
+    if (!file.Open(path)) return out;
+    out.opened = true;
+    std::string schoolLine;
+    file.ReadLine(schoolLine);
+    file.ReadLine(schoolLine);
+    if (plan.mode == ScanMode::TestSchools) out.school = TestSchool(plan, schoolLine);
+    if (out.school == SchoolVerdict::Passes) out.bodyMatches = BodyMatches(plan, file);
+    file.Close();
+    return out;
+}
+
+// Reads files on a pool of threads ahead of one consumer, which takes the
+// results in the files' order. The files go out in runs of consecutive files,
+// one run to a reader at a time, and come back a run at a time, so that
+// handing results over costs one wake-up per run rather than per file. A
+// reader claims a run only while fewer than `runsAhead` runs wait to be
+// taken, so memory stays bounded however many files there are.
+class ReadAhead {
+  public:
+    ReadAhead(const CSpellSearch::Plan& plan, const std::vector<std::string>& paths,
+              unsigned threads, std::size_t runLength, std::size_t runsAhead)
+        : m_plan(plan),
+          m_paths(paths),
+          m_runLength(runLength),
+          m_runCount((paths.size() + runLength - 1) / runLength),
+          m_slots(runsAhead) {
+        m_threads.reserve(threads);
+        for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+    }
+
+    ~ReadAhead() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_space.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    std::size_t RunCount() const { return m_runCount; }
+    std::size_t RunStart(std::size_t run) const { return run * m_runLength; }
+
+    // The results of run `run`, one per file; runs are taken in order, each
+    // once.
+    std::vector<FileRead> Take(std::size_t run) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        std::optional<std::vector<FileRead>>& slot = m_slots[run % m_slots.size()];
+        m_waitingFor = run;
+        m_ready.wait(lock, [&slot] { return slot.has_value(); });
+        std::vector<FileRead> out = std::move(*slot);
+        slot.reset();
+        m_taken = run + 1;
+        lock.unlock();
+        m_space.notify_one();
+        return out;
+    }
+
+  private:
+    void Work() {
+        FileLines file;
+        for (;;) {
+            std::size_t run = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_space.wait(lock, [this] {
+                    return m_stop || m_next >= m_runCount || m_next < m_taken + m_slots.size();
+                });
+                if (m_stop || m_next >= m_runCount) return;
+                run = m_next++;
+            }
+            const std::size_t first = run * m_runLength;
+            const std::size_t last = std::min(first + m_runLength, m_paths.size());
+            std::vector<FileRead> reads;
+            reads.reserve(last - first);
+            for (std::size_t i = first; i < last; ++i)
+                reads.push_back(ReadFile(m_plan, m_paths[i], file));
+            bool wanted = false;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_slots[run % m_slots.size()] = std::move(reads);
+                wanted = run == m_waitingFor;
+            }
+            // Only the run the consumer waits for is worth waking it.
+            if (wanted) m_ready.notify_one();
+        }
+    }
+
+    const CSpellSearch::Plan& m_plan;
+    const std::vector<std::string>& m_paths;
+    const std::size_t m_runLength;
+    const std::size_t m_runCount;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;  // a run's results were put in its slot
+    std::condition_variable m_space;  // a run's results were taken
+    std::vector<std::optional<std::vector<FileRead>>> m_slots;
+    std::size_t m_next = 0;                                   // the next run to claim
+    std::size_t m_taken = 0;                                  // runs taken by the consumer
+    std::size_t m_waitingFor = static_cast<std::size_t>(-1);  // the run the consumer waits for
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+unsigned ReaderCount(int readers) {
+    if (readers >= 0) return static_cast<unsigned>(readers);
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp(n == 0 ? 2u : n, 1u, 32u);
+}
+
+// Runs of files handed to a reader: long enough that handing over costs
+// little, short enough that every reader gets several.
+constexpr std::size_t kLongestRun = 64;
+constexpr std::size_t kRunsPerReader = 4;
+
+}  // namespace
+
+ScanMode ScanModeFor(const SearchCriteria& criteria) {
+    if (!criteria.allSchools) return ScanMode::TestSchools;
+    const bool anyField =
+        std::any_of(criteria.fieldConditions.begin(), criteria.fieldConditions.end(),
+                    [](const std::string& c) { return !c.empty(); });
+    if (criteria.onlyReversible || !criteria.globalString.empty() || anyField)
+        return ScanMode::SkipSchools;
+    return ScanMode::ListAll;
+}
+
+std::vector<std::string> ListLevelFiles(const std::string& directory) {
+    std::vector<std::string> names;
+    for (DirEntry& entry : ScanFolder(directory, kSpellExtension))
+        if (!entry.isDirectory && !entry.isFolderLink) names.push_back(std::move(entry.name));
+    return names;
+}
+
+CSpellSearch::CSpellSearch(const SearchCriteria& criteria, const std::vector<std::string>& casters,
+                           CasterSchoolTable& table, IProfile& profile, IPrompter& prompter,
+                           ISearchSink& sink, int readers)
+    : m_criteria(criteria),
+      m_casters(casters),
+      m_table(table),
+      m_profile(profile),
+      m_prompter(prompter),
+      m_sink(sink),
+      m_readers(readers) {}
+
+CSpellSearch::~CSpellSearch() = default;
+
+const CSpellSearch::Plan& CSpellSearch::GetPlan() {
+    if (m_plan) return *m_plan;
+    m_plan = std::make_unique<Plan>();
+    Plan& plan = *m_plan;
+    plan.mode = ScanModeFor(m_criteria);
+    plan.globalString = m_criteria.globalString;
+    plan.onlyReversible = m_criteria.onlyReversible;
+    for (std::size_t i = 0; i < m_criteria.fieldConditions.size(); ++i) {
+        const std::string& condition = m_criteria.fieldConditions[i];
+        if (condition.empty()) {
+            plan.fields.emplace_back();
+        } else {
+            plan.fields.emplace_back(FieldCondition(condition));
+            plan.fieldsToRead = static_cast<int>(i) + 1;
+        }
+    }
+
+    // The school row's lookups, once per search rather than once per file:
+    // the table does not change while the search runs.
+    const int row = EffectiveRow(m_criteria.caster, m_casters, m_profile);
+    for (const std::string& school : m_criteria.schools) {
+        Plan::School entry;
+        const int d = m_table.SelectGroup(row, 0) ? m_table.IndexInCurrent(school) : -1;
+        if (d < 0) {
+            entry.missing = true;
+        } else {
+            for (int g = 0; g < m_table.GroupCount(); ++g) {
+                // A group too short to have a name at d has nothing to test.
+                const CasterSchoolTable::Group* group = m_table.GroupAt(row, g);
+                if (!group || static_cast<std::size_t>(d) >= group->size()) continue;
+                m_table.SelectGroup(row, g);
+                std::string name = m_table.CurrentString(d);
+                const std::size_t slash = name.find('/');
+                if (slash != std::string::npos && slash > 0) name.erase(slash);
+                entry.names.emplace_back(std::move(name));
+            }
+        }
+        plan.schools.push_back(std::move(entry));
+    }
+    return plan;
+}
+
+bool CSpellSearch::Run() {
+    if (m_criteria.caster.empty() || m_criteria.schools.empty() || m_criteria.levels.empty())
+        return false;
+    const ScanMode mode = GetPlan().mode;
+    std::vector<std::string> directories;
+    directories.reserve(m_criteria.levels.size());
+    for (const std::string& level : m_criteria.levels)
+        directories.push_back(JoinPath(m_criteria.caster, level));
+    if (mode == ScanMode::ListAll || ReaderCount(m_readers) == 0) {
+        for (const std::string& directory : directories) ScanLevel(directory, mode);
+    } else {
+        ScanAhead(directories);
+    }
+    return true;
+}
+
+void CSpellSearch::ScanLevel(const std::string& directory, ScanMode mode) {
+    const std::string dir = ResolveCaseTolerant(directory);
+    FileLines file;
+    std::string path;
+    for (const std::string& name : ListLevelFiles(dir)) {
+        if (mode == ScanMode::ListAll) {
+            m_sink.AddFound(std::string(FileTitle(name)));
+            continue;
+        }
+        path = JoinPath(dir, name);
+        // A file that cannot be opened is passed over without a word.
+        if (!file.Open(path)) continue;
+        const bool matches = SpellMatches(file, mode);
+        file.Close();
+        if (matches) m_sink.AddFound(std::string(FileTitle(name)));
+    }
+}
+
+void CSpellSearch::ScanAhead(const std::vector<std::string>& directories) {
+    // Names only, for the whole walk: the files' text is read as it is needed.
+    std::vector<std::string> paths;
+    std::vector<std::string_view> titles;
+    std::vector<std::vector<std::string>> listings;
+    listings.reserve(directories.size());
+    for (const std::string& directory : directories) {
+        const std::string dir = ResolveCaseTolerant(directory);
+        listings.push_back(ListLevelFiles(dir));
+        for (const std::string& name : listings.back()) {
+            paths.push_back(JoinPath(dir, name));
+            titles.push_back(FileTitle(name));
+        }
+    }
+    if (paths.empty()) return;
+
+    const Plan& plan = GetPlan();
+    const unsigned threads =
+        static_cast<unsigned>(std::min<std::size_t>(ReaderCount(m_readers), paths.size()));
+    const std::size_t runLength =
+        std::clamp<std::size_t>(paths.size() / (threads * kRunsPerReader), 1, kLongestRun);
+    ReadAhead ahead(plan, paths, threads, runLength, threads * kRunsPerReader);
+    for (std::size_t run = 0; run < ahead.RunCount(); ++run) {
+        const std::vector<FileRead> reads = ahead.Take(run);
+        for (std::size_t j = 0; j < reads.size(); ++j) {
+            const FileRead& read = reads[j];
+            if (!read.opened) continue;
+            if (read.school == SchoolVerdict::Missing) m_prompter.MessageBox(kMissingSchoolBox);
+            if (read.school == SchoolVerdict::Passes && read.bodyMatches)
+                m_sink.AddFound(std::string(titles[ahead.RunStart(run) + j]));
+        }
+    }
+}
+
+bool CSpellSearch::SpellMatches(ILineSource& file, ScanMode mode) {
+    std::string line;
+    file.ReadLine(line);
+    file.ReadLine(line);
+    if (mode == ScanMode::TestSchools && !SchoolPasses(line)) return false;
+    return BodyMatches(GetPlan(), file);
+}
+
+bool CSpellSearch::SchoolPasses(std::string_view schoolLine) {
+    const SchoolVerdict verdict = TestSchool(GetPlan(), schoolLine);
+    if (verdict == SchoolVerdict::Missing) m_prompter.MessageBox(kMissingSchoolBox);
+    return verdict == SchoolVerdict::Passes;
+}
+
+bool RunSearch(const SearchCriteria& criteria, const std::vector<std::string>& casters,
+               CasterSchoolTable& table, IProfile& profile, IPrompter& prompter, ISearchSink& sink,
+               int readers) {
+    return CSpellSearch(criteria, casters, table, profile, prompter, sink, readers).Run();
+}

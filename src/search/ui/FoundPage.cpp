@@ -1,0 +1,18 @@
+#include "search/ui/FoundPage.h"
+
+#include "dialogs/Dialog143.h"
+#include "platform/DataExchange.h"
+
+CFoundPage::CFoundPage() : CPropertyPage(Dialog143()) {}
+
+void CFoundPage::DoDataExchange(CDataExchange* pDX) {
+    // The entries first, so that the selection is looked for among them.
+    DDX_LBStrings(pDX, IDC_FOUND_LIST, m_names);
+    DDX_LBString(pDX, IDC_FOUND_LIST, m_strSelected);
+}
+
+void CFoundPage::AddFound(const std::string& title) {
+    List(IDC_FOUND_LIST).AddString(title);
+    ++m_nFound;
+    SetWindowText(GetDlgItem(IDC_FOUND_FRAME), std::to_string(m_nFound) + " Spell found.");
+}
