@@ -118,8 +118,7 @@ class Cursor {
     // lengths span at most 8 * 255 bytes, so with more than 2048 bytes of
     // file left none can run past its end; a block holding a longer length
     // form is taken again a name at a time.
-    bool ScanStrings(std::uint32_t count, std::vector<CStringArray::Start>& starts,
-                     bool& shortest) {
+    bool ScanStrings(std::uint32_t count, CStringArray::Starts& starts, bool& shortest) {
         if (Failed()) return false;
         const auto* const base = reinterpret_cast<const unsigned char*>(m_bytes.data());
         const unsigned char* p = base + m_pos;
@@ -141,15 +140,17 @@ class Cursor {
                     // block, one length byte each, so each step is one load
                     // at a fixed offset and one add.
                     const unsigned char* r = p;
-                    bool plain = true;
+                    // A length byte of 0xFF, and only that, sets bit 8 of
+                    // the byte plus one.
+                    unsigned marks = 0;
 #pragma GCC unroll 8
                     for (std::size_t k = 0; k < kBlock; ++k) {
                         out[i + k] = static_cast<CStringArray::Start>(r + k - first);
                         const unsigned char n = r[k];
-                        plain &= n != kLongString;
+                        marks |= n + 1u;
                         r += n;
                     }
-                    if (plain) {
+                    if ((marks & 0x100) == 0) {
                         p = r + kBlock;
                         i += kBlock;
                         continue;
@@ -245,7 +246,7 @@ void ReadTag(Cursor& in, bool first) {
 // that form.
 void ReadNames(Cursor& in, const std::shared_ptr<const char[]>& buffer, std::uint32_t count,
                CStringArray& names) {
-    std::vector<CStringArray::Start> starts;
+    CStringArray::Starts starts;
     bool shortest = true;
     const std::size_t from = in.Pos();
     if (!in.ScanStrings(count, starts, shortest)) return;

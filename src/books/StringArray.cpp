@@ -104,7 +104,7 @@ void CStringArray::clear() {
     m_starts.clear();
 }
 
-void CStringArray::AssignEncoded(std::string_view bytes, std::vector<Start> starts) {
+void CStringArray::AssignEncoded(std::string_view bytes, Starts starts) {
     m_shared.reset();
     m_sharedBytes = {};
     m_bytes.assign(bytes);
@@ -112,7 +112,7 @@ void CStringArray::AssignEncoded(std::string_view bytes, std::vector<Start> star
 }
 
 void CStringArray::ShareEncoded(std::shared_ptr<const char[]> buffer, std::string_view bytes,
-                                std::vector<Start> starts) {
+                                Starts starts) {
     if (!buffer) {
         AssignEncoded(bytes, std::move(starts));
         return;

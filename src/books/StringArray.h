@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // A list of byte strings held in one buffer in the form a book file stores
@@ -48,6 +50,17 @@ class CStringArray {
     // Where an entry's stored form starts in the buffer; its length is read
     // from there. A book file is far below 4 GB, and so is any group of it.
     using Start = std::uint32_t;
+    // Grown without zero-filling first, as a reader writes every start.
+    struct StartAllocator : std::allocator<Start> {
+        template <class U>
+        struct rebind {
+            using other =
+                std::conditional_t<std::is_same_v<U, Start>, StartAllocator, std::allocator<U>>;
+        };
+        void construct(Start* p) { ::new (static_cast<void*>(p)) Start; }
+        void construct(Start* p, Start v) { ::new (static_cast<void*>(p)) Start(v); }
+    };
+    using Starts = std::vector<Start, StartAllocator>;
 
     CStringArray() = default;
     CStringArray(std::initializer_list<std::string_view> names);
@@ -70,11 +83,10 @@ class CStringArray {
     std::string_view Encoded() const { return m_shared ? m_sharedBytes : m_bytes; }
     // Takes strings already in that form, with where each starts, copying
     // their bytes.
-    void AssignEncoded(std::string_view bytes, std::vector<Start> starts);
+    void AssignEncoded(std::string_view bytes, Starts starts);
     // The same without a copy: `bytes` lies in `buffer`, which the array
     // keeps alive and never writes to.
-    void ShareEncoded(std::shared_ptr<const char[]> buffer, std::string_view bytes,
-                      std::vector<Start> starts);
+    void ShareEncoded(std::shared_ptr<const char[]> buffer, std::string_view bytes, Starts starts);
 
     // The bytes that store a string of `length` bytes ahead of it.
     static std::size_t PrefixSize(std::size_t length) {
@@ -98,5 +110,5 @@ class CStringArray {
     // Otherwise the buffer they are shared in, and where in it they lie.
     std::shared_ptr<const char[]> m_shared;
     std::string_view m_sharedBytes;
-    std::vector<Start> m_starts;
+    Starts m_starts;
 };
