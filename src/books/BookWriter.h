@@ -41,6 +41,3 @@ class CBookWriter {
     std::string m_strText;
     int m_nFormat = kRtf;
 };
-
-// Whether `s` is well-formed UTF-8.
-bool IsValidUtf8(std::string_view s);

@@ -14,6 +14,95 @@ int ClampToInt(std::int64_t v) {
 
 int Die(IRandomSource& random, int sides) { return random.Next() % sides; }
 
+void StopBox(IPrompter& prompter, std::string text) {
+    prompter.MessageBox({std::move(text), kResolutionCaption, BoxIcon::Stop, BoxButtons::Ok},
+                        BoxOwner::None);
+}
+
+// The dice of the chosen weapon against the target's size (the second
+// column from size H on); empty, after a box naming the fault, when the row
+// does not exist or its damage text cannot be rolled.
+std::optional<DamageDice> WeaponDice(const CriticalInput& input, CWeaponTable& weapons,
+                                     IPrompter& prompter) {
+    const int row = input.m_nWeapon;
+    if (!weapons.HasRow(row)) {
+        StopBox(prompter,
+                "Arma non valida: la riga " + std::to_string(row) + " non esiste in Weapon.cfg");
+        return std::nullopt;
+    }
+    const int column = input.m_nTargetSize > 3 ? 1 : 0;
+    const std::string& damageText = weapons.DamageText(row, column);
+    const DamageDice dice = CWeaponTable::ParseDamageDice(damageText);
+    if (!CWeaponTable::IsUsable(dice)) {
+        StopBox(prompter,
+                "Danno non valido per l'arma " + weapons.Name(row) + ": \"" + damageText + "\"");
+        return std::nullopt;
+    }
+    return dice;
+}
+
+// The damage before any multiplier, never below 0: one draw per die, or one
+// draw for a constant damage so that the later draws keep their order.
+std::int64_t RollDamage(const DamageDice& dice, IRandomSource& random) {
+    std::int64_t base = 0;
+    if (dice.constant) {
+        random.Next();
+        base = dice.modifier;
+    } else {
+        for (int i = 0; i < dice.count; ++i) base += Die(random, dice.sides) + 1;
+        base += dice.modifier;
+    }
+    return std::max<std::int64_t>(base, 0);
+}
+
+// The hit-point loss shown: the damage times the multiplier, plus the bonus.
+std::string DamageText(std::int64_t base, int multiplier, const CriticalInput& input) {
+    return std::to_string(ClampToInt(base * multiplier + input.m_nBonusDamage));
+}
+
+// The row of the location table the blow lands on: drawn for General (0..9),
+// Low (0..5) and High Attacks (4..9); a called shot names it.
+int RollLocationRow(int location, IRandomSource& random) {
+    switch (location) {
+        case 0:
+            return Die(random, 10);
+        case 1:
+            return Die(random, 6);
+        case 2:
+            return Die(random, 6) + 4;
+        default:  // a called shot, or -1 (nothing chosen) giving row -4
+            return ClampToInt(std::int64_t{location} - 3);
+    }
+}
+
+struct Severity {
+    int level;       // 0..11, the column of the critical table
+    int multiplier;  // 2, or 3 when the dice went past 11
+};
+
+// Two dice, the first drawn first: `sides` of each, added with 2.
+int TwoDice(IRandomSource& random, int sides) {
+    const int first = Die(random, sides);
+    return first + Die(random, sides) + 2;
+}
+
+// The severity by how much bigger the target is than the weapon: target
+// sizes run T..G from 0, weapon sizes S..L from 0, so M against M is 1.
+Severity RollSeverity(int targetSize, int weaponSize, IRandomSource& random) {
+    const std::int64_t d = std::int64_t{targetSize} - weaponSize;
+    int level = 0;
+    if (d == 1)
+        level = TwoDice(random, 4);
+    else if (d == 0)
+        level = TwoDice(random, 6);
+    else if (d >= 2)
+        level = Die(random, 6) + 1;
+    else
+        level = TwoDice(random, 8);
+    if (level > 11) return {11, 3};
+    return {level, 2};
+}
+
 }  // namespace
 
 std::vector<std::string> LocationItemsForTarget(int targetType) {
@@ -29,96 +118,32 @@ std::vector<std::string> LocationItemsForTarget(int targetType) {
 std::optional<CriticalResult> ResolveCritical(const CriticalInput& input, int roll,
                                               CWeaponTable& weapons, CCriticalTable& criticals,
                                               IRandomSource& random, IPrompter& prompter) {
-    const int row = input.m_nWeapon;
-    if (!weapons.HasRow(row)) {
-        prompter.MessageBox(
-            {"Arma non valida: la riga " + std::to_string(row) + " non esiste in Weapon.cfg",
-             kResolutionCaption, BoxIcon::Stop, BoxButtons::Ok},
-            BoxOwner::None);
-        return std::nullopt;
-    }
-
-    const std::int64_t need =
-        std::int64_t{input.m_nThac0} - input.m_nArmorClass - input.m_nBonusHit + 5;
-    int multiplier = 1;
-    const int column = input.m_nTargetSize > 3 ? 1 : 0;
-
-    const std::string& damageText = weapons.DamageText(row, column);
-    const DamageDice dice = CWeaponTable::ParseDamageDice(damageText);
-    if (!CWeaponTable::IsUsable(dice)) {
-        prompter.MessageBox(
-            {"Danno non valido per l'arma " + weapons.Name(row) + ": \"" + damageText + "\"",
-             kResolutionCaption, BoxIcon::Stop, BoxButtons::Ok},
-            BoxOwner::None);
-        return std::nullopt;
-    }
-
-    std::int64_t base = 0;
-    if (dice.constant) {
-        random.Next();  // drawn all the same, so the draws keep their order
-        base = dice.modifier;
-    } else {
-        for (int i = 0; i < dice.count; ++i) base += Die(random, dice.sides) + 1;
-        base += dice.modifier;
-    }
-    base = std::max<std::int64_t>(base, 0);
+    const std::optional<DamageDice> dice = WeaponDice(input, weapons, prompter);
+    if (!dice) return std::nullopt;
+    const std::int64_t base = RollDamage(*dice, random);
 
     CriticalResult result;
-    auto finish = [&]() {
-        result.m_strDamage = std::to_string(ClampToInt(base * multiplier + input.m_nBonusDamage));
-        return result;
-    };
-
+    const std::int64_t need =
+        std::int64_t{input.m_nThac0} - input.m_nArmorClass - input.m_nBonusHit + 5;
     if (roll < need) {
+        result.m_strDamage = DamageText(base, 1, input);
         result.m_strLocation = " --";
-        return finish();
+        return result;
     }
-    multiplier = 2;
-
     const int save = Die(random, 20) + 1;
-    if (save >= input.m_nSaveVsDeath) return finish();
+    if (save >= input.m_nSaveVsDeath) {
+        result.m_strDamage = DamageText(base, 2, input);
+        return result;
+    }
 
+    const int row = input.m_nWeapon;
+    const int locationRow = RollLocationRow(input.m_nLocation, random);
+    const Severity severity = RollSeverity(input.m_nTargetSize, weapons.GetSizeCode(row), random);
     const int table = CCriticalTable::GetTableIndex(weapons.GetTypeCode(row), input.m_nTargetType);
-
-    int locationRow = 0;
-    switch (input.m_nLocation) {
-        case 0:
-            locationRow = Die(random, 10);
-            break;
-        case 1:
-            locationRow = Die(random, 6);
-            break;
-        case 2:
-            locationRow = Die(random, 6) + 4;
-            break;
-        default:  // a called shot, or -1 (nothing chosen) giving row -4
-            locationRow = ClampToInt(std::int64_t{input.m_nLocation} - 3);
-            break;
-    }
-    const int group = CCriticalTable::GetLocationGroup(locationRow);
-
-    // Target sizes run T..G from 0, weapon sizes S..L from 0: M against M is 1.
-    const std::int64_t d = std::int64_t{input.m_nTargetSize} - weapons.GetSizeCode(row);
-    int severity = 0;
-    if (d == 1) {
-        severity = Die(random, 4);
-        severity += Die(random, 4) + 2;
-    } else if (d == 0) {
-        severity = Die(random, 6);
-        severity += Die(random, 6) + 2;
-    } else if (d >= 2) {
-        severity = Die(random, 6) + 1;
-    } else {
-        severity = Die(random, 8);
-        severity += Die(random, 8) + 2;
-    }
-    if (severity > 11) {
-        severity = 11;
-        multiplier = 3;
-    }
-
+    result.m_strDamage = DamageText(base, severity.multiplier, input);
     result.m_strLocation = std::string(
         LocationText(CCriticalTable::GetLocationStringId(input.m_nTargetType, locationRow)));
-    result.m_strDescription = criticals.GetDescription(table, group, severity);
-    return finish();
+    result.m_strDescription = criticals.GetDescription(
+        table, CCriticalTable::GetLocationGroup(locationRow), severity.level);
+    return result;
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-// The user's profile: integer entries below a section, as the original
-// registry profile kept them.
+// The user's profile: integer entries below a section (the Options section
+// keeps each caster's "school as Wizard school" choice).
 class IProfile {
   public:
     virtual ~IProfile() = default;
@@ -22,7 +22,6 @@ class MemoryProfile : public IProfile {
     int GetProfileInt(const std::string& section, const std::string& entry,
                       int defaultValue) override;
     bool WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
-    void Clear() { m_values.clear(); }
 
   private:
     std::map<std::pair<std::string, std::string>, int> m_values;

@@ -12,7 +12,8 @@ enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 // for no owner or for the main window.
 enum class BoxOwner { None, MainWindow };
 
-// The buttons' results, numbered as the original message boxes numbered them.
+// The buttons' results. OK and Cancel share their numbers with the dialogs'
+// OK and Cancel buttons, so a box's answer and a dialog's result compare alike.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;

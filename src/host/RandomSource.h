@@ -4,13 +4,12 @@
 
 // The one source of randomness of dice, critical hits and pictures: values
 // 0..32767, one call per draw, like the C runtime's rand().
-inline constexpr int kRandMax = 32767;
 
 class IRandomSource {
   public:
     virtual ~IRandomSource() = default;
     virtual void Seed(std::uint32_t seed) = 0;
-    virtual int Next() = 0;  // 0..kRandMax
+    virtual int Next() = 0;  // 0..32767
 };
 
 // The classic runtime generator (a linear congruential generator that keeps

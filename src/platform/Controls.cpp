@@ -176,10 +176,6 @@ std::string CListBox::GetText(int index) const {
     return BytesFrom(item->data(kBytesRole), item->text());
 }
 
-int CListBox::GetSelCount() const {
-    return m_list ? static_cast<int>(m_list->selectedItems().size()) : 0;
-}
-
 std::vector<int> CListBox::GetSelItems() const {
     std::vector<int> out;
     if (!m_list) return out;
@@ -231,5 +227,3 @@ void SetWindowText(QWidget* w, const std::string& text) {
 void EnableWindow(QWidget* w, bool enable) {
     if (w) w->setEnabled(enable);
 }
-
-bool IsWindowEnabled(const QWidget* w) { return w && w->isEnabled(); }

@@ -58,7 +58,6 @@ class CListBox {
     int GetCurSel() const;  // LB_ERR when none
     int SetCurSel(int index);
     std::string GetText(int index) const;
-    int GetSelCount() const;
     std::vector<int> GetSelItems() const;
     void SetSel(int index, bool select);
 
@@ -70,7 +69,6 @@ class CListBox {
 std::string GetWindowText(const QWidget* w);
 void SetWindowText(QWidget* w, const std::string& text);
 void EnableWindow(QWidget* w, bool enable);
-bool IsWindowEnabled(const QWidget* w);
 
 // Byte-exact order of a sorting control.
 int CompareForSortedControl(const std::string& a, const std::string& b);

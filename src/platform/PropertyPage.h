@@ -36,7 +36,6 @@ class CPropertyPage {
     // while any of its pages is marked.
     void SetModified(bool changed = true);
     bool IsModified() const { return m_bModified; }
-    CPropertySheet* Sheet() const { return m_pSheet; }
 
     // The page becomes the sheet's active page: its data is loaded again,
     // except on the first activation after its window was built (its

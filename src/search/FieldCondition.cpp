@@ -4,7 +4,8 @@
 
 namespace {
 
-// White space as the text functions of the original platform knew it.
+// White space: the space and TAB to CR, whatever the locale (bytes above 127
+// never count, so accented letters are never trimmed).
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string_view TrimLeft(std::string_view s) {

@@ -41,7 +41,6 @@ class FieldCondition {
 
     bool Matches(std::string_view line) const;
     QueryKind Kind() const { return m_kind; }
-    const std::vector<std::string>& Terms() const { return m_terms; }
 
   private:
     QueryKind m_kind;

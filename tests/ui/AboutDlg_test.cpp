@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "core/TempTree.h"
+#include "dialogs/Dialog114.h"
 #include "ui/UiTest.h"
 
 namespace {
@@ -89,7 +90,7 @@ qint64 PressPlay(CAboutDlg& about) {
     OnNextModal([&](QWidget*) {
         QElapsedTimer clock;
         clock.start();
-        about.findChild<QPushButton*>(QStringLiteral("1022"))->click();
+        about.findChild<QPushButton*>(QString::number(IDC_PLAY_ANIMATION))->click();
         took = clock.elapsed();
         // The wait has ended: the About box takes input again.
         if (about.isEnabled()) about.accept();
@@ -104,12 +105,7 @@ class AboutDlgTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() { m_services = std::make_unique<UiServices>(); }
-    void cleanup() {
-        VERIFY_BOXES(*m_services);
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
-        m_services.reset();
-    }
+    void cleanup() { UI_TEST_CLEANUP(m_services); }
 
     // The sample's own video plays to its end, in a window of its own size,
     // with no box, the About box disabled meanwhile and enabled after.

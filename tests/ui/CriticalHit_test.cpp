@@ -8,6 +8,9 @@
 #include "app/MainFrame.h"
 #include "core/CriticalFixtures.h"
 #include "core/TempTree.h"
+#include "dialogs/Dialog111.h"
+#include "dialogs/Dialog115.h"
+#include "dialogs/Dialog118.h"
 #include "dice/CriticalResolution.h"
 #include "dice/ui/CriticalInputDlg.h"
 #include "dice/ui/DamageDlg.h"
@@ -66,9 +69,10 @@ void ExpectResult(Shown& shown, ScriptedRandom* random = nullptr, CDiceRollerDlg
             shown.description = dmg->m_strDescription;
             if (random) shown.drawsLeft = random->remaining();
             if (roller)
-                shown.lineMeanwhile = QString::fromStdString(roller->List(1017).GetText(line));
+                shown.lineMeanwhile =
+                    QString::fromStdString(roller->List(IDC_RESULTS).GetText(line));
         }
-        Click(w, 1);
+        Click(w, IDOK);
     });
 }
 
@@ -109,12 +113,9 @@ class CriticalHitTest : public QObject {
         QVERIFY(m_dlg);
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         SetMainWnd(nullptr);
         delete m_frame;
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
-        m_services.reset();
+        UI_TEST_CLEANUP(m_services);
     }
 
     void markedLineResolvesAndTurnsToLowerC() {
@@ -132,24 +133,25 @@ class CriticalHitTest : public QObject {
             int weaponRow = -2;
         } start;
         Shown shown;
-        m_dlg->List(1017).widget()->setCurrentRow(1);
+        m_dlg->List(IDC_RESULTS).widget()->setCurrentRow(1);
         OnNextModal([&](QWidget* w) {
             auto* in = qobject_cast<CCriticalInputDlg*>(w);
             start.caption = w->windowTitle();
             for (const CriticalEditField& f : kCriticalEditFields) start.edits << Text(w, f.id);
-            start.sizes = Items(Combo(w, 1041));
-            start.weapons = Items(Combo(w, 1038));
-            start.targets = Items(Combo(w, 1042));
-            start.locations = Items(Combo(w, 1040));
-            for (int i = 0; i < Combo(w, 1038)->count(); ++i)
-                start.rows << CComboBox(Combo(w, 1038)).GetItemData(i);
-            for (int id : {1041, 1038, 1040, 1042}) start.current << Combo(w, id)->currentIndex();
+            start.sizes = Items(Combo(w, IDC_TARGET_SIZE));
+            start.weapons = Items(Combo(w, IDC_WEAPON));
+            start.targets = Items(Combo(w, IDC_TARGET_TYPE));
+            start.locations = Items(Combo(w, IDC_LOCATION));
+            for (int i = 0; i < Combo(w, IDC_WEAPON)->count(); ++i)
+                start.rows << CComboBox(Combo(w, IDC_WEAPON)).GetItemData(i);
+            for (int id : {IDC_TARGET_SIZE, IDC_WEAPON, IDC_LOCATION, IDC_TARGET_TYPE})
+                start.current << Combo(w, id)->currentIndex();
             if (in) start.weaponRow = in->m_nWeapon;
-            Type(w, 1026, "2");
+            Type(w, IDC_THAC0, "2");
             ExpectResult(shown, &random, m_dlg, 1);
-            Click(w, 1);
+            Click(w, IDOK);
         });
-        Click(m_dlg, 1020);
+        Click(m_dlg, IDC_CRITICAL_HIT);
 
         QCOMPARE(start.caption, QStringLiteral("Insert to Calculate!"));
         QCOMPARE(start.edits, QStringList({"20", "4", "0", "0", "16"}));
@@ -168,17 +170,17 @@ class CriticalHitTest : public QObject {
         QCOMPARE(shown.drawsLeft, std::size_t{0});
         QCOMPARE(shown.lineMeanwhile, QStringLiteral("2\t\t    20\t    C"));
 
-        CListBox list = m_dlg->List(1017);
+        CListBox list = m_dlg->List(IDC_RESULTS);
         QCOMPARE(list.GetCount(), 2);
         QCOMPARE(list.GetText(0), std::string("1\t\t    17"));
         QCOMPARE(list.GetText(1), std::string("2\t\t    20\t    c"));
         QCOMPARE(list.GetCurSel(), LB_ERR);
         QCOMPARE(m_dlg->m_nCurSel, 1);
-        QVERIFY(Ctl(m_dlg, 1020)->isEnabled());
+        QVERIFY(Ctl(m_dlg, IDC_CRITICAL_HIT)->isEnabled());
 
         // The resolved line starts nothing, by the button or a double click.
         list.widget()->setCurrentRow(1);
-        QVERIFY(!Ctl(m_dlg, 1020)->isEnabled());
+        QVERIFY(!Ctl(m_dlg, IDC_CRITICAL_HIT)->isEnabled());
         ModalGuard guard;
         m_dlg->OnCriticalHit();
         QListWidget* w = list.widget();
@@ -192,16 +194,16 @@ class CriticalHitTest : public QObject {
         TempTree tree(kBothFiles);
         ScriptedRandom& random = m_services->ScriptRandom({19});
         Roll(1);
-        m_dlg->List(1017).widget()->setCurrentRow(0);
-        OnNextModal([](QWidget* w) { Click(w, 2); });
-        Click(m_dlg, 1020);
-        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+        m_dlg->List(IDC_RESULTS).widget()->setCurrentRow(0);
+        OnNextModal([](QWidget* w) { Click(w, IDCANCEL); });
+        Click(m_dlg, IDC_CRITICAL_HIT);
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetText(0), std::string("1\t\t    20\t    C"));
         QCOMPARE(random.draws(), std::size_t{1});
 
         // Escape cancels too.
         OnNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         m_dlg->OnCriticalHit();
-        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetText(0), std::string("1\t\t    20\t    C"));
     }
 
     void noSelectionAsksForTheRoll() {
@@ -216,13 +218,13 @@ class CriticalHitTest : public QObject {
         } start;
         OnNextModal([&](QWidget* w) {
             start.caption = w->windowTitle();
-            start.text = Text(w, 1045);
-            auto* edit = qobject_cast<QLineEdit*>(Ctl(w, 1045));
+            start.text = Text(w, IDC_EXTERN_ROLL);
+            auto* edit = qobject_cast<QLineEdit*>(Ctl(w, IDC_EXTERN_ROLL));
             start.selected = edit->selectedText();
             start.focused = w->focusWidget() == edit;
-            Click(w, 2);
+            Click(w, IDCANCEL);
         });
-        Click(m_dlg, 1020);
+        Click(m_dlg, IDC_CRITICAL_HIT);
         QCOMPARE(start.caption, QString());
         QCOMPARE(start.text, QStringLiteral("18"));
         QCOMPARE(start.selected, QStringLiteral("18"));
@@ -236,27 +238,27 @@ class CriticalHitTest : public QObject {
         Shown shown;
         OnNextModal([&](QWidget* w) {
             for (const char* bad : {"0", "21", ""}) {
-                Type(w, 1045, bad);
-                Click(w, 1);
-                stayedOpen << (w->isVisible() && w->focusWidget() == Ctl(w, 1045));
+                Type(w, IDC_EXTERN_ROLL, bad);
+                Click(w, IDOK);
+                stayedOpen << (w->isVisible() && w->focusWidget() == Ctl(w, IDC_EXTERN_ROLL));
             }
-            Type(w, 1045, "18");
+            Type(w, IDC_EXTERN_ROLL, "18");
             // THAC0 17 against Armor Class 4 needs exactly 18.
             OnNextModal([&](QWidget* in) {
-                Type(in, 1026, "17");
+                Type(in, IDC_THAC0, "17");
                 ExpectResult(shown);
-                Click(in, 1);
+                Click(in, IDOK);
             });
-            Click(w, 1);
+            Click(w, IDOK);
         });
-        Click(m_dlg, 1020);
+        Click(m_dlg, IDC_CRITICAL_HIT);
         QCOMPARE(stayedOpen, QList<bool>({true, true, true}));
         QVERIFY(shown.seen);
         QCOMPARE(shown.location, std::string());  // a critical, but saved
         QCOMPARE(shown.damage, std::string("4"));
         QCOMPARE(m_dlg->m_nCurSel, -1);
-        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    1"));
-        QCOMPARE(m_dlg->List(1017).GetText(1), std::string("2\t\t    2"));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetText(0), std::string("1\t\t    1"));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetText(1), std::string("2\t\t    2"));
     }
 
     void linesWithoutCapitalCStartNothing_data() {
@@ -269,7 +271,7 @@ class CriticalHitTest : public QObject {
         // No tables at all: opening the input would show their boxes.
         TempTree tree;
         ScriptedRandom& random = m_services->ScriptRandom({});
-        CListBox list = m_dlg->List(1017);
+        CListBox list = m_dlg->List(IDC_RESULTS);
         list.AddString(line.toStdString());
         list.widget()->setCurrentRow(0);
         ModalGuard guard;
@@ -291,33 +293,33 @@ class CriticalHitTest : public QObject {
             const char* message;
         };
         const Bad cases[] = {
-            {1026, "1", "Please enter an integer between 2 and 20."},
-            {1026, "21", "Please enter an integer between 2 and 20."},
-            {1026, "x", "Please enter an integer."},
-            {1028, "-11", "Please enter an integer between -10 and 10."},
-            {1028, "11", "Please enter an integer between -10 and 10."},
-            {1030, "21", "Please enter an integer between 0 and 20."},
-            {1032, "26", "Please enter an integer between 0 and 25."},
-            {1032, "-1", "Please enter an integer between 0 and 25."},
-            {1034, "1", "Please enter an integer between 2 and 20."},
-            {1034, "", "Please enter an integer."},
+            {IDC_THAC0, "1", "Please enter an integer between 2 and 20."},
+            {IDC_THAC0, "21", "Please enter an integer between 2 and 20."},
+            {IDC_THAC0, "x", "Please enter an integer."},
+            {IDC_ARMOR_CLASS, "-11", "Please enter an integer between -10 and 10."},
+            {IDC_ARMOR_CLASS, "11", "Please enter an integer between -10 and 10."},
+            {IDC_BONUS_HIT, "21", "Please enter an integer between 0 and 20."},
+            {IDC_BONUS_DAMAGE, "26", "Please enter an integer between 0 and 25."},
+            {IDC_BONUS_DAMAGE, "-1", "Please enter an integer between 0 and 25."},
+            {IDC_SAVE_VS_DEATH, "1", "Please enter an integer between 2 and 20."},
+            {IDC_SAVE_VS_DEATH, "", "Please enter an integer."},
         };
         for (const Bad& c : cases) m_services->prompter().Expect(c.message, "");
         QList<bool> stayedOpen;
-        m_dlg->List(1017).widget()->setCurrentRow(0);
+        m_dlg->List(IDC_RESULTS).widget()->setCurrentRow(0);
         OnNextModal([&](QWidget* w) {
             for (const Bad& c : cases) {
                 const QString good = Text(w, c.id);
                 Type(w, c.id, c.text);
-                Click(w, 1);
+                Click(w, IDOK);
                 stayedOpen << (w->isVisible() && w->focusWidget() == Ctl(w, c.id));
                 Type(w, c.id, good.toUtf8().constData());
             }
-            Click(w, 2);
+            Click(w, IDCANCEL);
         });
-        Click(m_dlg, 1020);
+        Click(m_dlg, IDC_CRITICAL_HIT);
         QCOMPARE(stayedOpen, QList<bool>(std::size(cases), true));
-        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetText(0), std::string("1\t\t    20\t    C"));
     }
 
     void targetChangeOffersCalledShots() {
@@ -336,21 +338,21 @@ class CriticalHitTest : public QObject {
         bool enabled = false;
         QPointer<CCriticalInputDlg> input;
         Shown shown;
-        m_dlg->List(1017).widget()->setCurrentRow(0);
+        m_dlg->List(IDC_RESULTS).widget()->setCurrentRow(0);
         OnNextModal([&](QWidget* w) {
             input = qobject_cast<CCriticalInputDlg*>(w);
-            before = Items(Combo(w, 1040));
-            Type(w, 1026, "1");
-            Combo(w, 1042)->setCurrentIndex(1);  // Animals, as the user picks it
-            after = Items(Combo(w, 1040));
-            afterSel = Combo(w, 1040)->currentIndex();
-            enabled = Combo(w, 1040)->isEnabled();
-            Type(w, 1026, "2");
-            Combo(w, 1038)->setCurrentIndex(3);  // Zappa, row 0
+            before = Items(Combo(w, IDC_LOCATION));
+            Type(w, IDC_THAC0, "1");
+            Combo(w, IDC_TARGET_TYPE)->setCurrentIndex(1);  // Animals, as the user picks it
+            after = Items(Combo(w, IDC_LOCATION));
+            afterSel = Combo(w, IDC_LOCATION)->currentIndex();
+            enabled = Combo(w, IDC_LOCATION)->isEnabled();
+            Type(w, IDC_THAC0, "2");
+            Combo(w, IDC_WEAPON)->setCurrentIndex(3);  // Zappa, row 0
             ExpectResult(shown, &random);
-            Click(w, 1);
+            Click(w, IDOK);
         });
-        Click(m_dlg, 1020);
+        Click(m_dlg, IDC_CRITICAL_HIT);
 
         QCOMPARE(before, QStringList({"General", "Low Attacks", "High Attacks"}));
         QCOMPARE(after, ToList(LocationItemsForTarget(1)));
@@ -376,20 +378,20 @@ class CriticalHitTest : public QObject {
         m_services->prompter().Expect(DebugBox(6, 4, 11, "line 433"), "DEBUG Info");
         QList<int> got;
         Shown shown;
-        m_dlg->List(1017).widget()->setCurrentRow(0);
+        m_dlg->List(IDC_RESULTS).widget()->setCurrentRow(0);
         OnNextModal([&](QWidget* w) {
             auto* in = qobject_cast<CCriticalInputDlg*>(w);
-            Type(w, 1026, "12");
-            Type(w, 1028, "-2");
-            Type(w, 1030, "1");
-            Type(w, 1032, "3");
-            Type(w, 1034, "20");
-            Combo(w, 1041)->setCurrentIndex(1);  // S
-            Combo(w, 1038)->setCurrentIndex(1);  // Mazza, row 2
+            Type(w, IDC_THAC0, "12");
+            Type(w, IDC_ARMOR_CLASS, "-2");
+            Type(w, IDC_BONUS_HIT, "1");
+            Type(w, IDC_BONUS_DAMAGE, "3");
+            Type(w, IDC_SAVE_VS_DEATH, "20");
+            Combo(w, IDC_TARGET_SIZE)->setCurrentIndex(1);  // S
+            Combo(w, IDC_WEAPON)->setCurrentIndex(1);       // Mazza, row 2
             // The called shots come with a change of target; back to Humanoids.
-            Combo(w, 1042)->setCurrentIndex(2);
-            Combo(w, 1042)->setCurrentIndex(0);
-            Combo(w, 1040)->setCurrentIndex(12);  // Call Shot - Head
+            Combo(w, IDC_TARGET_TYPE)->setCurrentIndex(2);
+            Combo(w, IDC_TARGET_TYPE)->setCurrentIndex(0);
+            Combo(w, IDC_LOCATION)->setCurrentIndex(12);  // Call Shot - Head
             OnNextModal([&, in](QWidget* r) {
                 if (in)
                     got = {in->m_nThac0,       in->m_nArmorClass,  in->m_nBonusHit,
@@ -399,11 +401,11 @@ class CriticalHitTest : public QObject {
                 shown.damage = qobject_cast<CDamageDlg*>(r)->m_strDamage;
                 shown.location = qobject_cast<CDamageDlg*>(r)->m_strLocation;
                 shown.drawsLeft = random.remaining();
-                Click(r, 1);
+                Click(r, IDOK);
             });
-            Click(w, 1);
+            Click(w, IDOK);
         });
-        Click(m_dlg, 1020);
+        Click(m_dlg, IDC_CRITICAL_HIT);
         QCOMPARE(got, QList<int>({12, -2, 1, 3, 20, 1, 2, 12, 0}));
         QVERIFY(shown.seen);
         QCOMPARE(shown.location, std::string("Head"));
@@ -418,9 +420,9 @@ class CriticalHitTest : public QObject {
         m_services->prompter().Expect("File Weapon.cfg not found!!!!\n Program non complete!",
                                       "ERROR");
         QPointer<CDiceRollerDlg> roller = m_dlg;
-        roller->List(1017).widget()->setCurrentRow(0);
+        roller->List(IDC_RESULTS).widget()->setCurrentRow(0);
         ModalGuard guard;
-        Click(roller, 1020);
+        Click(roller, IDC_CRITICAL_HIT);
         m_dlg = nullptr;
         QCOMPARE(guard.seen(), 0);
         QCOMPARE(m_services->prompter().shown().size(), std::size_t{1});
@@ -439,20 +441,20 @@ class CriticalHitTest : public QObject {
         m_services->prompter().Expect("File <CriticalHit.cfg> not found.\n Assuming no critical.",
                                       "Error");
         Shown shown;
-        m_dlg->List(1017).widget()->setCurrentRow(0);
+        m_dlg->List(IDC_RESULTS).widget()->setCurrentRow(0);
         OnNextModal([&](QWidget* w) {
-            Type(w, 1026, "2");
+            Type(w, IDC_THAC0, "2");
             ExpectResult(shown, &random);
-            Click(w, 1);
+            Click(w, IDOK);
         });
-        Click(m_dlg, 1020);
+        Click(m_dlg, IDC_CRITICAL_HIT);
         QCOMPARE(m_services->prompter().shown()[0].prompt.icon, BoxIcon::Stop);
         QVERIFY(shown.seen);
         QCOMPARE(shown.damage, std::string("8"));
         QCOMPARE(shown.location, std::string("Adbomen"));
         QCOMPARE(shown.description, std::string());
         QCOMPARE(shown.drawsLeft, std::size_t{0});
-        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    c"));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetText(0), std::string("1\t\t    20\t    c"));
     }
 
     void unusableDamageShowsNoResult() {
@@ -461,17 +463,17 @@ class CriticalHitTest : public QObject {
         Roll(1);
         m_services->prompter().Expect("Danno non valido per l'arma Rotta: \"1d\"", "Critical Hit");
         std::unique_ptr<ModalGuard> result;
-        m_dlg->List(1017).widget()->setCurrentRow(0);
+        m_dlg->List(IDC_RESULTS).widget()->setCurrentRow(0);
         OnNextModal([&](QWidget* w) {
-            Combo(w, 1038)->setCurrentIndex(2);  // Rotta
+            Combo(w, IDC_WEAPON)->setCurrentIndex(2);  // Rotta
             result = std::make_unique<ModalGuard>();
-            Click(w, 1);
+            Click(w, IDOK);
         });
-        Click(m_dlg, 1020);
+        Click(m_dlg, IDC_CRITICAL_HIT);
         QVERIFY(result);
         QCOMPARE(result->seen(), 0);
         QCOMPARE(random.draws(), std::size_t{1});
-        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetText(0), std::string("1\t\t    20\t    C"));
     }
 
     // With no weapon in the table no dialog opens: a box says where the file
@@ -497,20 +499,20 @@ class CriticalHitTest : public QObject {
                 "damage against large targets. For example:\nLong "
                 "sword<TAB>M<TAB>S<TAB>1d8<TAB>1d12",
             "Critical Hit");
-        if (lineSelected) m_dlg->List(1017).widget()->setCurrentRow(0);
+        if (lineSelected) m_dlg->List(IDC_RESULTS).widget()->setCurrentRow(0);
         ModalGuard guard;
-        Click(m_dlg, 1020);
+        Click(m_dlg, IDC_CRITICAL_HIT);
         QCOMPARE(guard.seen(), 0);
         QCOMPARE(m_services->prompter().shown().size(), std::size_t{1});
         QCOMPARE(m_services->prompter().shown()[0].ownerName, std::string("111"));
-        QCOMPARE(m_dlg->List(1017).GetText(0), std::string("1\t\t    20\t    C"));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetText(0), std::string("1\t\t    20\t    C"));
         QCOMPARE(random.draws(), std::size_t{1});
         QVERIFY(m_frame->isVisible());
     }
 
   private:
     void Roll(int count) {
-        SetWindowText(m_dlg->GetDlgItem(1024), std::to_string(count));
+        SetWindowText(m_dlg->GetDlgItem(IDC_DICE_COUNT), std::to_string(count));
         m_dlg->OnRoll();
     }
     std::unique_ptr<UiServices> m_services;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "dialogs/Dialog141.h"
 #include "platform/Resources.h"
 #include "ui/UiTest.h"
 
@@ -44,12 +45,7 @@ class DamageDlgTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() { m_services = std::make_unique<UiServices>(); }
-    void cleanup() {
-        VERIFY_BOXES(*m_services);
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
-        m_services.reset();
-    }
+    void cleanup() { UI_TEST_CLEANUP(m_services); }
 
     void fontsOfTheTexts() {
         // 96 dots per inch and an ascent of 13: 17 pixels.
@@ -76,17 +72,18 @@ class DamageDlgTest : public QObject {
 
         struct {
             QList<QRect> places;
-            QStringList gone, kept;
+            QList<int> gone, kept;
             std::size_t draws1 = 0, draws2 = 0, drawsTexts = 0;
             QImage shot1, shot2, saved;
         } seen;
         OnNextModal([&](QWidget* w) {
             seen.places = {dlg.m_rcIcon, dlg.m_rcDamage, dlg.m_rcLocation, dlg.m_rcDescription};
-            for (int id : {1047, 1052, 1053, 1054})
+            for (int id :
+                 {IDC_DAMAGE_PICTURE, IDC_DAMAGE_HP, IDC_DAMAGE_LOCATION, IDC_DAMAGE_DESCRIPTION})
                 if (!w->findChild<QWidget*>(QString::number(id)) && !dlg.GetDlgItem(id))
-                    seen.gone << QString::number(id);
-            for (int id : {1, 1049, 1050, 1051})
-                if (dlg.GetDlgItem(id)) seen.kept << QString::number(id);
+                    seen.gone << id;
+            for (int id : {IDOK, IDC_DAMAGE_FRAME, IDC_DAMAGE_HP_LABEL, IDC_DAMAGE_LOCATION_LABEL})
+                if (dlg.GetDlgItem(id)) seen.kept << id;
             // Each repaint draws a picture of its own.
             ScriptedRandom& first = m_services->ScriptRandom({3});
             seen.shot1 = dlg.grab().toImage();
@@ -102,7 +99,7 @@ class DamageDlgTest : public QObject {
             dlg.m_strLocation.clear();
             dlg.m_strDescription.clear();
             seen.saved = dlg.grab().toImage();
-            dlg.findChild<QPushButton*>(QStringLiteral("1"))->click();
+            dlg.findChild<QPushButton*>(QString::number(IDOK))->click();
         });
         QCOMPARE(dlg.DoModal(), 1);
 
@@ -110,8 +107,10 @@ class DamageDlgTest : public QObject {
             seen.places,
             QList<QRect>({dlg.MapDialogRect(4, 15, 42, 41), dlg.MapDialogRect(89, 13, 50, 10),
                           dlg.MapDialogRect(90, 24, 99, 11), dlg.MapDialogRect(59, 36, 130, 41)}));
-        QCOMPARE(seen.gone, QStringList({"1047", "1052", "1053", "1054"}));
-        QCOMPARE(seen.kept, QStringList({"1", "1049", "1050", "1051"}));
+        QCOMPARE(seen.gone, QList<int>({IDC_DAMAGE_PICTURE, IDC_DAMAGE_HP, IDC_DAMAGE_LOCATION,
+                                        IDC_DAMAGE_DESCRIPTION}));
+        QCOMPARE(seen.kept, QList<int>({IDOK, IDC_DAMAGE_FRAME, IDC_DAMAGE_HP_LABEL,
+                                        IDC_DAMAGE_LOCATION_LABEL}));
 
         const QColor face = dlg.palette().color(QPalette::Button);
         QCOMPARE(seen.draws1, std::size_t{1});
@@ -149,14 +148,14 @@ class DamageDlgTest : public QObject {
         QImage shot;
         QList<int> baselines;
         OnNextModal([&](QWidget*) {
-            for (int id : {1050, 1051}) {
+            for (int id : {IDC_DAMAGE_HP_LABEL, IDC_DAMAGE_LOCATION_LABEL}) {
                 const QWidget* label = dlg.GetDlgItem(id);
                 baselines << label->y() + label->contentsRect().top() +
                                  QFontMetrics(label->font()).ascent();
             }
             m_services->ScriptRandom({0});
             shot = dlg.grab().toImage();
-            dlg.findChild<QPushButton*>(QStringLiteral("1"))->click();
+            dlg.findChild<QPushButton*>(QString::number(IDOK))->click();
         });
         QCOMPARE(dlg.DoModal(), 1);
         QCOMPARE(baselines.size(), 2);

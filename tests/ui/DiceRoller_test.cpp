@@ -18,7 +18,7 @@ QString Text(CDialog* d, int id) {
 }
 bool Enabled(CDialog* d, int id) { return d->GetDlgItem(id)->isEnabled(); }
 void Step(CDialog* d, QAbstractSlider::SliderAction action) {
-    d->findChild<QScrollBar*>(QStringLiteral("1019"))->triggerAction(action);
+    d->findChild<QScrollBar*>(QString::number(IDC_DICE_SPIN))->triggerAction(action);
 }
 
 }  // namespace
@@ -34,29 +34,26 @@ class DiceRollerTest : public QObject {
         QVERIFY(m_dlg);
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         delete m_frame;
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
-        m_services.reset();
+        UI_TEST_CLEANUP(m_services);
     }
 
     void opensWithItsStartState() {
         QCOMPARE(m_dlg->windowTitle(), QStringLiteral("Dice Roller"));
         QVERIFY(m_dlg->isVisible());
-        QCOMPARE(Text(m_dlg, 1024), QStringLiteral("1"));
+        QCOMPARE(Text(m_dlg, IDC_DICE_COUNT), QStringLiteral("1"));
         QCOMPARE(m_dlg->m_nDiceCount, 1);
         QCOMPARE(m_dlg->m_nSides, 20);
-        QVERIFY(m_dlg->findChild<QRadioButton*>(QStringLiteral("1011"))->isChecked());
-        QVERIFY(Enabled(m_dlg, 4));
-        QVERIFY(!Enabled(m_dlg, 3));
-        QVERIFY(Enabled(m_dlg, 1020));
-        QCOMPARE(m_dlg->List(1017).GetCount(), 0);
-        QCOMPARE(Text(m_dlg, 1053), QString());
-        QVERIFY(!Enabled(m_dlg, 1053));
-        QCOMPARE(Text(m_dlg, 1054), QStringLiteral("Totale :"));
+        QVERIFY(m_dlg->findChild<QRadioButton*>(QString::number(IDC_RADIO_D20))->isChecked());
+        QVERIFY(Enabled(m_dlg, IDC_ROLL));
+        QVERIFY(!Enabled(m_dlg, IDC_CLEAR));
+        QVERIFY(Enabled(m_dlg, IDC_CRITICAL_HIT));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetCount(), 0);
+        QCOMPARE(Text(m_dlg, IDC_TOTAL), QString());
+        QVERIFY(!Enabled(m_dlg, IDC_TOTAL));
+        QCOMPARE(Text(m_dlg, IDC_TOTAL_LABEL), QStringLiteral("Totale :"));
         QStringList radios;
-        for (int id = 1009; id <= 1016; ++id)
+        for (int id = IDC_RADIO_D100; id <= IDC_RADIO_D4; ++id)
             radios << m_dlg->findChild<QRadioButton*>(QString::number(id))->text();
         QCOMPARE(radios, QStringList({" 1d100", " 1d30", " 1d20", " 1d12", " 1d10", " 1d8", " 1d6",
                                       " 1d4"}));
@@ -93,17 +90,17 @@ class DiceRollerTest : public QObject {
         QFETCH(int, count);
         QFETCH(QString, afterUp);
         QFETCH(QString, afterDown);
-        auto* edit = m_dlg->findChild<QLineEdit*>(QStringLiteral("1024"));
+        auto* edit = m_dlg->findChild<QLineEdit*>(QString::number(IDC_DICE_COUNT));
         edit->setText(text);
         QCOMPARE(m_dlg->m_nDiceCount, count);
-        QCOMPARE(Enabled(m_dlg, 4), count != 0);
+        QCOMPARE(Enabled(m_dlg, IDC_ROLL), count != 0);
         QCOMPARE(edit->text(), text);  // left as typed
         Step(m_dlg, QAbstractSlider::SliderSingleStepSub);
         QCOMPARE(edit->text(), afterUp);
         edit->setText(text);
         Step(m_dlg, QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(edit->text(), afterDown);
-        QVERIFY(Enabled(m_dlg, 4));
+        QVERIFY(Enabled(m_dlg, IDC_ROLL));
         // A page step changes nothing.
         edit->setText(text);
         Step(m_dlg, QAbstractSlider::SliderPageStepAdd);
@@ -113,94 +110,94 @@ class DiceRollerTest : public QObject {
     void rollFillsLinesAndTotal() {
         // d20: 17, 18, 19, 20 (draw % 20 + 1)
         m_services->ScriptRandom({16, 17, 38, 19});
-        SetWindowText(m_dlg->GetDlgItem(1024), "4");
-        m_dlg->findChild<QPushButton*>(QStringLiteral("4"))->click();
-        CListBox list = m_dlg->List(1017);
+        SetWindowText(m_dlg->GetDlgItem(IDC_DICE_COUNT), "4");
+        m_dlg->findChild<QPushButton*>(QString::number(IDC_ROLL))->click();
+        CListBox list = m_dlg->List(IDC_RESULTS);
         QCOMPARE(list.GetCount(), 4);
         QCOMPARE(list.GetText(0), std::string("1\t\t    17"));
         QCOMPARE(list.GetText(1), std::string("2\t\t    18\t    C"));
         QCOMPARE(list.GetText(2), std::string("3\t\t    19\t    C"));
         QCOMPARE(list.GetText(3), std::string("4\t\t    20\t    C"));
         QCOMPARE(list.GetCurSel(), LB_ERR);
-        QCOMPARE(Text(m_dlg, 1053), QStringLiteral("74"));
-        QVERIFY(Enabled(m_dlg, 3));
+        QCOMPARE(Text(m_dlg, IDC_TOTAL), QStringLiteral("74"));
+        QVERIFY(Enabled(m_dlg, IDC_CLEAR));
 
         // A second roll replaces every line and numbers from 1 again; a d30
         // showing 25 and a d100 showing 99 are never marked.
         m_services->ScriptRandom({24, 98});
-        m_dlg->findChild<QRadioButton*>(QStringLiteral("1010"))->setChecked(true);
-        SetWindowText(m_dlg->GetDlgItem(1024), "1");
+        m_dlg->findChild<QRadioButton*>(QString::number(IDC_RADIO_D30))->setChecked(true);
+        SetWindowText(m_dlg->GetDlgItem(IDC_DICE_COUNT), "1");
         m_dlg->OnRoll();
         QCOMPARE(list.GetCount(), 1);
         QCOMPARE(list.GetText(0), std::string("1\t\t    25"));
         QCOMPARE(m_dlg->m_nSides, 30);
-        m_dlg->findChild<QRadioButton*>(QStringLiteral("1009"))->setChecked(true);
+        m_dlg->findChild<QRadioButton*>(QString::number(IDC_RADIO_D100))->setChecked(true);
         m_dlg->OnRoll();
         QCOMPARE(list.GetText(0), std::string("1\t\t    99"));
     }
 
     void twelveAbcRollsTwelve() {
-        SetWindowText(m_dlg->GetDlgItem(1024), "12abc");
+        SetWindowText(m_dlg->GetDlgItem(IDC_DICE_COUNT), "12abc");
         m_dlg->OnRoll();
-        QCOMPARE(m_dlg->List(1017).GetCount(), 12);
-        QCOMPARE(Text(m_dlg, 1024), QStringLiteral("12abc"));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetCount(), 12);
+        QCOMPARE(Text(m_dlg, IDC_DICE_COUNT), QStringLiteral("12abc"));
     }
 
     void clearKeepsTheTotal() {
         m_services->ScriptRandom({19, 16});  // 20 + 17 = 37
-        SetWindowText(m_dlg->GetDlgItem(1024), "2");
+        SetWindowText(m_dlg->GetDlgItem(IDC_DICE_COUNT), "2");
         m_dlg->OnRoll();
-        QCOMPARE(Text(m_dlg, 1053), QStringLiteral("37"));
-        m_dlg->List(1017).SetCurSel(1);
+        QCOMPARE(Text(m_dlg, IDC_TOTAL), QStringLiteral("37"));
+        m_dlg->List(IDC_RESULTS).SetCurSel(1);
         m_dlg->OnSelChange();
-        QVERIFY(!Enabled(m_dlg, 1020));
-        m_dlg->findChild<QPushButton*>(QStringLiteral("3"))->click();
-        QCOMPARE(Text(m_dlg, 1024), QString());
+        QVERIFY(!Enabled(m_dlg, IDC_CRITICAL_HIT));
+        m_dlg->findChild<QPushButton*>(QString::number(IDC_CLEAR))->click();
+        QCOMPARE(Text(m_dlg, IDC_DICE_COUNT), QString());
         QCOMPARE(m_dlg->m_nDiceCount, 0);
-        QVERIFY(!Enabled(m_dlg, 4));
-        QVERIFY(!Enabled(m_dlg, 3));
-        QVERIFY(Enabled(m_dlg, 1020));
-        QCOMPARE(m_dlg->List(1017).GetCount(), 0);
-        QCOMPARE(Text(m_dlg, 1053), QStringLiteral("37"));
+        QVERIFY(!Enabled(m_dlg, IDC_ROLL));
+        QVERIFY(!Enabled(m_dlg, IDC_CLEAR));
+        QVERIFY(Enabled(m_dlg, IDC_CRITICAL_HIT));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetCount(), 0);
+        QCOMPARE(Text(m_dlg, IDC_TOTAL), QStringLiteral("37"));
         // Roll with no count does nothing at all.
         m_dlg->OnRoll();
-        QCOMPARE(Text(m_dlg, 1053), QStringLiteral("37"));
-        QVERIFY(!Enabled(m_dlg, 3));
+        QCOMPARE(Text(m_dlg, IDC_TOTAL), QStringLiteral("37"));
+        QVERIFY(!Enabled(m_dlg, IDC_CLEAR));
     }
 
     void selectionEnablesCriticalHitOnlyOnMarkedLines() {
         m_services->ScriptRandom({19, 0});
-        SetWindowText(m_dlg->GetDlgItem(1024), "2");
+        SetWindowText(m_dlg->GetDlgItem(IDC_DICE_COUNT), "2");
         m_dlg->OnRoll();
-        CListBox list = m_dlg->List(1017);
+        CListBox list = m_dlg->List(IDC_RESULTS);
         QListWidget* w = list.widget();
         w->setCurrentRow(1);
         QCOMPARE(m_dlg->m_nCurSel, 1);
-        QVERIFY(!Enabled(m_dlg, 1020));
+        QVERIFY(!Enabled(m_dlg, IDC_CRITICAL_HIT));
         w->setCurrentRow(0);
         QCOMPARE(m_dlg->m_nCurSel, 0);
-        QVERIFY(Enabled(m_dlg, 1020));
+        QVERIFY(Enabled(m_dlg, IDC_CRITICAL_HIT));
         // A resolved line (lower-case c) disables it.
         list.DeleteString(0);
         list.InsertString(0, "1\t\t    20\t    c");
         w->setCurrentRow(0);
-        QVERIFY(!Enabled(m_dlg, 1020));
+        QVERIFY(!Enabled(m_dlg, IDC_CRITICAL_HIT));
     }
 
     void fullListStopsAtItsCapacity() {
-        SetWindowText(m_dlg->GetDlgItem(1024), "32770");
+        SetWindowText(m_dlg->GetDlgItem(IDC_DICE_COUNT), "32770");
         m_services->prompter().Expect(
             "Errore: insufficiente spazio per memorizzare la nuova stringa!", "Errore: CListBox.");
         m_dlg->OnRoll();
-        QCOMPARE(m_dlg->List(1017).GetCount(), kListBoxCapacity);
-        QCOMPARE(Text(m_dlg, 1024), QStringLiteral("32767"));
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetCount(), kListBoxCapacity);
+        QCOMPARE(Text(m_dlg, IDC_DICE_COUNT), QStringLiteral("32767"));
         QCOMPARE(m_dlg->m_nDiceCount, 32767);
-        const auto& box = m_services->prompter().shown().back();
+        const auto& box = m_services->LastBox();
         QCOMPARE(box.prompt.icon, BoxIcon::Stop);
         QCOMPARE(box.ownerName, std::string("111"));
-        QVERIFY(Enabled(m_dlg, 3));
+        QVERIFY(Enabled(m_dlg, IDC_CLEAR));
         // The total counts the die whose line failed too: at least 32768.
-        QVERIFY(Text(m_dlg, 1053).toLongLong() >= 32768);
+        QVERIFY(Text(m_dlg, IDC_TOTAL).toLongLong() >= 32768);
     }
 
     void escapeAndExitClose() {
@@ -211,7 +208,7 @@ class DiceRollerTest : public QObject {
         QVERIFY(!dlg);
         m_frame->OnDiceRoller();
         dlg = m_frame->DiceRoller();
-        dlg->findChild<QPushButton*>(QStringLiteral("1066"))->click();
+        dlg->findChild<QPushButton*>(QString::number(IDC_EXIT))->click();
         QVERIFY(!m_frame->DiceRoller());
         m_frame->OnDiceRoller();
         dlg = m_frame->DiceRoller();
@@ -220,10 +217,10 @@ class DiceRollerTest : public QObject {
     }
 
     void enterPressesRoll() {
-        auto* edit = m_dlg->findChild<QLineEdit*>(QStringLiteral("1024"));
+        auto* edit = m_dlg->findChild<QLineEdit*>(QString::number(IDC_DICE_COUNT));
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(m_dlg->List(1017).GetCount(), 1);
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetCount(), 1);
     }
 
     // The group boxes' mnemonics move the focus into what they frame.
@@ -250,12 +247,12 @@ class DiceRollerTest : public QObject {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_dlg->GetDlgItem(IDC_RADIO_D20));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        auto* d12 = m_dlg->findChild<QRadioButton*>(QStringLiteral("1012"));
+        auto* d12 = m_dlg->findChild<QRadioButton*>(QString::number(IDC_RADIO_D12));
         QCOMPARE(QApplication::focusWidget(), d12);
         QVERIFY(d12->isChecked());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-        auto* d30 = m_dlg->findChild<QRadioButton*>(QStringLiteral("1010"));
+        auto* d30 = m_dlg->findChild<QRadioButton*>(QString::number(IDC_RADIO_D30));
         QCOMPARE(QApplication::focusWidget(), d30);
         QVERIFY(d30->isChecked());
         // Out of the group and back in, at the die now checked.

@@ -7,6 +7,8 @@
 #include "app/MainFrame.h"
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
+#include "dialogs/Dialog102.h"
+#include "dialogs/Dialog149.h"
 #include "platform/Resources.h"
 #include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -108,12 +110,10 @@ class GlobalViewTest : public QObject {
         QVERIFY(m_global);
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         delete m_frame;
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
+        const std::string left = FinishUiTest(m_services);
         m_tree.reset();
-        m_services.reset();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void windowAndTree() {
@@ -122,10 +122,10 @@ class GlobalViewTest : public QObject {
         QVERIFY(flags & Qt::WindowTitleHint);
         QVERIFY(!(flags & Qt::WindowCloseButtonHint));
         QVERIFY(!(flags & Qt::WindowSystemMenuHint));
-        QCOMPARE(m_global->findChild<QPushButton*>(QStringLiteral("1107"))->text(),
+        QCOMPARE(m_global->findChild<QPushButton*>(QString::number(IDC_ADD_SPELL))->text(),
                  QStringLiteral("&Add"));
-        QVERIFY(m_global->findChild<QPushButton*>(QStringLiteral("1107"))->isDefault());
-        QCOMPARE(m_global->findChild<QPushButton*>(QStringLiteral("2"))->text(),
+        QVERIFY(m_global->findChild<QPushButton*>(QString::number(IDC_ADD_SPELL))->isDefault());
+        QCOMPARE(m_global->findChild<QPushButton*>(QString::number(IDCANCEL))->text(),
                  QStringLiteral("&Close"));
         // Folders in listing order, files of any extension named before their first dot.
         QCOMPARE(Dump(m_global->Tree()),
@@ -202,7 +202,7 @@ class GlobalViewTest : public QObject {
         QCOMPARE(Str(shown.refs[0].level), QStringLiteral("Global"));
         QCOMPARE(Str(shown.refs[0].spellName), name);
 
-        m_global->findChild<QPushButton*>(QStringLiteral("1107"))->click();
+        m_global->findChild<QPushButton*>(QString::number(IDC_ADD_SPELL))->click();
         QCOMPARE(added.refs.size(), std::size_t{1});
         QCOMPARE(Str(added.refs[0].caster), caster);
         QCOMPARE(added.refs[0].schoolIndex, 0);
@@ -250,7 +250,7 @@ class GlobalViewTest : public QObject {
         QCOMPARE(m_view->windowTitle(), QStringLiteral("Spell View - 2 - Blur"));
         QCOMPARE(m_view->m_strCaster, std::string("Wizard"));
         QCOMPARE(m_view->m_strLevel, std::string("Global"));
-        QCOMPARE(m_view->Combo(1055).GetLBText(m_view->Combo(1055).GetCurSel()),
+        QCOMPARE(m_view->Combo(IDC_CASTER).GetLBText(m_view->Combo(IDC_CASTER).GetCurSel()),
                  std::string("Wizard"));
         // An empty folder is sent as a spell; it is not found, so nothing is shown.
         m_global->Tree()->setCurrentItem(Node(m_global->Tree(), "Wizard/empty"));
@@ -266,14 +266,14 @@ class GlobalViewTest : public QObject {
     void closingGivesTheCasterListBack() {
         QFETCH(bool, escape);
         QPointer<CGlobalViewDlg> global = m_global;
-        QVERIFY(!m_view->GetDlgItem(1055)->isEnabled());
+        QVERIFY(!m_view->GetDlgItem(IDC_CASTER)->isEnabled());
         if (escape)
             QTest::keyClick(m_global->Tree(), Qt::Key_Escape);
         else
-            m_global->findChild<QPushButton*>(QStringLiteral("2"))->click();
+            m_global->findChild<QPushButton*>(QString::number(IDCANCEL))->click();
         QVERIFY(!m_view->GlobalView());
-        QVERIFY(m_view->GetDlgItem(1055)->isEnabled());
-        QVERIFY(!m_view->GetDlgItem(1056)->isEnabled());
+        QVERIFY(m_view->GetDlgItem(IDC_CASTER)->isEnabled());
+        QVERIFY(!m_view->GetDlgItem(IDC_LEVEL)->isEnabled());
         QVERIFY(m_view->isVisible());
         Pump();
         QVERIFY(!global);

@@ -10,11 +10,11 @@
 class HelpWindowTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    void init() { TimeThisTest(); }
     void cleanup() {
         SetMainWnd(nullptr);
-        const bool noneLeft = NoVisibleTopLevels();
-        CloseAllTopLevels();
-        QVERIFY(noneLeft);
+        const std::string left = FinishUiTest();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     // The help window opens beside the main window, and its pages keep a

@@ -19,7 +19,7 @@
 #include "app/MainFrame.h"
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
-#include "core/Watchdog.h"
+#include "dialogs/Dialog102.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
 #include "dice/WeaponTable.h"
@@ -147,25 +147,19 @@ class HostileFilesTest : public QObject {
     }
 
     void init() {
-        const char* tag = QTest::currentDataTag();
-        m_watchdog = std::make_unique<Watchdog>(
-            std::string(QTest::currentTestFunction()) + " " + (tag ? tag : ""),
-            std::chrono::seconds(20));
-        m_services = std::make_unique<UiServices>();
+        m_services = std::make_unique<UiServices>();  // times the test too
         // Each row's peak is measured from its start; the run's is kept.
         std::ofstream("/proc/self/clear_refs") << "5";
         m_rowStartKb = StatusKb("VmRSS");
     }
 
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         delete m_frame;
         m_frame = nullptr;
-        CloseAllTopLevels();
+        const std::string left = FinishUiTest(m_services);
         m_tree.reset();
-        m_services.reset();
-        m_watchdog.reset();
         m_peakKb = std::max(m_peakKb, StatusKb("VmHWM"));
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void eachEndsInItsBoxOrAPlainDisplay_data() {
@@ -254,9 +248,9 @@ class HostileFilesTest : public QObject {
             case Action::School:
                 view->GlobalView()->OnCancel();
                 Pump();
-                Choose(view, 1055, target[0]);
-                Choose(view, 1060, target[1]);
-                QCOMPARE(Entries(view, 1061), names);
+                Choose(view, IDC_CASTER, target[0]);
+                Choose(view, IDC_SCHOOL, target[1]);
+                QCOMPARE(Entries(view, IDC_NAME), names);
                 // A listing reads a few KB of each file, whatever its size.
                 if (!ARVENDO_SANITIZED)
                     QVERIFY2(StatusKb("VmHWM") - m_rowStartKb < 16 * 1024,
@@ -341,19 +335,19 @@ class HostileFilesTest : public QObject {
 
     // The view shows whatever it shows as plain text.
     void VerifyPlainDisplay(CSpellViewDlg* view, Setup setup, Action action) {
-        for (int id = 10000; id <= 10006; ++id) {
+        for (int id = IDC_SPELL_SCHOOL; id <= IDC_SPELL_SAVING_THROW; ++id) {
             auto* label = view->findChild<QLabel*>(QString::number(id));
             QVERIFY(label);
             QCOMPARE(label->textFormat(), Qt::PlainText);
         }
-        auto* edit = view->findChild<QPlainTextEdit*>(QStringLiteral("10007"));
+        auto* edit = view->findChild<QPlainTextEdit*>(QString::number(IDC_SPELL_DESCRIPTION));
         QVERIFY(edit);
         if (setup == Setup::Html) {
-            QCOMPARE(Str(GetWindowText(view->GetDlgItem(10000))),
+            QCOMPARE(Str(GetWindowText(view->GetDlgItem(IDC_SPELL_SCHOOL))),
                      QStringLiteral("School :   ") + QString::fromUtf8(kHtmlImage));
             // The long field is cut in its label; its tooltip shows it whole,
             // as the text it is.
-            auto* range = view->findChild<QLabel*>(QStringLiteral("10001"));
+            auto* range = view->findChild<QLabel*>(QString::number(IDC_SPELL_RANGE));
             QVERIFY(range->text().size() < static_cast<qsizetype>(kHtmlField.size()));
             // (A shown line is cut at 512 characters.)
             QCOMPARE(ShownToolTip(range->toolTip()), Str(kHtmlField).left(512));
@@ -386,7 +380,6 @@ class HostileFilesTest : public QObject {
         QCOMPARE(text, ToQt(prompt.text));
     }
 
-    std::unique_ptr<Watchdog> m_watchdog;
     std::unique_ptr<UiServices> m_services;
     std::unique_ptr<TempTree> m_tree;
     CMainFrame* m_frame = nullptr;

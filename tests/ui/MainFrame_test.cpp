@@ -14,8 +14,11 @@
 #include "app/ToolsApp.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "core/TempTree.h"
+#include "dialogs/Dialog114.h"
+#include "dialogs/Menu103.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/Messages.h"
+#include "platform/Resources.h"
 #include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "ui/UiTest.h"
@@ -24,12 +27,7 @@ class MainFrameTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() { m_services = std::make_unique<UiServices>(); }
-    void cleanup() {
-        VERIFY_BOXES(*m_services);
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
-        m_services.reset();
-    }
+    void cleanup() { UI_TEST_CLEANUP(m_services); }
 
     void windowTitleSizeAndPicture() {
         CMainFrame frame;
@@ -44,21 +42,28 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame.minimumSize(), frame.maximumSize());
         // The background is the picture, drawn from the client area's corner.
         const QImage shot = frame.centralWidget()->grab().toImage();
-        QVERIFY(!shot.isNull());
+        const QImage picture = LoadBitmap(110).toImage();
+        QVERIFY(!picture.isNull());
+        const auto* client = qobject_cast<QFrame*>(frame.centralWidget());
+        QVERIFY(client);
+        const QPoint corner = client->contentsRect().topLeft();
+        for (const QPoint at : {QPoint(0, 0), QPoint(picture.width() / 2, picture.height() / 3),
+                                QPoint(client->contentsRect().width() - 1, 60)})
+            QCOMPARE(shot.pixelColor(corner + at), picture.pixelColor(at));
     }
 
     void menuIdsAndTexts_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("dice") << 40004 << "&Dice Roller..." << true;
-        QTest::newRow("spell") << 40003 << "&Spell..." << true;
-        QTest::newRow("book") << 40010 << "&Book" << true;
-        QTest::newRow("set caster") << 40011 << "&Set caster" << false;
-        QTest::newRow("exit") << 40005 << "&Exit" << true;
-        QTest::newRow("help finder") << 57667 << "&Altre info..." << true;
-        QTest::newRow("tools help") << 40007 << "Tools..." << true;
-        QTest::newRow("about") << 40002 << "A&bout..." << true;
+        QTest::newRow("dice") << ID_TOOLS_DICEROLLER << "&Dice Roller..." << true;
+        QTest::newRow("spell") << ID_TOOLS_SPELL << "&Spell..." << true;
+        QTest::newRow("book") << ID_TOOLS_BOOK << "&Book" << true;
+        QTest::newRow("set caster") << ID_TOOLS_SETCASTER << "&Set caster" << false;
+        QTest::newRow("exit") << ID_TOOLS_EXIT << "&Exit" << true;
+        QTest::newRow("help finder") << ID_HELP_FINDER << "&Altre info..." << true;
+        QTest::newRow("tools help") << ID_OPTIONS_TOOLS << "Tools..." << true;
+        QTest::newRow("about") << ID_APP_ABOUT << "A&bout..." << true;
     }
     void menuIdsAndTexts() {
         QFETCH(int, id);
@@ -108,19 +113,19 @@ class MainFrameTest : public QObject {
             "Per impostare le opzioni dei rispettivi tools\n utilizzare il menu di contesto "
             "(tasto destro del mouse), ove presente.",
             "Help on Option");
-        frame.Action(40007)->trigger();
-        QCOMPARE(m_services->prompter().shown().back().ownerName, std::string("mainframe"));
+        frame.Action(ID_OPTIONS_TOOLS)->trigger();
+        QCOMPARE(m_services->LastBox().ownerName, std::string("mainframe"));
     }
 
     void diceRollerOpensOnceAndRestores() {
         CMainFrame frame;
         frame.show();
-        frame.Action(40004)->trigger();
+        frame.Action(ID_TOOLS_DICEROLLER)->trigger();
         QPointer<CDiceRollerDlg> first = frame.DiceRoller();
         QVERIFY(first);
         QVERIFY(first->isVisible());
         first->showMinimized();
-        frame.Action(40004)->trigger();
+        frame.Action(ID_TOOLS_DICEROLLER)->trigger();
         QCOMPARE(frame.DiceRoller(), first.data());
         QVERIFY(!first->isMinimized());
         QCOMPARE(frame.findChildren<CDiceRollerDlg*>().size(), 1);
@@ -129,7 +134,7 @@ class MainFrameTest : public QObject {
         QVERIFY(!frame.DiceRoller());
         Pump();
         QVERIFY(!first);
-        frame.Action(40004)->trigger();
+        frame.Action(ID_TOOLS_DICEROLLER)->trigger();
         QVERIFY(frame.DiceRoller());
         QCOMPARE(frame.findChildren<CDiceRollerDlg*>().size(), 1);
     }
@@ -142,28 +147,33 @@ class MainFrameTest : public QObject {
                 if (auto* b = qobject_cast<QTextBrowser*>(w); b && b->isVisible()) found << b;
             return found;
         };
-        frame.Action(57667)->trigger();
+        frame.Action(ID_HELP_FINDER)->trigger();
         QCOMPARE(helpWindows().size(), 1);
         QVERIFY(helpWindows()[0]->toPlainText().contains(QStringLiteral("Dice Roller")));
         // A second request reuses the same window.
-        frame.Action(57667)->trigger();
+        frame.Action(ID_HELP_FINDER)->trigger();
         QCOMPARE(helpWindows().size(), 1);
+        // Its close box ends it.
+        QPointer<QTextBrowser> help = helpWindows()[0];
+        help->close();
+        Pump();
+        QVERIFY(!help);
     }
 
     void inertToolsDoNothing() {
         CMainFrame frame;
-        frame.Action(40011)->trigger();
+        frame.Action(ID_TOOLS_SETCASTER)->trigger();
         QCOMPARE(m_services->prompter().shown().size(), std::size_t{0});
     }
 
     void bookManagerOpensOnceAndRestores() {
         TempTree tree;
         CMainFrame frame;
-        frame.Action(40010)->trigger();
+        frame.Action(ID_TOOLS_BOOK)->trigger();
         QPointer<CSpellBookManagerDlg> manager = frame.BookManager();
         QVERIFY(manager && manager->isVisible());
         manager->showMinimized();
-        frame.Action(40010)->trigger();
+        frame.Action(ID_TOOLS_BOOK)->trigger();
         QCOMPARE(frame.BookManager(), manager.data());
         QVERIFY(!manager->isMinimized());
         QCOMPARE(frame.findChildren<CSpellBookManagerDlg*>().size(), 1);
@@ -176,11 +186,11 @@ class MainFrameTest : public QObject {
         TempTree tree({{"arvendo.cfg", "[New Caster]\nMago\n\n[Mago]\n>Fuoco\n"},
                        {"Mago/1/Fiamma.txt", "Fiamma\n(Fuoco)\n"}});
         CMainFrame frame;
-        frame.Action(40003)->trigger();
+        frame.Action(ID_TOOLS_SPELL)->trigger();
         QPointer<CSpellViewDlg> view = frame.SpellView();
         QVERIFY(view && view->isVisible());
         view->showMinimized();
-        frame.Action(40003)->trigger();
+        frame.Action(ID_TOOLS_SPELL)->trigger();
         QCOMPARE(frame.SpellView(), view.data());
         QVERIFY(!view->isMinimized());
         QCOMPARE(frame.findChildren<CSpellViewDlg*>().size(), 1);
@@ -208,7 +218,7 @@ class MainFrameTest : public QObject {
         QVERIFY(!frame.SpellView());
         m_services->prompter().Expect("Questa funzione non e' ancora disponibile.", "Arvendo");
         QVERIFY(SendSpellMessage(&frame, WM_SPELL_ADD_PLACEHOLDER, nullptr));
-        QCOMPARE(m_services->prompter().shown().back().ownerName, std::string("mainframe"));
+        QCOMPARE(m_services->LastBox().ownerName, std::string("mainframe"));
     }
 
     void trayClicks() {
@@ -235,10 +245,10 @@ class MainFrameTest : public QObject {
         CMainFrame* frame = app.MainFrame();
         QVERIFY(frame->isVisible());
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Dravik"));
-        frame->Action(40004)->trigger();
+        frame->Action(ID_TOOLS_DICEROLLER)->trigger();
         QPointer<CDiceRollerDlg> dice = frame->DiceRoller();
         QVERIFY(dice && dice->isVisible());
-        frame->Action(40005)->trigger();
+        frame->Action(ID_TOOLS_EXIT)->trigger();
         QVERIFY(!frame->isVisible());
         QVERIFY(!dice->isVisible());
         QCOMPARE(app.ExitInstance(), 0);
@@ -250,64 +260,80 @@ class MainFrameTest : public QObject {
         CMainFrame frame;
         m_services->prompter().Expect("Cannot play \"./Arvendo.avi\": the file does not exist.",
                                       "Arvendo.avi");
-        bool sawDialog = false;
+        struct {
+            bool about = false, label = false, enabledAfterBox = false;
+            QString caption;
+        } seen;
         OnNextModal([&](QWidget* w) {
             auto* about = qobject_cast<CAboutDlg*>(w);
-            QVERIFY(about);
-            sawDialog = true;
-            QCOMPARE(about->windowTitle(), QStringLiteral("About... Arvendo!"));
-            QVERIFY(about->findChild<QLabel*>());
-            about->findChild<QPushButton*>(QStringLiteral("1022"))->click();
+            seen.about = about;
+            seen.caption = w->windowTitle();
+            seen.label = w->findChild<QLabel*>();
+            if (!about) return;  // left to OnNextModal to end
+            about->findChild<QPushButton*>(QString::number(IDC_PLAY_ANIMATION))->click();
             // After the box the About box still takes input.
-            QVERIFY(about->isEnabled());
-            about->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            seen.enabledAfterBox = about->isEnabled();
+            about->findChild<QPushButton*>(QString::number(IDOK))->click();
         });
-        frame.Action(40002)->trigger();
-        QVERIFY(sawDialog);
+        frame.Action(ID_APP_ABOUT)->trigger();
+        QVERIFY(seen.about);
+        QCOMPARE(seen.caption, QStringLiteral("About... Arvendo!"));
+        QVERIFY(seen.label);
+        QVERIFY(seen.enabledAfterBox);
     }
 
     void aboutTexts() {
         CAboutDlg about;
+        QStringList texts;
+        QString button;
         OnNextModal([&](QWidget*) {
-            QStringList texts;
             for (QLabel* l : about.findChildren<QLabel*>()) texts << l->text();
-            QVERIFY(texts.contains(QStringLiteral("Arvendo for Windows95")));
-            QVERIFY(texts.contains(QStringLiteral("Versione 2.2 a")));
-            QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("1022"))->text(),
-                     QStringLiteral("In Continuo Aggiornamento!"));
+            button = about.findChild<QPushButton*>(QString::number(IDC_PLAY_ANIMATION))->text();
             about.reject();
         });
         QCOMPARE(about.DoModal(), 2);
+        QVERIFY(texts.contains(QStringLiteral("Arvendo for Windows95")));
+        QVERIFY(texts.contains(QStringLiteral("Versione 2.2 a")));
+        QCOMPARE(button, QStringLiteral("In Continuo Aggiornamento!"));
     }
 
     void aboutPlaysVideoTwice() {
         TempTree tree;
         QVERIFY(WriteTestVideo(QStringLiteral("Arvendo.avi")));
         CAboutDlg about;
+        struct {
+            bool enabled1 = false, enabled2 = false, videoGone = false;
+            int plays = 0;
+        } seen;
         OnNextModal([&](QWidget*) {
             about.OnPlayAnimation();
-            QVERIFY(about.isEnabled());
+            seen.enabled1 = about.isEnabled();
             about.OnPlayAnimation();
-            QVERIFY(about.isEnabled());
-            QCOMPARE(about.PlayCount(), 2);
+            seen.enabled2 = about.isEnabled();
+            seen.plays = about.PlayCount();
             // Each video window closed at its end.
-            QVERIFY(!about.findChild<QWidget*>(QStringLiteral("video")) &&
-                    !about.findChild<QObject*>(QStringLiteral("player")));
+            seen.videoGone = !about.findChild<QWidget*>(QStringLiteral("video")) &&
+                             !about.findChild<QObject*>(QStringLiteral("player"));
             about.reject();
         });
         about.DoModal();
+        QVERIFY(seen.enabled1 && seen.enabled2);
+        QCOMPARE(seen.plays, 2);
+        QVERIFY(seen.videoGone);
     }
 
     void aboutWithBrokenVideo() {
         TempTree tree({{"Arvendo.avi", "RIFF this is not a video at all"}});
         CAboutDlg about;
         m_services->prompter().AllowAny();
+        bool enabled = false;
         OnNextModal([&](QWidget*) {
             about.OnPlayAnimation();
-            QVERIFY(about.isEnabled());
+            enabled = about.isEnabled();
             about.reject();
         });
         about.DoModal();
+        QVERIFY(enabled);
         QCOMPARE(m_services->prompter().shown().size(), std::size_t{1});
         QCOMPARE(m_services->prompter().shown()[0].prompt.caption, std::string("Arvendo.avi"));
     }

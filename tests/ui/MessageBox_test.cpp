@@ -10,10 +10,10 @@
 class MessageBoxTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    void init() { TimeThisTest(); }
     void cleanup() {
-        const bool noneLeft = NoVisibleTopLevels();
-        CloseAllTopLevels();
-        QVERIFY(noneLeft);
+        const std::string left = FinishUiTest();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     // A box is at least as wide as its caption, however short its text.

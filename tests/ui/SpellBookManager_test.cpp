@@ -17,6 +17,9 @@
 #include "books/ui/GlobalViewDlg.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "core/TempTree.h"
+#include "dialogs/Dialog149.h"
+#include "dialogs/Dialog159.h"
+#include "dialogs/Dialog161.h"
 #include "routing/SpellMessages.h"
 #include "routing/SpellRef.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -114,11 +117,11 @@ std::shared_ptr<int> AnswerSelectCaster(std::vector<std::optional<QString>> answ
             const std::optional<QString> answer = answers[static_cast<std::size_t>(*runs)];
             ++*runs;
             if (answer) {
-                auto* combo = modal->findChild<QComboBox*>(QStringLiteral("1116"));
+                auto* combo = modal->findChild<QComboBox*>(QString::number(IDC_BOOK_NAME));
                 combo->setEditText(*answer);
-                modal->findChild<QPushButton*>(QStringLiteral("1"))->click();
+                modal->findChild<QPushButton*>(QString::number(IDOK))->click();
             } else {
-                modal->findChild<QPushButton*>(QStringLiteral("2"))->click();
+                modal->findChild<QPushButton*>(QString::number(IDCANCEL))->click();
             }
         }
         if (*runs == static_cast<int>(answers.size()) || *elapsed > 10000) {
@@ -164,16 +167,14 @@ class SpellBookManagerTest : public QObject {
         m_frame->show();
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         if (m_frame->BookManager()) {
             m_frame->BookManager()->DestroyWindow();
             Pump();
         }
         delete m_frame;
-        QVERIFY(NoVisibleTopLevels());
-        CloseAllTopLevels();
+        const std::string left = FinishUiTest(m_services);
         m_tree.reset();
-        m_services.reset();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void windowAndControls() {
@@ -185,18 +186,25 @@ class SpellBookManagerTest : public QObject {
             const char* text;
             bool enabled;
         } controls[] = {
-            {1124, "", true},        {1115, "&Add", false},    {1116, "&Delete", false},
-            {1117, "&View", false},  {1118, "Add", true},      {1119, "Delete", false},
-            {1122, "&Print", false}, {1120, "to &rtf", false}, {1121, "to &html", false},
+            {IDC_MODIFIED, "", true},
+            {IDC_SPELL_ADD, "&Add", false},
+            {IDC_SPELL_DELETE, "&Delete", false},
+            {IDC_SPELL_VIEW, "&View", false},
+            {IDC_BOOK_ADD, "Add", true},
+            {IDC_BOOK_DELETE, "Delete", false},
+            {IDC_BOOK_PRINT, "&Print", false},
+            {IDC_TO_RTF, "to &rtf", false},
+            {IDC_TO_HTML, "to &html", false},
             {2, "&Close", true},
         };
         for (const auto& c : controls) {
             QCOMPARE(Caption(m, c.id), QString::fromUtf8(c.text));
             QCOMPARE(Enabled(m, c.id), c.enabled);
         }
-        QCOMPARE(m->findChild<QCheckBox*>("1123")->text(), QStringLiteral("&autoview"));
-        QVERIFY(!m->findChild<QCheckBox*>("1123")->isChecked());
-        auto* books = m->findChild<QComboBox*>("1112");
+        QCOMPARE(m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->text(),
+                 QStringLiteral("&autoview"));
+        QVERIFY(!m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->isChecked());
+        auto* books = m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST));
         QCOMPARE(books->count(), 2);
         QCOMPARE(books->itemText(0), QStringLiteral("Brann"));
         QCOMPARE(books->currentIndex(), -1);
@@ -208,16 +216,18 @@ class SpellBookManagerTest : public QObject {
         Pick(m, "Elandra");
         QCOMPARE(Dump(m->Tree()), QStringList({"Wizard", "  1", "    Shield", "  2", "    Web",
                                                "Priest", "  1", "    Cure"}));
-        for (int id : {1115, 1116, 1120, 1121, 1119, 1122}) QVERIFY(Enabled(m, id));
-        QCOMPARE(Caption(m, 1124), QString());
+        for (int id : {IDC_SPELL_ADD, IDC_SPELL_DELETE, IDC_TO_RTF, IDC_TO_HTML, IDC_BOOK_DELETE,
+                       IDC_BOOK_PRINT})
+            QVERIFY(Enabled(m, id));
+        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
 
         // Picking the open book again while it is modified saves it first.
         m_services->prompter().Expect("Sleep", "1");
         m->AddSpell(Ref("Wizard", "1", "Sleep"));
-        QCOMPARE(Caption(m, 1124), QStringLiteral("Modified"));
+        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
         m_services->prompter().Expect("File Elandra correttamente salvato!", "");
         Pick(m, "Elandra");
-        QCOMPARE(Caption(m, 1124), QString());
+        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
         QVERIFY(Node(m->Tree(), "Wizard/1/Sleep"));
     }
 
@@ -238,13 +248,14 @@ class SpellBookManagerTest : public QObject {
         m->AddSpell(Ref("Wizard", "1", "Sleep"));
         QCOMPARE(*runs, 4);
         QCOMPARE(m->Book().m_strBookName, std::string("Corwin"));
-        auto* books = m->findChild<QComboBox*>("1112");
+        auto* books = m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST));
         QCOMPARE(books->currentText(), QStringLiteral("Corwin"));
         QCOMPARE(books->count(), 3);
         QCOMPARE(Dump(m->Tree()), QStringList({"Wizard", "  1", "    Sleep"}));
-        QCOMPARE(Caption(m, 1124), QStringLiteral("Modified"));
+        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
         // This road enables none of the book's spell buttons.
-        for (int id : {1115, 1116, 1120, 1121}) QVERIFY(!Enabled(m, id));
+        for (int id : {IDC_SPELL_ADD, IDC_SPELL_DELETE, IDC_TO_RTF, IDC_TO_HTML})
+            QVERIFY(!Enabled(m, id));
 
         // Closing writes the book.
         m_services->prompter().Expect("File Corwin correttamente salvato!", "");
@@ -269,7 +280,7 @@ class SpellBookManagerTest : public QObject {
         QVERIFY(m->Book().m_strBookName.empty());
         QVERIFY(m->Book().m_aGroups.empty());
         QVERIFY(!m->Book().m_bModified);
-        QCOMPARE(Caption(m, 1124), QString());
+        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
         m->OnCancel();  // nothing to save: no box
         Pump();
         QVERIFY(!m_frame->BookManager());
@@ -281,7 +292,7 @@ class SpellBookManagerTest : public QObject {
         m_services->prompter().Expect("Shield", "1");
         m_services->prompter().Expect("Incantesimo giá presente", "AVVISO");
         m->AddSpell(Ref("Wizard", "1", "Shield"));
-        QCOMPARE(Caption(m, 1124), QString());
+        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
         QVERIFY(!m->Book().m_bModified);
         m->OnCancel();  // unchanged: nothing written, no box
         Pump();
@@ -307,7 +318,7 @@ class SpellBookManagerTest : public QObject {
         Pump();
         QVERIFY(m_frame->BookManager());
         QVERIFY(m->isVisible());
-        QCOMPARE(Caption(m, 1124), QStringLiteral("Modified"));
+        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
 
         // Leaving the application asks the same; No keeps it open.
         m_services->prompter().Expect(failed, "Errore!");
@@ -331,13 +342,13 @@ class SpellBookManagerTest : public QObject {
         Pick(m, "Elandra");
         SpellCatcher opened(m_frame, WM_OPEN_SPELL);
         m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2"));
-        QVERIFY(!Enabled(m, 1117));
-        Click(m, 1117);  // View is disabled; asked directly it does nothing on a folder
+        QVERIFY(!Enabled(m, IDC_SPELL_VIEW));
+        Click(m, IDC_SPELL_VIEW);  // View is disabled; asked directly it does nothing on a folder
         m->ViewSelectedSpell();
         QVERIFY(opened.refs.empty());
         m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2/Web"));
-        QVERIFY(Enabled(m, 1117));
-        Click(m, 1117);
+        QVERIFY(Enabled(m, IDC_SPELL_VIEW));
+        Click(m, IDC_SPELL_VIEW);
         QCOMPARE(opened.refs.size(), std::size_t{1});
         QCOMPARE(opened.refs[0].caster, std::string("Wizard"));
         QCOMPARE(opened.refs[0].level, std::string("Global"));
@@ -345,15 +356,15 @@ class SpellBookManagerTest : public QObject {
         QCOMPARE(opened.refs[0].schoolIndex, 0);
 
         // Autoview: a spell opens as soon as it is selected; View is off.
-        m->findChild<QCheckBox*>("1123")->click();
-        QVERIFY(!Enabled(m, 1117));
+        m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->click();
+        QVERIFY(!Enabled(m, IDC_SPELL_VIEW));
         m->Tree()->setCurrentItem(Node(m->Tree(), "Priest"));
         QCOMPARE(opened.refs.size(), std::size_t{1});
         m->Tree()->setCurrentItem(Node(m->Tree(), "Priest/1/Cure"));
         QCOMPARE(opened.refs.size(), std::size_t{2});
         QCOMPARE(opened.refs[1].caster, std::string("Priest"));
-        m->findChild<QCheckBox*>("1123")->click();
-        QVERIFY(Enabled(m, 1117));
+        m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->click();
+        QVERIFY(Enabled(m, IDC_SPELL_VIEW));
         m->OnCancel();
         Pump();
     }
@@ -362,7 +373,7 @@ class SpellBookManagerTest : public QObject {
         CSpellBookManagerDlg* m = Open();
         Pick(m, "Elandra");
         m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2/Web"));
-        Click(m, 1117);
+        Click(m, IDC_SPELL_VIEW);
         QVERIFY(m_frame->SpellView());
         QCOMPARE(m_frame->SpellView()->windowTitle(), QStringLiteral("Spell View - 2 - Web"));
         m->OnCancel();
@@ -377,9 +388,9 @@ class SpellBookManagerTest : public QObject {
         Pick(m, "Odd");
         SpellCatcher opened(m_frame, WM_OPEN_SPELL);
         m->Tree()->setCurrentItem(Node(m->Tree(), "../1/x"));
-        Click(m, 1117);
+        Click(m, IDC_SPELL_VIEW);
         m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/1/../../etc"));
-        Click(m, 1117);
+        Click(m, IDC_SPELL_VIEW);
         QVERIFY(opened.refs.empty());
         m->OnCancel();
         Pump();
@@ -393,12 +404,12 @@ class SpellBookManagerTest : public QObject {
         const std::string question =
             "Si desidera ripristinare il libro con le informazioni iniziali ?";
         m_services->prompter().Expect(question, "", IDNO);
-        Click(m, 1124);
+        Click(m, IDC_MODIFIED);
         QVERIFY(Node(m->Tree(), "Wizard/1/Sleep"));
         m_services->prompter().Expect(question, "", IDYES);
-        Click(m, 1124);
+        Click(m, IDC_MODIFIED);
         QCOMPARE(Dump(m->Tree()), QStringList({"Priest", "  1", "    Cure"}));
-        QCOMPARE(Caption(m, 1124), QString());
+        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
         m->OnCancel();
         Pump();
     }
@@ -407,13 +418,13 @@ class SpellBookManagerTest : public QObject {
         CSpellBookManagerDlg* m = Open();
         Pick(m, "Elandra");
         m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2"));
-        Click(m, 1116);  // a folder: nothing
+        Click(m, IDC_SPELL_DELETE);  // a folder: nothing
         QVERIFY(!m->Book().m_bModified);
         m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2/Web"));
-        Click(m, 1116);
+        Click(m, IDC_SPELL_DELETE);
         QCOMPARE(Dump(m->Tree()),
                  QStringList({"Wizard", "  1", "    Shield", "Priest", "  1", "    Cure"}));
-        QCOMPARE(Caption(m, 1124), QStringLiteral("Modified"));
+        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
 
         // Book Add: an existing name is refused; the new book is written at
         // once and opened, the old one saved first.
@@ -421,28 +432,31 @@ class SpellBookManagerTest : public QObject {
             "The spell book \"Brann\" exists already (\"SpellBook/Brann.bk\").", "Select Caster");
         m_services->prompter().Expect("File Elandra correttamente salvato!", "");
         auto runs = AnswerSelectCaster({QStringLiteral("Brann"), QStringLiteral("Nyx")});
-        Click(m, 1118);
+        Click(m, IDC_BOOK_ADD);
         QCOMPARE(*runs, 2);
         QCOMPARE(ReadAll("SpellBook/Nyx.bk"), std::string(2, '\0'));
         QCOMPARE(ReadAll("SpellBook/Elandra.bk"),
                  WriteBookArchive({{"Wizard", "1", {"Shield"}}, {"Priest", "1", {"Cure"}}}));
-        QCOMPARE(m->findChild<QComboBox*>("1112")->currentText(), QStringLiteral("Nyx"));
+        QCOMPARE(m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST))->currentText(),
+                 QStringLiteral("Nyx"));
         QCOMPARE(m->Tree()->topLevelItemCount(), 0);
-        QVERIFY(Enabled(m, 1119));
+        QVERIFY(Enabled(m, IDC_BOOK_DELETE));
 
         // Book Delete: No keeps it, Yes deletes the file and leaves no book.
         const std::string question =
             "Delete the spell book \"Nyx\" and its file \"SpellBook/Nyx.bk\"?";
         m_services->prompter().Expect(question, "", IDNO);
-        Click(m, 1119);
+        Click(m, IDC_BOOK_DELETE);
         QVERIFY(fs::exists("SpellBook/Nyx.bk"));
         m_services->prompter().Expect(question, "", IDYES);
-        Click(m, 1119);
+        Click(m, IDC_BOOK_DELETE);
         QVERIFY(!fs::exists("SpellBook/Nyx.bk"));
-        QCOMPARE(m->findChild<QComboBox*>("1112")->count(), 2);
-        QCOMPARE(m->findChild<QComboBox*>("1112")->currentIndex(), -1);
+        QCOMPARE(m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST))->count(), 2);
+        QCOMPARE(m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST))->currentIndex(), -1);
         QVERIFY(m->Book().m_strBookName.empty());
-        for (int id : {1115, 1116, 1120, 1121, 1119, 1122}) QVERIFY(!Enabled(m, id));
+        for (int id : {IDC_SPELL_ADD, IDC_SPELL_DELETE, IDC_TO_RTF, IDC_TO_HTML, IDC_BOOK_DELETE,
+                       IDC_BOOK_PRINT})
+            QVERIFY(!Enabled(m, id));
         m->OnCancel();  // no book: nothing written
         Pump();
         QVERIFY(!fs::exists("SpellBook/Nyx.bk"));
@@ -452,16 +466,16 @@ class SpellBookManagerTest : public QObject {
         CSpellBookManagerDlg* m = Open();
         Pick(m, "Elandra");
         m_services->prompter().Expect("Creazione book effettuata con successo !!", "Book");
-        Click(m, 1120);
+        Click(m, IDC_TO_RTF);
         m_services->prompter().Expect("Creazione book effettuata con successo !!", "Book");
-        Click(m, 1121);
+        Click(m, IDC_TO_HTML);
         for (const char* file :
              {"Elandra's WizardSpellbook.rtf", "Elandra's PriestSpellbook.rtf",
               "Elandra's WizardSpellbook.html", "Elandra's PriestSpellbook.html"})
             QVERIFY2(fs::exists(std::string("SpellBook/") + file), file);
         // The spell Add button: the main window's placeholder.
         m_services->prompter().Expect("Questa funzione non e' ancora disponibile.", "Arvendo");
-        Click(m, 1115);
+        Click(m, IDC_SPELL_ADD);
         m->OnCancel();
         Pump();
     }
@@ -487,7 +501,7 @@ class SpellBookManagerTest : public QObject {
 
         // The button asks through the print dialog; Cancel prints nothing.
         auto closed = OnNextModal([](QWidget* dlg) { static_cast<QDialog*>(dlg)->reject(); });
-        Click(m, 1122);
+        Click(m, IDC_BOOK_PRINT);
         QVERIFY(*closed);
         m->OnCancel();
         Pump();
@@ -515,12 +529,12 @@ class SpellBookManagerTest : public QObject {
         global->Tree()->setCurrentItem(Node(global->Tree(), "Priest/1/Cure"));
         m_services->prompter().Expect("Cure", "1");
         m_services->prompter().Expect("Incantesimo giá presente", "AVVISO");
-        global->findChild<QPushButton*>("1107")->click();
+        global->findChild<QPushButton*>(QString::number(IDC_ADD_SPELL))->click();
         global->Tree()->setCurrentItem(Node(global->Tree(), "Wizard/2/Web"));
         m_services->prompter().Expect("Web", "2");
         m_services->prompter().Expect("Incantesimo giá presente", "AVVISO");
-        global->findChild<QPushButton*>("1107")->click();
-        QCOMPARE(Caption(m, 1124), QStringLiteral("Modified"));
+        global->findChild<QPushButton*>(QString::number(IDC_ADD_SPELL))->click();
+        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
 
         m_services->prompter().Expect("File Elandra correttamente salvato!", "");
         m->OnCancel();
@@ -541,7 +555,7 @@ class SpellBookManagerTest : public QObject {
     }
     // Picks a book in the list as the user does.
     void Pick(CSpellBookManagerDlg* m, const QString& name) {
-        auto* books = m->findChild<QComboBox*>("1112");
+        auto* books = m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST));
         const int index = books->findText(name);
         QVERIFY(index >= 0);
         books->setCurrentIndex(index);

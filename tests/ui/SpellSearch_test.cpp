@@ -14,6 +14,9 @@
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
 #include "dialogs/Dialog101.h"
+#include "dialogs/Dialog102.h"
+#include "dialogs/Dialog142.h"
+#include "dialogs/Dialog143.h"
 #include "platform/DataExchange.h"
 #include "platform/HelpWindow.h"
 #include "search/ui/IndexListExchange.h"
@@ -80,7 +83,7 @@ void SelectRows(QWidget* root, int id, const QList<int>& rows) {
 }
 
 void ChooseCaster(QWidget* root, const QString& caster) {
-    auto* combo = Ctl<QComboBox>(root, 1071);
+    auto* combo = Ctl<QComboBox>(root, IDC_SEARCH_CASTER);
     QVERIFY(combo);
     const int i = combo->findText(caster);
     QVERIFY(i >= 0);
@@ -133,26 +136,24 @@ class SpellSearchTest : public QObject {
         QVERIFY(config.LoadCasters(m_casters, m_table, m_services->profile()));
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         delete m_frame.data();
-        QVERIFY(NoVisibleTopLevels());
-        CloseAllTopLevels();
+        const std::string left = FinishUiTest(m_services);
         m_casters.clear();
         m_tree.reset();
-        m_services.reset();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void selectedPositionsExchange() {
         CDialog dlg(Dialog101());
         dlg.Create(nullptr);
-        CListBox list = dlg.List(1073);
+        CListBox list = dlg.List(IDC_SEARCH_LEVELS);
         for (const char* level : {"a", "b", "c", "d"}) list.AddString(level);
         list.SetSel(0, true);
         list.SetSel(2, true);
         IndexList saved;
         saved.Add(9);
         CDataExchange save(&dlg, true);
-        DDX_LBSelItems(&save, 1073, saved);
+        DDX_LBSelItems(&save, IDC_SEARCH_LEVELS, saved);
         QCOMPARE(saved.Size(), 2);
         QCOMPARE(saved.Capacity(), 2);
         QCOMPARE(saved.GetAt(0), 0);
@@ -162,8 +163,8 @@ class SpellSearchTest : public QObject {
         load.Add(3);
         load.Add(4);
         CDataExchange restore(&dlg, false);
-        DDX_LBSelItems(&restore, 1073, load);
-        QCOMPARE(SelectedRows(&dlg, 1073), QList<int>({0, 2, 3}));
+        DDX_LBSelItems(&restore, IDC_SEARCH_LEVELS, load);
+        QCOMPARE(SelectedRows(&dlg, IDC_SEARCH_LEVELS), QList<int>({0, 2, 3}));
     }
 
     void firstOpeningShowsEveryControl() {
@@ -173,48 +174,51 @@ class SpellSearchTest : public QObject {
             QCOMPARE(sheet.windowTitle(), QStringLiteral("Spell search"));
             QCOMPARE(TabTexts(sheet), QStringList({"Type", "String"}));
             QCOMPARE(sheet.GetActiveIndex(), 0);
-            auto* casters = Ctl<QComboBox>(&sheet, 1071);
+            auto* casters = Ctl<QComboBox>(&sheet, IDC_SEARCH_CASTER);
             QCOMPARE(casters->count(), 2);
             QCOMPARE(casters->itemText(0), QStringLiteral("Priest"));
             QCOMPARE(casters->currentIndex(), -1);
-            QVERIFY(Items(&sheet, 1073).isEmpty());
-            QVERIFY(Items(&sheet, 1075).isEmpty());
-            for (int id : {1077, 1078, 1081, 1082}) QVERIFY(!Enabled(&sheet, id));
+            QVERIFY(Items(&sheet, IDC_SEARCH_LEVELS).isEmpty());
+            QVERIFY(Items(&sheet, IDC_SEARCH_SCHOOLS).isEmpty());
+            for (int id : {IDC_LEVELS_ALL, IDC_LEVELS_CLEAR, IDC_SCHOOLS_ALL, IDC_SCHOOLS_CLEAR})
+                QVERIFY(!Enabled(&sheet, id));
             QVERIFY(!Enabled(&sheet, ID_APPLY_NOW));
-            QVERIFY(Enabled(&sheet, 1) && Enabled(&sheet, 2));
-            QCOMPARE(Ctl<QListWidget>(&sheet, 1073)->selectionMode(),
+            QVERIFY(Enabled(&sheet, IDOK) && Enabled(&sheet, IDCANCEL));
+            QCOMPARE(Ctl<QListWidget>(&sheet, IDC_SEARCH_LEVELS)->selectionMode(),
                      QAbstractItemView::MultiSelection);
-            QVERIFY(!Ctl<QCheckBox>(&sheet, 1084)->isChecked());
+            QVERIFY(!Ctl<QCheckBox>(&sheet, IDC_ONLY_REVERSIBLE)->isChecked());
             const std::pair<int, const char*> texts[] = {
-                {1069, "Caster type:"},
-                {1079, "Select level:"},
-                {1077, "All"},
-                {1078, "Clear"},
-                {1080, "Select school:"},
-                {1081, "All"},
-                {1082, "Clear"},
-                {1084, "Only spell reversibile"},
-                {1099, "Ricerca generale:"},
-                {1085, "Global String:"},
-                {1100, "Ricerca nello specifico campo:"},
-                {1087, "&Range:"},
-                {1089, "&Component:"},
-                {1091, "&Durata:"},
-                {1093, "Casting &Time:"},
-                {1095, "&Area of Effect:"},
-                {1097, "&Saving Throw:"},
-                {1101, "NOTE:"},
-                {1102,
+                {IDC_SEARCH_CASTER_LABEL, "Caster type:"},
+                {IDC_SEARCH_LEVEL_FRAME, "Select level:"},
+                {IDC_LEVELS_ALL, "All"},
+                {IDC_LEVELS_CLEAR, "Clear"},
+                {IDC_SEARCH_SCHOOL_FRAME, "Select school:"},
+                {IDC_SCHOOLS_ALL, "All"},
+                {IDC_SCHOOLS_CLEAR, "Clear"},
+                {IDC_ONLY_REVERSIBLE, "Only spell reversibile"},
+                {IDC_GENERAL_FRAME, "Ricerca generale:"},
+                {IDC_GLOBAL_LABEL, "Global String:"},
+                {IDC_FIELDS_FRAME, "Ricerca nello specifico campo:"},
+                {IDC_RANGE_LABEL, "&Range:"},
+                {IDC_COMPONENT_LABEL, "&Component:"},
+                {IDC_DURATION_LABEL, "&Durata:"},
+                {IDC_CASTING_TIME_LABEL, "Casting &Time:"},
+                {IDC_AREA_LABEL, "&Area of Effect:"},
+                {IDC_SAVING_THROW_LABEL, "&Saving Throw:"},
+                {IDC_NOTE_FRAME, "NOTE:"},
+                {IDC_NOTE_TEXT,
                  "Inserire solo se necessario le stringhe desiderate: non \xC3\xA9 di vitale "
                  "importanza la presenza di questi valori per ricerca degli incantesimi."},
-                {1104, "Search Sintax"},
+                {IDC_SEARCH_SYNTAX, "Search Sintax"},
             };
             for (const auto& [id, text] : texts) {
                 QWidget* w = Ctl(&sheet, id);
                 QVERIFY2(w, qPrintable(QString::number(id)));
                 QCOMPARE(QString::fromStdString(GetWindowText(w)), QString::fromUtf8(text));
             }
-            for (int id : {1086, 1088, 1090, 1092, 1094, 1096, 1098})
+            for (int id : {IDC_GLOBAL_STRING, IDC_RANGE_CONDITION, IDC_COMPONENT_CONDITION,
+                           IDC_DURATION_CONDITION, IDC_CASTING_TIME_CONDITION, IDC_AREA_CONDITION,
+                           IDC_SAVING_THROW_CONDITION})
                 QVERIFY2(Ctl<QLineEdit>(&sheet, id), qPrintable(QString::number(id)));
         });
     }
@@ -226,14 +230,16 @@ class SpellSearchTest : public QObject {
         for (int i : {0, 2, 7}) sheet.m_typePage.m_levels.Add(i);
         sheet.m_typePage.m_schools.Add(1);
         RunSheet(sheet, [&] {
-            QCOMPARE(Ctl<QComboBox>(&sheet, 1071)->currentText(), QStringLiteral("Wizard"));
+            QCOMPARE(Ctl<QComboBox>(&sheet, IDC_SEARCH_CASTER)->currentText(),
+                     QStringLiteral("Wizard"));
             // A folder named with a dot is listed before it; files are not levels.
-            QCOMPARE(Items(&sheet, 1073), QStringList({"1", "2", "Level"}));
-            QCOMPARE(SelectedRows(&sheet, 1073), QList<int>({0, 2}));
-            QCOMPARE(Items(&sheet, 1075),
+            QCOMPARE(Items(&sheet, IDC_SEARCH_LEVELS), QStringList({"1", "2", "Level"}));
+            QCOMPARE(SelectedRows(&sheet, IDC_SEARCH_LEVELS), QList<int>({0, 2}));
+            QCOMPARE(Items(&sheet, IDC_SEARCH_SCHOOLS),
                      QStringList({"Abjuration", "Evocation", "Illusion/Phantasm"}));
-            QCOMPARE(SelectedRows(&sheet, 1075), QList<int>({1}));
-            for (int id : {1077, 1078, 1081, 1082}) QVERIFY(Enabled(&sheet, id));
+            QCOMPARE(SelectedRows(&sheet, IDC_SEARCH_SCHOOLS), QList<int>({1}));
+            for (int id : {IDC_LEVELS_ALL, IDC_LEVELS_CLEAR, IDC_SCHOOLS_ALL, IDC_SCHOOLS_CLEAR})
+                QVERIFY(Enabled(&sheet, id));
             QVERIFY(!Enabled(&sheet, ID_APPLY_NOW));
         });
     }
@@ -245,18 +251,18 @@ class SpellSearchTest : public QObject {
         sheet.m_typePage.m_levels.Add(0);
         RunSheet(sheet, [&] {
             ChooseCaster(&sheet, "Priest");
-            QCOMPARE(Items(&sheet, 1073), QStringList({"1"}));
-            QCOMPARE(Items(&sheet, 1075), QStringList({"Healing", "Sun/Light"}));
-            QVERIFY(SelectedRows(&sheet, 1073).isEmpty());
+            QCOMPARE(Items(&sheet, IDC_SEARCH_LEVELS), QStringList({"1"}));
+            QCOMPARE(Items(&sheet, IDC_SEARCH_SCHOOLS), QStringList({"Healing", "Sun/Light"}));
+            QVERIFY(SelectedRows(&sheet, IDC_SEARCH_LEVELS).isEmpty());
             QVERIFY(Enabled(&sheet, ID_APPLY_NOW));
-            Click(&sheet, 1081);
-            QCOMPARE(SelectedRows(&sheet, 1075), QList<int>({0, 1}));
-            Click(&sheet, 1082);
-            QVERIFY(SelectedRows(&sheet, 1075).isEmpty());
-            Click(&sheet, 1077);
-            QCOMPARE(SelectedRows(&sheet, 1073), QList<int>({0}));
-            Click(&sheet, 1078);
-            QVERIFY(SelectedRows(&sheet, 1073).isEmpty());
+            Click(&sheet, IDC_SCHOOLS_ALL);
+            QCOMPARE(SelectedRows(&sheet, IDC_SEARCH_SCHOOLS), QList<int>({0, 1}));
+            Click(&sheet, IDC_SCHOOLS_CLEAR);
+            QVERIFY(SelectedRows(&sheet, IDC_SEARCH_SCHOOLS).isEmpty());
+            Click(&sheet, IDC_LEVELS_ALL);
+            QCOMPARE(SelectedRows(&sheet, IDC_SEARCH_LEVELS), QList<int>({0}));
+            Click(&sheet, IDC_LEVELS_CLEAR);
+            QVERIFY(SelectedRows(&sheet, IDC_SEARCH_LEVELS).isEmpty());
         });
     }
 
@@ -265,25 +271,26 @@ class SpellSearchTest : public QObject {
         Lend(sheet);
         RunSheet(sheet, [&] {
             ChooseCaster(&sheet, "Wizard");
-            Click(&sheet, 1077);
-            Click(&sheet, 1081);
+            Click(&sheet, IDC_LEVELS_ALL);
+            Click(&sheet, IDC_SCHOOLS_ALL);
             Click(&sheet, ID_APPLY_NOW);
             QCOMPARE(TabTexts(sheet), QStringList({"Type", "String", "Found"}));
             QCOMPARE(sheet.GetActiveIndex(), 2);
             QVERIFY(sheet.m_bFoundAdded);
             // The same name in two levels stands twice.
-            QCOMPARE(Items(&sheet, 1017), QStringList({"Blur", "Shield", "Shield", "Spark"}));
-            QCOMPARE(GroupText(&sheet, 1103), QStringLiteral("4 Spell found."));
+            QCOMPARE(Items(&sheet, IDC_FOUND_LIST),
+                     QStringList({"Blur", "Shield", "Shield", "Spark"}));
+            QCOMPARE(GroupText(&sheet, IDC_FOUND_FRAME), QStringLiteral("4 Spell found."));
             QVERIFY(!Enabled(&sheet, ID_APPLY_NOW));
 
             sheet.Tabs()->setCurrentIndex(1);
-            Ctl<QLineEdit>(&sheet, 1086)->setText(QStringLiteral("Fire"));
+            Ctl<QLineEdit>(&sheet, IDC_GLOBAL_STRING)->setText(QStringLiteral("Fire"));
             QVERIFY(Enabled(&sheet, ID_APPLY_NOW));
             Click(&sheet, ID_APPLY_NOW);
             QCOMPARE(TabTexts(sheet), QStringList({"Type", "String", "Found"}));
             QCOMPARE(sheet.GetActiveIndex(), 2);
-            QCOMPARE(Items(&sheet, 1017), QStringList({"Spark"}));
-            QCOMPARE(GroupText(&sheet, 1103), QStringLiteral("1 Spell found."));
+            QCOMPARE(Items(&sheet, IDC_FOUND_LIST), QStringList({"Spark"}));
+            QCOMPARE(GroupText(&sheet, IDC_FOUND_FRAME), QStringLiteral("1 Spell found."));
             QCOMPARE(sheet.m_foundPage.m_nFound, 1);
             QVERIFY(!Enabled(&sheet, ID_APPLY_NOW));
         });
@@ -294,14 +301,14 @@ class SpellSearchTest : public QObject {
         Lend(sheet);
         RunSheet(sheet, [&] {
             ChooseCaster(&sheet, "Wizard");
-            Click(&sheet, 1077);
-            Click(&sheet, 1081);
+            Click(&sheet, IDC_LEVELS_ALL);
+            Click(&sheet, IDC_SCHOOLS_ALL);
             sheet.Tabs()->setCurrentIndex(1);
-            Ctl<QLineEdit>(&sheet, 1088)->setText(QStringLiteral("999>"));
+            Ctl<QLineEdit>(&sheet, IDC_RANGE_CONDITION)->setText(QStringLiteral("999>"));
             Click(&sheet, ID_APPLY_NOW);
             QCOMPARE(sheet.GetActiveIndex(), 2);
-            QVERIFY(Items(&sheet, 1017).isEmpty());
-            QCOMPARE(GroupText(&sheet, 1103), QString());
+            QVERIFY(Items(&sheet, IDC_FOUND_LIST).isEmpty());
+            QCOMPARE(GroupText(&sheet, IDC_FOUND_FRAME), QString());
         });
     }
 
@@ -310,20 +317,21 @@ class SpellSearchTest : public QObject {
         Lend(sheet);
         RunSheet(sheet, [&] {
             ChooseCaster(&sheet, "Wizard");
-            Click(&sheet, 1077);
-            Click(&sheet, 1081);
+            Click(&sheet, IDC_LEVELS_ALL);
+            Click(&sheet, IDC_SCHOOLS_ALL);
             Click(&sheet, ID_APPLY_NOW);
-            Ctl<QListWidget>(&sheet, 1017)->setCurrentRow(3);
+            Ctl<QListWidget>(&sheet, IDC_FOUND_LIST)->setCurrentRow(3);
             sheet.Tabs()->setCurrentIndex(0);
             sheet.Tabs()->setCurrentIndex(2);
-            QCOMPARE(Items(&sheet, 1017), QStringList({"Blur", "Shield", "Shield", "Spark"}));
-            QCOMPARE(SelectedRows(&sheet, 1017), QList<int>({3}));
+            QCOMPARE(Items(&sheet, IDC_FOUND_LIST),
+                     QStringList({"Blur", "Shield", "Shield", "Spark"}));
+            QCOMPARE(SelectedRows(&sheet, IDC_FOUND_LIST), QList<int>({3}));
             // With nothing selected, nothing comes back selected.
-            Ctl<QListWidget>(&sheet, 1017)->clearSelection();
+            Ctl<QListWidget>(&sheet, IDC_FOUND_LIST)->clearSelection();
             sheet.Tabs()->setCurrentIndex(1);
             sheet.Tabs()->setCurrentIndex(2);
-            QCOMPARE(Items(&sheet, 1017).size(), 4);
-            QVERIFY(SelectedRows(&sheet, 1017).isEmpty());
+            QCOMPARE(Items(&sheet, IDC_FOUND_LIST).size(), 4);
+            QVERIFY(SelectedRows(&sheet, IDC_FOUND_LIST).isEmpty());
         });
     }
 
@@ -335,10 +343,10 @@ class SpellSearchTest : public QObject {
                 sheet,
                 [&] {
                     ChooseCaster(&sheet, "Wizard");
-                    SelectRows(&sheet, 1073, {0, 1});
-                    SelectRows(&sheet, 1075, {0, 1, 2});
+                    SelectRows(&sheet, IDC_SEARCH_LEVELS, {0, 1});
+                    SelectRows(&sheet, IDC_SEARCH_SCHOOLS, {0, 1, 2});
                     Click(&sheet, ID_APPLY_NOW);
-                    Ctl<QListWidget>(&sheet, 1017)->setCurrentRow(3);
+                    Ctl<QListWidget>(&sheet, IDC_FOUND_LIST)->setCurrentRow(3);
                 },
                 kDialogOk);
             QCOMPARE(result, kDialogOk);
@@ -356,7 +364,7 @@ class SpellSearchTest : public QObject {
                 sheet,
                 [&] {
                     ChooseCaster(&sheet, "Priest");
-                    SelectRows(&sheet, 1073, {0});
+                    SelectRows(&sheet, IDC_SEARCH_LEVELS, {0});
                 },
                 kDialogOk);
             QCOMPARE(result, kDialogOk);
@@ -372,7 +380,7 @@ class SpellSearchTest : public QObject {
         Lend(sheet);
         RunSheet(sheet, [&] {
             ChooseCaster(&sheet, "Wizard");
-            Click(&sheet, 1077);
+            Click(&sheet, IDC_LEVELS_ALL);
             m_services->prompter().Expect(kInsufficientText, "Message");
             Click(&sheet, ID_APPLY_NOW);
             QCOMPARE(m_services->prompter().shown().size(), std::size_t{1});
@@ -382,10 +390,10 @@ class SpellSearchTest : public QObject {
             QCOMPARE(sheet.GetActiveIndex(), 0);
             QVERIFY(!sheet.m_bFoundAdded);
             // The criteria stay; with a school the search runs.
-            QCOMPARE(SelectedRows(&sheet, 1073), QList<int>({0, 1, 2}));
-            SelectRows(&sheet, 1075, {0});
+            QCOMPARE(SelectedRows(&sheet, IDC_SEARCH_LEVELS), QList<int>({0, 1, 2}));
+            SelectRows(&sheet, IDC_SEARCH_SCHOOLS, {0});
             Click(&sheet, ID_APPLY_NOW);
-            QCOMPARE(Items(&sheet, 1017), QStringList({"Shield", "Shield"}));
+            QCOMPARE(Items(&sheet, IDC_FOUND_LIST), QStringList({"Shield", "Shield"}));
         });
     }
 
@@ -400,7 +408,7 @@ class SpellSearchTest : public QObject {
         QPointer<QWidget> help;
         RunSheet(sheet, [&] {
             sheet.Tabs()->setCurrentIndex(1);
-            Click(&sheet, 1104);
+            Click(&sheet, IDC_SEARCH_SYNTAX);
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* h = qobject_cast<CHelpWindow*>(w)) help = h;
             QVERIFY(help && help->isVisible());
@@ -419,10 +427,10 @@ class SpellSearchTest : public QObject {
         RunNextSheet(
             [](QWidget* sheet) {
                 ChooseCaster(sheet, "Wizard");
-                SelectRows(sheet, 1073, {0, 1});
-                Click(sheet, 1081);
+                SelectRows(sheet, IDC_SEARCH_LEVELS, {0, 1});
+                Click(sheet, IDC_SCHOOLS_ALL);
                 Click(sheet, ID_APPLY_NOW);
-                Ctl<QListWidget>(sheet, 1017)->setCurrentRow(3);
+                Ctl<QListWidget>(sheet, IDC_FOUND_LIST)->setCurrentRow(3);
             },
             kDialogOk);
         view->OnSearch();
@@ -430,15 +438,17 @@ class SpellSearchTest : public QObject {
         QCOMPARE(view->m_strLevel, std::string("Global"));
         QCOMPARE(view->m_nSchool, 0);
         QCOMPARE(view->m_strSpell, std::string("Spark"));
-        QCOMPARE(view->Combo(1055).GetLBText(view->Combo(1055).GetCurSel()), std::string("Wizard"));
-        for (int id : {1056, 1060}) {
+        QCOMPARE(view->Combo(IDC_CASTER).GetLBText(view->Combo(IDC_CASTER).GetCurSel()),
+                 std::string("Wizard"));
+        for (int id : {IDC_LEVEL, IDC_SCHOOL}) {
             QCOMPARE(view->Combo(id).GetCount(), 0);
             QVERIFY(!view->GetDlgItem(id)->isEnabled());
         }
-        QCOMPARE(view->Combo(1061).GetCount(), 1);
-        QCOMPARE(view->Combo(1061).GetLBText(view->Combo(1061).GetCurSel()), std::string("Spark"));
+        QCOMPARE(view->Combo(IDC_NAME).GetCount(), 1);
+        QCOMPARE(view->Combo(IDC_NAME).GetLBText(view->Combo(IDC_NAME).GetCurSel()),
+                 std::string("Spark"));
         QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - 1 - Spark"));
-        QCOMPARE(QString::fromStdString(GetWindowText(view->GetDlgItem(10001))),
+        QCOMPARE(QString::fromStdString(GetWindowText(view->GetDlgItem(IDC_SPELL_RANGE))),
                  QStringLiteral("Range: 60 yds."));
         view->OnCancel();
     }
@@ -448,8 +458,8 @@ class SpellSearchTest : public QObject {
         RunNextSheet(
             [](QWidget* sheet) {
                 ChooseCaster(sheet, "Wizard");
-                Click(sheet, 1077);
-                Click(sheet, 1081);
+                Click(sheet, IDC_LEVELS_ALL);
+                Click(sheet, IDC_SCHOOLS_ALL);
                 Click(sheet, ID_APPLY_NOW);
             },
             kDialogOk);
@@ -458,13 +468,14 @@ class SpellSearchTest : public QObject {
         QCOMPARE(view->m_strLevel, std::string("Global"));
         QCOMPARE(view->m_nSchool, 0);
         QCOMPARE(view->m_strSpell, std::string("NIENTE"));
-        QCOMPARE(view->Combo(1055).GetLBText(view->Combo(1055).GetCurSel()), std::string("Wizard"));
-        for (int id : {1056, 1060}) {
+        QCOMPARE(view->Combo(IDC_CASTER).GetLBText(view->Combo(IDC_CASTER).GetCurSel()),
+                 std::string("Wizard"));
+        for (int id : {IDC_LEVEL, IDC_SCHOOL}) {
             QCOMPARE(view->Combo(id).GetCount(), 0);
             QVERIFY(!view->GetDlgItem(id)->isEnabled());
         }
-        CComboBox names = view->Combo(1061);
-        QVERIFY(view->GetDlgItem(1061)->isEnabled());
+        CComboBox names = view->Combo(IDC_NAME);
+        QVERIFY(view->GetDlgItem(IDC_NAME)->isEnabled());
         QCOMPARE(names.GetCount(), 4);
         QCOMPARE(names.GetLBText(0), std::string("Blur"));
         QCOMPARE(names.GetCurSel(), -1);
@@ -479,8 +490,8 @@ class SpellSearchTest : public QObject {
         // Cancel: nothing taken, even a search that found something.
         RunNextSheet([](QWidget* sheet) {
             ChooseCaster(sheet, "Wizard");
-            Click(sheet, 1077);
-            Click(sheet, 1081);
+            Click(sheet, IDC_LEVELS_ALL);
+            Click(sheet, IDC_SCHOOLS_ALL);
             Click(sheet, ID_APPLY_NOW);
         });
         view->OnSearch();
@@ -489,15 +500,15 @@ class SpellSearchTest : public QObject {
         view->OnSearch();
         QVERIFY(view->m_strSearchCaster.empty());
         QCOMPARE(view->m_strCaster, std::string("NIENTE"));
-        QCOMPARE(view->Combo(1061).GetCount(), 0);
+        QCOMPARE(view->Combo(IDC_NAME).GetCount(), 0);
 
         // An accepted search presets the next opening.
         RunNextSheet(
             [](QWidget* sheet) {
                 ChooseCaster(sheet, "Wizard");
-                SelectRows(sheet, 1073, {1, 2});
-                SelectRows(sheet, 1075, {0, 2});
-                Ctl<QCheckBox>(sheet, 1084)->click();
+                SelectRows(sheet, IDC_SEARCH_LEVELS, {1, 2});
+                SelectRows(sheet, IDC_SEARCH_SCHOOLS, {0, 2});
+                Ctl<QCheckBox>(sheet, IDC_ONLY_REVERSIBLE)->click();
             },
             kDialogOk);
         view->OnSearch();
@@ -505,9 +516,10 @@ class SpellSearchTest : public QObject {
         QCOMPARE(view->m_searchLevels.Size(), 2);
         QList<int> levels, schools;
         RunNextSheet([&](QWidget* sheet) {
-            QCOMPARE(Ctl<QComboBox>(sheet, 1071)->currentText(), QStringLiteral("Wizard"));
-            levels = SelectedRows(sheet, 1073);
-            schools = SelectedRows(sheet, 1075);
+            QCOMPARE(Ctl<QComboBox>(sheet, IDC_SEARCH_CASTER)->currentText(),
+                     QStringLiteral("Wizard"));
+            levels = SelectedRows(sheet, IDC_SEARCH_LEVELS);
+            schools = SelectedRows(sheet, IDC_SEARCH_SCHOOLS);
             QVERIFY(!Enabled(sheet, ID_APPLY_NOW));
         });
         view->OnSearch();

@@ -17,6 +17,7 @@
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
 #include "dialogs/Dialog102.h"
+#include "dialogs/Menu103.h"
 #include "platform/Resources.h"
 #include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -119,21 +120,6 @@ class SpellCatcher : public QObject {
     int m_message;
 };
 
-// Runs `act` on the next pop-up menu once it is open; delete the watcher to
-// stop waiting.
-QPointer<QTimer> OnNextPopup(std::function<void(QMenu*)> act) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(menu);
-        }
-    });
-    timer->start(10);
-    return timer;
-}
-
 void Pick(QMenu* menu, int id) {
     QAction* a = menu->findChild<QAction*>(QString::number(id));
     QVERIFY(a);
@@ -154,29 +140,29 @@ class SpellViewTest : public QObject {
         m_frame->show();
     }
     void cleanup() {
-        VERIFY_BOXES(*m_services);
         delete m_frame;
-        CloseAllTopLevels();
-        QVERIFY(NoVisibleTopLevels());
+        const std::string left = FinishUiTest(m_services);
         m_tree.reset();
-        m_services.reset();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void opensWithItsListsAndTheGlobalViewBeside() {
-        m_frame->Action(40003)->trigger();
+        m_frame->Action(ID_TOOLS_SPELL)->trigger();
         CSpellViewDlg* view = m_frame->SpellView();
         QVERIFY(view);
         QVERIFY(view->isVisible());
         QCOMPARE(view->windowTitle(), QStringLiteral("Spell View"));
         if (!LoadIcon(145).isNull())
             QCOMPARE(view->windowIcon().pixmap(32).toImage(), LoadIcon(145).pixmap(32).toImage());
-        QCOMPARE(Entries(view, 1055), QStringList({"Druid", "Priest", "Wizard"}));
+        QCOMPARE(Entries(view, IDC_CASTER), QStringList({"Druid", "Priest", "Wizard"}));
         QCOMPARE(view->m_strCaster, std::string("NIENTE"));
         QCOMPARE(view->m_nSchool, -1);
-        for (int id : {1057, 1058, 1059, 1062, 1063, 1064, 1065, 10007, 10008})
+        for (int id :
+             {IDC_CASTER_LABEL, IDC_LEVEL_LABEL, IDC_SCHOOL_LABEL, IDC_NAME_LABEL, IDC_CLOSE_VIEW,
+              IDC_SEARCH, IDC_GLOBAL_VIEW, IDC_SPELL_DESCRIPTION, IDC_SPELL_REVERSIBLE})
             QVERIFY2(view->GetDlgItem(id), qPrintable(QString::number(id)));
-        QCOMPARE(Text(view, 1064), QStringLiteral("S&earch"));
-        QVERIFY(!Enabled(view, 10008));
+        QCOMPARE(Text(view, IDC_SEARCH), QStringLiteral("S&earch"));
+        QVERIFY(!Enabled(view, IDC_SPELL_REVERSIBLE));
 
         CGlobalViewDlg* global = view->GlobalView();
         QVERIFY(global);
@@ -185,27 +171,27 @@ class SpellViewTest : public QObject {
         QTRY_COMPARE(QApplication::activeWindow(), global);
         QCOMPARE(global->Tree()->topLevelItemCount(), 3);
         // The lists wait for the Global View to close; then the caster list is back.
-        for (int id : {1055, 1056, 1060, 1061}) QVERIFY(!Enabled(view, id));
-        QCOMPARE(Selected(view, 1055), QString());
-        global->findChild<QPushButton*>(QStringLiteral("2"))->click();
+        for (int id : {IDC_CASTER, IDC_LEVEL, IDC_SCHOOL, IDC_NAME}) QVERIFY(!Enabled(view, id));
+        QCOMPARE(Selected(view, IDC_CASTER), QString());
+        global->findChild<QPushButton*>(QString::number(IDCANCEL))->click();
         QVERIFY(!view->GlobalView());
-        QVERIFY(Enabled(view, 1055));
-        for (int id : {1056, 1060, 1061}) QVERIFY(!Enabled(view, id));
+        QVERIFY(Enabled(view, IDC_CASTER));
+        for (int id : {IDC_LEVEL, IDC_SCHOOL, IDC_NAME}) QVERIFY(!Enabled(view, id));
 
         // "&Spell..." again restores the same view.
         view->showMinimized();
-        m_frame->Action(40003)->trigger();
+        m_frame->Action(ID_TOOLS_SPELL)->trigger();
         QCOMPARE(m_frame->SpellView(), view);
         QVERIFY(!view->isMinimized());
         QCOMPARE(m_frame->findChildren<CSpellViewDlg*>().size(), 1);
 
         // The Global View button opens a new one and takes the lists again.
-        view->findChild<QPushButton*>(QStringLiteral("1065"))->click();
+        view->findChild<QPushButton*>(QString::number(IDC_GLOBAL_VIEW))->click();
         QVERIFY(view->GlobalView());
-        QVERIFY(!Enabled(view, 1055));
+        QVERIFY(!Enabled(view, IDC_CASTER));
         QPointer<CGlobalViewDlg> second = view->GlobalView();
         // Closing the view closes its Global View first; the main window forgets it.
-        view->findChild<QPushButton*>(QStringLiteral("1063"))->click();
+        view->findChild<QPushButton*>(QString::number(IDC_CLOSE_VIEW))->click();
         QVERIFY(!m_frame->SpellView());
         QVERIFY(!second || !second->isVisible());
         Pump();
@@ -245,32 +231,33 @@ class SpellViewTest : public QObject {
         else
             m_tree->Write("arvendo.cfg", config.toStdString());
         m_services->prompter().Expect(text.toStdString(), caption.toStdString());
-        m_frame->Action(40003)->trigger();
+        m_frame->Action(ID_TOOLS_SPELL)->trigger();
         QVERIFY(!m_frame->SpellView());
-        QCOMPARE(m_services->prompter().shown().back().owner, BoxOwner::None);
+        QCOMPARE(m_services->LastBox().owner, BoxOwner::None);
         Pump();
         QVERIFY(m_frame->findChildren<CSpellViewDlg*>().isEmpty());
         QVERIFY(m_frame->findChildren<CGlobalViewDlg*>().isEmpty());
         // The next command loads again.
         m_tree->Write("arvendo.cfg", kConfig);
-        m_frame->Action(40003)->trigger();
+        m_frame->Action(ID_TOOLS_SPELL)->trigger();
         QVERIFY(m_frame->SpellView());
     }
 
     void casterFillsLevelsAndSchools() {
         CSpellViewDlg* view = OpenView();
-        Choose(view, 1055, "Wizard");
+        Choose(view, IDC_CASTER, "Wizard");
         QCOMPARE(view->m_strCaster, std::string("Wizard"));
-        QCOMPARE(Entries(view, 1056), QStringList({"1", "2", "Global", "notes"}));
-        QCOMPARE(Selected(view, 1056), QStringLiteral("Global"));
+        QCOMPARE(Entries(view, IDC_LEVEL), QStringList({"1", "2", "Global", "notes"}));
+        QCOMPARE(Selected(view, IDC_LEVEL), QStringLiteral("Global"));
         QCOMPARE(view->m_strLevel, std::string("Global"));
-        QCOMPARE(Entries(view, 1060),
+        QCOMPARE(Entries(view, IDC_SCHOOL),
                  QStringList({"Abjuration", "Evocation", "Global", "Illusion/Phantasm"}));
-        QCOMPARE(Selected(view, 1060), QStringLiteral("Global"));
+        QCOMPARE(Selected(view, IDC_SCHOOL), QStringLiteral("Global"));
         QCOMPARE(view->m_nSchool, 999);
-        for (int id : {1056, 1060, 1061, 1065}) QVERIFY(Enabled(view, id));
+        for (int id : {IDC_LEVEL, IDC_SCHOOL, IDC_NAME, IDC_GLOBAL_VIEW})
+            QVERIFY(Enabled(view, id));
         QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - 8 spell found"));
-        QCOMPARE(Selected(view, 1061), QString());
+        QCOMPARE(Selected(view, IDC_NAME), QString());
     }
 
     void listings_data() {
@@ -310,84 +297,84 @@ class SpellViewTest : public QObject {
         QFETCH(QString, school);
         QFETCH(QStringList, names);
         CSpellViewDlg* view = OpenView();
-        Choose(view, 1055, caster);
-        if (level != "Global") Choose(view, 1056, level);
-        if (school != "Global") Choose(view, 1060, school);
-        QCOMPARE(Entries(view, 1061), names);
+        Choose(view, IDC_CASTER, caster);
+        if (level != "Global") Choose(view, IDC_LEVEL, level);
+        if (school != "Global") Choose(view, IDC_SCHOOL, school);
+        QCOMPARE(Entries(view, IDC_NAME), names);
         QCOMPARE(view->windowTitle(),
                  QStringLiteral("Spell View - %1 spell found").arg(names.size()));
     }
 
     void showsTheChosenSpell() {
         CSpellViewDlg* view = OpenView();
-        Choose(view, 1055, "Wizard");
-        Choose(view, 1056, "1");
-        Choose(view, 1061, "Shield");
+        Choose(view, IDC_CASTER, "Wizard");
+        Choose(view, IDC_LEVEL, "1");
+        Choose(view, IDC_NAME, "Shield");
         QCOMPARE(view->m_strSpell, std::string("Shield"));
         QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - Shield"));
-        QCOMPARE(Text(view, 10000), QStringLiteral("School :   Abjuration"));
+        QCOMPARE(Text(view, IDC_SPELL_SCHOOL), QStringLiteral("School :   Abjuration"));
         const QStringList fields = {
             "Range: 0",        "Components: V, S",           "Duration: 5 rounds/level",
             "Casting Time: 1", "Area of Effect: the caster", "Saving Throw: None"};
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(Text(view, 10001 + i), fields[i]);
-            QVERIFY(view->findChild<QLabel*>(QString::number(10001 + i))->textFormat() ==
+            QCOMPARE(Text(view, IDC_SPELL_RANGE + i), fields[i]);
+            QVERIFY(view->findChild<QLabel*>(QString::number(IDC_SPELL_RANGE + i))->textFormat() ==
                     Qt::PlainText);
         }
-        QVERIFY(!Enabled(view, 10008));
-        auto* edit = view->findChild<QPlainTextEdit*>(QStringLiteral("10007"));
+        QVERIFY(!Enabled(view, IDC_SPELL_REVERSIBLE));
+        auto* edit = view->findChild<QPlainTextEdit*>(QString::number(IDC_SPELL_DESCRIPTION));
         QVERIFY(edit->isReadOnly());
         QCOMPARE(edit->document()->blockCount(), 3);
         QCOMPARE(edit->toPlainText(), QStringLiteral("A disc of force.\nIt stops missiles.\n"));
 
         // A reversible spell lights "Reversible".
-        Choose(view, 1056, "2");
-        Choose(view, 1061, "Shield");
+        Choose(view, IDC_LEVEL, "2");
+        Choose(view, IDC_NAME, "Shield");
         QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - Shield II"));
-        QVERIFY(Enabled(view, 10008));
+        QVERIFY(Enabled(view, IDC_SPELL_REVERSIBLE));
         QCOMPARE(edit->toPlainText(), QStringLiteral("Stronger.\n"));
 
         // Trailing white space is not part of the name.
-        Choose(view, 1056, "1");
-        Choose(view, 1061, "Glow ");
+        Choose(view, IDC_LEVEL, "1");
+        Choose(view, IDC_NAME, "Glow ");
         QCOMPARE(view->m_strSpell, std::string("Glow"));
         QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - Glow"));
     }
 
     void schoolShownForEachCaster() {
         CSpellViewDlg* view = OpenView();
-        Choose(view, 1055, "Priest");
-        Choose(view, 1061, "Cure");
-        QCOMPARE(Text(view, 10000), QStringLiteral("School :   Healing"));
+        Choose(view, IDC_CASTER, "Priest");
+        Choose(view, IDC_NAME, "Cure");
+        QCOMPARE(Text(view, IDC_SPELL_SCHOOL), QStringLiteral("School :   Healing"));
         // Classified by the wizard schools, a priest's spell shows its wizard school.
         view->OnSysCommand(21);
-        Choose(view, 1061, "Cure");
-        QCOMPARE(Text(view, 10000), QStringLiteral("School :   Necromancy"));
+        Choose(view, IDC_NAME, "Cure");
+        QCOMPARE(Text(view, IDC_SPELL_SCHOOL), QStringLiteral("School :   Necromancy"));
     }
 
     void globalLevelFindsTheFirstOfEqualNames() {
         CSpellViewDlg* view = OpenView();
-        Choose(view, 1055, "Wizard");
-        QCOMPARE(Entries(view, 1061).count("Shield"), 2);
-        Choose(view, 1061, "Shield", 1);
+        Choose(view, IDC_CASTER, "Wizard");
+        QCOMPARE(Entries(view, IDC_NAME).count("Shield"), 2);
+        Choose(view, IDC_NAME, "Shield", 1);
         QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - 1 - Shield"));
         QCOMPARE(view->m_strFoundLevel, std::string("1"));
     }
 
     void dottedNames() {
         CSpellViewDlg* view = OpenView();
-        Choose(view, 1055, "Wizard");
+        Choose(view, IDC_CASTER, "Wizard");
         // Listed as "a" over all schools: with level Global no file is found.
-        Choose(view, 1061, "a");
+        Choose(view, IDC_NAME, "a");
         QCOMPARE(view->m_strSpell, std::string("NIENTE"));
-        QCOMPARE(view->Combo(1061).GetCount(), 0);
+        QCOMPARE(view->Combo(IDC_NAME).GetCount(), 0);
         // With a level, the path is built and does not exist.
-        Choose(view, 1056, "1");
+        Choose(view, IDC_LEVEL, "1");
         m_services->prompter().Expect("Unable to open the file:\nWizard/1/a.txt", "");
-        Choose(view, 1061, "a");
+        Choose(view, IDC_NAME, "a");
         // Listed as "a.b" for a school, it is found and shown.
-        Choose(view, 1060, "Evocation");
-        Choose(view, 1061, "a.b");
+        Choose(view, IDC_SCHOOL, "Evocation");
+        Choose(view, IDC_NAME, "a.b");
         QCOMPARE(view->windowTitle(), QStringLiteral("Spell View - A dot B"));
     }
 
@@ -395,29 +382,29 @@ class SpellViewTest : public QObject {
         namespace fs = std::filesystem;
         fs::create_symlink("nowhere.txt", "Wizard/1/Ghost.txt");
         CSpellViewDlg* view = OpenView();
-        Choose(view, 1055, "Wizard");
+        Choose(view, IDC_CASTER, "Wizard");
         const QString before = view->windowTitle();
         QCOMPARE(before, QStringLiteral("Spell View - 9 spell found"));
         m_services->prompter().Expect("Unable to open the file:\nWizard/1/Ghost.txt", "");
-        Choose(view, 1060, "Evocation");
+        Choose(view, IDC_SCHOOL, "Evocation");
         QCOMPARE(m_services->prompter().shown().size(), std::size_t{1});
         // Only what came before it; the title is left as it was.
-        QCOMPARE(Entries(view, 1061), QStringList({"a.b"}));
+        QCOMPARE(Entries(view, IDC_NAME), QStringList({"a.b"}));
         QCOMPARE(view->windowTitle(), before);
         QVERIFY(!QApplication::overrideCursor());
     }
 
     void schoolNotInTheCastersRow() {
         CSpellViewDlg* view = OpenView();
-        Choose(view, 1055, "Priest");
+        Choose(view, IDC_CASTER, "Priest");
         // The switch changes behind the list's back: "Healing" is no wizard school.
         m_services->profile().WriteProfileInt("Options", "Priest", 1);
         m_services->prompter().Expect("ERRORE: assegnamento non in relazione con il Data Base.",
                                       "MESSAGGIO DI ERRORE");
-        Choose(view, 1060, "Healing");
-        QCOMPARE(m_services->prompter().shown().back().ownerName, std::string("102"));
+        Choose(view, IDC_SCHOOL, "Healing");
+        QCOMPARE(m_services->LastBox().ownerName, std::string("102"));
         QCOMPARE(view->m_nSchool, 999);
-        QCOMPARE(Entries(view, 1061), QStringList({"Calm", "Cure", "Sunbeam"}));
+        QCOMPARE(Entries(view, IDC_NAME), QStringList({"Calm", "Cure", "Sunbeam"}));
     }
 
     void togglesWriteTheProfileAndRefillSchools() {
@@ -426,29 +413,30 @@ class SpellViewTest : public QObject {
         // No caster chosen: only the entry is written.
         view->OnSysCommand(21);
         QCOMPARE(profile.GetProfileInt("Options", "Priest", 0), 1);
-        QCOMPARE(view->Combo(1060).GetCount(), 0);
+        QCOMPARE(view->Combo(IDC_SCHOOL).GetCount(), 0);
         view->OnSysCommand(21);
         QCOMPARE(profile.GetProfileInt("Options", "Priest", 0), 0);
 
-        Choose(view, 1055, "Priest");
-        Choose(view, 1060, "Healing");
+        Choose(view, IDC_CASTER, "Priest");
+        Choose(view, IDC_SCHOOL, "Healing");
         QCOMPARE(view->m_nSchool, 0);
         view->OnSysCommand(21);
         QCOMPARE(profile.GetProfileInt("Options", "Priest", 0), 1);
-        QCOMPARE(Entries(view, 1060),
+        QCOMPARE(Entries(view, IDC_SCHOOL),
                  QStringList({"Abjuration", "Evocation", "Global", "Illusion/Phantasm"}));
-        QCOMPARE(Selected(view, 1060), QStringLiteral("Global"));
+        QCOMPARE(Selected(view, IDC_SCHOOL), QStringLiteral("Global"));
         QCOMPARE(view->m_nSchool, 999);
-        Choose(view, 1060, "Evocation");
-        QCOMPARE(Entries(view, 1061), QStringList({"Sunbeam"}));
+        Choose(view, IDC_SCHOOL, "Evocation");
+        QCOMPARE(Entries(view, IDC_NAME), QStringList({"Sunbeam"}));
         view->OnSysCommand(21);
-        QCOMPARE(Entries(view, 1060), QStringList({"Global", "Healing", "Sun/Light", "Weather"}));
+        QCOMPARE(Entries(view, IDC_SCHOOL),
+                 QStringList({"Global", "Healing", "Sun/Light", "Weather"}));
 
         // Another caster's toggle still refills the chosen caster's list.
-        Choose(view, 1060, "Weather");
+        Choose(view, IDC_SCHOOL, "Weather");
         view->OnSysCommand(22);
         QCOMPARE(profile.GetProfileInt("Options", "Druid", 0), 1);
-        QCOMPARE(Selected(view, 1060), QStringLiteral("Global"));
+        QCOMPARE(Selected(view, IDC_SCHOOL), QStringLiteral("Global"));
         QCOMPARE(view->m_nSchool, 999);
 
         // Wizard keeps its own schools.
@@ -488,7 +476,7 @@ class SpellViewTest : public QObject {
         QVERIFY(ev.isAccepted());
         QCOMPARE(m_services->profile().GetProfileInt("Options", "Priest", 0), 1);
 
-        OnNextPopup([](QMenu* menu) { Pick(menu, 1065); });
+        OnNextPopup([](QMenu* menu) { Pick(menu, IDC_GLOBAL_VIEW); });
         view->OnContextMenu(view, view->mapToGlobal(QPoint(20, 20)));
         QVERIFY(view->GlobalView());
     }
@@ -502,7 +490,8 @@ class SpellViewTest : public QObject {
         });
         QVERIFY(!view->OnContextMenu(view, view->mapToGlobal(QPoint(-5, -5))));
         QVERIFY(!view->OnContextMenu(view, view->mapToGlobal(QPoint(view->width() + 2, 10))));
-        QTest::qWait(50);
+        // The menu runs inside the call: had one opened, the watcher would
+        // have seen it before the call returned.
         QVERIFY(!popped);
         delete watcher.data();
     }
@@ -560,18 +549,18 @@ class SpellViewTest : public QObject {
         m_tree->Write("Mage/1/Zap.txt", Spell("Zap", "(Evocation)"));
         m_tree->Write("Mage/Loose.txt", Spell("Loose", "(Evocation)"));
         CSpellViewDlg* view = OpenView();
-        Choose(view, 1055, "Druid");
-        const QStringList levels = Entries(view, 1056);
+        Choose(view, IDC_CASTER, "Druid");
+        const QStringList levels = Entries(view, IDC_LEVEL);
         SpellRef ref{caster.toStdString(), 0, level.toStdString(), name.toStdString()};
         QVERIFY(SendSpellMessage(view, WM_SHOW_SPELL, &ref));
-        QCOMPARE(Selected(view, 1055), selectedCaster);
-        QCOMPARE(Entries(view, 1061), QStringList({name}));
-        QCOMPARE(Selected(view, 1061), name);
+        QCOMPARE(Selected(view, IDC_CASTER), selectedCaster);
+        QCOMPARE(Entries(view, IDC_NAME), QStringList({name}));
+        QCOMPARE(Selected(view, IDC_NAME), name);
         QCOMPARE(view->windowTitle(), title);
         QCOMPARE(view->m_nSchool, 0);
         QCOMPARE(view->m_strLevel, level.toStdString());
         // The level and school lists stay as they were.
-        QCOMPARE(Entries(view, 1056), levels);
+        QCOMPARE(Entries(view, IDC_LEVEL), levels);
     }
 
     void openSpellThroughTheMainWindow() {
@@ -606,11 +595,11 @@ class SpellViewTest : public QObject {
         SpellCatcher catcher(m_frame, WM_ADD_SPELL_TO_BOOK);
         // Nothing chosen yet: nothing is sent.
         view->OnSysCommand(3);
-        Choose(view, 1055, "Wizard");
+        Choose(view, IDC_CASTER, "Wizard");
         view->OnSysCommand(3);
         QVERIFY(catcher.refs.empty());
-        if (level != "Global") Choose(view, 1056, level);
-        Choose(view, 1061, name);
+        if (level != "Global") Choose(view, IDC_LEVEL, level);
+        Choose(view, IDC_NAME, name);
         view->OnSysCommand(3);
         QCOMPARE(catcher.refs.size(), std::size_t{1});
         QCOMPARE(catcher.refs[0].caster, std::string("Wizard"));
@@ -620,7 +609,7 @@ class SpellViewTest : public QObject {
 
     void searchButtonAndMenuItemOpenTheSearch() {
         CSpellViewDlg* view = OpenView();
-        auto* search = view->findChild<QPushButton*>(QStringLiteral("1064"));
+        auto* search = view->findChild<QPushButton*>(QString::number(IDC_SEARCH));
         QVERIFY(search->isVisible() && search->isEnabled());
         for (int way = 0; way < 2; ++way) {
             QString caption;
@@ -631,7 +620,7 @@ class SpellViewTest : public QObject {
             if (way == 0)
                 search->click();
             else
-                view->OnSysCommand(1064);
+                view->OnSysCommand(IDC_SEARCH);
             QVERIFY(*done);
             QCOMPARE(caption, QStringLiteral("Spell search"));
         }
@@ -660,17 +649,18 @@ class SpellViewTest : public QObject {
         QFETCH(QByteArray, content);
         m_tree->Write("Wizard/1/Huge.txt", content.toStdString());
         CSpellViewDlg* view = OpenView();
-        Choose(view, 1055, "Wizard");
-        Choose(view, 1056, "1");
+        Choose(view, IDC_CASTER, "Wizard");
+        Choose(view, IDC_LEVEL, "1");
         QElapsedTimer clock;
         clock.start();
-        Choose(view, 1061, "Huge");
+        Choose(view, IDC_NAME, "Huge");
         QCoreApplication::processEvents();
         view->grab();
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(view->windowTitle().size() < 600);
-        for (int id = 10000; id <= 10006; ++id) QVERIFY(Text(view, id).size() <= 600);
-        auto* edit = view->findChild<QPlainTextEdit*>(QStringLiteral("10007"));
+        for (int id = IDC_SPELL_SCHOOL; id <= IDC_SPELL_SAVING_THROW; ++id)
+            QVERIFY(Text(view, id).size() <= 600);
+        auto* edit = view->findChild<QPlainTextEdit*>(QString::number(IDC_SPELL_DESCRIPTION));
         edit->moveCursor(QTextCursor::End);
         QCoreApplication::processEvents();
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
@@ -680,9 +670,9 @@ class SpellViewTest : public QObject {
         auto* view = new CSpellViewDlg(1, m_frame);
         QVERIFY(!view->IsDestroyed());
         QCOMPARE(view->objectName(), QStringLiteral("162"));
-        QVERIFY(!view->GetDlgItem(1055));
-        QVERIFY(!view->GetDlgItem(1064));
-        QVERIFY(view->GetDlgItem(1063));
+        QVERIFY(!view->GetDlgItem(IDC_CASTER));
+        QVERIFY(!view->GetDlgItem(IDC_SEARCH));
+        QVERIFY(view->GetDlgItem(IDC_CLOSE_VIEW));
         QVERIFY(!view->GlobalView());
         QVERIFY(!view->OnContextMenu(view, view->mapToGlobal(QPoint(20, 20))));
         SpellRef ref{"Wizard", 0, "2", "Blur"};
@@ -692,7 +682,7 @@ class SpellViewTest : public QObject {
     }
 
     void closingTheMainWindowClosesBoth() {
-        m_frame->Action(40003)->trigger();
+        m_frame->Action(ID_TOOLS_SPELL)->trigger();
         QPointer<CSpellViewDlg> view = m_frame->SpellView();
         QPointer<CGlobalViewDlg> global = view->GlobalView();
         m_frame->close();
@@ -713,7 +703,7 @@ class SpellViewTest : public QObject {
         QFETCH(QPoint, mainAt);
         QFETCH(QString, side);
         m_frame->move(mainAt);
-        m_frame->Action(40003)->trigger();
+        m_frame->Action(ID_TOOLS_SPELL)->trigger();
         CSpellViewDlg* view = m_frame->SpellView();
         QVERIFY(view);
         QPointer<CGlobalViewDlg> global = view->GlobalView();
@@ -736,16 +726,17 @@ class SpellViewTest : public QObject {
         else
             QCOMPARE(it.right(), me.left() - 1);
 
-        // Lowered under the Spell View, both commands bring it back on top.
-        for (int command : {IDC_GLOBAL_VIEW, 1065 /* "View all spell..." */}) {
+        // Lowered under the Spell View, the button and the context menu's
+        // "View all spell..." both bring it back on top.
+        for (const bool byMenu : {false, true}) {
             view->raise();
             view->activateWindow();
             QTRY_COMPARE(QApplication::activeWindow(), view);
-            if (command == IDC_GLOBAL_VIEW) {
+            if (!byMenu) {
                 EnableWindow(view->GetDlgItem(IDC_GLOBAL_VIEW), true);
                 view->findChild<QPushButton*>(QString::number(IDC_GLOBAL_VIEW))->click();
             } else {
-                view->OnSysCommand(command);
+                view->OnSysCommand(IDC_GLOBAL_VIEW);
             }
             QTRY_COMPARE(QApplication::activeWindow(), global.data());
             QCOMPARE(view->GlobalView(), global.data());

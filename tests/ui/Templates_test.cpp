@@ -53,14 +53,7 @@ class TemplatesTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() { m_services = std::make_unique<UiServices>(); }
-    void cleanup() {
-        // Checked before the sweep, failed after it, so one test's leftover
-        // does not fail the next.
-        const bool noneLeft = NoVisibleTopLevels();
-        CloseAllTopLevels();
-        m_services.reset();
-        QVERIFY(noneLeft);
-    }
+    void cleanup() { UI_TEST_CLEANUP(m_services); }
 
     void tabFollowsTheControlTable_data() {
         QTest::addColumn<TemplateFn>("tmpl");
@@ -73,35 +66,21 @@ class TemplatesTest : public QObject {
                    IDC_CLOSE_VIEW, IDC_SEARCH, IDC_GLOBAL_VIEW};
         QTest::newRow("162 single spell")
             << TemplateFn(Dialog162) << QList<int>{IDC_SPELL_DESCRIPTION, IDC_CLOSE_VIEW};
-        QTest::newRow("111 Dice Roller") << TemplateFn(Dialog111) << QList<int>{IDC_DICE_COUNT,
-                                                                                1009,
-                                                                                1010,
-                                                                                1011,
-                                                                                1012,
-                                                                                1013,
-                                                                                1014,
-                                                                                1015,
-                                                                                1016,
-                                                                                IDC_RESULTS,
-                                                                                IDC_CRITICAL_HIT,
-                                                                                IDC_ROLL,
-                                                                                IDC_CLEAR,
-                                                                                IDC_EXIT,
-                                                                                IDC_TOTAL};
-        QTest::newRow("115 critical input") << TemplateFn(Dialog115)
-                                            << QList<int>{IDC_THAC0,
-                                                          IDC_ARMOR_CLASS,
-                                                          IDC_BONUS_HIT,
-                                                          IDC_BONUS_DAMAGE,
-                                                          IDC_SAVE_VS_DEATH,
-                                                          IDC_TARGET_SIZE,
-                                                          IDC_WEAPON,
-                                                          IDC_TARGET_TYPE,
-                                                          IDC_LOCATION,
-                                                          1,
-                                                          2};
+        QTest::newRow("111 Dice Roller")
+            << TemplateFn(Dialog111)
+            << QList<int>{IDC_DICE_COUNT, IDC_RADIO_D100, IDC_RADIO_D30,    IDC_RADIO_D20,
+                          IDC_RADIO_D12,  IDC_RADIO_D10,  IDC_RADIO_D8,     IDC_RADIO_D6,
+                          IDC_RADIO_D4,   IDC_RESULTS,    IDC_CRITICAL_HIT, IDC_ROLL,
+                          IDC_CLEAR,      IDC_EXIT,       IDC_TOTAL};
+        QTest::newRow("115 critical input")
+            << TemplateFn(Dialog115) << QList<int>{IDC_THAC0,         IDC_ARMOR_CLASS,
+                                                   IDC_BONUS_HIT,     IDC_BONUS_DAMAGE,
+                                                   IDC_SAVE_VS_DEATH, IDC_TARGET_SIZE,
+                                                   IDC_WEAPON,        IDC_TARGET_TYPE,
+                                                   IDC_LOCATION,      IDOK,
+                                                   IDCANCEL};
         QTest::newRow("118 extern roll")
-            << TemplateFn(Dialog118) << QList<int>{IDC_EXTERN_ROLL, 1, 2};
+            << TemplateFn(Dialog118) << QList<int>{IDC_EXTERN_ROLL, IDOK, IDCANCEL};
         QTest::newRow("141 result") << TemplateFn(Dialog141) << QList<int>{1};
         QTest::newRow("149 Global View")
             << TemplateFn(Dialog149) << QList<int>{IDC_LIBRARY_TREE, IDC_ADD_SPELL, 2};
@@ -121,7 +100,7 @@ class TemplatesTest : public QObject {
                                                               IDC_TO_HTML,
                                                               2};
         QTest::newRow("161 Select Caster")
-            << TemplateFn(Dialog161) << QList<int>{IDC_BOOK_NAME, 1, 2};
+            << TemplateFn(Dialog161) << QList<int>{IDC_BOOK_NAME, IDOK, IDCANCEL};
         QTest::newRow("101 search Type")
             << TemplateFn(Dialog101)
             << QList<int>{IDC_SEARCH_CASTER, IDC_SEARCH_LEVELS,  IDC_LEVELS_ALL,

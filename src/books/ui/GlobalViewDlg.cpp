@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "books/ui/GlobalViewClient.h"
+#include "books/ui/TreeItems.h"
 #include "dialogs/Dialog149.h"
 #include "platform/DataExchange.h"
 #include "platform/Resources.h"
@@ -13,22 +14,6 @@
 #include "spells/SpellWords.h"
 
 namespace {
-
-// Where an item keeps the exact bytes of its name.
-constexpr int kBytesRole = Qt::UserRole + 1;
-
-std::string ItemBytes(const QTreeWidgetItem* item) {
-    if (!item) return {};
-    const QByteArray b = item->data(0, kBytesRole).toByteArray();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
-QIcon TreeIcon(int normalId, int selectedId) {
-    QIcon icon;
-    icon.addPixmap(LoadIcon(normalId).pixmap(16, 16), QIcon::Normal);
-    icon.addPixmap(LoadIcon(selectedId).pixmap(16, 16), QIcon::Selected);
-    return icon;
-}
 
 int IconIndex(LibraryNode::Kind kind) {
     switch (kind) {
@@ -84,10 +69,7 @@ void CGlobalViewDlg::FillLibraryTree(const std::vector<std::string>& casterIds) 
         const QIcon* icons;
         QTreeWidgetItem* Make(const LibraryNode& node) const {
             auto* item = new QTreeWidgetItem();
-            item->setText(0, ToQt(node.text));
-            item->setData(0, kBytesRole,
-                          QByteArray(node.text.data(), static_cast<qsizetype>(node.text.size())));
-            item->setIcon(0, icons[IconIndex(node.kind)]);
+            SetItem(item, node.text, icons[IconIndex(node.kind)]);
             if (!node.children.empty()) {
                 QList<QTreeWidgetItem*> children;
                 children.reserve(static_cast<qsizetype>(node.children.size()));

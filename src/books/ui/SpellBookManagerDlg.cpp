@@ -17,6 +17,7 @@
 #include "books/BookPaths.h"
 #include "books/BookWriter.h"
 #include "books/ui/SelectCasterDlg.h"
+#include "books/ui/TreeItems.h"
 #include "dialogs/Dialog159.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
@@ -28,28 +29,6 @@
 #include "spells/SpellWords.h"
 
 namespace {
-
-// Where an item keeps the exact bytes of its name.
-constexpr int kBytesRole = Qt::UserRole + 1;
-
-std::string ItemBytes(const QTreeWidgetItem* item) {
-    if (!item) return {};
-    const QByteArray b = item->data(0, kBytesRole).toByteArray();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
-QIcon TreeIcon(int normalId, int selectedId) {
-    QIcon icon;
-    icon.addPixmap(LoadIcon(normalId).pixmap(16, 16), QIcon::Normal);
-    icon.addPixmap(LoadIcon(selectedId).pixmap(16, 16), QIcon::Selected);
-    return icon;
-}
-
-void SetItem(QTreeWidgetItem* item, std::string_view text, const QIcon& icon) {
-    item->setText(0, ToQt(text));
-    item->setData(0, kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    item->setIcon(0, icon);
-}
 
 Prompt Box(std::string text, std::string caption, BoxIcon icon = BoxIcon::None,
            BoxButtons buttons = BoxButtons::Ok) {

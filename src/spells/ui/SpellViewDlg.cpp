@@ -304,9 +304,15 @@ void CSpellViewDlg::OnSchoolChanged() {
     FillSpellList();
 }
 
+bool CSpellViewDlg::ListChosen() const {
+    return m_strCaster != kNothingSelected && m_strLevel != kNothingSelected &&
+           m_nSchool != kNoSchool;
+}
+
+bool CSpellViewDlg::SpellChosen() const { return ListChosen() && m_strSpell != kNothingSelected; }
+
 void CSpellViewDlg::FillSpellList() {
-    if (m_strCaster == kNothingSelected || m_strLevel == kNothingSelected || m_nSchool == kNoSchool)
-        return;
+    if (!ListChosen()) return;
     CWaitCursor wait;
     CComboBox spells = Combo(IDC_NAME);
     spells.ResetContent();
@@ -337,9 +343,7 @@ void CSpellViewDlg::FillSpellList() {
 void CSpellViewDlg::OnSpellChanged() {
     CComboBox spells = Combo(IDC_NAME);
     const int sel = spells.GetCurSel();
-    if (m_strCaster == kNothingSelected || m_strLevel == kNothingSelected ||
-        m_nSchool == kNoSchool || sel < 0)
-        return;
+    if (!ListChosen() || sel < 0) return;
     m_strSpell = TrimRight(spells.GetLBText(sel));
     ShowSpell();
 }
@@ -355,11 +359,7 @@ void CSpellViewDlg::SetField(int id, const std::string& text) {
 }
 
 void CSpellViewDlg::ShowSpell() {
-    auto allSet = [this] {
-        return m_strCaster != kNothingSelected && m_strLevel != kNothingSelected &&
-               m_nSchool != kNoSchool && m_strSpell != kNothingSelected;
-    };
-    if (!allSet()) return;
+    if (!SpellChosen()) return;
     std::string path;
     if (m_strLevel == kGlobal) {
         path = FindSpellFile(m_strCaster, m_strSpell + kSpellExtension, Prompter());
@@ -487,9 +487,7 @@ void CSpellViewDlg::OnSysCommand(int nID) {
             ShowGlobalView();
             break;
         case kCmdAddToBook: {
-            if (m_strCaster == kNothingSelected || m_strLevel == kNothingSelected ||
-                m_nSchool == kNoSchool || m_strSpell == kNothingSelected)
-                break;
+            if (!SpellChosen()) break;
             SpellRef ref;
             ref.caster = m_strCaster;
             ref.level = m_strLevel == kGlobal ? m_strFoundLevel : m_strLevel;

@@ -76,6 +76,10 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     void showEvent(QShowEvent* e) override;
 
   private:
+    // Caster, level and school are chosen: there is a spell list.
+    bool ListChosen() const;
+    // All four selections are set: there is a spell to show or add to a book.
+    bool SpellChosen() const;
     void FillLevelList();
     void FillSchoolList();
     void FillSpellList();

@@ -41,5 +41,7 @@ void ScriptedPrompter::Reset() {
 std::string ScriptedPrompter::Report() const {
     std::string out;
     for (const std::string& f : m_failures) out += f + "\n";
+    for (const Expected& e : m_expected)
+        out += "expected box [" + e.caption + "] \"" + e.text + "\" never came\n";
     return out;
 }

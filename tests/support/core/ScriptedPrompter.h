@@ -29,7 +29,8 @@ class ScriptedPrompter : public IPrompter {
     // Expected boxes that never came.
     std::size_t pending() const { return m_expected.size(); }
     void Reset();
-    // The failures, one a line, for an assertion's message.
+    // The failures and the expected boxes that never came, one a line, for
+    // an assertion's message.
     std::string Report() const;
 
   private:

@@ -1,45 +1,43 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <string>
-#include <thread>
 
-// Ends the test program as failed when the code under test does not return in
-// time. A call that blocks in the system (opening a pipe that has no writer)
-// cannot be interrupted from the test's own thread, and without this the test
-// would hang until the test runner's own timeout.
+// Ends the test program as failed when a test, or one call under test, runs
+// past its time limit, so that a test that would never end (a walk going
+// round a folder link, a modal dialog nobody closes, an open that blocks in
+// the system, where the test's own thread cannot interrupt it) fails within
+// seconds and says what it was, instead of waiting for CTest's timeout.
+//
+// Every test is timed: GoogleTest's through the main of core/TestMain.cpp,
+// the window tests' through their UiServices. The limit is
+// ARVENDO_TEST_SECONDS from the environment, 30 seconds without it (a failing
+// QTRY_* alone waits 15 s: its 5 s, then twice that to report how long it
+// would have needed); 0 turns the watchdog off (for a debugger).
+namespace test_watchdog {
+
+// Starts timing the test `name`; the test timed before it is forgotten.
+void Start(const std::string& name);
+// The test being timed has ended.
+void Stop();
+// The limit in seconds; 0 when the watchdog is off.
+int LimitSeconds();
+
+}  // namespace test_watchdog
+
+// Within a test, a tighter limit for the code under test while it lives:
+//     const Watchdog watchdog("opening a pipe", std::chrono::seconds(10));
+// On destruction the test's own limit applies again.
 class Watchdog {
   public:
-    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(20))
-        : m_what(std::move(what)), m_thread([this, limit] { Watch(limit); }) {}
-    ~Watchdog() {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
+    explicit Watchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(20));
+    ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
   private:
-    void Watch(std::chrono::seconds limit) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_wake.wait_for(lock, limit, [this] { return m_done; })) return;
-        std::fprintf(stderr, "FAIL: %s did not finish within %lld s (watchdog)\n", m_what.c_str(),
-                     static_cast<long long>(limit.count()));
-        std::fflush(stderr);
-        std::_Exit(3);
-    }
-
-    std::string m_what;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_done = false;
-    std::thread m_thread;  // last: it starts once the rest is set up
+    bool m_timing;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::string m_name;
+    long long m_seconds;
 };

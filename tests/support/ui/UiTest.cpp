@@ -5,12 +5,17 @@
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+
+#include "core/Watchdog.h"
 
 int UiPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     return m_script->Record(prompt, owner ? BoxOwner::MainWindow : BoxOwner::None,
@@ -18,10 +23,46 @@ int UiPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
 }
 
 namespace {
+
 // Services objects alive now: a test whose cleanup failed early may leave one
 // behind while the next test installs its own, and the late destruction of
 // the old one must not put the real message boxes back.
 int g_liveServices = 0;
+
+void Fail(const QString& message, const std::source_location& where) {
+    QTest::qFail(qPrintable(message), where.file_name(), static_cast<int>(where.line()));
+}
+
+// The timers of the OnNextModal waits not yet over.
+QObject* Waits() {
+    static QPointer<QObject> owner;
+    if (!owner) owner = new QObject(qApp);
+    return owner;
+}
+constexpr const char* kAwaiting = "awaiting";
+
+QString Describe(const QWidget* w) {
+    return QStringLiteral("%1 \"%2\" (%3)")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle(), w->objectName());
+}
+
+// Ends a modal dialog as its Cancel would, and for certain if Cancel does not.
+void EndModal(QWidget* w) {
+    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+        dialog->reject();
+        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+    } else {
+        w->close();
+    }
+}
+
+std::string TestName() {
+    std::string name = QTest::currentTestFunction() ? QTest::currentTestFunction() : "?";
+    if (QTest::currentDataTag()) name += std::string("(") + QTest::currentDataTag() + ")";
+    const std::string program = QTest::currentAppName() ? QTest::currentAppName() : "";
+    return program.substr(program.find_last_of('/') + 1) + " " + name;
+}
+
 }  // namespace
 
 UiServices::UiServices() : m_prompter(std::make_unique<ScriptedPrompter>()) {
@@ -31,6 +72,7 @@ UiServices::UiServices() : m_prompter(std::make_unique<ScriptedPrompter>()) {
     m_profile = profile.get();
     SetProfile(std::move(profile));
     SetRandom(nullptr);
+    TimeThisTest();
 }
 
 UiServices::~UiServices() {
@@ -38,6 +80,7 @@ UiServices::~UiServices() {
     SetPrompter(nullptr);
     SetProfile(std::make_unique<MemoryProfile>());
     SetRandom(nullptr);
+    test_watchdog::Stop();
 }
 
 ScriptedRandom& UiServices::ScriptRandom(std::vector<int> values) {
@@ -47,26 +90,92 @@ ScriptedRandom& UiServices::ScriptRandom(std::vector<int> values) {
     return ref;
 }
 
-std::shared_ptr<bool> OnNextModal(std::function<void(QWidget*)> act, int timeoutMs) {
-    auto done = std::make_shared<bool>(false);
-    QPointer<QWidget> before = QApplication::activeModalWidget();
-    auto* timer = new QTimer(qApp);
-    auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [=] {
-        *elapsed += 10;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != before.data() && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            *done = true;
-            act(modal);
-        } else if (*elapsed > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
+const ScriptedPrompter::Shown& UiServices::LastBox(std::source_location where) {
+    static const ScriptedPrompter::Shown none{};
+    if (m_prompter->shown().empty()) {
+        Fail(QStringLiteral("no box was shown"), where);
+        return none;
+    }
+    return m_prompter->shown().back();
+}
+
+namespace {
+
+// The machinery of OnNextModal and OnNextPopup: polls every 10 ms for the
+// window `find` returns, runs `act` on it, and ends it with `end` when `act`
+// failed or left it open for `timeoutMs`.
+QTimer* AwaitWindow(const QString& what, std::function<QWidget*()> find,
+                    std::function<void(QWidget*)> act, std::function<void(QWidget*)> end,
+                    std::shared_ptr<bool> done, int timeoutMs, std::source_location where) {
+    auto* timer = new QTimer(Waits());
+    timer->setProperty(kAwaiting, true);
+    timer->setObjectName(
+        QStringLiteral("%1:%2 (a %3)").arg(where.file_name()).arg(where.line()).arg(what));
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* found = find();
+        if (!found) {
+            if (clock->elapsed() > timeoutMs) {
+                timer->stop();
+                timer->deleteLater();
+                Fail(QStringLiteral("no %1 came within %2 ms").arg(what).arg(timeoutMs), where);
+            }
+            return;
         }
+        timer->stop();
+        timer->setProperty(kAwaiting, false);
+        timer->deleteLater();
+        *done = true;
+        QPointer<QWidget> window = found;
+        act(found);
+        if (!window || !window->isVisible()) return;
+        if (QTest::currentTestFailed()) {
+            end(window);
+            return;
+        }
+        // Left open, perhaps for a later step: it must end before long.
+        auto* guard = new QTimer(Waits());
+        guard->setSingleShot(true);
+        QObject::connect(guard, &QTimer::timeout, guard, [=] {
+            guard->deleteLater();
+            if (!window || !window->isVisible()) return;
+            Fail(QStringLiteral("%1 was still open %2 ms after its step ran")
+                     .arg(Describe(window))
+                     .arg(timeoutMs),
+                 where);
+            end(window);
+        });
+        guard->start(timeoutMs);
     });
     timer->start(10);
+    return timer;
+}
+
+}  // namespace
+
+std::shared_ptr<bool> OnNextModal(std::function<void(QWidget*)> act, int timeoutMs,
+                                  std::source_location where) {
+    auto done = std::make_shared<bool>(false);
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto find = [before]() -> QWidget* {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != before.data() && modal->isVisible() ? modal : nullptr;
+    };
+    AwaitWindow(QStringLiteral("modal dialog"), find, std::move(act), EndModal, done, timeoutMs,
+                where);
     return done;
+}
+
+QPointer<QTimer> OnNextPopup(std::function<void(QMenu*)> act, int timeoutMs,
+                             std::source_location where) {
+    auto find = []() -> QWidget* {
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    };
+    auto onMenu = [act = std::move(act)](QWidget* w) { act(static_cast<QMenu*>(w)); };
+    auto close = [](QWidget* w) { w->close(); };
+    return AwaitWindow(QStringLiteral("pop-up menu"), find, onMenu, close,
+                       std::make_shared<bool>(false), timeoutMs, where);
 }
 
 void Pump() {
@@ -76,13 +185,15 @@ void Pump() {
     }
 }
 
-bool NoVisibleTopLevels() {
-    Pump();
-    bool none = true;
+std::string OpenTopLevels() {
+    std::string open;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && !w->inherits("QMenu")) none = false;
+        const Qt::WindowType type = w->windowType();
+        if (!w->isVisible() || w->inherits("QMenu") || type == Qt::ToolTip || type == Qt::Popup)
+            continue;
+        open += "left open: " + Describe(w).toStdString() + "\n";
     }
-    return none;
+    return open;
 }
 
 void CloseAllTopLevels() {
@@ -90,6 +201,31 @@ void CloseAllTopLevels() {
         if (!w->parentWidget()) delete w;
     }
     Pump();
+}
+
+void TimeThisTest() { test_watchdog::Start(TestName()); }
+
+std::string FinishUiTest() {
+    std::unique_ptr<UiServices> none;
+    std::string left = FinishUiTest(none);
+    if (g_liveServices == 0) test_watchdog::Stop();
+    return left;
+}
+
+std::string FinishUiTest(std::unique_ptr<UiServices>& services) {
+    Pump();
+    std::string left;
+    if (services) left += services->prompter().Report();
+    for (QObject* wait : Waits()->children()) {
+        if (wait->property(kAwaiting).toBool())
+            left +=
+                "no modal dialog came for the wait at " + wait->objectName().toStdString() + "\n";
+    }
+    qDeleteAll(Waits()->children());
+    left += OpenTopLevels();
+    CloseAllTopLevels();
+    services.reset();
+    return left;
 }
 
 namespace {

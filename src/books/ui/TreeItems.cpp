@@ -1,0 +1,32 @@
+#include "books/ui/TreeItems.h"
+
+#include <QTreeWidgetItem>
+
+#include "platform/Resources.h"
+#include "platform/Text.h"
+
+namespace {
+
+// Where an item keeps the exact bytes of its name.
+constexpr int kBytesRole = Qt::UserRole + 1;
+
+}  // namespace
+
+void SetItem(QTreeWidgetItem* item, std::string_view text, const QIcon& icon) {
+    item->setText(0, ToQt(text));
+    item->setData(0, kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    item->setIcon(0, icon);
+}
+
+std::string ItemBytes(const QTreeWidgetItem* item) {
+    if (!item) return {};
+    const QByteArray b = item->data(0, kBytesRole).toByteArray();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+QIcon TreeIcon(int normalId, int selectedId) {
+    QIcon icon;
+    icon.addPixmap(LoadIcon(normalId).pixmap(16, 16), QIcon::Normal);
+    icon.addPixmap(LoadIcon(selectedId).pixmap(16, 16), QIcon::Selected);
+    return icon;
+}
