@@ -1,7 +1,9 @@
 #include "books/BookArchive.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -91,7 +93,6 @@ class Cursor {
         const std::uint16_t n = U16();
         return n == kBigCount ? U32() : n;
     }
-    std::string String() { return std::string(StringView()); }
     // The next string, as a view into the file's bytes.
     std::string_view StringView() {
         std::uint32_t n = U8();
@@ -109,52 +110,95 @@ class Cursor {
         return s;
     }
 
-    // Steps over `count` strings, noting where each starts (from the first)
-    // and how long it is, and whether every length is in its shortest form.
-    // The loop of a large book's names, kept tight.
-    bool ScanStrings(std::uint32_t count, std::vector<CStringArray::Start>& starts,
-                     bool& shortest) {
+    // Steps over `count` strings, noting where each starts (from the first),
+    // and whether every length is in its shortest form. This is the loop of
+    // a large book's names, where the time of a load goes: each name's place
+    // waits on the length before it, so the common case takes eight names
+    // at a time with nothing else on that chain. Eight names with one-byte
+    // lengths span at most 8 * 255 bytes, so with more than 2048 bytes of
+    // file left none can run past its end; a block holding a longer length
+    // form is taken again a name at a time.
+    bool ScanStrings(std::uint32_t count, CStringArray::Starts& starts, bool& shortest) {
         if (Failed()) return false;
         const auto* const base = reinterpret_cast<const unsigned char*>(m_bytes.data());
         const unsigned char* p = base + m_pos;
         const unsigned char* const first = p;
         const unsigned char* const end = base + m_bytes.size();
+        // Reserving takes address space only; the starts are filled a batch at
+        // a time, so a damaged count costs no more than the names read.
         starts.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::size_t start = static_cast<std::size_t>(p - first);
-            if (p == end) return Stop(p, base, "the file ends too early");
-            std::size_t n = *p++;
-            std::size_t prefix = 1;
-            if (n == kLongString) {
-                if (end - p < 2) return Stop(p, base, "the file ends too early");
-                n = static_cast<std::size_t>(p[0] | (p[1] << 8));
-                p += 2;
-                prefix = 3;
-                if (n == kWideStringMark) return Stop(p, base, "wide-character string");
-                if (n == 0xFFFF) {
-                    if (end - p < 4) return Stop(p, base, "the file ends too early");
-                    n = static_cast<std::size_t>(p[0]) | (static_cast<std::size_t>(p[1]) << 8) |
-                        (static_cast<std::size_t>(p[2]) << 16) |
-                        (static_cast<std::size_t>(p[3]) << 24);
-                    p += 4;
-                    prefix = 7;
+        constexpr std::uint32_t kBatch = 1 << 14;
+        constexpr std::size_t kBlock = 8;
+        for (std::uint32_t done = 0; done < count;) {
+            const std::uint32_t batch = std::min(count - done, kBatch);
+            starts.resize(std::size_t{done} + batch);
+            CStringArray::Start* const out = starts.data() + done;
+            std::size_t i = 0;
+            while (i < batch) {
+                if (batch - i >= kBlock && end - p > 2048) {
+                    // `r` lags the name's place by the names taken in this
+                    // block, one length byte each, so each step is one load
+                    // at a fixed offset and one add.
+                    const unsigned char* r = p;
+                    // A length byte of 0xFF, and only that, sets bit 8 of
+                    // the byte plus one.
+                    unsigned marks = 0;
+#pragma GCC unroll 8
+                    for (std::size_t k = 0; k < kBlock; ++k) {
+                        out[i + k] = static_cast<CStringArray::Start>(r + k - first);
+                        const unsigned char n = r[k];
+                        marks |= n + 1u;
+                        r += n;
+                    }
+                    if ((marks & 0x100) == 0) {
+                        p = r + kBlock;
+                        i += kBlock;
+                        continue;
+                    }
                 }
+                // One name, in any length form.
+                out[i] = static_cast<CStringArray::Start>(p - first);
+                p = StepOne(p, base, end, shortest);
+                if (!p) return false;
+                ++i;
             }
-            if (static_cast<std::size_t>(end - p) < n)
-                return Stop(p, base, "the file ends too early");
-            if (prefix != CStringArray::PrefixSize(n)) shortest = false;
-            starts.push_back(static_cast<CStringArray::Start>(start));
-            p += n;
+            done += batch;
         }
         m_pos = static_cast<std::size_t>(p - base);
         return true;
     }
 
   private:
-    bool Stop(const unsigned char* p, const unsigned char* base, const char* why) {
+    // Steps over the string at `p`, in any length form; nullptr, with the
+    // fault noted, when it is not whole.
+    const unsigned char* StepOne(const unsigned char* p, const unsigned char* base,
+                                 const unsigned char* end, bool& shortest) {
+        if (p == end) return Stop(p, base, "the file ends too early");
+        std::size_t n = *p++;
+        std::size_t prefix = 1;
+        if (n == kLongString) {
+            if (end - p < 2) return Stop(p, base, "the file ends too early");
+            n = static_cast<std::size_t>(p[0] | (p[1] << 8));
+            p += 2;
+            prefix = 3;
+            if (n == kWideStringMark) return Stop(p, base, "wide-character string");
+            if (n == 0xFFFF) {
+                if (end - p < 4) return Stop(p, base, "the file ends too early");
+                n = static_cast<std::size_t>(p[0]) | (static_cast<std::size_t>(p[1]) << 8) |
+                    (static_cast<std::size_t>(p[2]) << 16) | (static_cast<std::size_t>(p[3]) << 24);
+                p += 4;
+                prefix = 7;
+            }
+        }
+        if (static_cast<std::size_t>(end - p) < n) return Stop(p, base, "the file ends too early");
+        if (prefix != CStringArray::PrefixSize(n)) shortest = false;
+        return p + n;
+    }
+
+    std::nullptr_t Stop(const unsigned char* p, const unsigned char* base, const char* why) {
         m_pos = static_cast<std::size_t>(p - base);
         Fail(why);
-        return false;
+        return nullptr;
     }
 
     bool Need(std::size_t n) {
@@ -197,16 +241,18 @@ void ReadTag(Cursor& in, bool first) {
 }
 
 // Reads `count` names. When each length is in its shortest form, which is
-// how books are written, the names are taken over in one copy; otherwise
-// each is stored again in that form.
-void ReadNames(Cursor& in, std::uint32_t count, CStringArray& names) {
-    std::vector<CStringArray::Start> starts;
+// how books are written, the names stay where they are in the file's bytes,
+// `buffer`, which the group then shares; otherwise each is stored again in
+// that form.
+void ReadNames(Cursor& in, const std::shared_ptr<const char[]>& buffer, std::uint32_t count,
+               CStringArray& names) {
+    CStringArray::Starts starts;
     bool shortest = true;
     const std::size_t from = in.Pos();
     if (!in.ScanStrings(count, starts, shortest)) return;
     const std::string_view stored = in.Bytes(from, in.Pos());
     if (shortest) {
-        names.AssignEncoded(stored, std::move(starts));
+        names.ShareEncoded(buffer, stored, std::move(starts));
         return;
     }
     // Another writer's longer length forms: each name is stored again.
@@ -217,10 +263,23 @@ void ReadNames(Cursor& in, std::uint32_t count, CStringArray& names) {
     }
 }
 
+std::size_t CountSize(std::size_t n) { return n < kBigCount ? 2 : 6; }
+
+std::size_t StringSize(std::string_view s) { return CStringArray::PrefixSize(s.size()) + s.size(); }
+
 }  // namespace
 
 std::string WriteBookArchive(const std::vector<CGroupSpell>& groups) {
+    // The exact size first, so that the bytes are built in one allocation.
+    std::size_t size = CountSize(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const CGroupSpell& group = groups[g];
+        size += g == 0 ? 6 + std::strlen(kGroupSpellClass) : 2;
+        size += StringSize(group.m_strCaster) + StringSize(group.m_strLevel);
+        size += CountSize(group.m_aSpells.size()) + group.m_aSpells.Encoded().size();
+    }
     std::string out;
+    out.reserve(size);
     PutCount(out, groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (g == 0) {
@@ -243,22 +302,31 @@ std::string WriteBookArchive(const std::vector<CGroupSpell>& groups) {
 }
 
 bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups, std::string& error) {
+    auto buffer = std::make_shared_for_overwrite<char[]>(bytes.size() == 0 ? 1 : bytes.size());
+    if (!bytes.empty()) std::memcpy(buffer.get(), bytes.data(), bytes.size());
+    return ReadBookArchive(std::move(buffer), bytes.size(), groups, error);
+}
+
+bool ReadBookArchive(std::shared_ptr<const char[]> buffer, std::size_t size,
+                     std::vector<CGroupSpell>& groups, std::string& error) {
     groups.clear();
     error.clear();
-    Cursor in(bytes);
+    Cursor in(std::string_view(buffer.get(), size));
     std::vector<CGroupSpell> read;
     const std::uint32_t count = in.Count();
+    // The smallest group takes 6 bytes (tag, two empty strings, a count of
+    // 0), so nothing is reserved for more than the file can hold.
+    read.reserve(std::min<std::size_t>(count, in.Remaining() / 6));
     for (std::uint32_t g = 0; g < count && !in.Failed(); ++g) {
         ReadTag(in, g == 0);
-        CGroupSpell group;
-        group.m_strCaster = in.String();
-        group.m_strLevel = in.String();
+        CGroupSpell& group = read.emplace_back();
+        group.m_strCaster = in.StringView();
+        group.m_strLevel = in.StringView();
         const std::uint32_t spells = in.Count();
         // Every name takes at least its length byte, so a count larger than
         // what is left of the file is a short file; nothing is reserved for it.
         if (!in.Failed() && spells > in.Remaining()) in.Fail("the file ends too early");
-        ReadNames(in, spells, group.m_aSpells);
-        read.push_back(std::move(group));
+        ReadNames(in, buffer, spells, group.m_aSpells);
     }
     if (!in.Failed() && !in.AtEnd()) in.Fail("unexpected bytes after the last group");
     if (in.Failed()) {

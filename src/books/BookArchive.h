@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,3 +24,7 @@ std::string WriteBookArchive(const std::vector<CGroupSpell>& groups);
 // (a short file, another class, another schema, another tag, bytes after the
 // last group) fails with `error` naming the fault, and `groups` is left empty.
 bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups, std::string& error);
+// The same for a file read into `buffer` (`size` bytes): the groups keep
+// their names in it, sharing it, so no name is copied.
+bool ReadBookArchive(std::shared_ptr<const char[]> buffer, std::size_t size,
+                     std::vector<CGroupSpell>& groups, std::string& error);

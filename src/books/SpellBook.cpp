@@ -24,11 +24,11 @@ namespace {
 
 enum class ReadResult { Ok, CannotOpen, TooLarge };
 
-// A regular file's bytes, up to kMaxBookFileSize.
+// A regular file's bytes, up to kMaxBookFileSize, in a buffer the book's
+// groups go on sharing.
 struct FileBytes {
-    std::unique_ptr<char[]> data;
+    std::shared_ptr<char[]> data;
     std::size_t size = 0;
-    std::string_view View() const { return {data.get(), size}; }
 };
 
 ReadResult ReadBookFile(const std::string& path, FileBytes& bytes) {
@@ -46,7 +46,7 @@ ReadResult ReadBookFile(const std::string& path, FileBytes& bytes) {
     // Read without zero-filling first: a large book is read once, straight
     // into its buffer.
     const auto size = static_cast<std::size_t>(st.st_size);
-    bytes.data = std::make_unique_for_overwrite<char[]>(size == 0 ? 1 : size);
+    bytes.data = std::make_shared_for_overwrite<char[]>(size == 0 ? 1 : size);
     std::size_t got = 0;
     while (got < size) {
         const ssize_t n = ::read(fd, bytes.data.get() + got, size - got);
@@ -101,7 +101,7 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     std::vector<CGroupSpell> groups;
     if (read == ReadResult::TooLarge)
         why = "it is larger than " + std::to_string(kMaxBookFileSize >> 20) + " MB";
-    else if (ReadBookArchive(bytes.View(), groups, why))
+    else if (ReadBookArchive(std::move(bytes.data), bytes.size, groups, why))
         m_aGroups = std::move(groups);
     if (why.empty()) return LoadOutcome::Loaded;
 

@@ -39,7 +39,7 @@ std::string CStringArray::Encode(std::string_view s) const {
 }
 
 std::size_t CStringArray::LengthAt(std::size_t start, std::size_t& prefix) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.data()) + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(Encoded().data()) + start;
     if (p[0] != 0xFF) {
         prefix = 1;
         return p[0];
@@ -57,10 +57,18 @@ std::size_t CStringArray::LengthAt(std::size_t start, std::size_t& prefix) const
 std::string_view CStringArray::operator[](std::size_t i) const {
     std::size_t prefix = 0;
     const std::size_t length = LengthAt(m_starts[i], prefix);
-    return std::string_view(m_bytes).substr(m_starts[i] + prefix, length);
+    return Encoded().substr(m_starts[i] + prefix, length);
+}
+
+void CStringArray::Own() {
+    if (!m_shared) return;
+    m_bytes.assign(m_sharedBytes);
+    m_shared.reset();
+    m_sharedBytes = {};
 }
 
 void CStringArray::push_back(std::string_view s) {
+    Own();
     m_starts.push_back(static_cast<Start>(m_bytes.size()));
     AppendPrefix(m_bytes, s.size());
     m_bytes.append(s);
@@ -71,6 +79,7 @@ void CStringArray::insert(std::size_t i, std::string_view s) {
         push_back(s);
         return;
     }
+    Own();
     const std::string encoded = Encode(s);
     const Start at = m_starts[i];
     m_bytes.insert(at, encoded);
@@ -80,6 +89,7 @@ void CStringArray::insert(std::size_t i, std::string_view s) {
 }
 
 void CStringArray::erase(std::size_t i) {
+    Own();
     std::size_t prefix = 0;
     const std::size_t width = LengthAt(m_starts[i], prefix) + prefix;
     m_bytes.erase(m_starts[i], width);
@@ -88,11 +98,28 @@ void CStringArray::erase(std::size_t i) {
 }
 
 void CStringArray::clear() {
+    m_shared.reset();
+    m_sharedBytes = {};
     m_bytes.clear();
     m_starts.clear();
 }
 
-void CStringArray::AssignEncoded(std::string_view bytes, std::vector<Start> starts) {
+void CStringArray::AssignEncoded(std::string_view bytes, Starts starts) {
+    m_shared.reset();
+    m_sharedBytes = {};
     m_bytes.assign(bytes);
+    m_starts = std::move(starts);
+}
+
+void CStringArray::ShareEncoded(std::shared_ptr<const char[]> buffer, std::string_view bytes,
+                                Starts starts) {
+    if (!buffer) {
+        AssignEncoded(bytes, std::move(starts));
+        return;
+    }
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    m_shared = std::move(buffer);
+    m_sharedBytes = bytes;
     m_starts = std::move(starts);
 }

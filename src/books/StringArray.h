@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // A list of byte strings held in one buffer in the form a book file stores
@@ -12,6 +15,11 @@
 // book's names take a few allocations instead of one per name, and a group
 // of names moves between the file and memory in one copy. Entries are read
 // as string_views, valid until the array next changes.
+//
+// The buffer may be shared with others, read-only: every group of a book
+// read from a file keeps its names in the file's own bytes, so a load copies
+// no name. The first change takes a copy of the array's own bytes and lets
+// the shared buffer go.
 class CStringArray {
   public:
     class const_iterator {
@@ -42,6 +50,17 @@ class CStringArray {
     // Where an entry's stored form starts in the buffer; its length is read
     // from there. A book file is far below 4 GB, and so is any group of it.
     using Start = std::uint32_t;
+    // Grown without zero-filling first, as a reader writes every start.
+    struct StartAllocator : std::allocator<Start> {
+        template <class U>
+        struct rebind {
+            using other =
+                std::conditional_t<std::is_same_v<U, Start>, StartAllocator, std::allocator<U>>;
+        };
+        void construct(Start* p) { ::new (static_cast<void*>(p)) Start; }
+        void construct(Start* p, Start v) { ::new (static_cast<void*>(p)) Start(v); }
+    };
+    using Starts = std::vector<Start, StartAllocator>;
 
     CStringArray() = default;
     CStringArray(std::initializer_list<std::string_view> names);
@@ -61,9 +80,13 @@ class CStringArray {
 
     // The strings in their stored form, one after the other, each length in
     // its shortest form.
-    std::string_view Encoded() const { return m_bytes; }
-    // Takes strings already in that form, with where each starts.
-    void AssignEncoded(std::string_view bytes, std::vector<Start> starts);
+    std::string_view Encoded() const { return m_shared ? m_sharedBytes : m_bytes; }
+    // Takes strings already in that form, with where each starts, copying
+    // their bytes.
+    void AssignEncoded(std::string_view bytes, Starts starts);
+    // The same without a copy: `bytes` lies in `buffer`, which the array
+    // keeps alive and never writes to.
+    void ShareEncoded(std::shared_ptr<const char[]> buffer, std::string_view bytes, Starts starts);
 
     // The bytes that store a string of `length` bytes ahead of it.
     static std::size_t PrefixSize(std::size_t length) {
@@ -72,14 +95,20 @@ class CStringArray {
     static void AppendPrefix(std::string& out, std::size_t length);
 
     bool operator==(const CStringArray& o) const {
-        return m_starts == o.m_starts && m_bytes == o.m_bytes;
+        return m_starts == o.m_starts && Encoded() == o.Encoded();
     }
 
   private:
     std::string Encode(std::string_view s) const;
     // The stored length at `start`, and the bytes it took.
     std::size_t LengthAt(std::size_t start, std::size_t& prefix) const;
+    // Before a change: the shared bytes become the array's own.
+    void Own();
 
+    // The bytes when the array owns them.
     std::string m_bytes;
-    std::vector<Start> m_starts;
+    // Otherwise the buffer they are shared in, and where in it they lie.
+    std::shared_ptr<const char[]> m_shared;
+    std::string_view m_sharedBytes;
+    Starts m_starts;
 };
