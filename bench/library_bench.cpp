@@ -1,18 +1,23 @@
 // `make bench`: the library windows and the dice list beside their floors,
 // on generated libraries of 20 000, 50 000 and 100 000 spell files, and the
 // peak memory of the 100 000-file library open in the Spell View and the
-// Global View beside a bare Qt program holding the same items. Prints the
-// table and fails when a row is over its goal (see BenchTable.h).
+// Global View beside a bare Qt program holding the same items; at the
+// largest size the spell search beside `grep -lF` and a plain read loop; the
+// load and save of a 100 000-name spell book beside plain reads and durable
+// writes of the same bytes. Prints the table and fails when a row is over its
+// goal (see BenchTable.h).
 //
 //     library_bench LIBRARIES_DIR [--sizes 20000,50000] [--pairs N] [--only TEXT]
 //
 // The libraries are made once below LIBRARIES_DIR by gen_library.py and
 // reused by later runs. Each floor uses only the C library and bare Qt
 // widgets: `opendir`/`readdir`, `open` and one `read`, `find`, and plain
-// QComboBox, QListWidget and QTreeWidget fills.
+// QComboBox, QListWidget and QTreeWidget fills, `grep`, `fopen`/`fgets`, and
+// `write`/`fsync`/`rename`.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -32,9 +37,16 @@
 
 #include "BenchTable.h"
 #include "app/MainFrame.h"
+#include "books/BookArchive.h"
+#include "books/SpellBook.h"
 #include "books/ui/GlobalViewDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
+#include "files/Directory.h"
+#include "host/Profile.h"
+#include "host/Prompter.h"
 #include "platform/Services.h"
+#include "search/SpellSearch.h"
+#include "spells/CasterConfigFile.h"
 #include "spells/ui/SpellViewDlg.h"
 
 namespace {
@@ -400,6 +412,321 @@ void AddDiceRow(BenchTable& table, CMainFrame& frame) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// ---- the spell search -------------------------------------------------------
+
+// The search's boxes: any box shown makes its result wrong.
+class CountingSearchPrompter : public IPrompter {
+  public:
+    int MessageBox(const Prompt& /*prompt*/, BoxOwner /*owner*/) override {
+        ++shown;
+        return IDOK;
+    }
+    int shown = 0;
+};
+
+class NameSink : public ISearchSink {
+  public:
+    void AddFound(const std::string& title) override { names.push_back(title); }
+    std::vector<std::string> names;
+};
+
+// One library's casters and the files a search of every Wizard level reads.
+struct SearchLibrary {
+    std::vector<std::string> casters;
+    CasterSchoolTable table;
+    MemoryProfile profile;
+    CountingSearchPrompter prompter;
+    SearchCriteria wizard;           // every Wizard level, every school
+    std::vector<std::string> files;  // in the search's order
+    std::string fileList;            // the same, NUL-separated, for grep
+};
+
+// Runs the search; false with `why` set when a box was shown.
+bool Search(SearchLibrary& lib, const SearchCriteria& criteria, std::vector<std::string>& names,
+            std::string& why, int readers = kReadersForMachine) {
+    NameSink sink;
+    RunSearch(criteria, lib.casters, lib.table, lib.profile, lib.prompter, sink, readers);
+    names = std::move(sink.names);
+    if (lib.prompter.shown == 0) return true;
+    why = "a message box was shown";
+    lib.prompter.shown = 0;
+    return false;
+}
+
+// The titles of the files that contain `text`, by `grep -lF` over exactly
+// the listed files (the name without its folder and after its last ".").
+bool Grep(const std::string& fileList, const char* text, std::vector<std::string>& titles) {
+    titles.clear();
+    const std::string cmd = std::string("xargs -0 grep -lF -- '") + text + "' < '" + fileList + "'";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return false;
+    char* line = nullptr;
+    size_t cap = 0;
+    ssize_t n;
+    while ((n = ::getline(&line, &cap, p)) > 0) {
+        if (line[n - 1] == '\n') line[--n] = 0;
+        const char* name = std::strrchr(line, '/');
+        name = name ? name + 1 : line;
+        const char* dot = std::strrchr(name, '.');
+        titles.emplace_back(name, dot ? dot : name + std::strlen(name));
+    }
+    std::free(line);
+    // xargs exits 123 when a grep exited 1, as it does when none of its files
+    // matched.
+    const int rc = ::pclose(p);
+    return WIFEXITED(rc) && (WEXITSTATUS(rc) == 0 || WEXITSTATUS(rc) == 123);
+}
+
+// The least the field search must do: open every file it reads and read its
+// first ten lines (up to the last field), on one thread, with the C library.
+// The number of lines read.
+long PlainReadFieldLines(const std::vector<std::string>& files) {
+    char line[4096];
+    long lines = 0;
+    for (const std::string& path : files) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) continue;
+        for (int i = 0; i < 10 && std::fgets(line, sizeof line, f); ++i) ++lines;
+        std::fclose(f);
+    }
+    return lines;
+}
+
+void AddSearchRows(BenchTable& table, int count) {
+    const std::string dir = Library(count);
+    Enter(dir);
+    const std::string files = std::to_string(count);
+    auto lib = std::make_shared<SearchLibrary>();
+    CCasterConfigFile config(lib->prompter);
+    if (!config.LoadCasters(lib->casters, lib->table, lib->profile)) {
+        std::fprintf(stderr, "could not load the casters of %s\n", dir.c_str());
+        std::exit(2);
+    }
+    SearchCriteria& c = lib->wizard;
+    c.caster = "Wizard";
+    for (const DirEntry& e : ListDirectory("Wizard"))
+        if (e.isDirectory) c.levels.push_back(e.name);
+    c.schools = *lib->table.GroupAt(0, 0);
+    c.allSchools = true;
+    for (const std::string& level : c.levels) {
+        const std::string levelDir = JoinPath("Wizard", level);
+        for (const std::string& name : ListLevelFiles(levelDir))
+            lib->files.push_back(JoinPath(levelDir, name));
+    }
+    lib->fileList = g_libraries + "/wizard-files-" + files + ".list";
+    {
+        std::ofstream list(lib->fileList, std::ios::binary);
+        for (const std::string& f : lib->files) list << f << '\0';
+    }
+    auto enter = [dir] { Enter(dir); };
+
+    // A text in no generated spell (every file read to its end), and one in
+    // many (the scan stops early in those).
+    const std::pair<const char*, const char*> texts[] = {{"text in no file", "Dragon"},
+                                                         {"text in many files", "faint light"}};
+    for (const auto& [label, text] : texts) {
+        SearchCriteria criteria = c;
+        criteria.globalString = text;
+        auto expected = std::make_shared<std::vector<std::string>>();
+        if (!Grep(lib->fileList, text, *expected)) {
+            std::fprintf(stderr, "grep failed\n");
+            std::exit(2);
+        }
+        table.Run({std::string("free-text search of every Wizard level, ") + label, files, 1.0,
+                   [lib, criteria, expected](std::string& why) {
+                       std::vector<std::string> names;
+                       return Search(*lib, criteria, names, why) &&
+                              SameNames(names, *expected, why);
+                   },
+                   [lib, text, expected](std::string& why) {
+                       std::vector<std::string> names;
+                       if (!Grep(lib->fileList, text, names)) {
+                           why = "grep failed";
+                           return false;
+                       }
+                       return SameNames(names, *expected, why);
+                   },
+                   nullptr, nullptr, nullptr, enter});
+    }
+
+    // Every file's field lines are reached; the Saving Throw condition makes
+    // each file read through to the sixth field. The expected names are the
+    // search's own on one thread, the lines those the loop reads once.
+    SearchCriteria fields = c;
+    fields.fieldConditions[SearchCriteria::Range] = "30>";
+    fields.fieldConditions[SearchCriteria::Component] = "v;s";
+    fields.fieldConditions[SearchCriteria::SavingThrow] = "n";
+    auto expectedNames = std::make_shared<std::vector<std::string>>();
+    std::string why;
+    if (!Search(*lib, fields, *expectedNames, why, 0) || expectedNames->empty()) {
+        std::fprintf(stderr, "the field search on one thread found nothing: %s\n", why.c_str());
+        std::exit(2);
+    }
+    const long expectedLines = PlainReadFieldLines(lib->files);
+    table.Run({"field-condition search of every Wizard level", files, 1.2,
+               [lib, fields, expectedNames](std::string& why) {
+                   std::vector<std::string> names;
+                   if (!Search(*lib, fields, names, why)) return false;
+                   if (names == *expectedNames) return true;
+                   why = std::to_string(names.size()) + " names where the same " +
+                         std::to_string(expectedNames->size()) + " in order were expected";
+                   return false;
+               },
+               [lib, expectedLines](std::string& why) {
+                   const long lines = PlainReadFieldLines(lib->files);
+                   if (lines == expectedLines) return true;
+                   why = std::to_string(lines) + " lines";
+                   return false;
+               },
+               nullptr, nullptr, nullptr, enter});
+}
+
+// ---- the spell book ----------------------------------------------------------
+
+constexpr int kBookGroups = 20;
+constexpr int kBookNamesPerGroup = 5000;
+
+std::vector<CGroupSpell> BigBook() {
+    std::vector<CGroupSpell> groups;
+    for (int g = 0; g < kBookGroups; ++g) {
+        CGroupSpell group{g < 10 ? "Wizard" : "Priest", "Level " + std::to_string(10 + g), {}};
+        for (int n = 0; n < kBookNamesPerGroup; ++n)
+            group.m_aSpells.push_back("Spell of the Long Name " + std::to_string(100000 + n));
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+// The whole file, or false.
+bool ReadAll(const char* path, std::string& out) {
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(st.st_size));
+    const ssize_t got = ::read(fd, out.data(), out.size());
+    ::close(fd);
+    return got == st.st_size;
+}
+
+bool ReadsBack(const char* path, const std::string& bytes, std::string& why) {
+    std::string back;
+    if (ReadAll(path, back) && back == bytes) return true;
+    why = std::string(path) + " does not read back as written";
+    return false;
+}
+
+class QuietPrompter : public IPrompter {
+  public:
+    int MessageBox(const Prompt& /*prompt*/, BoxOwner /*owner*/) override {
+        ++shown;
+        return IDOK;
+    }
+    int shown = 0;
+};
+
+// A data folder below the libraries' folder holding one book of 100 000
+// names (20 groups of 5 000), written once per run.
+void AddBookRows(BenchTable& table) {
+    const std::string dir = g_libraries + "/book";
+    ::mkdir(dir.c_str(), 0755);
+    ::mkdir((dir + "/SpellBook").c_str(), 0755);
+    Enter(dir);
+    auto bytes = std::make_shared<std::string>(WriteBookArchive(BigBook()));
+    {
+        std::ofstream f("SpellBook/Big.bk", std::ios::binary | std::ios::trunc);
+        f.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    }
+    auto enter = [dir] { Enter(dir); };
+    auto prompter = std::make_shared<QuietPrompter>();
+    auto book = std::make_shared<CSpellBook>(*prompter);
+    const std::string names = std::to_string(kBookGroups * kBookNamesPerGroup);
+
+    auto bookCheck = [book, prompter](std::string& why) {
+        std::size_t n = 0;
+        for (const CGroupSpell& g : book->m_aGroups) n += g.m_aSpells.size();
+        if (book->m_aGroups.size() == kBookGroups &&
+            n == static_cast<std::size_t>(kBookGroups) * kBookNamesPerGroup && prompter->shown == 0)
+            return true;
+        why = std::to_string(book->m_aGroups.size()) + " groups, " + std::to_string(n) +
+              " names, " + std::to_string(prompter->shown) + " boxes";
+        prompter->shown = 0;
+        return false;
+    };
+
+    table.Run({"load a spell book of " + names + " names", "-", 2.0,
+               [book, bookCheck](std::string& why) {
+                   book->m_strBookName.clear();
+                   if (book->LoadBook("Big") != LoadOutcome::Loaded) {
+                       why = "not loaded";
+                       return false;
+                   }
+                   return bookCheck(why);
+               },
+               // The same bytes into a new buffer each time, as a load must
+               // build its book in memory it did not have before.
+               [bytes](std::string& why) {
+                   std::FILE* f = std::fopen("SpellBook/Big.bk", "rb");
+                   if (!f) {
+                       why = "cannot open";
+                       return false;
+                   }
+                   std::fseek(f, 0, SEEK_END);
+                   const auto size = static_cast<std::size_t>(std::ftell(f));
+                   std::rewind(f);
+                   auto buffer = std::make_unique_for_overwrite<char[]>(size);
+                   const std::size_t got = std::fread(buffer.get(), 1, size, f);
+                   std::fclose(f);
+                   if (got == bytes->size()) return true;
+                   why = std::to_string(got) + " bytes";
+                   return false;
+               },
+               nullptr, nullptr, nullptr, enter});
+
+    table.Run({"save a spell book of " + names + " names", "-", 2.0,
+               [book, bytes](std::string& why) {
+                   book->m_bModified = true;
+                   if (book->SaveBook() != SaveOutcome::Saved) {
+                       why = "not saved";
+                       return false;
+                   }
+                   return ReadsBack("SpellBook/Big.bk", *bytes, why);
+               },
+               // The same bytes, replaced as durably: temporary file, fsync,
+               // rename, fsync of the folder.
+               [bytes](std::string& why) {
+                   const int fd =
+                       ::open("SpellBook/.plain.tmp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                   if (fd < 0) {
+                       why = "cannot create";
+                       return false;
+                   }
+                   const bool written = ::write(fd, bytes->data(), bytes->size()) ==
+                                            static_cast<ssize_t>(bytes->size()) &&
+                                        ::fsync(fd) == 0;
+                   ::close(fd);
+                   if (!written || std::rename("SpellBook/.plain.tmp", "SpellBook/Plain.bk") != 0) {
+                       why = "not written";
+                       return false;
+                   }
+                   const int folder = ::open("SpellBook", O_RDONLY | O_DIRECTORY);
+                   ::fsync(folder);
+                   ::close(folder);
+                   return ReadsBack("SpellBook/Plain.bk", *bytes, why);
+               },
+               [book] {
+                   // Loaded once, before the first save.
+                   if (book->m_aGroups.empty()) {
+                       book->m_strBookName.clear();
+                       book->LoadBook("Big");
+                   }
+               },
+               nullptr, nullptr, enter});
+}
+
 // ---- peak memory -----------------------------------------------------------
 
 long PeakKb() {
@@ -528,6 +855,8 @@ int main(int argc, char** argv) {
         for (const int count : sizes) AddLibraryRows(table, count, frame);
         AddDiceRow(table, frame);
     }
+    AddSearchRows(table, sizes.back());
+    AddBookRows(table);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();
