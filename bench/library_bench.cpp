@@ -557,9 +557,9 @@ void AddSearchRows(BenchTable& table, int count) {
     fields.fieldConditions[SearchCriteria::Component] = "v;s";
     fields.fieldConditions[SearchCriteria::SavingThrow] = "n";
     auto expectedNames = std::make_shared<std::vector<std::string>>();
-    std::string why;
-    if (!Search(*lib, fields, *expectedNames, why, 0) || expectedNames->empty()) {
-        std::fprintf(stderr, "the field search on one thread found nothing: %s\n", why.c_str());
+    std::string problem;
+    if (!Search(*lib, fields, *expectedNames, problem, 0) || expectedNames->empty()) {
+        std::fprintf(stderr, "the field search on one thread found nothing: %s\n", problem.c_str());
         std::exit(2);
     }
     const long expectedLines = PlainReadFieldLines(lib->files);
