@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/CliText.h"
+#include "files/Utf8.h"
 
 namespace {
 
@@ -17,19 +18,6 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void AppendCodePoint(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // A key or section name as the settings file escapes it: "%XX" for a
@@ -52,12 +40,12 @@ std::string Unescape(std::string_view text) {
                 out += c;
                 continue;
             }
-            AppendCodePoint(out, cp);
+            AppendUtf8(out, cp);
             i += 5;
         } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
                    HexDigit(text[i + 2]) >= 0) {
-            AppendCodePoint(
-                out, static_cast<unsigned>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+            AppendUtf8(out,
+                       static_cast<unsigned>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
             i += 2;
         } else {
             out += c;

@@ -12,6 +12,7 @@
 #include "platform/Resources.h"
 #include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
+#include "ui/TreeText.h"
 #include "ui/UiTest.h"
 
 namespace {
@@ -39,34 +40,6 @@ TempTree::Files Library() {
         {"Priest/1/Cure.txt", Spell("Cure", "(Necromancy)(Healing)")},
         // Bard has no folder.
     };
-}
-
-// The tree as text: one line per node, indented by depth.
-void Dump(const QTreeWidgetItem* item, int depth, QStringList& out) {
-    out << QString(depth * 2, ' ') + item->text(0);
-    for (int i = 0; i < item->childCount(); ++i) Dump(item->child(i), depth + 1, out);
-}
-
-QStringList Dump(const QTreeWidget* tree) {
-    QStringList out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) Dump(tree->topLevelItem(i), 0, out);
-    return out;
-}
-
-// The node at a path of texts such as "Wizard/1/Shield".
-QTreeWidgetItem* Node(const QTreeWidget* tree, const QString& path) {
-    QTreeWidgetItem* item = nullptr;
-    for (const QString& part : path.split('/')) {
-        QTreeWidgetItem* next = nullptr;
-        const int count = item ? item->childCount() : tree->topLevelItemCount();
-        for (int i = 0; i < count && !next; ++i) {
-            QTreeWidgetItem* c = item ? item->child(i) : tree->topLevelItem(i);
-            if (c->text(0) == part) next = c;
-        }
-        if (!next) return nullptr;
-        item = next;
-    }
-    return item;
 }
 
 class SpellCatcher : public QObject {

@@ -39,6 +39,7 @@
 #include "platform/Text.h"
 #include "spells/SpellFile.h"
 #include "spells/ui/SpellViewDlg.h"
+#include "ui/TreeText.h"
 #include "ui/UiTest.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -102,22 +103,6 @@ void WriteBig(const std::string& path, std::size_t bytes) {
     std::ofstream out(path, std::ios::binary);
     const std::string chunk(1 << 20, 'x');
     for (std::size_t done = 0; done < bytes; done += chunk.size()) out << chunk;
-}
-
-// The node at a path of item texts such as "Wizard/1/Alpha".
-QTreeWidgetItem* Node(const QTreeWidget* tree, const QStringList& path) {
-    QTreeWidgetItem* item = nullptr;
-    for (const QString& part : path) {
-        QTreeWidgetItem* next = nullptr;
-        const int count = item ? item->childCount() : tree->topLevelItemCount();
-        for (int i = 0; i < count && !next; ++i) {
-            QTreeWidgetItem* c = item ? item->child(i) : tree->topLevelItem(i);
-            if (c->text(0) == part) next = c;
-        }
-        if (!next) return nullptr;
-        item = next;
-    }
-    return item;
 }
 
 QStringList Entries(CDialog* d, int id) {

@@ -23,6 +23,7 @@
 #include "routing/SpellMessages.h"
 #include "routing/SpellRef.h"
 #include "spells/ui/SpellViewDlg.h"
+#include "ui/TreeText.h"
 #include "ui/UiTest.h"
 
 namespace fs = std::filesystem;
@@ -57,32 +58,6 @@ std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-void Dump(const QTreeWidgetItem* item, int depth, QStringList& out) {
-    out << QString(depth * 2, ' ') + item->text(0);
-    for (int i = 0; i < item->childCount(); ++i) Dump(item->child(i), depth + 1, out);
-}
-
-QStringList Dump(const QTreeWidget* tree) {
-    QStringList out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) Dump(tree->topLevelItem(i), 0, out);
-    return out;
-}
-
-QTreeWidgetItem* Node(const QTreeWidget* tree, const QString& path) {
-    QTreeWidgetItem* item = nullptr;
-    for (const QString& part : path.split('/')) {
-        QTreeWidgetItem* next = nullptr;
-        const int count = item ? item->childCount() : tree->topLevelItemCount();
-        for (int i = 0; i < count && !next; ++i) {
-            QTreeWidgetItem* c = item ? item->child(i) : tree->topLevelItem(i);
-            if (c->text(0) == part) next = c;
-        }
-        if (!next) return nullptr;
-        item = next;
-    }
-    return item;
 }
 
 class SpellCatcher : public QObject {
