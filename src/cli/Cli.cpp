@@ -23,11 +23,11 @@ struct Command {
     const char* name;
     const char* summary;
     const char* help;
-    std::vector<OptionSpec> options;
+    std::vector<OptionDef> options;
     int (*run)(CliContext&, const CliArgs&);
 };
 
-const std::vector<OptionSpec> kGlobalOptions{
+const std::vector<OptionDef> kGlobalOptions{
     {"data", true}, {"json", false}, {"verbose", false}, {"help", false}, {"version", false}};
 
 const char kUsage[] =
@@ -340,11 +340,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return 0;
         }
 
-        std::vector<OptionSpec> specs = command->options;
-        specs.insert(specs.end(), kGlobalOptions.begin(), kGlobalOptions.end());
+        std::vector<OptionDef> options = command->options;
+        options.insert(options.end(), kGlobalOptions.begin(), kGlobalOptions.end());
         const CliArgs commandArgs = CliArgs::Parse(
             std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()),
-            specs, name);
+            options, name);
         if (commandArgs.Has("help")) {
             out << command->help;
             return 0;

@@ -4,9 +4,9 @@
 
 namespace {
 
-const OptionSpec* Find(std::span<const OptionSpec> specs, std::string_view name) {
-    for (const OptionSpec& spec : specs) {
-        if (name == spec.name) return &spec;
+const OptionDef* Find(std::span<const OptionDef> options, std::string_view name) {
+    for (const OptionDef& option : options) {
+        if (name == option.name) return &option;
     }
     return nullptr;
 }
@@ -18,7 +18,7 @@ std::string SeeHelp(const std::string& command) {
 
 }  // namespace
 
-CliArgs CliArgs::Parse(const std::vector<std::string>& args, std::span<const OptionSpec> specs,
+CliArgs CliArgs::Parse(const std::vector<std::string>& args, std::span<const OptionDef> options,
                        const std::string& command) {
     CliArgs parsed;
     bool optionsEnded = false;
@@ -42,9 +42,9 @@ CliArgs CliArgs::Parse(const std::vector<std::string>& args, std::span<const Opt
         const std::size_t eq = arg.find('=');
         const std::string name =
             arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-        const OptionSpec* spec = Find(specs, name);
-        if (!spec) throw CliError{"unknown option '--" + ToUtf8(name) + "'" + SeeHelp(command)};
-        if (!spec->takesValue) {
+        const OptionDef* option = Find(options, name);
+        if (!option) throw CliError{"unknown option '--" + ToUtf8(name) + "'" + SeeHelp(command)};
+        if (!option->takesValue) {
             if (eq != std::string::npos)
                 throw CliError{"option '--" + name + "' takes no value" + SeeHelp(command)};
             parsed.m_values[name].emplace_back();

@@ -13,7 +13,7 @@ struct CliError {
 };
 
 // One long option: "--name VALUE", "--name=VALUE", or a flag "--name".
-struct OptionSpec {
+struct OptionDef {
     const char* name;
     bool takesValue;
 };
@@ -25,7 +25,7 @@ class CliArgs {
   public:
     // Throws CliError for an unknown option or a missing value; `command`
     // names the help to point at.
-    static CliArgs Parse(const std::vector<std::string>& args, std::span<const OptionSpec> specs,
+    static CliArgs Parse(const std::vector<std::string>& args, std::span<const OptionDef> options,
                          const std::string& command);
 
     bool Has(const std::string& name) const { return m_values.count(name) != 0; }
