@@ -4,7 +4,7 @@ PRESET ?= $(if $(filter true,$(CI)),ci,default)
 BUILD_DIR := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test asan fuzz bench clean install uninstall deb
+.PHONY: all deps configure build run test asan tsan fuzz bench clean install uninstall deb
 
 all: build
 
@@ -28,6 +28,13 @@ test: build
 
 asan:
 	@$(MAKE) --no-print-directory PRESET=asan test
+
+# The logic that reads on several threads (the search, the school listing,
+# the books), under ThreadSanitizer.
+tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 # The readers' libFuzzer programs (clang, its own build in build/fuzz), each
 # run for FUZZ_SECONDS; fails on any finding.
