@@ -4,7 +4,7 @@ PRESET ?= $(if $(filter true,$(CI)),ci,default)
 BUILD_DIR := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test asan tsan fuzz bench clean install uninstall deb
+.PHONY: all deps configure build run test asan tsan format-check fuzz bench clean install uninstall deb
 
 all: build
 
@@ -35,6 +35,10 @@ tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
+
+# Every C++ file of the repository as clang-format writes it.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 # The readers' libFuzzer programs (clang, its own build in build/fuzz), each
 # run for FUZZ_SECONDS; fails on any finding.
