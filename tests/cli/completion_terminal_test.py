@@ -64,6 +64,10 @@ def main():
     try:
         data = os.path.join(work, "my data")
         shutil.copytree(sample, data)
+        # A spell whose name the shell would run, were it expanded.
+        level = os.path.join(data, "Wizard", "1st Level")
+        shutil.copy(os.path.join(level, "Glimmer Mote.txt"),
+                    os.path.join(level, "Gl$(touch pwned).txt"))
         inputrc = os.path.join(work, "inputrc")
         with open(inputrc, "w") as f:
             f.write("set bell-style none\nset enable-bracketed-paste off\n"
@@ -111,6 +115,12 @@ def main():
             if got != want:
                 print(f"FAIL: {typed!r}<TAB>\n  got:  {got!r}\n  want: {want!r}")
                 failed = 1
+        # Names from the data folder are text: listed, never run.
+        typed = f"arvendo-cli --data {work}/my\\ data spell Wizard Gl"
+        got, shown = complete(typed, "\t\t")
+        if "touch" not in shown or os.path.exists(os.path.join(work, "pwned")):
+            print(f"FAIL: {typed!r}<TAB><TAB> ran a name from the data folder: {shown!r}")
+            failed = 1
         # Every caster listed on a second Tab.
         typed = f"arvendo-cli --data={work}/my\\ data levels "
         got, shown = complete(typed, "\t\t")
