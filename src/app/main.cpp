@@ -1,21 +1,38 @@
 #include <QApplication>
-#include <QDir>
-#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "app/ToolsApp.h"
+#include "files/CommandLine.h"
 #include "files/DataFolder.h"
 
 namespace {
 
-bool HasDisplay() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform) return true;
-    return (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
-           (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+// --help and --version, which need no display.
+int Answer(CommandLine::Action action) {
+    if (action == CommandLine::Action::Help)
+        std::fputs(UsageText().c_str(), stdout);
+    else
+        std::puts("arvendo " ARVENDO_VERSION);
+    return 0;
+}
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Whether a window system can be reached: one named on the command line
+// ("-platform offscreen") or in QT_QPA_PLATFORM, or an X or Wayland session.
+// Without one QApplication would abort; we say why instead.
+bool HasDisplay(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
 std::string SampleFolder(const char* argv0) {
@@ -30,45 +47,24 @@ std::string SampleFolder(const char* argv0) {
     return {};
 }
 
-}  // namespace
+std::string UserDataFolder() {
+    if (IsSet("XDG_DATA_HOME"))
+        return std::string(std::getenv("XDG_DATA_HOME")) + "/Dravik/Arvendo";
+    const std::string home = IsSet("HOME") ? std::getenv("HOME") : ".";
+    return home + "/.local/share/Dravik/Arvendo";
+}
 
-int main(int argc, char** argv) {
-    const CommandLine args = ParseCommandLine(argc, argv);
-    switch (args.action) {
-        case CommandLine::Action::Help:
-            std::fputs(UsageText().c_str(), stdout);
-            return 0;
-        case CommandLine::Action::Version:
-            std::puts("arvendo " ARVENDO_VERSION);
-            return 0;
-        case CommandLine::Action::Error:
-            std::fprintf(stderr, "arvendo: %s\nRun \"arvendo --help\" to see the options.\n",
-                         args.error.c_str());
-            return kExitUsage;
-        case CommandLine::Action::Run:
-            break;
-    }
-    const char* home = std::getenv("XDG_DATA_HOME");
-    const std::string dataHome =
-        home && *home
-            ? std::string(home)
-            : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.local/share";
+// Chooses the data folder (on a first start, filling the user's from the
+// sample) and makes it the working directory. Returns 0, or the exit code.
+int EnterDataFolder(const CommandLine& args, const char* argv0) {
     std::string error;
-    const std::string folder = ChooseDataFolder(args.dataFolder, dataHome + "/Dravik/Arvendo",
-                                                SampleFolder(argv[0]), error);
+    const std::string folder =
+        ChooseDataFolder(args.dataFolder, UserDataFolder(), SampleFolder(argv0), error);
     if (folder.empty()) {
         std::fprintf(stderr, "arvendo: %s\n", error.c_str());
         // A folder the user named and cannot be used is a usage error.
         return args.dataFolder.empty() ? 1 : kExitUsage;
     }
-    if (!HasDisplay()) {
-        std::fprintf(stderr,
-                     "arvendo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                     "Start it from a desktop session, or under a virtual display: xvfb-run "
-                     "arvendo\n");
-        return 1;
-    }
-
     std::error_code ec;
     std::filesystem::current_path(folder, ec);
     if (ec) {
@@ -76,8 +72,35 @@ int main(int argc, char** argv) {
                      ec.message().c_str());
         return 1;
     }
+    return 0;
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const CommandLine::Action answer = RequestedAnswer(argc, argv);
+        answer != CommandLine::Action::Run)
+        return Answer(answer);
+    if (!HasDisplay(argc, argv)) {
+        std::fprintf(stderr,
+                     "arvendo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "Start it from a desktop session, or under a virtual display: xvfb-run "
+                     "arvendo\n");
+        return 1;
+    }
+
+    // Qt takes its own options (-style, -platform, -reverse...) out of argv;
+    // ours are what is left.
     QApplication app(argc, argv);
+    const CommandLine args = ParseCommandLine(argc, argv);
+    if (args.action == CommandLine::Action::Error) {
+        std::fprintf(stderr, "arvendo: %s\nRun \"arvendo --help\" to see the options.\n",
+                     args.error.c_str());
+        return kExitUsage;
+    }
+    if (args.action != CommandLine::Action::Run) return Answer(args.action);
+    if (const int rc = EnterDataFolder(args, argv[0]); rc != 0) return rc;
+
     CToolsApp theApp;
     if (!theApp.InitInstance()) return 1;
     const int rc = QApplication::exec();

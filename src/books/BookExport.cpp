@@ -9,10 +9,13 @@
 
 namespace {
 
-void Box(IPrompter& prompter, std::string text, std::string caption) {
+// The export's boxes show no icon; all but the last success report faults.
+void Box(IPrompter& prompter, std::string text, std::string caption,
+         BoxKind kind = BoxKind::Fault) {
     Prompt p;
     p.text = std::move(text);
     p.caption = std::move(caption);
+    p.kind = kind;
     prompter.MessageBox(p);
 }
 
@@ -118,6 +121,6 @@ ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::strin
             "Creato libro incontesimi\nRiscontrati " + std::to_string(result.errors) + " errori!!",
             "Creazione BOOK");
     else
-        Box(prompter, "Creazione book effettuata con successo !!", "Book");
+        Box(prompter, "Creazione book effettuata con successo !!", "Book", BoxKind::Note);
     return result;
 }

@@ -44,12 +44,14 @@ const char kUsage[] =
     "               current folder when it holds arvendo.cfg, else\n"
     "               ~/.local/share/Dravik/Arvendo\n"
     "  --json       print the result as one JSON document\n"
-    "  --verbose    also print the critical-hit tables' \"DEBUG Info\" messages\n"
+    "  --verbose    also print the notes of a success (\"File ... correttamente\n"
+    "               salvato!\") and the critical-hit tables' \"DEBUG Info\"\n"
     "  -h, --help   show this help; 'arvendo-cli COMMAND --help' shows a command's\n"
     "  --version    show the version\n"
     "\n"
-    "Messages of the data files and all errors go to standard error, one line\n"
-    "each. Exit status: 0 on success, 2 on any error.\n";
+    "Warnings and errors, the data files' and the program's own, go to standard\n"
+    "error, one line each; a command that succeeds writes nothing there unless\n"
+    "--verbose. Exit status: 0 on success, 2 on any error.\n";
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{

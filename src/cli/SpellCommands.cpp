@@ -41,7 +41,8 @@ SchoolChoice School(Library& lib, const std::string& caster, const CliArgs& args
     if (index == kNoSchool) {
         // As the Spell View does: say so, and take every school.
         lib.prompter.MessageBox({"ERRORE: assegnamento non in relazione con il Data Base.",
-                                 "MESSAGGIO DI ERRORE", BoxIcon::None, BoxButtons::Ok});
+                                 "MESSAGGIO DI ERRORE", BoxIcon::None, BoxButtons::Ok,
+                                 BoxKind::Fault});
         index = kAllSchools;
     }
     return {*school, index};

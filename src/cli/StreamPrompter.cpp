@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char kDebugCaption[] = "DEBUG Info";
-
 int DefaultAnswer(BoxButtons buttons) {
     switch (buttons) {
         case BoxButtons::YesNo:
@@ -18,11 +16,18 @@ int DefaultAnswer(BoxButtons buttons) {
     return IDOK;
 }
 
+// A box that asks nothing, tells of no fault and shows the information icon
+// or none.
+bool IsSuccessNote(const Prompt& prompt) {
+    return prompt.kind == BoxKind::Note && prompt.buttons == BoxButtons::Ok &&
+           (prompt.icon == BoxIcon::None || prompt.icon == BoxIcon::Information);
+}
+
 }  // namespace
 
 int CStreamPrompter::MessageBox(const Prompt& prompt, BoxOwner /*owner*/) {
     const int answer = DefaultAnswer(prompt.buttons);
-    if (prompt.caption == kDebugCaption && !m_verbose) return answer;
+    if (IsSuccessNote(prompt) && !m_verbose) return answer;
 
     std::string line = "arvendo-cli: ";
     if (!prompt.caption.empty()) line += ToUtf8(prompt.caption) + ": ";

@@ -29,7 +29,7 @@ CWeaponTable::CWeaponTable(IPrompter& prompter) : m_prompter(prompter) {
     if (!m_file.Open(kWeaponFile)) {
         m_openFailed = true;
         m_prompter.MessageBox({"File Weapon.cfg not found!!!!\n Program non complete!", "ERROR",
-                               BoxIcon::None, BoxButtons::Ok},
+                               BoxIcon::None, BoxButtons::Ok, BoxKind::Fault},
                               BoxOwner::None);
     }
 }
@@ -85,7 +85,7 @@ int CWeaponTable::GetSizeCode(int row) {
     if (size == "M") return 1;
     if (size == "L") return 2;
     m_prompter.MessageBox({"Tipo dell'arma non riconosciuto\n Per Default considero SMALL", "",
-                           BoxIcon::None, BoxButtons::Ok},
+                           BoxIcon::None, BoxButtons::Ok, BoxKind::Fault},
                           BoxOwner::MainWindow);
     return 0;
 }

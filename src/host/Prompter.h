@@ -19,11 +19,17 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
+// What a box tells: a note (a success, a piece of information) or a fault (a
+// step that failed, errors counted). The icon mostly says which, but several
+// of the fixed boxes report faults with no icon at all; those say it here.
+enum class BoxKind { Note, Fault };
+
 struct Prompt {
     std::string text;
     std::string caption;  // empty: the application's name
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
+    BoxKind kind = BoxKind::Note;
 };
 
 class IPrompter {

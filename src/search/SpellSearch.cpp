@@ -36,7 +36,7 @@ struct CSpellSearch::Plan {
 namespace {
 
 const Prompt kMissingSchoolBox{"Errore nella ricerca della stringa di School Selections", "ERROR",
-                               BoxIcon::None, BoxButtons::Ok};
+                               BoxIcon::None, BoxButtons::Ok, BoxKind::Fault};
 
 bool HasReversibleMarker(std::string_view line) {
     return line.find(kReversibleMarker) != std::string_view::npos ||

@@ -56,7 +56,8 @@ bool CCasterConfigFile::NextLine(Position& at, std::string_view& line) {
 }
 
 void CCasterConfigFile::Report(const std::string& text, const char* caption) {
-    m_prompter.MessageBox({text, caption, BoxIcon::None, BoxButtons::Ok}, BoxOwner::None);
+    m_prompter.MessageBox({text, caption, BoxIcon::None, BoxButtons::Ok, BoxKind::Fault},
+                          BoxOwner::None);
 }
 
 bool CCasterConfigFile::SeekSection(const std::string& header) {

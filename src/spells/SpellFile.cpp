@@ -54,9 +54,9 @@ class FindFile : public IWalkVisitor {
             m_result = std::move(*relative);
             return Step::Stop;
         }
-        m_prompter.MessageBox(
-            {"ERRORE in ricerca file!!", "ERRORE DI RICERCA", BoxIcon::None, BoxButtons::Ok},
-            BoxOwner::None);
+        m_prompter.MessageBox({"ERRORE in ricerca file!!", "ERRORE DI RICERCA", BoxIcon::None,
+                               BoxButtons::Ok, BoxKind::Fault},
+                              BoxOwner::None);
         m_result = AbsolutePath(file.path);
         return Step::Continue;
     }

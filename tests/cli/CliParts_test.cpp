@@ -43,35 +43,66 @@ TEST(ProfileFile, ReadsWhatTheWindowProgramWrites) {
     EXPECT_EQ(CProfileFile(tree.root() + "/missing.conf").GetProfileInt("Options", "Druid", 4), 4);
 }
 
+// Each box answered by its default button, and its line: always for what
+// went wrong or was asked, only when verbose for a success note.
 TEST(StreamPrompter, OneLinePerBoxAnsweredByTheDefaultButton) {
-    std::ostringstream err;
-    CStreamPrompter quiet(err, false);
-    EXPECT_EQ(quiet.MessageBox({"File <CriticalHit.cfg> not found.\n Assuming no critical.",
-                                "Error", BoxIcon::Stop, BoxButtons::Ok}),
-              IDOK);
-    EXPECT_EQ(quiet.MessageBox({"Salvare il libro?", "", BoxIcon::Question, BoxButtons::YesNo}),
-              IDYES);
-    EXPECT_EQ(quiet.MessageBox({"Continuare?", "Libro", BoxIcon::Question, BoxButtons::OkCancel}),
-              IDOK);
-    EXPECT_EQ(quiet.MessageBox({"Tabella considerata = 1\nLocazione considerata = 2\n\nStringa "
-                                "prelevata = x",
-                                "DEBUG Info", BoxIcon::Information, BoxButtons::Ok}),
-              IDOK);
-    EXPECT_EQ(err.str(),
-              "arvendo-cli: Error: File <CriticalHit.cfg> not found. Assuming no critical.\n"
-              "arvendo-cli: Salvare il libro? [answered Yes]\n"
-              "arvendo-cli: Libro: Continuare? [answered OK]\n");
-    EXPECT_EQ(quiet.Shown(), 3);
-
-    std::ostringstream verboseErr;
-    CStreamPrompter verbose(verboseErr, true);
-    verbose.MessageBox(
-        {"Tabella considerata = 1\nLocazione considerata = 2\n\nStringa prelevata = "
-         "Caduta \x96 stordito",
-         "DEBUG Info", BoxIcon::Information, BoxButtons::Ok});
-    EXPECT_EQ(verboseErr.str(),
-              "arvendo-cli: DEBUG Info: Tabella considerata = 1; Locazione considerata = 2; "
-              "Stringa prelevata = Caduta \xe2\x80\x93 stordito\n");
+    struct Case {
+        Prompt prompt;
+        int answer;
+        const char* line;  // the line written
+        bool quiet;        // written without --verbose too
+    };
+    const Case cases[] = {
+        {{"File <CriticalHit.cfg> not found.\n Assuming no critical.", "Error", BoxIcon::Stop,
+          BoxButtons::Ok},
+         IDOK,
+         "arvendo-cli: Error: File <CriticalHit.cfg> not found. Assuming no critical.\n",
+         true},
+        {{"The spell book file \"SpellBook/X.bk\" cannot be read.", "Errore!", BoxIcon::Exclamation,
+          BoxButtons::Ok},
+         IDOK,
+         "arvendo-cli: Errore!: The spell book file \"SpellBook/X.bk\" cannot be read.\n",
+         true},
+        {{"Salvare il libro?", "", BoxIcon::Question, BoxButtons::YesNo},
+         IDYES,
+         "arvendo-cli: Salvare il libro? [answered Yes]\n",
+         true},
+        {{"Continuare?", "Libro", BoxIcon::None, BoxButtons::OkCancel},
+         IDOK,
+         "arvendo-cli: Libro: Continuare? [answered OK]\n",
+         true},
+        {{"ERRORE in ricerca file!!", "ERRORE DI RICERCA", BoxIcon::None, BoxButtons::Ok,
+          BoxKind::Fault},
+         IDOK,
+         "arvendo-cli: ERRORE DI RICERCA: ERRORE in ricerca file!!\n",
+         true},
+        {{"Creato libro incontesimi\nRiscontrati 1 errori!!", "Creazione BOOK", BoxIcon::None,
+          BoxButtons::Ok, BoxKind::Fault},
+         IDOK,
+         "arvendo-cli: Creazione BOOK: Creato libro incontesimi; Riscontrati 1 errori!!\n",
+         true},
+        {{"File Nuovo correttamente salvato!", "", BoxIcon::None, BoxButtons::Ok},
+         IDOK,
+         "arvendo-cli: File Nuovo correttamente salvato!\n",
+         false},
+        {{"Tabella considerata = 1\nLocazione considerata = 2\n\nStringa prelevata = "
+          "Caduta \x96 stordito",
+          "DEBUG Info", BoxIcon::Information, BoxButtons::Ok},
+         IDOK,
+         "arvendo-cli: DEBUG Info: Tabella considerata = 1; Locazione considerata = 2; "
+         "Stringa prelevata = Caduta \xe2\x80\x93 stordito\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const bool verbose : {false, true}) {
+            std::ostringstream err;
+            CStreamPrompter prompter(err, verbose);
+            EXPECT_EQ(prompter.MessageBox(c.prompt), c.answer) << c.prompt.text;
+            const bool shown = verbose || c.quiet;
+            EXPECT_EQ(err.str(), shown ? c.line : "") << c.prompt.text << " verbose " << verbose;
+            EXPECT_EQ(prompter.Shown(), shown ? 1 : 0) << c.prompt.text;
+        }
+    }
 }
 
 TEST(CliText, Windows1252AndUtf8) {

@@ -433,16 +433,20 @@ TEST_F(CliTest, ChangesABookAndSavesItAtOnce) {
     const CliRun added = Run({"book", "add", "Nuovo", "wizard", "Global", "storm quill"});
     EXPECT_EQ(added.exitCode, 0) << added.err;
     EXPECT_EQ(added.out, "Added to Nuovo: Wizard / 3rd Level / Storm Quill\n");
-    EXPECT_EQ(added.err, "arvendo-cli: File Nuovo correttamente salvato!\n");
+    // A success is silent on stderr; --verbose shows the book's notes.
+    EXPECT_EQ(added.err, "");
     ASSERT_TRUE(fs::exists(Data() + "/SpellBook/Nuovo.bk"));
-    const json second = RunJson({"book", "add", "Nuovo", "Wizard", "1st Level", "Ember Veil"},
-                                "arvendo-cli: File Nuovo correttamente salvato!\n");
+    const json second =
+        RunJson({"--verbose", "book", "add", "Nuovo", "Wizard", "1st Level", "Ember Veil"},
+                "arvendo-cli: File Nuovo correttamente salvato!\n");
     EXPECT_EQ(second["outcome"], "new group");
 
     const CliRun again = Run({"book", "add", "Nuovo", "Wizard", "3rd Level", "Storm Quill"});
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_EQ(again.out, "Already in Nuovo: Wizard / 3rd Level / Storm Quill\n");
-    EXPECT_EQ(again.err, "arvendo-cli: AVVISO: Incantesimo gi\u00e1 presente\n");
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(Run({"book", "add", "Nuovo", "Wizard", "3rd Level", "Storm Quill", "--verbose"}).err,
+              "arvendo-cli: AVVISO: Incantesimo gi\u00e1 presente\n");
     // Levels of one caster stand in ascending order.
     EXPECT_EQ(Run({"book", "show", "Nuovo"}).out,
               "Wizard / 1st Level\n  Ember Veil\nWizard / 3rd Level\n  Storm Quill\n");
@@ -458,8 +462,9 @@ TEST_F(CliTest, ChangesABookAndSavesItAtOnce) {
 TEST_F(CliTest, ExportsABook) {
     const std::string out = m_tree.root() + "/out";
     fs::create_directories(out);
-    const json doc = RunJson({"book", "export", "Elandra", "--html", "--out", out},
-                             "arvendo-cli: Book: Creazione book effettuata con successo !!\n");
+    const json doc = RunJson({"book", "export", "Elandra", "--html", "--out", out});
+    EXPECT_EQ(Run({"--verbose", "book", "export", "Elandra", "--html", "--out", out}).err,
+              "arvendo-cli: Book: Creazione book effettuata con successo !!\n");
     EXPECT_EQ(doc["documents"], json({out + "/Elandra's WizardSpellbook.html",
                                       out + "/Elandra's PriestSpellbook.html"}));
     EXPECT_EQ(doc["errors"], 0);

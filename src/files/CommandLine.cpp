@@ -1,0 +1,114 @@
+#include "files/CommandLine.h"
+
+#include <string_view>
+
+namespace {
+
+enum class Option { Data, Help, Version };
+
+// The desktop program's own options; options to come join this table.
+struct AppOption {
+    std::string_view name;
+    std::string_view alias;      // a short form, or empty
+    std::string_view valueHelp;  // what the value is, for an option that takes one
+    Option option;
+};
+
+constexpr AppOption kOptions[] = {
+    {"--data", "", "a folder: --data DIR", Option::Data},
+    {"--help", "-h", "", Option::Help},
+    {"--version", "", "", Option::Version},
+};
+
+// One argument read against the table: the option it names, nullptr for an
+// argument that is not ours, and its value.
+struct Reading {
+    const AppOption* option = nullptr;
+    std::string_view value;
+    std::string error;
+};
+
+// Reads argv[i], and argv[i + 1] too when it is the value of the option.
+Reading ReadOption(int argc, const char* const* argv, int& i) {
+    const std::string_view arg = argv[i] ? argv[i] : "";
+    for (const AppOption& o : kOptions) {
+        const bool takesValue = !o.valueHelp.empty();
+        if (arg == o.name || (!o.alias.empty() && arg == o.alias)) {
+            if (!takesValue) return {&o, {}, {}};
+            if (i + 1 >= argc || !argv[i + 1])
+                return {&o, {}, std::string(o.name) + " needs " + std::string(o.valueHelp)};
+            return {&o, argv[++i], {}};
+        }
+        if (takesValue && arg.size() > o.name.size() && arg.starts_with(o.name) &&
+            arg[o.name.size()] == '=')
+            return {&o, arg.substr(o.name.size() + 1), {}};
+    }
+    return {};
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine out;
+    auto fail = [&out](std::string error) {
+        out.action = CommandLine::Action::Error;
+        out.dataFolder.clear();
+        out.error = std::move(error);
+        return out;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] ? argv[i] : "";
+        const Reading r = ReadOption(argc, argv, i);
+        if (!r.option) return fail("unknown argument \"" + std::string(arg) + "\"");
+        if (!r.error.empty()) return fail(r.error);
+        switch (r.option->option) {
+            case Option::Help:
+                out.action = CommandLine::Action::Help;
+                return out;
+            case Option::Version:
+                out.action = CommandLine::Action::Version;
+                return out;
+            case Option::Data:
+                if (r.value.empty()) return fail("--data was given an empty folder name");
+                out.dataFolder = r.value;
+                break;
+        }
+    }
+    return out;
+}
+
+CommandLine::Action RequestedAnswer(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const Reading r = ReadOption(argc, argv, i);
+        if (!r.option || !r.error.empty()) continue;
+        if (r.option->option == Option::Help) return CommandLine::Action::Help;
+        if (r.option->option == Option::Version) return CommandLine::Action::Version;
+    }
+    return CommandLine::Action::Run;
+}
+
+std::string UsageText() {
+    return "Usage: arvendo [--data DIR] [QT-OPTIONS]\n"
+           "Arvendo - a desktop companion for AD&D players: dice and critical hits,\n"
+           "a spell library browser and spell books.\n"
+           "\n"
+           "  --data DIR  work in DIR: the folder of arvendo.cfg, the spell library,\n"
+           "              Weapon.cfg, CriticalHit.cfg and SpellBook/\n"
+           "  --help      show this text and exit\n"
+           "  --version   show the version and exit\n"
+           "\n"
+           "Without --data Arvendo works in the current folder when it holds arvendo.cfg,\n"
+           "otherwise in $XDG_DATA_HOME/Dravik/Arvendo (by default\n"
+           "~/.local/share/Dravik/Arvendo), filled from the installed sample on first start.\n"
+           "\n"
+           "Qt's standard options are taken too (with one dash or two), among them:\n"
+           "  -platform NAME[:OPTIONS]  the window system plugin: xcb, wayland, offscreen...\n"
+           "  -display DISPLAY          the X display to open (with xcb)\n"
+           "  -platformtheme NAME       the platform theme, for the dialogs and icons\n"
+           "  -style NAME               the widget style, such as fusion\n"
+           "  -stylesheet FILE          a Qt style sheet for every window\n"
+           "  -reverse                  lay the windows out from right to left\n"
+           "  -qwindowgeometry GEOMETRY the main window's size and place: WxH+X+Y\n"
+           "  -qwindowtitle TITLE       the main window's title\n"
+           "  -qwindowicon FILE         the main window's icon\n";
+}

@@ -1,0 +1,99 @@
+#include "files/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<const char*> Argv(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"arvendo"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return argv;
+}
+
+}  // namespace
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> args;
+    CommandLine::Action action;
+    std::string folder;
+    std::string error;
+};
+
+class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, Parses) {
+    const CommandLineCase& c = GetParam();
+    const std::vector<const char*> argv = Argv(c.args);
+    const CommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(parsed.action, c.action);
+    EXPECT_EQ(parsed.dataFolder, c.folder);
+    EXPECT_EQ(parsed.error, c.error);
+}
+
+using A = CommandLine::Action;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    testing::Values(
+        CommandLineCase{"None", {}, A::Run, "", ""},
+        CommandLineCase{"Data", {"--data", "lib"}, A::Run, "lib", ""},
+        CommandLineCase{"DataEquals", {"--data=my lib"}, A::Run, "my lib", ""},
+        CommandLineCase{"DataEqualsInTheValue", {"--data", "a=b"}, A::Run, "a=b", ""},
+        CommandLineCase{"LastDataWins", {"--data", "a", "--data", "b"}, A::Run, "b", ""},
+        CommandLineCase{"Help", {"--help"}, A::Help, "", ""},
+        CommandLineCase{"ShortHelp", {"-h"}, A::Help, "", ""},
+        CommandLineCase{"Version", {"--version"}, A::Version, "", ""},
+        CommandLineCase{"HelpBeforeABadArgument", {"--help", "--bogus"}, A::Help, "", ""},
+        CommandLineCase{
+            "DataWithoutAValue", {"--data"}, A::Error, "", "--data needs a folder: --data DIR"},
+        CommandLineCase{
+            "EmptyData", {"--data", ""}, A::Error, "", "--data was given an empty folder name"},
+        CommandLineCase{
+            "EmptyDataEquals", {"--data="}, A::Error, "", "--data was given an empty folder name"},
+        CommandLineCase{"Unknown", {"--bogus"}, A::Error, "", "unknown argument \"--bogus\""},
+        CommandLineCase{
+            "PrefixOfAnOption", {"--dat", "x"}, A::Error, "", "unknown argument \"--dat\""},
+        CommandLineCase{
+            "LongerThanAnOption", {"--database"}, A::Error, "", "unknown argument \"--database\""},
+        CommandLineCase{
+            "UnknownAfterData", {"--data", "lib", "x"}, A::Error, "", "unknown argument \"x\""}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Before the window system has taken its options, only --help and --version
+// are looked for: anything else may be Qt's and is left for later.
+TEST(CommandLine, AnswersLookedForAmongQtOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        CommandLine::Action action;
+    };
+    const Case cases[] = {
+        {{}, A::Run},
+        {{"-style", "fusion", "-platform", "offscreen", "--data", "lib"}, A::Run},
+        {{"-style", "fusion", "--help"}, A::Help},
+        {{"-reverse", "-h", "--version"}, A::Help},
+        {{"--bogus", "--version", "--help"}, A::Version},
+        {{"--data=x", "--version"}, A::Version},
+        // The value of --data is a folder's name, whatever it looks like.
+        {{"--data", "--help"}, A::Run},
+        {{"--data"}, A::Run},
+    };
+    for (const Case& c : cases) {
+        const std::vector<const char*> argv = Argv(c.args);
+        EXPECT_EQ(RequestedAnswer(static_cast<int>(argv.size()), argv.data()), c.action)
+            << testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLine, UsageTellsEveryOption) {
+    const std::string usage = UsageText();
+    for (const char* part : {"Usage: arvendo", "--data DIR", "--help", "--version", "arvendo.cfg",
+                             ".local/share/Dravik/Arvendo", "-platform NAME", "-style NAME",
+                             "-reverse", "-qwindowgeometry"})
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+    EXPECT_EQ(usage.back(), '\n');
+}
