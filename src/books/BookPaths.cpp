@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/Directory.h"
+#include "files/EchoText.h"
 #include "files/TextFile.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,7 @@ bool EnsureBookFolder(std::string& folder, std::string& error) {
 
 std::string BookNameProblem(std::string_view name) {
     if (name.empty() || IsPlainName(name)) return {};
-    return "\"" + std::string(name.substr(0, name.find('\0'))) +
+    return "\"" + EchoValue(name) +
            "\" cannot be the name of a spell book: a name may not contain \"/\" or a NUL "
            "character, nor be \".\" or \"..\".";
 }

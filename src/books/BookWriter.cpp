@@ -104,6 +104,27 @@ std::string CBookWriter::RtfEscape(std::string_view s) {
     return out;
 }
 
+std::string CBookWriter::HtmlEscape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 std::string CBookWriter::DeclareHtmlCharset(std::string document) {
     constexpr std::string_view kStart = "<html>";
     if (IsAscii(document) || !IsValidUtf8(document)) return document;
@@ -114,6 +135,10 @@ std::string CBookWriter::DeclareHtmlCharset(std::string document) {
 
 std::string CBookWriter::Text(std::string_view s) const {
     return m_nFormat == kRtf ? RtfEscape(s) : std::string(s);
+}
+
+std::string CBookWriter::Name(std::string_view s) const {
+    return m_nFormat == kRtf ? RtfEscape(s) : HtmlEscape(s);
 }
 
 void CBookWriter::Begin(int format, bool newDocument) {
@@ -131,25 +156,25 @@ void CBookWriter::AddTitle(std::string_view s) {
     if (s.empty()) return;
     if (m_nFormat == kRtf) {
         m_strText += kRtfHeaderOpen;
-        m_strText += Text(s);
+        m_strText += Name(s);
         m_strText += kRtfHeaderClose;
     } else {
-        m_strText += "<TITLE>" + Text(s) + "</TITLE>";
+        m_strText += "<TITLE>" + Name(s) + "</TITLE>";
     }
 }
 
 void CBookWriter::AddHeading(std::string_view s) {
     if (m_nFormat == kRtf)
-        m_strText += "{\\b\\fs24 " + Text(s) + "}\\par\\par ";
+        m_strText += "{\\b\\fs24 " + Name(s) + "}\\par\\par ";
     else
-        m_strText += "<H1><B>" + Text(s) + "</B></H1><BR>";
+        m_strText += "<H1><B>" + Name(s) + "</B></H1><BR>";
 }
 
 void CBookWriter::AddBold(std::string_view s, bool lineBreak) {
     if (m_nFormat == kRtf)
-        m_strText += "{\\b " + Text(s) + "}";
+        m_strText += "{\\b " + Name(s) + "}";
     else
-        m_strText += "<B>" + Text(s) + "</B>";
+        m_strText += "<B>" + Name(s) + "</B>";
     if (lineBreak) m_strText += m_nFormat == kRtf ? "\\par " : "<BR>";
 }
 

@@ -61,6 +61,73 @@ ReadResult ReadBookFile(const std::string& path, FileBytes& bytes) {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// Reads of a damaged book's copy go in steps of this size.
+constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Up to `size` bytes from `fd`, fewer only at its end; -1 on an error.
+long ReadFull(int fd, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(got);
+}
+
+// Whether the regular file `path` holds the bytes `fd` reads from its start.
+bool SameBytes(int fd, const std::string& path, std::size_t size, char* a, char* b) {
+    Fd other{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat st {};
+    if (other.fd < 0 || ::fstat(other.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) != size)
+        return false;
+    for (;;) {
+        const long n = ReadFull(fd, a, kCopyChunk);
+        const long m = ReadFull(other.fd, b, kCopyChunk);
+        if (n < 0 || n != m || std::memcmp(a, b, static_cast<std::size_t>(n)) != 0) return false;
+        if (n == 0) return true;
+    }
+}
+
+// Keeps a copy of the damaged book `path` as `backup`, in steps, so that a
+// book of any size costs one step's memory; nothing when `backup` holds the
+// same bytes already, or when `path` is no longer there. False, with `error`,
+// when the copy cannot be made.
+bool KeepDamagedCopy(const std::string& path, const std::string& backup, std::string& error) {
+    Fd source{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat st {};
+    if (source.fd < 0 || ::fstat(source.fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const auto buffers = std::make_unique_for_overwrite<char[]>(2 * kCopyChunk);
+    char* chunk = buffers.get();
+    if (SameBytes(source.fd, backup, static_cast<std::size_t>(st.st_size), chunk,
+                  chunk + kCopyChunk))
+        return true;
+    CAtomicFile copy;
+    bool kept = ::lseek(source.fd, 0, SEEK_SET) == 0 && copy.Open(backup);
+    while (kept) {
+        const long n = ReadFull(source.fd, chunk, kCopyChunk);
+        if (n <= 0) {
+            kept = n == 0 && copy.Commit();
+            break;
+        }
+        copy.Write(std::string_view(chunk, static_cast<std::size_t>(n)));
+    }
+    if (!kept)
+        error = "keeping a copy of the damaged file as " + Quoted(backup) +
+                " failed: " + (copy.Error().empty() ? std::strerror(errno) : copy.Error());
+    return kept;
+}
+
 }  // namespace
 
 std::vector<std::string> CSpellBook::ListBooks() {
@@ -68,6 +135,9 @@ std::vector<std::string> CSpellBook::ListBooks() {
     const std::string folder = ResolveCaseTolerant(kBookFolder);
     for (const DirEntry& e : ListDirectory(folder)) {
         if (e.isDirectory || !HasExtensionNoCase(e.name, kBookExtension)) continue;
+        // A pipe or a device is no book, and could not be saved as one.
+        struct stat st {};
+        if (::stat(JoinPath(folder, e.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         const std::string title(FileTitle(e.name));
         if (!title.empty()) names.push_back(title);
     }
@@ -93,6 +163,7 @@ LoadOutcome CSpellBook::LoadBook(const std::string& name) {
 }
 
 LoadOutcome CSpellBook::ReadFile(const std::string& path) {
+    m_damagedFile.clear();
     FileBytes bytes;
     const ReadResult read = ReadBookFile(path, bytes);
     if (read == ReadResult::CannotOpen) return LoadOutcome::NoFile;
@@ -105,15 +176,13 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
         m_aGroups = std::move(groups);
     if (why.empty()) return LoadOutcome::Loaded;
 
-    // The damaged file is kept before any save of this book replaces it.
-    const std::string backup = path + ".bak";
-    std::error_code ec;
-    fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
+    // Reading writes nothing: the damaged file is kept when a save of this
+    // book is about to replace it.
+    m_damagedFile = path;
     Prompt p;
-    p.text = "The spell book file " + Quoted(path) + " cannot be read: " + why + ".\n";
-    p.text += ec ? "The book opens empty. Keeping a copy of the file as " + Quoted(backup) +
-                       " failed: " + ec.message() + "."
-                 : "The book opens empty; the file is kept as " + Quoted(backup) + ".";
+    p.text = "The spell book file " + Quoted(path) + " cannot be read: " + why +
+             ".\nThe book opens empty; the file will be kept as " + Quoted(path + ".bak") +
+             " when the book is saved.";
     p.caption = "Errore!";
     p.icon = BoxIcon::Exclamation;
     m_prompter.MessageBox(p);
@@ -125,6 +194,8 @@ SaveOutcome CSpellBook::SaveBook() {
     std::string folder, error;
     const std::string path = BookPath(m_strBookName);
     bool saved = EnsureBookFolder(folder, error);
+    if (saved && !m_damagedFile.empty())
+        saved = KeepDamagedCopy(m_damagedFile, m_damagedFile + ".bak", error);
     if (saved) {
         CAtomicFile file;
         saved = file.Open(JoinPath(folder, m_strBookName + kBookExtension));
@@ -134,6 +205,7 @@ SaveOutcome CSpellBook::SaveBook() {
         }
         if (!saved) error = file.Error();
     }
+    if (saved) m_damagedFile.clear();
     Prompt p;
     if (!saved) {
         p.text = "The spell book " + Quoted(m_strBookName) + " could not be saved to " +
@@ -269,6 +341,7 @@ bool CSpellBook::DeleteBookFile() {
     }
     ClearBook();
     m_strBookName.clear();
+    m_damagedFile.clear();
     SetModified(false);
     Refresh();
     return true;

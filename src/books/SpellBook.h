@@ -19,7 +19,7 @@ class IBookView {
 enum class LoadOutcome {
     Loaded,   // read from its file
     NoFile,   // no file yet: a new, empty book under the name
-    Damaged,  // the file is not a book: empty under the name, the file kept as .bak
+    Damaged,  // the file is not a book: empty under the name, kept as .bak when saved
     Kept,     // the open book could not be saved and the user kept it open
 };
 enum class SaveOutcome { NotNeeded, Saved, Failed };
@@ -39,7 +39,8 @@ class CSpellBook {
     bool m_bModified = false;
     std::string m_strBookName;
 
-    // The names of the books in the book folder, in listing order.
+    // The names of the books in the book folder, in listing order: its
+    // regular files (or links to one) named "*.bk".
     static std::vector<std::string> ListBooks();
 
     // Switches to the book `name`: the open book is saved first when it is
@@ -47,7 +48,9 @@ class CSpellBook {
     // without it; No keeps the open book: Kept).
     LoadOutcome LoadBook(const std::string& name);
     // Writes a modified book, replacing its file whole, and says so; a save
-    // that fails says why and leaves the book modified.
+    // that fails says why and leaves the book modified. A file that was read
+    // as damaged is first copied to "<file>.bak", unless that holds the same
+    // bytes already.
     SaveOutcome SaveBook();
     void ClearBook();
     // Puts the spell `spellName` of the library folder caster/level into the
@@ -78,6 +81,9 @@ class CSpellBook {
 
     IPrompter& m_prompter;
     IBookView* m_view;
+    // The file of the open book when it was read as damaged: it is kept
+    // before a save replaces it.
+    std::string m_damagedFile;
 };
 
 // The most bytes a book file may have; anything larger is not read.

@@ -10,6 +10,7 @@
 #include "cli/SpellLookup.h"
 #include "cli/StreamPrompter.h"
 #include "files/Directory.h"
+#include "files/EchoText.h"
 #include "files/TextFile.h"
 
 using json = nlohmann::ordered_json;
@@ -37,7 +38,7 @@ void LoadExisting(CSpellBook& book, const std::string& name) {
         case LoadOutcome::Loaded:
             return;
         case LoadOutcome::NoFile:
-            throw CliError{"no book '" + ToUtf8(name) + "' (see 'arvendo-cli book list')"};
+            throw CliError{"no book '" + EchoValue(name) + "' (see 'arvendo-cli book list')"};
         case LoadOutcome::Damaged:
         case LoadOutcome::Kept:
             break;
@@ -140,8 +141,8 @@ std::string InBook(const std::vector<std::string>& names, const std::string& tex
                    const std::string& what, const std::string& book) {
     const std::string* found = Match(names, text);
     if (!found)
-        throw CliError{"the book '" + ToUtf8(book) + "' has no " + what + " '" + ToUtf8(text) +
-                       "'"};
+        throw CliError{"the book '" + EchoValue(book) + "' has no " + what + " '" +
+                       EchoValue(text) + "'"};
     return *found;
 }
 
@@ -165,7 +166,8 @@ int BookRemove(CliContext& ctx, const CliArgs& args) {
     const std::string spell = InBook(spells, args.Operands()[4], "spell", name);
 
     if (!book.DeleteSpell(caster, level, spell))
-        throw CliError{"the book '" + ToUtf8(name) + "' has no spell '" + ToUtf8(spell) + "'"};
+        throw CliError{"the book '" + EchoValue(name) + "' has no spell '" + EchoValue(spell) +
+                       "'"};
     Save(book);
     if (ctx.json)
         PrintJson(ctx, {{"book", ToUtf8(name)},
@@ -191,7 +193,7 @@ int BookExport(CliContext& ctx, const CliArgs& args) {
         std::error_code ec;
         const fs::path absolute = fs::absolute(*dir, ec);
         if (ec || !fs::is_directory(absolute, ec))
-            throw CliError{"--out: \"" + ToUtf8(*dir) + "\" is not a folder"};
+            throw CliError{"--out: \"" + EchoValue(*dir) + "\" is not a folder"};
         out = absolute.string();
     }
 
@@ -244,6 +246,6 @@ int RunBook(CliContext& ctx, const CliArgs& args) {
     if (sub == "add") return BookAdd(ctx, args);
     if (sub == "remove") return BookRemove(ctx, args);
     if (sub == "export") return BookExport(ctx, args);
-    throw CliError{"book: unknown subcommand '" + ToUtf8(sub) +
+    throw CliError{"book: unknown subcommand '" + EchoValue(sub) +
                    "': list, show, add, remove or export (see 'arvendo-cli book --help')"};
 }

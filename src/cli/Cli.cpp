@@ -9,6 +9,7 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 #include "files/DataFolder.h"
+#include "files/EchoText.h"
 #include "files/TextFile.h"
 
 #ifndef ARVENDO_VERSION
@@ -276,7 +277,8 @@ void CliContext::EnterDataFolder() {
     std::error_code ec;
     fs::current_path(folder, ec);
     if (ec)
-        throw CliError{"cannot enter the data folder \"" + ToUtf8(folder) + "\": " + ec.message()};
+        throw CliError{"cannot enter the data folder \"" + EchoValue(folder) +
+                       "\": " + ec.message()};
 }
 
 void PrintJson(CliContext& ctx, const nlohmann::ordered_json& doc) {
@@ -289,7 +291,7 @@ void RequireOperands(const CliArgs& args, const std::string& command, std::size_
     if (n < min)
         throw CliError{command + ": missing argument (see 'arvendo-cli " + command + " --help')"};
     if (n > max)
-        throw CliError{command + ": unexpected argument '" + ToUtf8(args.Operands()[max]) +
+        throw CliError{command + ": unexpected argument '" + EchoValue(args.Operands()[max]) +
                        "' (see 'arvendo-cli " + command + " --help')"};
 }
 
@@ -330,13 +332,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (name == "help") {
             const Command* topic = i + 1 < args.size() ? FindCommand(args[i + 1]) : nullptr;
             if (i + 1 < args.size() && !topic)
-                throw CliError{"unknown command '" + ToUtf8(args[i + 1]) +
+                throw CliError{"unknown command '" + EchoValue(args[i + 1]) +
                                "' (see 'arvendo-cli --help')"};
             out << (topic ? std::string(topic->help) : Usage());
             return 0;
         }
         if (!command)
-            throw CliError{"unknown command '" + ToUtf8(name) + "' (see 'arvendo-cli --help')"};
+            throw CliError{"unknown command '" + EchoValue(name) + "' (see 'arvendo-cli --help')"};
         if (global.Has("help")) {
             out << command->help;
             return 0;
@@ -361,7 +363,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (!e.message.empty()) err << "arvendo-cli: " << e.message << '\n';
         return 2;
     } catch (const std::exception& e) {
-        err << "arvendo-cli: " << e.what() << '\n';
+        // Such a message may name a path or a value: one line all the same.
+        err << "arvendo-cli: " << EscapeControls(OneLine(e.what())) << '\n';
         return 2;
     }
 }

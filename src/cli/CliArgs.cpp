@@ -1,6 +1,7 @@
 #include "cli/CliArgs.h"
 
 #include "cli/CliText.h"
+#include "files/EchoText.h"
 
 namespace {
 
@@ -37,23 +38,25 @@ CliArgs CliArgs::Parse(const std::vector<std::string>& args, std::span<const Opt
             continue;
         }
         if (arg.compare(0, 2, "--") != 0)
-            throw CliError{"unknown option '" + ToUtf8(arg) + "'" + SeeHelp(command)};
+            throw CliError{"unknown option '" + EchoValue(arg) + "'" + SeeHelp(command)};
 
         const std::size_t eq = arg.find('=');
         const std::string name =
             arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
         const OptionDef* option = Find(options, name);
-        if (!option) throw CliError{"unknown option '--" + ToUtf8(name) + "'" + SeeHelp(command)};
+        if (!option)
+            throw CliError{"unknown option '--" + EchoValue(name) + "'" + SeeHelp(command)};
         if (!option->takesValue) {
             if (eq != std::string::npos)
-                throw CliError{"option '--" + name + "' takes no value" + SeeHelp(command)};
+                throw CliError{"option '--" + EchoValue(name) + "' takes no value" +
+                               SeeHelp(command)};
             parsed.m_values[name].emplace_back();
         } else if (eq != std::string::npos) {
             parsed.m_values[name].push_back(arg.substr(eq + 1));
         } else if (i + 1 < args.size()) {
             parsed.m_values[name].push_back(args[++i]);
         } else {
-            throw CliError{"option '--" + name + "' needs a value" + SeeHelp(command)};
+            throw CliError{"option '--" + EchoValue(name) + "' needs a value" + SeeHelp(command)};
         }
     }
     return parsed;
@@ -85,7 +88,7 @@ long long ParseInteger(const std::string& option, const std::string& text, long 
         value = value * 10 + (text[i] - '0');
     }
     const std::string range = std::to_string(min) + " and " + std::to_string(max);
-    if (!ok) throw CliError{option + ": '" + ToUtf8(text) + "' is not an integer"};
+    if (!ok) throw CliError{option + ": '" + EchoValue(text) + "' is not an integer"};
     if (negative) value = -value;
     if (value < min || value > max)
         throw CliError{option + ": " + std::to_string(value) + " is not between " + range};

@@ -8,6 +8,7 @@
 #include "cli/StreamPrompter.h"
 #include "dice/CriticalResolution.h"
 #include "dice/DiceRoll.h"
+#include "files/EchoText.h"
 #include "files/TextFile.h"
 
 using json = nlohmann::ordered_json;
@@ -222,8 +223,8 @@ int ListChoice(const CliArgs& args, const std::string& option,
     }
     std::string choices;
     for (const std::string& item : items) choices += (choices.empty() ? "" : ", ") + item;
-    throw CliError{"--" + option + ": unknown choice '" + ToUtf8(*text) + "' (one of: " + choices +
-                   ")"};
+    throw CliError{"--" + option + ": unknown choice '" + EchoValue(*text) +
+                   "' (one of: " + choices + ")"};
 }
 
 std::vector<WeaponEntry> SortedWeapons(CWeaponTable& weapons) {
@@ -289,7 +290,7 @@ int RunCrit(CliContext& ctx, const CliArgs& args) {
     if (const auto name = args.Value("weapon")) {
         weapon = FindWeapon(entries, *name);
         if (!weapon)
-            throw CliError{"unknown weapon '" + ToUtf8(*name) + "' (see 'arvendo-cli weapons')"};
+            throw CliError{"unknown weapon '" + EchoValue(*name) + "' (see 'arvendo-cli weapons')"};
     } else if (!entries.empty()) {
         weapon = &entries.front();  // the list's first entry, as the dialog starts
     }

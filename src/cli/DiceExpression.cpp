@@ -1,6 +1,7 @@
 #include "cli/DiceExpression.h"
 
 #include "cli/CliText.h"
+#include "files/EchoText.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ long long ReadNumber(std::string_view text, std::size_t& pos, long long limit) {
 }  // namespace
 
 std::optional<DiceExpression> ParseDiceExpression(std::string_view text, std::string& error) {
-    const std::string shown = "'" + ToUtf8(text) + "'";
+    const std::string shown = "'" + EchoValue(text) + "'";
     const std::string form = ": write [N]dS[+M|-M], as 3d6, d20 or 2d4+1";
     DiceExpression dice;
     std::size_t pos = 0;

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/SpellLookup.h"
 #include "files/Directory.h"
+#include "files/EchoText.h"
 #include "files/TextFile.h"
 #include "search/SearchCriteria.h"
 #include "search/SpellSearch.h"
@@ -37,8 +38,8 @@ std::vector<std::string> Choose(const std::vector<std::string>& list,
     for (const std::string& text : texts) {
         const std::string* entry = Match(list, text);
         if (!entry)
-            throw CliError{"unknown " + what + " '" + ToUtf8(text) + "' for caster " +
-                           ToUtf8(caster) + " (" + what + "s: " + Listed(list) + ")"};
+            throw CliError{"unknown " + what + " '" + EchoValue(text) + "' for caster " +
+                           EchoValue(caster) + " (" + what + "s: " + Listed(list) + ")"};
         chosen[static_cast<std::size_t>(entry - list.data())] = true;
     }
     std::vector<std::string> out;
@@ -80,7 +81,7 @@ int RunSearch(CliContext& ctx, const CliArgs& args) {
 
     CollectingSink sink;
     if (!::RunSearch(criteria, lib.casters, lib.table, lib.profile, lib.prompter, sink))
-        throw CliError{"search: nothing to search: the caster " + ToUtf8(criteria.caster) +
+        throw CliError{"search: nothing to search: the caster " + EchoValue(criteria.caster) +
                        (criteria.levels.empty() ? " has no level folder" : " has no school")};
 
     if (ctx.json) {

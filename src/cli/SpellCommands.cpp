@@ -4,6 +4,7 @@
 #include "cli/SpellLookup.h"
 #include "cli/StreamPrompter.h"
 #include "files/Directory.h"
+#include "files/EchoText.h"
 #include "files/TextFile.h"
 #include "spells/CasterSchoolTable.h"
 #include "spells/SchoolLookup.h"
@@ -35,7 +36,7 @@ SchoolChoice School(Library& lib, const std::string& caster, const CliArgs& args
     const std::vector<std::string> schools = Schools(lib, caster);
     const std::string* school = Match(schools, *text);
     if (!school)
-        throw CliError{"unknown school '" + ToUtf8(*text) + "' for caster " + ToUtf8(caster) +
+        throw CliError{"unknown school '" + EchoValue(*text) + "' for caster " + EchoValue(caster) +
                        " (schools: " + Listed(schools) + ")"};
     int index = SchoolIndexOf(caster, *school, lib.casters, lib.table, lib.profile);
     if (index == kNoSchool) {

@@ -6,6 +6,7 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 #include "files/Directory.h"
+#include "files/EchoText.h"
 #include "files/TextFile.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/SpellFile.h"
@@ -59,17 +60,18 @@ const std::string* Match(const std::vector<std::string>& names, const std::strin
 
 std::string Listed(const std::vector<std::string>& names) {
     std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + ToUtf8(n);
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + EchoValue(n);
     return out;
 }
 
 std::string Caster(const Library& lib, const std::string& text) {
     const std::string* caster = Match(lib.casters, text);
     if (!caster)
-        throw CliError{"unknown caster '" + ToUtf8(text) + "' (casters: " + Listed(lib.casters) +
+        throw CliError{"unknown caster '" + EchoValue(text) + "' (casters: " + Listed(lib.casters) +
                        ")"};
     if (!IsPlainName(*caster))
-        throw CliError{"the caster '" + ToUtf8(*caster) + "' cannot name a folder of the library"};
+        throw CliError{"the caster '" + EchoValue(*caster) +
+                       "' cannot name a folder of the library"};
     return *caster;
 }
 
@@ -84,7 +86,7 @@ std::string LevelNamed(const std::string& caster, const std::optional<std::strin
     const std::vector<std::string> levels = Levels(caster);
     const std::string* level = Match(levels, *text);
     if (!level || !IsPlainName(*level))
-        throw CliError{"unknown level '" + ToUtf8(*text) + "' for caster " + ToUtf8(caster) +
+        throw CliError{"unknown level '" + EchoValue(*text) + "' for caster " + EchoValue(caster) +
                        " (levels: " + Listed(levels) + ")"};
     return *level;
 }
@@ -103,8 +105,8 @@ FoundSpell FindSpell(Library& lib, const std::string& caster, const std::string&
             path = FindSpellFile(JoinPath(caster, level), *title + kSpellExtension, lib.prompter);
     }
     if (path.empty())
-        throw CliError{"no spell '" + ToUtf8(text) + "' for caster " + ToUtf8(caster) +
-                       (level == kGlobal ? "" : " at level " + ToUtf8(level)) +
-                       " (see 'arvendo-cli spells " + ToUtf8(caster) + "')"};
+        throw CliError{"no spell '" + EchoValue(text) + "' for caster " + EchoValue(caster) +
+                       (level == kGlobal ? "" : " at level " + EchoValue(level)) +
+                       " (see 'arvendo-cli spells " + EchoValue(caster) + "')"};
     return {path, level == kGlobal ? LevelOfPath(path) : level, *title};
 }

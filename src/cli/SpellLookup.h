@@ -29,7 +29,8 @@ struct Library {
 // with ASCII case ignored; none when there is no such entry.
 const std::string* Match(const std::vector<std::string>& names, const std::string& text);
 
-// The names for a message, in UTF-8, separated by commas.
+// The names for an error message, each as it echoes a value, separated by
+// commas.
 std::string Listed(const std::vector<std::string>& names);
 
 // The caster that `text` names; throws CliError for none.

@@ -1,6 +1,7 @@
 #include "cli/StreamPrompter.h"
 
 #include "cli/CliText.h"
+#include "files/EchoText.h"
 
 namespace {
 
@@ -30,8 +31,10 @@ int CStreamPrompter::MessageBox(const Prompt& prompt, BoxOwner /*owner*/) {
     if (IsSuccessNote(prompt) && !m_verbose) return answer;
 
     std::string line = "arvendo-cli: ";
-    if (!prompt.caption.empty()) line += ToUtf8(prompt.caption) + ": ";
-    line += OneLine(ToUtf8(prompt.text));
+    // A box's text may hold names from the data: their control characters
+    // are shown, never sent to the terminal.
+    if (!prompt.caption.empty()) line += EscapeControls(ToUtf8(prompt.caption)) + ": ";
+    line += EscapeControls(OneLine(ToUtf8(prompt.text)));
     if (prompt.buttons != BoxButtons::Ok)
         line += answer == IDYES ? " [answered Yes]" : " [answered OK]";
     m_err << line << '\n';

@@ -49,6 +49,19 @@ void RemoveLeftovers(const std::string& folder, const std::string& name) {
     }
 }
 
+// What stands at `path` when it is there and is not a regular file (a link
+// is followed): a save must not put a file in place of a pipe or a device.
+const char* NotRegular(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISCHR(st.st_mode)) return "a character device";
+    if (S_ISBLK(st.st_mode)) return "a block device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "a special file";
+}
+
 mode_t CurrentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -65,6 +78,14 @@ bool CAtomicFile::Fail(int err) {
     return false;
 }
 
+bool CAtomicFile::RefuseNotRegular() {
+    const char* kind = NotRegular(m_target);
+    if (!kind) return false;
+    Discard();
+    m_error = std::string("it is ") + kind + ", not a regular file";
+    return true;
+}
+
 bool CAtomicFile::Open(const std::string& path) {
     Discard();
     m_error.clear();
@@ -72,6 +93,7 @@ bool CAtomicFile::Open(const std::string& path) {
     // The folder is matched case-tolerantly; the file keeps the spelling it
     // has on disk when it exists already.
     m_target = ResolveCaseTolerant(path);
+    if (RefuseNotRegular()) return false;
     const std::size_t cut = m_target.rfind(kPathSep);
     const std::string name = cut == std::string::npos ? m_target : m_target.substr(cut + 1);
     RemoveLeftovers(FolderOf(m_target), name);
@@ -111,6 +133,8 @@ bool CAtomicFile::Commit() {
     const int closed = std::fclose(m_file);
     m_file = nullptr;
     if (closed != 0) return Fail(errno);
+    // Something may have taken the file's place since it was opened.
+    if (RefuseNotRegular()) return false;
     if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) return Fail(errno);
     m_temp.clear();
     // The new file is in place; a folder that cannot be flushed only means the

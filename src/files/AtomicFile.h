@@ -17,7 +17,9 @@ class CAtomicFile {
     CAtomicFile& operator=(const CAtomicFile&) = delete;
 
     // Creates the temporary file beside `path` (its folder found
-    // case-tolerantly). False, with Error() saying why, when it cannot.
+    // case-tolerantly). False, with Error() saying why, when it cannot, or
+    // when `path` is something other than a regular file (a pipe, a device,
+    // a folder), which is never replaced.
     bool Open(const std::string& path);
     bool IsOpen() const { return m_file != nullptr; }
     // Appends to the temporary file; a failure is kept and reported by Commit.
@@ -35,6 +37,9 @@ class CAtomicFile {
 
   private:
     bool Fail(int err);
+    // True, with the error set and the temporary file gone, when the target
+    // is there and is not a regular file.
+    bool RefuseNotRegular();
 
     std::FILE* m_file = nullptr;
     std::string m_target;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "files/EchoText.h"
+
 namespace {
 
 enum class Option { Data, Help, Version };
@@ -59,7 +61,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         const Reading r = ReadOption(argc, argv, i);
-        if (!r.option) return fail("unknown argument \"" + std::string(arg) + "\"");
+        if (!r.option) return fail("unknown argument \"" + EchoValue(arg) + "\"");
         if (!r.error.empty()) return fail(r.error);
         switch (r.option->option) {
             case Option::Help:

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/EchoText.h"
+
 namespace fs = std::filesystem;
 
 std::string ChooseDataFolder(const std::string& requested, const std::string& userFolder,
@@ -10,11 +12,11 @@ std::string ChooseDataFolder(const std::string& requested, const std::string& us
     std::error_code ec;
     if (!requested.empty()) {
         if (!fs::exists(requested, ec)) {
-            error = "the data folder \"" + requested + "\" does not exist";
+            error = "the data folder \"" + EchoValue(requested) + "\" does not exist";
             return {};
         }
         if (!fs::is_directory(requested, ec)) {
-            error = "the data folder \"" + requested + "\" is not a folder";
+            error = "the data folder \"" + EchoValue(requested) + "\" is not a folder";
             return {};
         }
         return requested;
@@ -24,14 +26,16 @@ std::string ChooseDataFolder(const std::string& requested, const std::string& us
     if (!fs::exists(fs::path(userFolder) / "arvendo.cfg", ec)) {
         fs::create_directories(userFolder, ec);
         if (ec) {
-            error = "cannot create the data folder \"" + userFolder + "\": " + ec.message();
+            error =
+                "cannot create the data folder \"" + EchoValue(userFolder) + "\": " + ec.message();
             return {};
         }
         if (!sampleFolder.empty() && fs::is_directory(sampleFolder, ec)) {
             fs::copy(sampleFolder, userFolder,
                      fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
             if (ec) {
-                error = "cannot copy the sample data into \"" + userFolder + "\": " + ec.message();
+                error = "cannot copy the sample data into \"" + EchoValue(userFolder) +
+                        "\": " + ec.message();
                 return {};
             }
         }

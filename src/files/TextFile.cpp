@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Bytes asked of the system per read.
+// Steps of ReadWholeFile past the file's own size.
 constexpr std::size_t kChunk = 64 * 1024;
 
 bool Exists(const std::string& path) {
@@ -75,9 +75,10 @@ void CTextReader::Close() {
     m_fd = -1;
     m_inMemory = false;
     m_bytes.clear();
-    m_buffer.clear();
+    m_size = 0;
     m_pos = 0;
     m_consumed = 0;
+    m_fileSize = 0;
     m_eof = false;
     m_truncated = false;
 }
@@ -98,6 +99,7 @@ void CTextReader::OpenBytes(std::string bytes) {
     Close();
     m_path.clear();
     m_bytes = std::move(bytes);
+    m_fileSize = m_bytes.size();
     m_inMemory = true;
 }
 
@@ -113,71 +115,75 @@ bool CTextReader::OpenResolved() {
         return false;
     }
     m_fd = fd;
+    m_fileSize = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     return true;
 }
 
 void CTextReader::SeekToBegin() {
     if (!IsOpen()) return;
     if (m_fd >= 0) ::lseek(m_fd, 0, SEEK_SET);
-    m_buffer.clear();
+    m_size = 0;
     m_pos = 0;
     m_consumed = 0;
     m_eof = false;
     m_truncated = false;
 }
 
-bool CTextReader::Fill() {
-    if (m_eof || !IsOpen()) return false;
-    if (m_inMemory) return FillFromBytes();
-    if (m_consumed >= m_limit) {
-        // Something is left only when one more byte can be read.
-        char probe = 0;
-        ssize_t got;
-        do {
-            got = ::read(m_fd, &probe, 1);
-        } while (got < 0 && errno == EINTR);
-        m_truncated = got > 0;
-        m_eof = true;
-        return false;
+long CTextReader::ReadSome(char* to, std::size_t want) {
+    if (m_inMemory) {
+        const std::size_t left = m_bytes.size() - std::min(m_consumed, m_bytes.size());
+        const std::size_t n = std::min(want, left);
+        std::memcpy(to, m_bytes.data() + m_consumed, n);
+        return static_cast<long>(n);
     }
-    // Keep what is not handed out yet; drop the rest.
-    m_buffer.erase(0, m_pos);
-    m_pos = 0;
-    const std::size_t want = std::min(kChunk, m_limit - m_consumed);
-    const std::size_t old = m_buffer.size();
-    m_buffer.resize(old + want);
     ssize_t got;
     do {
-        got = ::read(m_fd, m_buffer.data() + old, want);
+        got = ::read(m_fd, to, want);
     } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
-        m_buffer.resize(old);
-        m_eof = true;
-        return false;
-    }
-    m_buffer.resize(old + static_cast<std::size_t>(got));
-    m_consumed += static_cast<std::size_t>(got);
-    return true;
+    return static_cast<long>(got);
 }
 
-// The same steps as reading the file: chunks of kChunk up to the limit, and
-// truncated when a byte is left past it.
-bool CTextReader::FillFromBytes() {
-    if (m_consumed >= m_limit) {
-        m_truncated = m_bytes.size() > m_consumed;
+bool CTextReader::MoreLeft() {
+    if (m_inMemory) return m_bytes.size() > m_consumed;
+    char probe = 0;
+    return ReadSome(&probe, 1) > 0;
+}
+
+bool CTextReader::Fill(std::size_t limit) {
+    if (m_eof || !IsOpen()) return false;
+    if (m_consumed >= limit) {
+        m_truncated = MoreLeft();
         m_eof = true;
         return false;
     }
-    m_buffer.erase(0, m_pos);
+    // What the file's size says is left, in one read when it fits a step;
+    // past that (the file grew, or it ends here) a small read finds out.
+    constexpr std::size_t kProbe = 64 * 1024;
+    const std::size_t bySize = m_fileSize > m_consumed ? m_fileSize - m_consumed : 0;
+    const std::size_t want =
+        std::min({kTextReadStep, limit - m_consumed, std::max(bySize, kProbe)});
+
+    // Keep what is not handed out yet; drop the rest.
+    const std::size_t kept = m_size - m_pos;
+    if (kept + want > m_capacity) {
+        const std::size_t capacity = std::max(kept + want, m_capacity * 2);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (kept > 0) std::memcpy(grown.get(), m_buffer.get() + m_pos, kept);
+        m_buffer = std::move(grown);
+        m_capacity = capacity;
+    } else if (kept > 0 && m_pos > 0) {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_pos, kept);
+    }
+    m_size = kept;
     m_pos = 0;
-    const std::size_t left = m_bytes.size() - std::min(m_consumed, m_bytes.size());
-    const std::size_t want = std::min({kChunk, m_limit - m_consumed, left});
-    if (want == 0) {
+
+    const long got = ReadSome(m_buffer.get() + m_size, want);
+    if (got <= 0) {
         m_eof = true;
         return false;
     }
-    m_buffer.append(m_bytes, m_consumed, want);
-    m_consumed += want;
+    m_size += static_cast<std::size_t>(got);
+    m_consumed += static_cast<std::size_t>(got);
     return true;
 }
 
@@ -186,10 +192,10 @@ bool CTextReader::ReadLine(std::string& line) {
     if (!IsOpen()) return false;
     bool any = false;
     for (;;) {
-        if (m_pos < m_buffer.size()) {
+        if (m_pos < m_size) {
             any = true;
-            const char* start = m_buffer.data() + m_pos;
-            const std::size_t left = m_buffer.size() - m_pos;
+            const char* start = m_buffer.get() + m_pos;
+            const std::size_t left = m_size - m_pos;
             const void* nl = std::memchr(start, '\n', left);
             if (nl) {
                 const auto n = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
@@ -198,12 +204,39 @@ bool CTextReader::ReadLine(std::string& line) {
                 break;
             }
             line.append(start, left);
-            m_pos = m_buffer.size();
+            m_pos = m_size;
         }
-        if (!Fill()) break;
+        if (!Fill(m_limit)) break;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return any;
+}
+
+bool CTextReader::RestContains(std::string_view text) {
+    if (!IsOpen()) return false;
+    if (text.empty()) {
+        std::string line;
+        return ReadLine(line);
+    }
+    // A line never holds its line end.
+    if (text.find('\n') != std::string_view::npos) return false;
+    // A CR just before a line's end is not part of the line: a text that
+    // ends in CR matches only where another byte than LF follows it.
+    const bool endsInCr = text.back() == '\r';
+    for (;;) {
+        const std::string_view window(m_buffer.get() + m_pos, m_size - m_pos);
+        for (std::size_t at = window.find(text); at != std::string_view::npos;
+             at = window.find(text, at + 1)) {
+            const std::size_t end = at + text.size();
+            if (!endsInCr) return true;
+            // The byte after it comes with the next step.
+            if (end == window.size()) break;
+            if (window[end] != '\n') return true;
+        }
+        // The last bytes stay, for a match that the next step completes.
+        m_pos = m_size - std::min(text.size(), window.size());
+        if (!Fill(static_cast<std::size_t>(-1))) return false;
+    }
 }
 
 long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size) {

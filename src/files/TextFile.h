@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ std::string ResolveCaseTolerant(const std::string& path);
 
 // How much of one file a reader takes unless told otherwise.
 inline constexpr std::size_t kMaxTextFileBytes = std::size_t{16} * 1024 * 1024;
+// The most a reader asks of the system in one read: a file up to this size
+// is read at once, a larger one in steps of it.
+inline constexpr std::size_t kTextReadStep = std::size_t{1} << 20;
 
 // A text file open for reading line by line.
 class CTextReader {
@@ -58,6 +62,14 @@ class CTextReader {
     // empty. A reader that is not open yields no lines.
     bool ReadLine(std::string& line);
 
+    // Whether one of the lines left to read holds `text`, as ReadLine would
+    // give them, read on up to the first such line. The read limit does not
+    // apply: the file is read to its end if need be, in steps of
+    // kTextReadStep whatever its lines' lengths, keeping only the last
+    // text.size() bytes between steps, so a match across two steps is found
+    // and the memory taken stays that of one step.
+    bool RestContains(std::string_view text);
+
     // The path actually opened.
     const std::string& Path() const { return m_path; }
 
@@ -65,14 +77,25 @@ class CTextReader {
     friend bool ReadWholeFile(const std::string& path, std::string& content, std::size_t limit,
                               bool* truncated);
     bool OpenResolved();
-    bool Fill();
-    bool FillFromBytes();
+    // Reads more of the file behind what is not handed out yet, up to
+    // `limit` bytes of the file in all; false at the end or the limit.
+    bool Fill(std::size_t limit);
+    // Up to `want` further bytes of the file or the given bytes into `to`.
+    long ReadSome(char* to, std::size_t want);
+    // Whether one more byte is left past what was read.
+    bool MoreLeft();
 
     int m_fd = -1;
     std::string m_path;
-    std::string m_buffer;
+    // The bytes read and not yet dropped: m_size of them in a buffer of
+    // m_capacity that lives as long as the reader, so one reader taking file
+    // after file allocates once.
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
     std::size_t m_pos = 0;       // next byte of m_buffer to hand out
     std::size_t m_consumed = 0;  // bytes of the file read into the buffer so far
+    std::size_t m_fileSize = 0;  // the file's size when opened
     std::size_t m_limit = kMaxTextFileBytes;
     bool m_eof = false;
     bool m_truncated = false;

@@ -41,6 +41,13 @@ void KeepCaptionWhole(QMessageBox& box) {
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// A NUL in a name read from a file would end the box's text there: it is
+// shown as "\0" instead.
+QString NulShown(QString text) {
+    text.replace(QChar(u'\0'), QStringLiteral("\\0"));
+    return text;
+}
+
 QString SettingsKey(const std::string& section, const std::string& entry) {
     return ToQt(section) + QLatin1Char('/') + ToQt(entry);
 }
@@ -55,9 +62,9 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     QMessageBox box(owner);
     // The text may hold a name from a file: shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(ToQt(prompt.text));
-    SetPlainTitle(
-        &box, prompt.caption.empty() ? QCoreApplication::applicationName() : ToQt(prompt.caption));
+    box.setText(NulShown(ToQt(prompt.text)));
+    SetPlainTitle(&box, prompt.caption.empty() ? QCoreApplication::applicationName()
+                                               : NulShown(ToQt(prompt.caption)));
     switch (prompt.icon) {
         case BoxIcon::None:
             box.setIcon(QMessageBox::NoIcon);

@@ -49,10 +49,8 @@ bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
     std::string line;
     if (!plan.globalString.empty()) {
         // Exact letter case, no query syntax; the marker and the fields do
-        // not count then.
-        while (file.ReadLine(line))
-            if (line.find(plan.globalString) != std::string::npos) return true;
-        return false;
+        // not count then. The whole of the file is searched.
+        return file.RestContains(plan.globalString);
     }
     file.ReadLine(line);
     if (plan.onlyReversible) {
@@ -72,14 +70,16 @@ bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
 }
 
 // A spell file read line by line, as every reader of the data folder reads
-// one: regular files only, no more than the readers' bound of bytes. One
-// reader serves many files in turn.
+// one: regular files only, no more than the readers' bound of bytes, except
+// for the free text, which is looked for to the end of the file in bounded
+// steps. One reader serves many files in turn.
 class FileLines : public ILineSource {
   public:
     // Opens `path` exactly as listed; false when it cannot be opened.
     bool Open(const std::string& path) { return m_reader.OpenExact(path); }
     void Close() { m_reader.Close(); }
     bool ReadLine(std::string& line) override { return m_reader.ReadLine(line); }
+    bool RestContains(std::string_view text) override { return m_reader.RestContains(text); }
 
   private:
     CTextReader m_reader;

@@ -33,6 +33,14 @@ class ILineSource {
   public:
     virtual ~ILineSource() = default;
     virtual bool ReadLine(std::string& line) = 0;
+    // Whether one of the lines left holds `text`, reading on up to the first
+    // that does.
+    virtual bool RestContains(std::string_view text) {
+        std::string line;
+        while (ReadLine(line))
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
 };
 
 // How many threads read the files' bytes: kReadersForMachine sizes the pool

@@ -149,6 +149,25 @@ TEST(BookWriter, RtfEscapesMarkupAndNonAscii) {
     EXPECT_EQ(w.GetText(), "<I>x</I> & {y}<BR>");
 }
 
+// Names are text in HTML: a book, caster, level or spell named with "&", "<"
+// or ">" shows as named. The spell's own lines stay markup.
+TEST_F(BookExportTest, HtmlEscapesTheNamesOnly) {
+    TempTree tree({{"a<b/L>1/Fire & <Ice>.txt", "Title\n<B>bold</B> & more"}, {"SpellBook/", ""}});
+    const std::vector<CGroupSpell> book = {{"a<b", "L>1", {"Fire & <Ice>"}}};
+    prompter.Expect("Creazione book effettuata con successo !!", "Book");
+    ExportBook(book, "R&D", CBookWriter::kHtml, prompter);
+    EXPECT_EQ(ReadAll("SpellBook/R&D's a<bSpellbook.html"),
+              "<html><TITLE>R&amp;D's a&lt;bSpellbook</TITLE><H1><B>L&gt;1</B></H1><BR>"
+              "<BR><B>Fire &amp; &lt;Ice&gt;</B><BR><B>bold</B> & more<BR></BODY></HTML>");
+    // RTF has nothing to escape in them.
+    prompter.Expect("Creazione book effettuata con successo !!", "Book");
+    ExportBook(book, "R&D", CBookWriter::kRtf, prompter);
+    EXPECT_EQ(ReadAll("SpellBook/R&D's a<bSpellbook.rtf"),
+              kRtfStart + kHeaderOpen + "R&D's a<bSpellbook" + kHeaderClose +
+                  "{\\b\\fs24 L>1}\\par\\par \\par {\\b Fire & <Ice>}\\par <B>bold</B> & "
+                  "more\\par }");
+}
+
 TEST(BookWriter, HtmlSaysUtf8OnlyWhenItIs) {
     EXPECT_EQ(CBookWriter::DeclareHtmlCharset("<html>caf\xc3\xa9</BODY></HTML>"),
               "<html><meta charset=\"utf-8\">caf\xc3\xa9</BODY></HTML>");

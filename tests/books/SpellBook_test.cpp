@@ -126,13 +126,17 @@ TEST_F(SpellBookTest, ADuplicateChangesNothingAndKeepsTheModifiedState) {
     }
 }
 
-TEST_F(SpellBookTest, ListsBooksOfTheFolderInAnyCase) {
+TEST_F(SpellBookTest, ListsTheRegularBookFilesOfTheFolderInAnyCase) {
     TempTree tree({{"Spellbook/Zed.bk", ""},
                    {"Spellbook/alma.BK", ""},
                    {"Spellbook/notes.txt", ""},
                    {"Spellbook/dir.bk/", ""},
                    {"Spellbook/Zed.bk.bak", ""}});
-    EXPECT_EQ(CSpellBook::ListBooks(), (std::vector<std::string>{"alma", "Zed"}));
+    ASSERT_EQ(mkfifo("Spellbook/Pipe.bk", 0644), 0);
+    fs::create_symlink("/dev/zero", "Spellbook/Zero.bk");
+    fs::create_symlink("nowhere.bk", "Spellbook/Dangling.bk");
+    fs::create_symlink("Zed.bk", "Spellbook/Linked.bk");
+    EXPECT_EQ(CSpellBook::ListBooks(), (std::vector<std::string>{"alma", "Linked", "Zed"}));
 }
 
 TEST_F(SpellBookTest, LoadsSavesAndSwitchesBooks) {
@@ -186,14 +190,31 @@ TEST_F(SpellBookTest, AFailedSaveIsReportedAndTheBookStaysModified) {
     const struct {
         const char* what;
         TempTree::Files files;
+        void (*make)();
         const char* reason;
     } cases[] = {
-        {"a file where the folder should be", {{"SpellBook", "not a folder"}}, "Not a directory"},
-        {"a folder where the book should be", {{"SpellBook/Bad.bk/", ""}}, "Is a directory"},
+        {"a file where the folder should be",
+         {{"SpellBook", "not a folder"}},
+         nullptr,
+         "Not a directory"},
+        {"a folder where the book should be",
+         {{"SpellBook/Bad.bk/", ""}},
+         nullptr,
+         "it is a folder, not a regular file"},
+        {"a pipe where the book should be",
+         {{"SpellBook/", ""}},
+         [] { ASSERT_EQ(mkfifo("SpellBook/Bad.bk", 0644), 0); },
+         "it is a named pipe, not a regular file"},
+        {"a link to a device where the book should be",
+         {{"SpellBook/", ""}},
+         [] { fs::create_symlink("/dev/zero", "SpellBook/Bad.bk"); },
+         "it is a character device, not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempTree tree(c.files);
+        if (c.make) c.make();
+        const fs::file_type standing = fs::status("SpellBook/Bad.bk").type();
         CSpellBook b(prompter, &view);
         b.LoadBook("Bad");
         b.AddSpell("Wizard", "1", "Sleep");
@@ -221,6 +242,7 @@ TEST_F(SpellBookTest, AFailedSaveIsReportedAndTheBookStaysModified) {
         for (const auto& entry : fs::directory_iterator(tree.root()))
             EXPECT_EQ(entry.path().filename().string().find(".Bad.bk."), std::string::npos)
                 << "temporary file left behind";
+        EXPECT_EQ(fs::status("SpellBook/Bad.bk").type(), standing);
     }
 }
 
@@ -247,25 +269,77 @@ TEST_F(SpellBookTest, ACrashBeforeTheRenameLeavesTheOldBook) {
     EXPECT_EQ(CSpellBook::ListBooks(), (std::vector<std::string>{"Crash"}));
 }
 
-TEST_F(SpellBookTest, ADamagedBookOpensEmptyAndIsKeptAsBak) {
+// Reading a damaged book writes nothing; the save that replaces it keeps it
+// as .bak first, once.
+TEST_F(SpellBookTest, ADamagedBookOpensEmptyAndIsKeptAsBakWhenSaved) {
     const std::string whole =
         WriteBookArchive({{"Wizard", "1", {"Sleep"}}, {"Wizard", "2", {"Web"}}});
     const std::string cut = whole.substr(0, whole.size() - 2);
-    TempTree tree({{"SpellBook/Torn.bk", cut}});
-    prompter.Expect(
+    const std::string damaged =
         "The spell book file \"SpellBook/Torn.bk\" cannot be read: the file ends too early at "
-        "byte 50.\nThe book opens empty; the file is kept as \"SpellBook/Torn.bk.bak\".",
-        "Errore!");
-    EXPECT_EQ(book.LoadBook("Torn"), LoadOutcome::Damaged);
-    EXPECT_EQ(book.m_strBookName, "Torn");
-    EXPECT_TRUE(book.m_aGroups.empty());
-    EXPECT_EQ(ReadAll("SpellBook/Torn.bk.bak"), cut);
+        "byte 50.\nThe book opens empty; the file will be kept as \"SpellBook/Torn.bk.bak\" when "
+        "the book is saved.";
+    const std::string zap = WriteBookArchive({{"Wizard", "3", {"Zap"}}});
+    const auto inode = [](const char* path) {
+        struct stat st {};
+        return ::stat(path, &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    TempTree tree({{"SpellBook/Torn.bk", cut}});
+    for (int i = 0; i < 2; ++i) {
+        prompter.Expect(damaged, "Errore!");
+        EXPECT_EQ(book.LoadBook("Torn"), LoadOutcome::Damaged);
+        EXPECT_EQ(book.m_strBookName, "Torn");
+        EXPECT_TRUE(book.m_aGroups.empty());
+    }
+    EXPECT_FALSE(fs::exists("SpellBook/Torn.bk.bak"));
+    EXPECT_EQ(ReadAll("SpellBook/Torn.bk"), cut);
 
     book.AddSpell("Wizard", "3", "Zap");
     prompter.Expect(Saved("Torn"), "");
-    book.SaveBook();
+    EXPECT_EQ(book.SaveBook(), SaveOutcome::Saved);
     EXPECT_EQ(ReadAll("SpellBook/Torn.bk.bak"), cut);
-    EXPECT_EQ(ReadAll("SpellBook/Torn.bk"), WriteBookArchive({{"Wizard", "3", {"Zap"}}}));
+    EXPECT_EQ(ReadAll("SpellBook/Torn.bk"), zap);
+    // The file is a book now: a later save copies nothing.
+    const ino_t kept = inode("SpellBook/Torn.bk.bak");
+    book.AddSpell("Wizard", "3", "Zip");
+    prompter.Expect(Saved("Torn"), "");
+    EXPECT_EQ(book.SaveBook(), SaveOutcome::Saved);
+    EXPECT_EQ(inode("SpellBook/Torn.bk.bak"), kept);
+
+    // Damaged the same way again: a .bak of the same bytes is left as it is;
+    // one of other bytes is replaced.
+    for (const std::string& bak : {cut, std::string("older damage")}) {
+        SCOPED_TRACE(bak);
+        tree.Write("SpellBook/Torn.bk", cut);
+        tree.Write("SpellBook/Torn.bk.bak", bak);
+        const ino_t before = inode("SpellBook/Torn.bk.bak");
+        CSpellBook again(prompter);
+        prompter.Expect(damaged, "Errore!");
+        EXPECT_EQ(again.LoadBook("Torn"), LoadOutcome::Damaged);
+        again.AddSpell("Wizard", "3", "Zap");
+        prompter.Expect(Saved("Torn"), "");
+        EXPECT_EQ(again.SaveBook(), SaveOutcome::Saved);
+        EXPECT_EQ(ReadAll("SpellBook/Torn.bk.bak"), cut);
+        EXPECT_EQ(inode("SpellBook/Torn.bk.bak") == before, bak == cut);
+        EXPECT_EQ(ReadAll("SpellBook/Torn.bk"), zap);
+    }
+
+    // When the copy cannot be made, the damaged file is not replaced.
+    tree.Write("SpellBook/Torn.bk", cut);
+    tree.Remove("SpellBook/Torn.bk.bak");
+    tree.MakeDir("SpellBook/Torn.bk.bak");
+    CSpellBook blocked(prompter);
+    prompter.Expect(damaged, "Errore!");
+    EXPECT_EQ(blocked.LoadBook("Torn"), LoadOutcome::Damaged);
+    blocked.AddSpell("Wizard", "3", "Zap");
+    prompter.Expect(
+        "The spell book \"Torn\" could not be saved to \"SpellBook/Torn.bk\": keeping a copy of "
+        "the damaged file as \"SpellBook/Torn.bk.bak\" failed: it is a folder, not a regular "
+        "file.\nIts changes are kept until it is saved.",
+        "Errore!");
+    EXPECT_EQ(blocked.SaveBook(), SaveOutcome::Failed);
+    EXPECT_TRUE(blocked.m_bModified);
+    EXPECT_EQ(ReadAll("SpellBook/Torn.bk"), cut);
 }
 
 TEST_F(SpellBookTest, DeletesSpellsGroupsAndBooks) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliRunner.h"
+#include "books/BookArchive.h"
 #include "core/ScriptedPrompter.h"
 #include "core/TempTree.h"
 #include "dice/CriticalResolution.h"
@@ -62,6 +64,14 @@ class InFolder {
   private:
     fs::path m_old;
 };
+
+// No byte of `text` but its line ends steers a terminal or cuts a line.
+void ExpectNoControlBytes(const std::string& text) {
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        EXPECT_TRUE(c == '\n' || (u >= 0x20 && u != 0x7f)) << "byte " << int{u} << " in " << text;
+    }
+}
 
 void ExpectOneErrorLine(const CliRun& run, const std::string& fragment) {
     EXPECT_EQ(run.exitCode, 2) << run.err;
@@ -371,6 +381,63 @@ TEST_F(CliTest, ErrorsEndWithCodeTwoAndOneLine) {
     ExpectOneErrorLine(RunCli({}, Home()), "no command given");
 }
 
+TEST_F(CliTest, ValuesInErrorsAreEchoedOnOneLineWithTheirControlsShown) {
+    const std::string x300(300, 'x');
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"frobnicate\nrm -rf ~"}, "unknown command 'frobnicate\\nrm -rf ~'"},
+        {{"help", "\x1b[2J"}, "unknown command '\\x1b[2J'"},
+        {{"casters", "extra\r"}, "unexpected argument 'extra\\r'"},
+        {{"roll", "--\x1b]0;owned\x07"}, "unknown option '--\\x1b]0;owned\\x07'"},
+        {{"roll", "-\t"}, "unknown option '-\\t'"},
+        {{"roll", "--count\n=2"}, "unknown option '--count\\n'"},
+        {{"roll", "--seed", "1\n2"}, "--seed: '1\\n2' is not an integer"},
+        {{"roll", "2d\x1b[31m"}, "invalid dice '2d\\x1b[31m'"},
+        {{"roll", x300}, "invalid dice '" + std::string(200, 'x') + "…'"},
+        {{"crit", "--target-size", "\xC2\x9B"}, "--target-size: unknown choice '\\u009b'"},
+        {{"crit", "--weapon", "Laser\n"}, "unknown weapon 'Laser\\n'"},
+        {{"spells", "Wiz\nard"}, "unknown caster 'Wiz\\nard'"},
+        {{"spells", "Wizard", "--level", "\x1b"}, "unknown level '\\x1b' for caster Wizard"},
+        {{"spells", "Wizard", "--school", "\x1b"}, "unknown school '\\x1b' for caster Wizard"},
+        {{"spell", "Wizard", "a\rb"}, "no spell 'a\\rb' for caster Wizard"},
+        {{"search", "Wizard", "--level", "\n"}, "unknown level '\\n' for caster Wizard"},
+        {{"book", "show", "x\ty"}, "no book 'x\\ty'"},
+        {{"book", "show", "a/\nb"}, "book: \"a/\\nb\" cannot be the name of a spell book"},
+        {{"book", "\x1b"}, "book: unknown subcommand '\\x1b'"},
+        {{"book", "remove", "Elandra", "Wizard", "1st Level", "\x1b"},
+         "the book 'Elandra' has no spell '\\x1b'"},
+        {{"book", "export", "Elandra", "--rtf", "--out", "/no\nwhere"},
+         "--out: \"/no\\nwhere\" is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun run = Run(c.args);
+        ExpectOneErrorLine(run, c.message);
+        ExpectNoControlBytes(run.err);
+    }
+    const CliRun data = RunCli({"--data", m_tree.root() + "/no\x1bwhere", "casters"}, Home());
+    ExpectOneErrorLine(data,
+                       "the data folder \"" + m_tree.root() + "/no\\x1bwhere\" does not exist");
+    ExpectNoControlBytes(data.err);
+}
+
+// Names read from the data folder go into errors and box lines the same way:
+// a NUL or an escape in a book's spell name reaches the terminal as text.
+TEST_F(CliTest, NamesFromTheDataShowTheirControls) {
+    Write(Data() + "/SpellBook/Hostile.bk",
+          WriteBookArchive({{"Wizard", "1st Level", {std::string("Gone\0\x1b[2J", 9)}}}));
+    const CliRun run = Run({"book", "export", "Hostile", "--html", "--out", m_tree.root()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("arvendo-cli: --Errore!!: Impossibile leggere "
+                           "l'incantesimoGone\\0\\x1b[2J\n"),
+              std::string::npos)
+        << run.err;
+    ExpectNoControlBytes(run.err);
+}
+
 TEST_F(CliTest, MissingDataFilesEndWithTheirBox) {
     fs::remove(Data() + "/Weapon.cfg");
     ExpectOneErrorLine(Run({"crit"}),
@@ -457,6 +524,57 @@ TEST_F(CliTest, ChangesABookAndSavesItAtOnce) {
     EXPECT_EQ(Run({"book", "list"}).out, "Elandra\nNuovo\nThornwick\n");
     // A book is found by its name in any case.
     EXPECT_EQ(Run({"book", "show", "nuovo"}).out, "Wizard / 1st Level\n  Ember Veil\n");
+}
+
+// Showing or changing a damaged book writes nothing: no copy, no change.
+TEST_F(CliTest, ADamagedBookIsOnlyRead) {
+    const std::string book = Data() + "/SpellBook/Torn.bk";
+    const std::string torn("\x01\x00\xff\xff", 4);
+    Write(book, torn);
+    const std::string box =
+        "arvendo-cli: Errore!: The spell book file \"SpellBook/Torn.bk\" cannot be read: ";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"book", "show", "Torn"},
+          std::vector<std::string>{"book", "show", "Torn"},
+          std::vector<std::string>{"book", "add", "Torn", "Wizard", "Global", "Ember Veil"},
+          std::vector<std::string>{"book", "export", "Torn", "--html"}}) {
+        SCOPED_TRACE(args[1]);
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind(box, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("The book opens empty; the file will be kept as "
+                               "\"SpellBook/Torn.bk.bak\" when the book is saved.\n"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_FALSE(fs::exists(book + ".bak"));
+    std::ifstream in(book, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), torn);
+}
+
+// A pipe or a device named like a book is no book: not listed, and never
+// replaced by a save.
+TEST_F(CliTest, PipesAndDevicesAreNoBooks) {
+    ASSERT_EQ(mkfifo((Data() + "/SpellBook/Pipe.bk").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", Data() + "/SpellBook/Zero.bk");
+    EXPECT_EQ(Run({"book", "list"}).out, "Elandra\nThornwick\n");
+    const struct {
+        const char* name;
+        const char* kind;
+        fs::file_type type;
+    } cases[] = {{"Pipe", "a named pipe", fs::file_type::fifo},
+                 {"Zero", "a character device", fs::file_type::character}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectOneErrorLine(Run({"book", "show", c.name}), std::string("no book '") + c.name + "'");
+        ExpectOneErrorLine(Run({"book", "add", c.name, "Wizard", "Global", "Ember Veil"}),
+                           std::string("arvendo-cli: Errore!: The spell book \"") + c.name +
+                               "\" could not be saved to \"SpellBook/" + c.name + ".bk\": it is " +
+                               c.kind + ", not a regular file.");
+        EXPECT_EQ(fs::status(Data() + "/SpellBook/" + c.name + ".bk").type(), c.type);
+    }
+    EXPECT_EQ(fs::read_symlink(Data() + "/SpellBook/Zero.bk"), "/dev/zero");
 }
 
 TEST_F(CliTest, ExportsABook) {

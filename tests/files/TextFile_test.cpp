@@ -34,6 +34,50 @@ TEST(TextReader, KeepsBytesAndLongLines) {
     EXPECT_EQ(line.size(), longLine.size());
 }
 
+// RestContains answers as reading the rest line by line would, from any
+// file size and across the reader's steps, from a file and from bytes alike.
+TEST(TextReader, RestContainsIsWhatTheRemainingLinesHold) {
+    const std::size_t step = kTextReadStep;
+    const struct {
+        const char* what;
+        std::string content;
+        std::string text;
+        bool found;
+    } cases[] = {
+        {"in a later line", "head\nnone\nabc fire def\n", "fire", true},
+        {"only in the line already read", "fire\nnone\n", "fire", false},
+        {"no line holds a line end", "head\nfi\nre\n", "fi\nre", false},
+        {"nor the text across one", "head\nfi\nre\n", "fire", false},
+        {"the CR before LF is no part of the line", "head\nabc\r\n", "c\r", false},
+        {"nor at the very end", "head\nabc\r", "c\r", false},
+        {"another CR is", "head\nabc\rd\n", "c\r", true},
+        {"so is the first of two", "head\nx\r\r\n", "\r", true},
+        {"the empty text while a line is left", "head\n\n", "", true},
+        {"the empty text past the last line", "head\n", "", false},
+        {"across two steps", "h\n" + std::string(step - 5, 'x') + "needle\n", "needle", true},
+        {"a CR at the step's end before LF", "h\n" + std::string(step - 5, 'x') + "ab\r\nmore\n",
+         "ab\r", false},
+        {"a CR at the step's end before more", "h\n" + std::string(step - 5, 'x') + "ab\rz\n",
+         "ab\r", true},
+        {"past the read limit, in one long line",
+         "h\n" + std::string(kMaxTextFileBytes + step / 2, 'x') + "needle", "needle", true},
+        {"not there in a long file", "h\n" + std::string(3 * step + 7, 'x'), "needle", false},
+    };
+    TempTree tree;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.Write("f.txt", c.content);
+        CTextReader fromFile("f.txt");
+        CTextReader fromBytes;
+        fromBytes.OpenBytes(c.content);
+        for (CTextReader* r : {&fromFile, &fromBytes}) {
+            std::string first;
+            ASSERT_TRUE(r->ReadLine(first));
+            EXPECT_EQ(r->RestContains(c.text), c.found);
+        }
+    }
+}
+
 TEST(TextReader, MissingFileOrFolderDoesNotOpen) {
     TempTree tree({{"dir/", ""}});
     CTextReader r;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/TempTree.h"
+#include "files/TextFile.h"
 
 namespace {
 
@@ -167,6 +168,21 @@ TEST_P(SpellSearchTest, FreeTextIsExactBelowLineTwoAndOverridesTheRest) {
     c.fieldConditions[SearchCriteria::Range] = "30>";
     EXPECT_TRUE(Run(c));
     EXPECT_EQ(m_log.Found(), (Strings{"Body", "Field", "Third"}));
+}
+
+// The free text is looked for in the whole file, however large, in steps.
+TEST_P(SpellSearchTest, FreeTextIsFoundAnywhereInALargeFile) {
+    const std::string head = "x\n(Abjuration)\n";
+    const std::size_t step = kTextReadStep;
+    TempTree tree(
+        {{"Wizard/1/Across.txt", head + std::string(step - head.size() - 2, 'a') + "Fire\n"},
+         {"Wizard/1/Far.txt", head + std::string(kMaxTextFileBytes + step, 'b') + "\nA Fire.\n"},
+         {"Wizard/1/Nowhere.txt", head + std::string(2 * step, 'c') + "\nFir\ne\n"},
+         {"Wizard/1/Small.txt", Spell("x", "(Abjuration)", "", kPlainFields, "Fire.\n")}});
+    SearchCriteria c = Wizard({"1"});
+    c.globalString = "Fire";
+    EXPECT_TRUE(Run(c));
+    EXPECT_EQ(m_log.Found(), (Strings{"Across", "Far", "Small"}));
 }
 
 TEST_P(SpellSearchTest, APipeNamedLikeASpellIsListedButNeverRead) {

@@ -344,9 +344,9 @@ class HostileFilesTest : public QObject {
             QTest::addRow("CriticalHit.cfg %s", d.name)
                 << DataFile::Critical << d.damage
                 << QStringList{unopened ? noCritical : debugShort};
-            // A book that is a folder is not listed; a dangling link is a
-            // book without its file yet, opened empty; any file that is not
-            // a book opens empty after a box, the file kept aside.
+            // A book that is a folder or a dangling link is not listed (only
+            // regular files are); any file that is not a book opens empty
+            // after a box, the file to be kept aside when it is saved.
             QStringList bookBoxes;
             if (!unopened) bookBoxes << damagedBook;
             QTest::addRow("book %s", d.name) << DataFile::Book << d.damage << bookBoxes;
@@ -546,7 +546,8 @@ class HostileFilesTest : public QObject {
         auto* books = m->findChild<QComboBox*>(QStringLiteral("1112"));
         QVERIFY(books);
         const int index = books->findText(QStringLiteral("Broken"));
-        QCOMPARE(index >= 0, damage != Damage::Missing && damage != Damage::Folder);
+        QCOMPARE(index >= 0, damage != Damage::Missing && damage != Damage::Folder &&
+                                 damage != Damage::DanglingLink);
         if (index >= 0) {
             books->setCurrentIndex(index);
             Q_EMIT books->activated(index);

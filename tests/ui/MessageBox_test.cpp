@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -39,6 +40,25 @@ class MessageBoxTest : public QObject {
         QCOMPARE(pressed, IDOK);
         QVERIFY2(width >= needed + 96,
                  qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
+    // A NUL in a name from a file would end the text there; it shows as "\0"
+    // and the rest of the text follows.
+    void aNulIsShownNotCutAt() {
+        QtPrompter prompter;
+        QString text, title;
+        auto seen = OnNextModal([&](QWidget* box) {
+            title = box->windowTitle();
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                text = label->text();
+            if (auto* mb = qobject_cast<QMessageBox*>(box)) mb->button(QMessageBox::Ok)->click();
+        });
+        prompter.MessageBoxFor(nullptr,
+                               {std::string("Impossibile leggere l'incantesimoGone\0 Web", 42),
+                                std::string("cap\0tion", 8)});
+        QVERIFY(*seen);
+        QCOMPARE(text, QStringLiteral("Impossibile leggere l'incantesimoGone\\0 Web"));
+        QCOMPARE(title, QStringLiteral("cap\\0tion"));
     }
 };
 

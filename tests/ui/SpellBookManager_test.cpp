@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPrinter>
@@ -278,12 +280,12 @@ class SpellBookManagerTest : public QObject {
         Pick(m, "Brann");
         m_services->prompter().Expect("Sleep", "1");
         m->AddSpell(Ref("Wizard", "1", "Sleep"));
-        // A folder where the book file should be.
+        // A pipe where the book file should be: never replaced.
         fs::remove("SpellBook/Brann.bk");
-        fs::create_directory("SpellBook/Brann.bk");
+        QCOMPARE(mkfifo("SpellBook/Brann.bk", 0644), 0);
         const std::string failed =
-            "The spell book \"Brann\" could not be saved to \"SpellBook/Brann.bk\": Is a "
-            "directory.\nIts changes are kept until it is saved.";
+            "The spell book \"Brann\" could not be saved to \"SpellBook/Brann.bk\": it is a "
+            "named pipe, not a regular file.\nIts changes are kept until it is saved.";
         const std::string question =
             "The spell book \"Brann\" has changes that could not be saved.\nClose it without "
             "saving?";
@@ -302,7 +304,8 @@ class SpellBookManagerTest : public QObject {
         QVERIFY(m_frame->isVisible());
         QVERIFY(m_frame->BookManager());
 
-        // Once the folder is gone the save works on the way out.
+        QCOMPARE(fs::status("SpellBook/Brann.bk").type(), fs::file_type::fifo);
+        // Once the pipe is gone the save works on the way out.
         fs::remove("SpellBook/Brann.bk");
         m_services->prompter().Expect("File Brann correttamente salvato!", "");
         QVERIFY(m_frame->close());
