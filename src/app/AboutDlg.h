@@ -1,13 +1,21 @@
 #pragma once
 
 #include "platform/Dialog.h"
+#include "platform/VideoPlayback.h"
+
+// The video of the About box, relative to the data folder.
+inline constexpr const char* kAboutVideo = "./Arvendo.avi";
+
+// How long the file may take to load, and how long the playback position may
+// stand still once loaded, before the About box gives up on the video.
+inline constexpr VideoTimeouts kAboutVideoTimeouts{.loadMs = 15000, .stallMs = 4000};
 
 // The About box; its one button plays the video "./Arvendo.avi" of the data
 // folder and takes no input until the video has ended.
 class CAboutDlg : public CDialog {
     Q_OBJECT
   public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit CAboutDlg(QWidget* parent = nullptr, VideoTimeouts timeouts = kAboutVideoTimeouts);
 
     // Plays the video in a window of its own and returns when it has ended,
     // failed, stalled, or the player ended it (Escape or the window's close).
@@ -19,13 +27,9 @@ class CAboutDlg : public CDialog {
     void BindMessages() override;
 
   private:
+    // Why the video did not play; empty when it did.
+    QString PlayVideo();
+
+    VideoTimeouts m_timeouts;
     int m_playCount = 0;
 };
-
-// The video of the About box, relative to the data folder.
-inline constexpr const char* kAboutVideo = "./Arvendo.avi";
-
-// How long the file may take to load, and how long the playback position may
-// stand still once loaded, before the wait gives up on the video.
-inline constexpr int kAboutLoadTimeoutMs = 15000;
-inline constexpr int kAboutStallTimeoutMs = 4000;

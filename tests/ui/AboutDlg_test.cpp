@@ -16,6 +16,10 @@
 
 namespace {
 
+// Guards short enough that a stalled video ends the test within a second or
+// two, and still far longer than a playing video ever stands still.
+constexpr VideoTimeouts kTestTimeouts{.loadMs = 5000, .stallMs = 1000};
+
 QWidget* VideoWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("video")) return w;
@@ -107,12 +111,13 @@ class AboutDlgTest : public QObject {
     void init() { m_services = std::make_unique<UiServices>(); }
     void cleanup() { UI_TEST_CLEANUP(m_services); }
 
-    // The sample's own video plays to its end, in a window of its own size,
-    // with no box, the About box disabled meanwhile and enabled after.
+    // The sample's own video plays to its end, longer than the stall guard,
+    // in a window of its own size, with no box, the About box disabled
+    // meanwhile and enabled after.
     void sampleVideoPlaysToItsEnd() {
         TempTree tree;
         QVERIFY(CopySampleVideo());
-        CAboutDlg about;
+        CAboutDlg about(nullptr, kTestTimeouts);
         PlaybackWatch watch(about, nullptr, nullptr);
         const qint64 took = PressPlay(about);
         QVERIFY2(took >= 0, "the About box never came up or was not enabled after the video");
@@ -133,7 +138,7 @@ class AboutDlgTest : public QObject {
     void smallVideoOpensAtItsSize() {
         TempTree tree;
         QVERIFY(WriteTestVideo(QStringLiteral("Arvendo.avi"), 24, 12, 96, 64));
-        CAboutDlg about;
+        CAboutDlg about(nullptr, kTestTimeouts);
         PlaybackWatch watch(about, nullptr, nullptr);
         QVERIFY(PressPlay(about) >= 0);
         QVERIFY(watch.sawVideo);
@@ -153,7 +158,7 @@ class AboutDlgTest : public QObject {
         QVERIFY(CopySampleVideo());
         m_services->prompter().Expect("Cannot play \"./Arvendo.avi\": the video stopped playing.",
                                       "Arvendo.avi");
-        CAboutDlg about;
+        CAboutDlg about(nullptr, kTestTimeouts);
         PlaybackWatch watch(
             about,
             [&](QMediaPlayer& p) {
@@ -166,7 +171,7 @@ class AboutDlgTest : public QObject {
         QVERIFY(watch.acted);
         const qint64 afterStall = watch.sinceAct.elapsed();
         QVERIFY2(
-            afterStall >= kAboutStallTimeoutMs - 300 && afterStall <= kAboutStallTimeoutMs + 2000,
+            afterStall >= kTestTimeouts.stallMs - 300 && afterStall <= kTestTimeouts.stallMs + 2000,
             qPrintable(QStringLiteral("ended %1 ms after the stall").arg(afterStall)));
         QVERIFY(about.isEnabled());
         QVERIFY(!VideoWindow());
@@ -182,7 +187,7 @@ class AboutDlgTest : public QObject {
         QFETCH(bool, escape);
         TempTree tree;
         QVERIFY(CopySampleVideo());
-        CAboutDlg about;
+        CAboutDlg about(nullptr, kTestTimeouts);
         bool delivered = false;
         PlaybackWatch watch(
             about,
