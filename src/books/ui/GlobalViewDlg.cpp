@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -201,6 +202,63 @@ void Reconcile(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<Nod
     while (count() > at) delete take(at);
 }
 
+// Keeps the selected node selected while the tree is refreshed, as long as
+// it is still there. The tree would otherwise select a neighbour of a
+// selected node that goes, and that is a spell nobody chose.
+class KeepSelection {
+  public:
+    explicit KeepSelection(QTreeWidget* tree) : m_tree(tree) {
+        const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+        if (selected.isEmpty()) return;
+        for (QTreeWidgetItem* i = selected.first(); i; i = i->parent()) {
+            QTreeWidgetItem* parent = i->parent();
+            m_path.push_back(parent ? parent->indexOfChild(i) : tree->indexOfTopLevelItem(i));
+            m_keys.push_back(KeyOf(i));
+        }
+        m_had = true;
+    }
+    ~KeepSelection() {
+        if (!m_had) return;
+        QTreeWidgetItem* found = Find();
+        const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+        if (found && selected.size() == 1 && selected.first() == found) return;
+        m_tree->clearSelection();
+        if (found) found->setSelected(true);
+    }
+    KeepSelection(const KeepSelection&) = delete;
+    KeepSelection& operator=(const KeepSelection&) = delete;
+
+  private:
+    // The node with the same keys from the root down; among equal siblings
+    // the one nearest its old position.
+    QTreeWidgetItem* Find() const {
+        QTreeWidgetItem* node = nullptr;
+        for (std::size_t step = m_keys.size(); step-- > 0;) {
+            const int count = node ? node->childCount() : m_tree->topLevelItemCount();
+            QTreeWidgetItem* best = nullptr;
+            int bestDistance = 0;
+            for (int i = 0; i < count; ++i) {
+                QTreeWidgetItem* c = node ? node->child(i) : m_tree->topLevelItem(i);
+                if (KeyOf(c) != m_keys[step]) continue;
+                const int distance = std::abs(i - m_path[step]);
+                if (!best || distance < bestDistance) {
+                    best = c;
+                    bestDistance = distance;
+                }
+            }
+            if (!best) return nullptr;
+            node = best;
+        }
+        return node;
+    }
+
+    QTreeWidget* m_tree;
+    bool m_had = false;
+    // From the selected node up to its root.
+    std::vector<int> m_path;
+    std::vector<NodeKey> m_keys;
+};
+
 }  // namespace
 
 QTreeWidgetItem* CGlobalViewDlg::MakeTree(const LibraryNode& node, const std::string& dir) const {
@@ -224,6 +282,7 @@ QTreeWidgetItem* CGlobalViewDlg::MakeTree(const LibraryNode& node, const std::st
 
 void CGlobalViewDlg::SetCasters(const std::vector<std::string>& casterIds) {
     const QSignalBlocker quiet(m_tree);
+    const KeepSelection keep(m_tree);
     Reconcile(m_tree, nullptr, casterIds, [this](const std::string& caster) {
         LibraryNode root;
         root.kind = LibraryNode::Kind::Caster;
@@ -297,6 +356,7 @@ std::vector<std::string> CGlobalViewDlg::WatchFolders() {
 void CGlobalViewDlg::OnLibraryChanged(const CChangeWatcher::Changes& changes) {
     // Nothing here is a choice of the user's: the Spell View hears of none.
     const QSignalBlocker quiet(m_tree);
+    const KeepSelection keep(m_tree);
     std::vector<std::string> dirs;
     for (const auto& [folder, names] : changes) {
         if (folder != ".") {
