@@ -40,6 +40,11 @@ class CasterSchoolTable {
     // The first entry of the current group equal to `text`, or -1.
     int IndexInCurrent(std::string_view text) const;
 
+    // The same rows of the same groups of names.
+    bool SameSchools(const CasterSchoolTable& other) const {
+        return m_groupsPerRow == other.m_groupsPerRow && m_groups == other.m_groups;
+    }
+
     int RowCount() const { return m_rowCount; }
     int GroupCount() const { return m_groupsPerRow; }
 

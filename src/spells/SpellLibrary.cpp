@@ -18,15 +18,18 @@ namespace {
 // Every file, named before its first ".".
 class AllNames : public IWalkVisitor {
   public:
-    explicit AllNames(std::vector<std::string>& names) : m_names(names) {}
-    Step OnFolder(const WalkItem& /*folder*/) override { return Step::Continue; }
+    explicit AllNames(SpellListing& out) : m_out(out) {}
+    Step OnFolder(const WalkItem& folder) override {
+        m_out.folders.push_back(folder.path);
+        return Step::Continue;
+    }
     Step OnFile(const WalkItem& file) override {
-        m_names.emplace_back(NameBeforeFirstDot(file.name));
+        m_out.names.emplace_back(NameBeforeFirstDot(file.name));
         return Step::Continue;
     }
 
   private:
-    std::vector<std::string>& m_names;
+    SpellListing& m_out;
 };
 
 // The second line of a file head: after the first LF, up to the next one or
@@ -55,7 +58,10 @@ class SchoolNames : public IWalkVisitor {
     SchoolNames(const SchoolNames&) = delete;
     SchoolNames& operator=(const SchoolNames&) = delete;
 
-    Step OnFolder(const WalkItem& /*folder*/) override { return Flushed(); }
+    Step OnFolder(const WalkItem& folder) override {
+        m_out.folders.push_back(folder.path);
+        return Flushed();
+    }
     void OnFolderDone(const WalkItem& /*folder*/) override { Flushed(); }
     Step OnFile(const WalkItem& file) override {
         if (m_out.stopped) return Step::Stop;
@@ -288,8 +294,10 @@ std::string SpellListStartDir(const std::string& caster, const std::string& leve
 SpellListing ListSpellNames(const std::string& startDir) {
     SpellListing out;
     if (startDir.empty()) return out;
-    AllNames all(out.names);
-    WalkFolder(ResolveCaseTolerant(startDir), all);
+    out.folders.push_back(ResolveCaseTolerant(startDir));
+    const std::string start = out.folders.front();
+    AllNames all(out);
+    WalkFolder(start, all);
     return out;
 }
 
@@ -297,8 +305,10 @@ SpellListing ListSpellNames(const std::string& startDir, const SchoolFilter& fil
                             IPrompter& prompter) {
     SpellListing out;
     if (startDir.empty()) return out;
+    out.folders.push_back(ResolveCaseTolerant(startDir));
+    const std::string start = out.folders.front();
     SchoolNames walk(filter, prompter, out);
-    WalkFolder(ResolveCaseTolerant(startDir), walk);
+    WalkFolder(start, walk);
     walk.Finish();
     return out;
 }
@@ -313,6 +323,21 @@ std::vector<LibraryNode> WalkLibraryFolder(const std::string& dir) {
     WalkFolder(ResolveCaseTolerant(dir), walk);
     walk.Close();
     return std::move(nodes.front().children);
+}
+
+std::vector<LibraryNode> ListLibraryFolder(const std::string& dir) {
+    std::vector<LibraryNode> nodes;
+    if (dir.empty()) return nodes;
+    for (DirEntry& entry : ListDirectory(ResolveCaseTolerant(dir))) {
+        // The walk neither enters nor shows folder links.
+        if (entry.isFolderLink) continue;
+        LibraryNode& node = nodes.emplace_back();
+        node.kind = entry.isDirectory ? LibraryNode::Kind::Folder : LibraryNode::Kind::File;
+        node.text =
+            entry.isDirectory ? std::move(entry.name) : std::string(NameBeforeFirstDot(entry.name));
+    }
+    std::stable_sort(nodes.begin(), nodes.end(), TextLess);
+    return nodes;
 }
 
 std::vector<LibraryNode> BuildLibraryTree(const std::vector<std::string>& casters) {

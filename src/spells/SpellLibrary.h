@@ -26,6 +26,9 @@ struct SpellListing {
     // A file could not be opened: its box was shown and the walk ended there;
     // `names` holds what was found before it.
     bool stopped = false;
+    // Every folder the walk entered, the start folder (as found on disk)
+    // first: what a window showing the listing watches.
+    std::vector<std::string> folders;
 };
 
 // Every file below `startDir`, depth-first, each folder's entries in listing
@@ -51,6 +54,11 @@ struct LibraryNode {
 // siblings in sorted order (CompareNoCase, after equal texts), as a sorting
 // tree control places them.
 std::vector<LibraryNode> WalkLibraryFolder(const std::string& dir);
+
+// The children of one folder of that tree, in the same order, without
+// their own contents: what a window showing the tree lists again when the
+// folder changes.
+std::vector<LibraryNode> ListLibraryFolder(const std::string& dir);
 
 // One caster root per identifier, in order, each with the contents of the
 // caster's folder (none when it has no folder).

@@ -75,6 +75,9 @@ TEST_F(SpellListTest, AllSchoolsListEveryFileDepthFirst) {
     EXPECT_EQ(all.names, (Strings{"a", "Spark", "Veil", "Flare", "Mirage", "Loose"}));
     EXPECT_EQ(ListSpellNames("Wizard/2").names, (Strings{"Flare", "Mirage"}));
     EXPECT_EQ(ListSpellNames("wizard/3").names, Strings{});
+    // What a window showing the listing watches: every folder walked, as on disk.
+    EXPECT_EQ(all.folders, (Strings{"Wizard", "Wizard/1", "Wizard/1/sub", "Wizard/2", "Wizard/3"}));
+    EXPECT_EQ(ListSpellNames("wizard/3").folders, Strings{"Wizard/3"});
     EXPECT_EQ(ListSpellNames("Wizard/9").names, Strings{});
 }
 
@@ -221,6 +224,15 @@ TEST(LibraryTree, FilesTakeTheirSortedPlaceAmongFolders) {
                    {"W/.hidden", ""}});
     const Strings expected = InsertOneByOne("W");
     EXPECT_EQ(Texts(WalkLibraryFolder("W")), expected);
+    // One folder listed alone gives the same children, of the same kinds.
+    const std::vector<LibraryNode> walked = WalkLibraryFolder("W");
+    const std::vector<LibraryNode> listed = ListLibraryFolder("W");
+    EXPECT_EQ(Texts(listed), expected);
+    ASSERT_EQ(listed.size(), walked.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i].kind, walked[i].kind) << listed[i].text;
+        EXPECT_TRUE(listed[i].children.empty());
+    }
     // Equal texts apart from case: upper case first.
     EXPECT_EQ(expected, (Strings{"", "_x", "A", "a", "a", "a b", "a-c", "a.d", "Ab", "ab", "B", "b",
                                  "b", "z"}));
@@ -237,6 +249,7 @@ TEST(LibraryWalks, DoNotFollowFolderLinks) {
     ASSERT_EQ(Texts(roots[0].children), (Strings{"1", "2"}));
     EXPECT_EQ(Texts(roots[0].children[0].children), (Strings{"Sleep"}));
     EXPECT_EQ(Texts(roots[0].children[1].children), (Strings{"Shield"}));
+    EXPECT_EQ(Texts(ListLibraryFolder("W/1")), (Strings{"Sleep"}));
     EXPECT_EQ(ListSpellNames("W").names, (Strings{"Sleep", "Shield"}));
     ScriptedPrompter prompter;
     EXPECT_EQ(FindSpellFile("W", "Shield.txt", prompter), "W/2/Shield.txt");

@@ -1,13 +1,17 @@
 #include "books/ui/GlobalViewDlg.h"
 
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <utility>
 
 #include "books/ui/GlobalViewClient.h"
 #include "books/ui/TreeItems.h"
 #include "dialogs/Dialog149.h"
 #include "files/Directory.h"
+#include "files/TextFile.h"
 #include "platform/DataExchange.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
@@ -17,6 +21,10 @@
 #include "spells/SpellWords.h"
 
 namespace {
+
+// Marks the nodes that stand for folders (casters included): an empty
+// folder is a leaf like a file, but it is watched and listed again.
+constexpr int kFolderRole = Qt::UserRole + 2;
 
 int IconIndex(LibraryNode::Kind kind) {
     switch (kind) {
@@ -28,6 +36,13 @@ int IconIndex(LibraryNode::Kind kind) {
             break;
     }
     return 2;
+}
+
+QTreeWidgetItem* MakeNode(const QIcon* icons, LibraryNode::Kind kind, std::string_view text) {
+    auto* item = new QTreeWidgetItem();
+    SetItem(item, text, icons[IconIndex(kind)]);
+    if (kind != LibraryNode::Kind::File) item->setData(0, kFolderRole, true);
+    return item;
 }
 
 }  // namespace
@@ -95,9 +110,7 @@ class TreeBuilder : public ILibraryTreeVisitor {
     };
 
     QTreeWidgetItem* Make(LibraryNode::Kind kind, std::string_view text) const {
-        auto* item = new QTreeWidgetItem();
-        SetItem(item, text, m_icons[IconIndex(kind)]);
-        return item;
+        return MakeNode(m_icons, kind, text);
     }
 
     static void Sort(QList<QTreeWidgetItem*>& items) {
@@ -124,6 +137,254 @@ void CGlobalViewDlg::FillLibraryTree(const std::vector<std::string>& casterIds) 
     m_tree->setUpdatesEnabled(false);
     m_tree->addTopLevelItems(items.TakeRoots());
     m_tree->setUpdatesEnabled(true);
+    m_casters.insert(m_casters.end(), casterIds.begin(), casterIds.end());
+    WatchFolders();
+}
+
+namespace {
+
+bool IsFolderNode(const QTreeWidgetItem* item) { return item->data(0, kFolderRole).isValid(); }
+
+// What a node stands for: two nodes of one folder with the same key are the
+// same entry.
+using NodeKey = std::pair<bool, std::string>;
+NodeKey KeyOf(const QTreeWidgetItem* item) { return {IsFolderNode(item), ItemBytes(item)}; }
+NodeKey KeyOf(const LibraryNode& node) { return {node.kind != LibraryNode::Kind::File, node.text}; }
+NodeKey KeyOf(const std::string& caster) { return {true, caster}; }
+
+// The folder a caster's root shows.
+std::string CasterFolder(const std::string& caster) {
+    return caster.empty() ? std::string() : ResolveCaseTolerant(caster);
+}
+
+// Brings `parent`'s children (top-level items when it is null) in line with
+// `wanted`, in its order: a child whose key is wanted stays with everything
+// below it, the others go, and `make` makes the missing ones.
+template <typename Node, typename Make>
+void Reconcile(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<Node>& wanted,
+               Make make) {
+    auto count = [&] { return parent ? parent->childCount() : tree->topLevelItemCount(); };
+    auto child = [&](int i) { return parent ? parent->child(i) : tree->topLevelItem(i); };
+    auto take = [&](int i) { return parent ? parent->takeChild(i) : tree->takeTopLevelItem(i); };
+    auto insert = [&](int i, QTreeWidgetItem* item) {
+        if (parent)
+            parent->insertChild(i, item);
+        else
+            tree->insertTopLevelItem(i, item);
+    };
+
+    std::map<NodeKey, int> left;
+    for (const Node& node : wanted) ++left[KeyOf(node)];
+    std::vector<NodeKey> kept;
+    for (int i = count() - 1; i >= 0; --i) {
+        NodeKey key = KeyOf(child(i));
+        const auto it = left.find(key);
+        if (it != left.end() && it->second > 0) {
+            --it->second;
+            kept.push_back(std::move(key));
+        } else {
+            delete take(i);
+        }
+    }
+    std::reverse(kept.begin(), kept.end());
+    // Both lists are in the tree's order, so what stays is a subsequence of
+    // what is wanted.
+    int at = 0;
+    std::size_t next = 0;
+    for (const Node& node : wanted) {
+        if (next < kept.size() && kept[next] == KeyOf(node)) {
+            ++next;
+        } else {
+            insert(at, make(node));
+        }
+        ++at;
+    }
+    while (count() > at) delete take(at);
+}
+
+// Keeps the selected node selected while the tree is refreshed, as long as
+// it is still there. The tree would otherwise select a neighbour of a
+// selected node that goes, and that is a spell nobody chose.
+class KeepSelection {
+  public:
+    explicit KeepSelection(QTreeWidget* tree) : m_tree(tree) {
+        const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+        if (selected.isEmpty()) return;
+        for (QTreeWidgetItem* i = selected.first(); i; i = i->parent()) {
+            QTreeWidgetItem* parent = i->parent();
+            m_path.push_back(parent ? parent->indexOfChild(i) : tree->indexOfTopLevelItem(i));
+            m_keys.push_back(KeyOf(i));
+        }
+        m_had = true;
+    }
+    ~KeepSelection() {
+        if (!m_had) return;
+        QTreeWidgetItem* found = Find();
+        const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+        if (found && selected.size() == 1 && selected.first() == found) return;
+        m_tree->clearSelection();
+        if (found) found->setSelected(true);
+    }
+    KeepSelection(const KeepSelection&) = delete;
+    KeepSelection& operator=(const KeepSelection&) = delete;
+
+  private:
+    // The node with the same keys from the root down; among equal siblings
+    // the one nearest its old position.
+    QTreeWidgetItem* Find() const {
+        QTreeWidgetItem* node = nullptr;
+        for (std::size_t step = m_keys.size(); step-- > 0;) {
+            const int count = node ? node->childCount() : m_tree->topLevelItemCount();
+            QTreeWidgetItem* best = nullptr;
+            int bestDistance = 0;
+            for (int i = 0; i < count; ++i) {
+                QTreeWidgetItem* c = node ? node->child(i) : m_tree->topLevelItem(i);
+                if (KeyOf(c) != m_keys[step]) continue;
+                const int distance = std::abs(i - m_path[step]);
+                if (!best || distance < bestDistance) {
+                    best = c;
+                    bestDistance = distance;
+                }
+            }
+            if (!best) return nullptr;
+            node = best;
+        }
+        return node;
+    }
+
+    QTreeWidget* m_tree;
+    bool m_had = false;
+    // From the selected node up to its root.
+    std::vector<int> m_path;
+    std::vector<NodeKey> m_keys;
+};
+
+}  // namespace
+
+QTreeWidgetItem* CGlobalViewDlg::MakeTree(const LibraryNode& node, const std::string& dir) const {
+    QTreeWidgetItem* item = MakeNode(m_icons, node.kind, node.text);
+    if (node.kind == LibraryNode::Kind::File) return item;
+    // Built from the walk's nodes, which know their own children.
+    auto add = [this](auto& self, QTreeWidgetItem* parent,
+                      const std::vector<LibraryNode>& children) -> void {
+        QList<QTreeWidgetItem*> items;
+        items.reserve(static_cast<qsizetype>(children.size()));
+        for (const LibraryNode& child : children) {
+            QTreeWidgetItem* childItem = MakeNode(m_icons, child.kind, child.text);
+            self(self, childItem, child.children);
+            items.append(childItem);
+        }
+        parent->addChildren(items);
+    };
+    add(add, item, WalkLibraryFolder(dir));
+    return item;
+}
+
+void CGlobalViewDlg::SetCasters(const std::vector<std::string>& casterIds) {
+    const QSignalBlocker quiet(m_tree);
+    const KeepSelection keep(m_tree);
+    Reconcile(m_tree, nullptr, casterIds, [this](const std::string& caster) {
+        LibraryNode root;
+        root.kind = LibraryNode::Kind::Caster;
+        root.text = caster;
+        return MakeTree(root, CasterFolder(caster));
+    });
+    m_casters = casterIds;
+    WatchFolders();
+}
+
+void CGlobalViewDlg::RefreshNode(QTreeWidgetItem* node, const std::string& dir) {
+    Reconcile(m_tree, node, ListLibraryFolder(dir), [this, &dir](const LibraryNode& child) {
+        return MakeTree(child, JoinPath(dir, child.text));
+    });
+}
+
+std::vector<QTreeWidgetItem*> CGlobalViewDlg::FolderNodes(const std::string& dir) const {
+    std::vector<QTreeWidgetItem*> nodes;
+    const int roots = std::min(m_tree->topLevelItemCount(), static_cast<int>(m_casters.size()));
+    for (int r = 0; r < roots; ++r) {
+        const std::string root = CasterFolder(m_casters[static_cast<std::size_t>(r)]);
+        if (root.empty() || dir.compare(0, root.size(), root) != 0) continue;
+        if (dir.size() > root.size() && dir[root.size()] != kPathSep) continue;
+        QTreeWidgetItem* node = m_tree->topLevelItem(r);
+        std::size_t at = root.size();
+        while (node && at < dir.size()) {
+            const std::size_t end = std::min(dir.find(kPathSep, at + 1), dir.size());
+            const std::string_view name = std::string_view(dir).substr(at + 1, end - at - 1);
+            QTreeWidgetItem* found = nullptr;
+            for (int i = 0; i < node->childCount() && !found; ++i) {
+                QTreeWidgetItem* c = node->child(i);
+                if (IsFolderNode(c) && ItemBytes(c) == name) found = c;
+            }
+            node = found;
+            at = end;
+        }
+        if (node) nodes.push_back(node);
+    }
+    return nodes;
+}
+
+std::vector<std::string> CGlobalViewDlg::WatchFolders() {
+    if (!m_watcher) {
+        m_watcher = new CChangeWatcher(
+            [this](const CChangeWatcher::Changes& changes) { OnLibraryChanged(changes); }, this);
+    }
+    // The data folder, for caster folders that come and go.
+    std::vector<std::string> folders{"."};
+    auto walk = [&folders](auto& self, const QTreeWidgetItem* node,
+                           const std::string& dir) -> void {
+        folders.push_back(dir);
+        for (int i = 0; i < node->childCount(); ++i) {
+            const QTreeWidgetItem* c = node->child(i);
+            if (IsFolderNode(c)) self(self, c, JoinPath(dir, ItemBytes(c)));
+        }
+    };
+    const int roots = std::min(m_tree->topLevelItemCount(), static_cast<int>(m_casters.size()));
+    for (int r = 0; r < roots; ++r) {
+        const std::string root = CasterFolder(m_casters[static_cast<std::size_t>(r)]);
+        if (!root.empty()) walk(walk, m_tree->topLevelItem(r), root);
+    }
+    const std::vector<std::string> before = m_watcher->Watched();
+    m_watcher->Watch(folders);
+    std::vector<std::string> added;
+    for (const std::string& folder : m_watcher->Watched()) {
+        if (!std::binary_search(before.begin(), before.end(), folder)) added.push_back(folder);
+    }
+    return added;
+}
+
+void CGlobalViewDlg::OnLibraryChanged(const CChangeWatcher::Changes& changes) {
+    // Nothing here is a choice of the user's: the Spell View hears of none.
+    const QSignalBlocker quiet(m_tree);
+    const KeepSelection keep(m_tree);
+    std::vector<std::string> dirs;
+    for (const auto& [folder, names] : changes) {
+        if (folder != ".") {
+            dirs.push_back(folder);
+            continue;
+        }
+        // A caster folder made, removed or renamed.
+        for (const std::string& caster : m_casters) {
+            const bool touched = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+                return n.empty() || EqualNoCase(n, caster);
+            });
+            if (touched && !caster.empty()) dirs.push_back(CasterFolder(caster));
+        }
+    }
+    // A folder that has just been listed may have changed again before its
+    // watch began: listed once more until no new folder turns up.
+    while (!dirs.empty()) {
+        // Parents first: a folder that has gone then has no node left.
+        std::sort(dirs.begin(), dirs.end(), [](const std::string& a, const std::string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        dirs.erase(std::unique(dirs.begin(), dirs.end()), dirs.end());
+        for (const std::string& dir : dirs) {
+            for (QTreeWidgetItem* node : FolderNodes(dir)) RefreshNode(node, dir);
+        }
+        dirs = WatchFolders();
+        std::erase(dirs, std::string("."));
+    }
 }
 
 bool CGlobalViewDlg::SelectedSpell(SpellRef& ref, bool levelFromParent) const {

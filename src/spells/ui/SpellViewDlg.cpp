@@ -162,7 +162,10 @@ bool CSpellViewDlg::OnInitDialog() {
     }
     // The single-spell layout has no lists for the Global View to drive or
     // give back.
-    if (m_nMode == 0) ShowGlobalView();
+    if (m_nMode == 0) {
+        WatchLibrary();
+        ShowGlobalView();
+    }
     return true;
 }
 
@@ -177,6 +180,7 @@ void CSpellViewDlg::ShowGlobalView() {
         Combo(IDC_SCHOOL).ResetContent();
         EnableWindow(GetDlgItem(IDC_SCHOOL), false);
         EnableWindow(GetDlgItem(IDC_NAME), false);
+        m_bSpellListing = false;
         m_bPlaceGlobalView = true;
     }
     // Opened during this window's own initialisation, it comes up once this
@@ -315,6 +319,12 @@ bool CSpellViewDlg::SpellChosen() const { return ListChosen() && m_strSpell != k
 void CSpellViewDlg::FillSpellList() {
     if (!ListChosen()) return;
     CWaitCursor wait;
+    // A file that could not be opened ends the listing where it was.
+    if (!ListSpells(Prompter())) return;
+    setWindowTitle(QStringLiteral("Spell View - %1 spell found").arg(Combo(IDC_NAME).GetCount()));
+}
+
+bool CSpellViewDlg::ListSpells(IPrompter& prompter) {
     CComboBox spells = Combo(IDC_NAME);
     spells.ResetContent();
 
@@ -324,7 +334,7 @@ void CSpellViewDlg::FillSpellList() {
             ? ListSpellNames(start)
             : ListSpellNames(start,
                              SchoolFilter(m_strCaster, m_nSchool, m_casters, m_table, Profile()),
-                             Prompter());
+                             prompter);
     // Put in already in the control's order, so that every entry is appended
     // rather than inserted: the same order, without the quadratic cost on a
     // large library.
@@ -336,9 +346,10 @@ void CSpellViewDlg::FillSpellList() {
     if (box) box->setUpdatesEnabled(false);
     spells.AddStrings(listing.names);
     if (box) box->setUpdatesEnabled(true);
-    // A file that could not be opened ends the listing where it was.
-    if (listing.stopped) return;
-    setWindowTitle(QStringLiteral("Spell View - %1 spell found").arg(spells.GetCount()));
+    m_bSpellListing = true;
+    m_listedFolders = std::move(listing.folders);
+    WatchLibrary();
+    return !listing.stopped;
 }
 
 void CSpellViewDlg::OnSpellChanged() {
@@ -375,6 +386,8 @@ void CSpellViewDlg::ShowSpell() {
 
     const std::optional<SpellRecord> spell = ParseSpellFile(path, Prompter());
     if (!spell) return;
+    m_strShownPath = path;
+    WatchLibrary();
 
     std::string title = "Spell View - ";
     if (m_strLevel == kGlobal) {
@@ -410,6 +423,7 @@ void CSpellViewDlg::OnShowSpell(const SpellRef& ref) {
     m_strLevel = ref.level;
     m_nSchool = ref.schoolIndex;
     m_strSpell = ref.spellName;
+    m_bSpellListing = false;
     CComboBox casters = Combo(IDC_CASTER);
     casters.SetCurSel(casters.FindStringExact(m_strCaster));
     CComboBox spells = Combo(IDC_NAME);
@@ -522,6 +536,7 @@ void CSpellViewDlg::OnSearch() {
     m_strCaster = m_strSearchCaster;
     m_strLevel = kGlobal;
     m_nSchool = 0;
+    m_bSpellListing = false;
     for (int id : {IDC_LEVEL, IDC_SCHOOL}) {
         Combo(id).ResetContent();
         EnableWindow(GetDlgItem(id), false);

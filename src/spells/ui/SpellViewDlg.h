@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "books/ui/GlobalViewClient.h"
+#include "host/Prompter.h"
+#include "platform/ChangeWatcher.h"
 #include "platform/Dialog.h"
 #include "search/IndexList.h"
 #include "spells/CasterSchoolTable.h"
@@ -17,7 +19,8 @@ struct SpellRef;
 // level (or all of them), a school (or all of them) and a spell, and the view
 // shows its title, school, six fields, reversibility and description. It
 // loads the caster configuration every time it opens and closes itself when
-// that fails. It owns the Global View it opens beside itself.
+// that fails. It owns the Global View it opens beside itself. Its lists
+// follow the library and the configuration on disk while it is open.
 class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     Q_OBJECT
   public:
@@ -83,6 +86,9 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     void FillLevelList();
     void FillSchoolList();
     void FillSpellList();
+    // Lists the chosen caster, level and school into the name list; false
+    // when a file that could not be opened ended the listing.
+    bool ListSpells(IPrompter& prompter);
     void ShowSpell();
     void SetField(int id, const std::string& text);
     void PlaceOnOpener();
@@ -90,6 +96,30 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     // Shows, raises and activates the Global View; a new one is first put
     // beside this window.
     void BringUpGlobalView();
+
+    // Keeping up with the library on disk (SpellViewRefresh.cpp).
+    // Watches the data folder and the folders of what is shown; returns the
+    // folders newly watched.
+    std::vector<std::string> WatchLibrary();
+    void OnLibraryChanged(const CChangeWatcher::Changes& changes);
+    // Reads the configuration again; true when the casters or their schools
+    // changed, and then the lists follow.
+    bool ReloadCasters();
+    void RefreshLevelList();
+    void RefreshSchoolList();
+    void RefreshSpellList();
+    // The shown spell's file has gone: its fields are emptied.
+    void ForgetShownSpell();
+    // The chosen caster is no longer configured: nothing is chosen.
+    void ForgetCaster();
+
+    CChangeWatcher* m_watcher = nullptr;
+    // The name list holds the listing of the chosen caster, level and school
+    // (not the names of a spell request or a search), made from these folders.
+    bool m_bSpellListing = false;
+    std::vector<std::string> m_listedFolders;
+    // The file whose spell the fields show; empty when none.
+    std::string m_strShownPath;
 
     // A new Global View is not placed yet.
     bool m_bPlaceGlobalView = false;

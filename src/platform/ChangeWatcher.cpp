@@ -1,0 +1,130 @@
+#include "platform/ChangeWatcher.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Entries coming and going, and files finished being written. Folder links
+// are followed: a watched path is one the library walk entered.
+constexpr std::uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                  IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+}  // namespace
+
+CChangeWatcher::CChangeWatcher(Handler handler, QObject* parent)
+    : QObject(parent), m_handler(std::move(handler)) {
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd >= 0) {
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &CChangeWatcher::OnReadable);
+    }
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(kQuietMs);
+    m_latest.setSingleShot(true);
+    m_latest.setInterval(kLatestMs);
+    connect(&m_quiet, &QTimer::timeout, this, &CChangeWatcher::Deliver);
+    connect(&m_latest, &QTimer::timeout, this, &CChangeWatcher::Deliver);
+}
+
+CChangeWatcher::~CChangeWatcher() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void CChangeWatcher::Watch(const std::vector<std::string>& folders) {
+    if (m_fd < 0) return;
+    std::set<std::string> wanted;
+    for (const std::string& folder : folders) {
+        if (wanted.size() >= kMaxFolders) break;
+        wanted.insert(folder.empty() ? std::string(".") : folder);
+    }
+    // New paths first: a folder that moved keeps its watch under its new path
+    // before the old path lets go of it.
+    for (const std::string& path : wanted) {
+        if (m_watches.count(path)) continue;
+        const int wd = ::inotify_add_watch(m_fd, path.c_str(), kEvents);
+        if (wd < 0) continue;
+        m_watches[path] = wd;
+        m_paths[wd].insert(path);
+    }
+    for (auto it = m_watches.begin(); it != m_watches.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        m_pending.erase(it->first);
+        const auto paths = m_paths.find(it->second);
+        if (paths != m_paths.end()) {
+            paths->second.erase(it->first);
+            if (paths->second.empty()) {
+                ::inotify_rm_watch(m_fd, it->second);
+                m_paths.erase(paths);
+            }
+        }
+        it = m_watches.erase(it);
+    }
+}
+
+std::vector<std::string> CChangeWatcher::Watched() const {
+    std::vector<std::string> out;
+    out.reserve(m_watches.size());
+    for (const auto& [path, wd] : m_watches) out.push_back(path);
+    return out;
+}
+
+void CChangeWatcher::OnReadable() {
+    alignas(inotify_event) std::array<char, 16384> buffer;
+    for (;;) {
+        const ssize_t got = ::read(m_fd, buffer.data(), buffer.size());
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) continue;
+            break;
+        }
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+            inotify_event event;
+            std::memcpy(&event, buffer.data() + at, sizeof event);
+            const char* nameStart = buffer.data() + at + sizeof(inotify_event);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+            if (event.mask & IN_Q_OVERFLOW) {
+                for (const auto& [path, wd] : m_watches) m_pending[path].insert(std::string());
+                continue;
+            }
+            if (event.mask & IN_IGNORED) {
+                // The folder went: its watch is gone with it.
+                const auto paths = m_paths.find(event.wd);
+                if (paths == m_paths.end()) continue;
+                for (const std::string& path : paths->second) {
+                    m_watches.erase(path);
+                    m_pending[path].insert(std::string());
+                }
+                m_paths.erase(paths);
+                continue;
+            }
+            const bool self = event.mask & (IN_DELETE_SELF | IN_MOVE_SELF);
+            Note(event.wd, self || event.len == 0 ? std::string() : std::string(nameStart));
+        }
+    }
+    if (m_pending.empty()) return;
+    m_quiet.start();
+    if (!m_latest.isActive()) m_latest.start();
+}
+
+void CChangeWatcher::Note(int wd, const std::string& name) {
+    const auto paths = m_paths.find(wd);
+    if (paths == m_paths.end()) return;
+    for (const std::string& path : paths->second) m_pending[path].insert(name);
+}
+
+void CChangeWatcher::Deliver() {
+    m_quiet.stop();
+    m_latest.stop();
+    if (m_pending.empty()) return;
+    const Changes changes = std::move(m_pending);
+    m_pending.clear();
+    m_handler(changes);
+}
