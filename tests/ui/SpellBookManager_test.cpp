@@ -128,6 +128,15 @@ void Click(CSpellBookManagerDlg* m, int id) {
     m->findChild<QPushButton*>(QString::number(id))->click();
 }
 
+// The question of a save whose book file changed on disk since it was read.
+std::string ChangedBox(const std::string& book) {
+    return "The spell book \"" + book +
+           "\" was changed by another program since it was opened.\n"
+           "Merge: keep both its changes and yours.\n"
+           "Overwrite: keep only yours.\n"
+           "Cancel: do not save now.";
+}
+
 }  // namespace
 
 class SpellBookManagerTest : public QObject {
@@ -243,7 +252,7 @@ class SpellBookManagerTest : public QObject {
         for (const auto& e : fs::directory_iterator("SpellBook"))
             entries << QString::fromStdString(e.path().filename().string());
         entries.sort();
-        QCOMPARE(entries, QStringList({"Brann.bk", "Corwin.bk", "Elandra.bk"}));
+        QCOMPARE(entries, QStringList({".locks", "Brann.bk", "Corwin.bk", "Elandra.bk"}));
     }
 
     void cancelInSelectCasterEndsTheAdd() {
@@ -287,6 +296,8 @@ class SpellBookManagerTest : public QObject {
         const std::string question =
             "The spell book \"Brann\" has changes that could not be saved.\nClose it without "
             "saving?";
+        // Something else stands where the book was: the user keeps this book.
+        m_services->prompter().Expect(ChangedBox("Brann"), "", IDOVERWRITE);
         m_services->prompter().Expect(failed, "Errore!");
         m_services->prompter().Expect(question, "", IDNO);
         m->OnCancel();
@@ -302,8 +313,10 @@ class SpellBookManagerTest : public QObject {
         QVERIFY(m_frame->isVisible());
         QVERIFY(m_frame->BookManager());
 
-        // Once the folder is gone the save works on the way out.
+        // Once the folder is gone the save works on the way out; there is no
+        // book left to merge with.
         fs::remove("SpellBook/Brann.bk");
+        m_services->prompter().Expect(ChangedBox("Brann"), "", IDMERGE);
         m_services->prompter().Expect("File Brann correttamente salvato!", "");
         QVERIFY(m_frame->close());
         Pump();
