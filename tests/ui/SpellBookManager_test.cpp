@@ -325,6 +325,61 @@ class SpellBookManagerTest : public QObject {
                  WriteBookArchive({{"Priest", "1", {"Cure"}}, {"Wizard", "1", {"Sleep"}}}));
     }
 
+    // Another program (the command line) adds a spell to the book open here.
+    // A modified book keeps its indicator; its save asks, and each answer
+    // does what it says.
+    void aChangeOnDiskIsMergedOverwrittenOrKept_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("onDisk");
+        QTest::newRow("merge") << IDMERGE << QStringList{"Cure", "Sleep", "Web"};
+        QTest::newRow("overwrite") << IDOVERWRITE << QStringList{"Cure", "Sleep"};
+        QTest::newRow("cancel") << IDCANCEL << QStringList{"Cure", "Web"};
+    }
+    void aChangeOnDiskIsMergedOverwrittenOrKept() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, onDisk);
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Brann");
+        m_services->prompter().Expect("Sleep", "1");
+        m->AddSpell(Ref("Wizard", "1", "Sleep"));
+        AddByCommandLine("Brann", "Wizard", "2", "Web");
+        // The window has seen the change and kept its own.
+        QTest::qWait(300);
+        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        QVERIFY(!Node(m->Tree(), "Wizard/2/Web"));
+
+        m_services->prompter().Expect(ChangedBox("Brann"), "", answer);
+        if (answer != IDCANCEL)
+            m_services->prompter().Expect("File Brann correttamente salvato!", "");
+        m->OnCancel();
+        Pump();
+        QCOMPARE(SpellsOf("SpellBook/Brann.bk"), onDisk);
+        if (answer != IDCANCEL) {
+            QVERIFY(!m_frame->BookManager());
+            return;
+        }
+        // Cancel keeps the window and the book as they were; the next save
+        // asks again.
+        QVERIFY(m_frame->BookManager());
+        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        m_services->prompter().Expect(ChangedBox("Brann"), "", IDMERGE);
+        m_services->prompter().Expect("File Brann correttamente salvato!", "");
+        m->OnCancel();
+        Pump();
+        QCOMPARE(SpellsOf("SpellBook/Brann.bk"), QStringList({"Cure", "Sleep", "Web"}));
+    }
+
+    void anUnmodifiedBookFollowsItsFile() {
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Brann");
+        AddByCommandLine("Brann", "Wizard", "2", "Web");
+        QTRY_VERIFY(Node(m->Tree(), "Wizard/2/Web"));
+        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
+        QVERIFY(!m->Book().m_bModified);
+        m->OnCancel();  // nothing to save: no box
+        Pump();
+    }
+
     void viewAndAutoview() {
         CSpellBookManagerDlg* m = Open();
         Pick(m, "Elandra");
@@ -535,6 +590,26 @@ class SpellBookManagerTest : public QObject {
     }
 
   private:
+    void AddByCommandLine(const char* book, const char* caster, const char* level,
+                          const char* spell) {
+        QProcess cli;
+        cli.start(QStringLiteral(ARVENDO_CLI),
+                  {QStringLiteral("--data"), QString::fromStdString(m_tree->root()),
+                   QStringLiteral("book"), QStringLiteral("add"), QString::fromUtf8(book),
+                   QString::fromUtf8(caster), QString::fromUtf8(level), QString::fromUtf8(spell)});
+        QVERIFY(cli.waitForFinished(10000));
+        QCOMPARE(cli.exitCode(), 0);
+    }
+    // The spells of a book file, in its order.
+    static QStringList SpellsOf(const std::string& path) {
+        std::vector<CGroupSpell> groups;
+        std::string error;
+        QStringList spells;
+        if (!ReadBookArchive(ReadAll(path), groups, error)) return {QString::fromStdString(error)};
+        for (const CGroupSpell& g : groups)
+            for (std::string_view s : g.m_aSpells) spells << QString::fromUtf8(s.data(), s.size());
+        return spells;
+    }
     CSpellBookManagerDlg* Open() {
         m_frame->OnBookManager();
         CSpellBookManagerDlg* m = m_frame->BookManager();
