@@ -8,6 +8,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
+#include "books/BookRecovery.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "dialogs/Menu103.h"
 #include "dice/ui/DiceRollerDlg.h"
@@ -175,6 +176,23 @@ void CMainFrame::OnBookManager() {
 }
 
 void CMainFrame::OnExit() { close(); }
+
+void CMainFrame::EndUnattended() {
+    if (CSpellBookManagerDlg* manager = BookManager()) manager->CloseUnattended();
+    close();
+}
+
+void CMainFrame::ReportRecoveredBooks() {
+    for (const RecoveredBook& r : FindRecoveredBooks(RecoveryFolder())) {
+        Prompt p;
+        p.text =
+            "When Arvendo was last ended, a spell book could not be saved.\nIts changes "
+            "were kept in \"" +
+            r.recovered + "\".\nThe book's own file \"" + r.book + "\" was left as it was.";
+        p.icon = BoxIcon::Exclamation;
+        AfxMessageBox(this, p);
+    }
+}
 
 void CMainFrame::OnAbout() {
     CAboutDlg about(this);

@@ -23,6 +23,12 @@ class CMainFrame : public QMainWindow {
     void OnSpellView();
     void OnBookManager();
     void OnExit();
+    // Ends the program as Exit does, with nobody to ask: asked for from
+    // outside (a signal, the session's end).
+    void EndUnattended();
+    // Tells of the books that an earlier end could not save and that were
+    // kept in files of their own.
+    void ReportRecoveredBooks();
     void OnAbout();
     void OnToolsHelp();
     void OnHelpFinder();

@@ -6,6 +6,7 @@
 
 #include "app/AppIcon.h"
 #include "app/MainFrame.h"
+#include "platform/EndRequests.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
@@ -48,6 +49,12 @@ bool CToolsApp::InitInstance() {
                 });
         m_nid->show();
     }
+
+    m_ends = new CEndRequests(this);
+    connect(m_ends, &CEndRequests::endRequested, m_pMainWnd, &CMainFrame::EndUnattended);
+    connect(qApp, &QGuiApplication::commitDataRequest, m_ends, &CEndRequests::Request);
+    connect(qApp, &QGuiApplication::saveStateRequest, m_ends, &CEndRequests::Request);
+    m_pMainWnd->ReportRecoveredBooks();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class CEndRequests;
 class CMainFrame;
 class QSystemTrayIcon;
 
@@ -25,4 +26,6 @@ class CToolsApp : public QObject {
   private:
     QPointer<CMainFrame> m_pMainWnd;
     QSystemTrayIcon* m_nid = nullptr;
+    // Ends from outside (signals, the session manager) end as Exit does.
+    CEndRequests* m_ends = nullptr;
 };

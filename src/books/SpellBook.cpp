@@ -12,9 +12,11 @@
 #include <system_error>
 
 #include "books/BookArchive.h"
+#include "books/BookLock.h"
 #include "books/BookPaths.h"
 #include "files/AtomicFile.h"
 #include "files/Directory.h"
+#include "files/Hash.h"
 #include "files/TextFile.h"
 #include "spells/SpellFile.h"
 
@@ -31,7 +33,7 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
-ReadResult ReadBookFile(const std::string& path, FileBytes& bytes) {
+ReadResult ReadBookFile(const std::string& path, FileBytes& bytes, FileStamp& stamp) {
     // Opened without blocking, so that a pipe or a device in place of a book
     // cannot stall the window; only a regular file is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -42,6 +44,7 @@ ReadResult ReadBookFile(const std::string& path, FileBytes& bytes) {
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
+    stamp = OpenFileStamp(fd);
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxBookFileSize) return ReadResult::TooLarge;
     // Read without zero-filling first: a large book is read once, straight
     // into its buffer.
@@ -56,6 +59,7 @@ ReadResult ReadBookFile(const std::string& path, FileBytes& bytes) {
         got += static_cast<std::size_t>(n);
     }
     bytes.size = got;
+    stamp.hash = HashBytes({bytes.data.get(), got});
     return ReadResult::Ok;
 }
 
@@ -154,8 +158,12 @@ void CSpellBook::Refresh() {
 }
 
 LoadOutcome CSpellBook::LoadBook(const std::string& name) {
-    if (m_bModified && SaveBook() == SaveOutcome::Failed && !ConfirmCloseUnsaved())
-        return LoadOutcome::Kept;
+    if (m_bModified) {
+        const SaveOutcome saved = SaveBook();
+        if (saved == SaveOutcome::Cancelled ||
+            (saved == SaveOutcome::Failed && !ConfirmCloseUnsaved()))
+            return LoadOutcome::Kept;
+    }
     SetModified(false);
     m_strBookName = name;
     ClearBook();
@@ -165,7 +173,9 @@ LoadOutcome CSpellBook::LoadBook(const std::string& name) {
 LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     m_damagedFile.clear();
     FileBytes bytes;
-    const ReadResult read = ReadBookFile(path, bytes);
+    m_aFileGroups.clear();
+    m_stamp = StatStamp(path);
+    const ReadResult read = ReadBookFile(path, bytes, m_stamp);
     if (read == ReadResult::CannotOpen) return LoadOutcome::NoFile;
 
     std::string why;
@@ -174,7 +184,10 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
         why = "it is larger than " + std::to_string(kMaxBookFileSize >> 20) + " MB";
     else if (ReadBookArchive(std::move(bytes.data), bytes.size, groups, why))
         m_aGroups = std::move(groups);
-    if (why.empty()) return LoadOutcome::Loaded;
+    if (why.empty()) {
+        m_aFileGroups = m_aGroups;
+        return LoadOutcome::Loaded;
+    }
 
     // Reading writes nothing: the damaged file is kept when a save of this
     // book is about to replace it.
@@ -189,27 +202,47 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     return LoadOutcome::Damaged;
 }
 
-SaveOutcome CSpellBook::SaveBook() {
+SaveOutcome CSpellBook::SaveBook(SaveMode mode) {
     if (!m_bModified) return SaveOutcome::NotNeeded;
+    const bool asking = mode == SaveMode::Asking;
     std::string folder, error;
-    const std::string path = BookPath(m_strBookName);
     bool saved = EnsureBookFolder(folder, error);
-    if (saved && !m_damagedFile.empty())
-        saved = KeepDamagedCopy(m_damagedFile, m_damagedFile + ".bak", error);
-    if (saved) {
-        CAtomicFile file;
-        saved = file.Open(JoinPath(folder, m_strBookName + kBookExtension));
-        if (saved) {
-            file.Write(WriteBookArchive(m_aGroups));
-            saved = file.Commit();
+    while (saved) {
+        // The question comes before the lock is taken: a box waiting for the
+        // user never keeps another program from its save.
+        int how = IDOVERWRITE;
+        const bool changed = ChangedOnDisk();
+        if (changed) {
+            how = asking ? AskAboutChange() : IDMERGE;
+            if (how == IDCANCEL) return SaveOutcome::Cancelled;
+            // What the user chose to overwrite is not asked about again.
+            if (how == IDOVERWRITE) m_stamp = StatStamp(BookPath(m_strBookName));
         }
-        if (!saved) error = file.Error();
+        CFileLock lock;
+        if (m_lockPath != BookLockPath(m_strBookName) && !LockBook(m_strBookName, lock, error)) {
+            saved = false;
+            break;
+        }
+        // Changed between the look and the lock: look again.
+        if (!changed && ChangedOnDisk()) continue;
+        if (how == IDMERGE) MergeWithFile();
+        // A file that was read as damaged is kept before it is replaced.
+        if (!m_damagedFile.empty() &&
+            !KeepDamagedCopy(m_damagedFile, m_damagedFile + ".bak", error)) {
+            saved = false;
+            break;
+        }
+        saved = WriteFile(folder, error);
+        break;
     }
     if (saved) m_damagedFile.clear();
+    m_saveError = saved ? std::string() : error;
+    if (!asking) return saved ? SaveOutcome::Saved : SaveOutcome::Failed;
     Prompt p;
     if (!saved) {
         p.text = "The spell book " + Quoted(m_strBookName) + " could not be saved to " +
-                 Quoted(path) + ": " + error + ".\nIts changes are kept until it is saved.";
+                 Quoted(BookPath(m_strBookName)) + ": " + error +
+                 ".\nIts changes are kept until it is saved.";
         p.caption = "Errore!";
         p.icon = BoxIcon::Stop;
         m_prompter.MessageBox(p);
@@ -218,6 +251,91 @@ SaveOutcome CSpellBook::SaveBook() {
     p.text = "File " + m_strBookName + " correttamente salvato!";
     m_prompter.MessageBox(p);
     return SaveOutcome::Saved;
+}
+
+bool CSpellBook::WriteFile(const std::string& folder, std::string& error) {
+    CAtomicFile file;
+    if (!file.Open(JoinPath(folder, m_strBookName + kBookExtension))) {
+        error = file.Error();
+        return false;
+    }
+    const std::string bytes = WriteBookArchive(m_aGroups);
+    file.Write(bytes);
+    if (!file.Commit()) {
+        error = file.Error();
+        return false;
+    }
+    // Under the book's lock no other save can come between the rename and
+    // this look at the new file.
+    m_stamp = StatStamp(file.Path());
+    m_stamp.hash = HashBytes(bytes);
+    m_aFileGroups = m_aGroups;
+    return true;
+}
+
+int CSpellBook::AskAboutChange() {
+    Prompt p;
+    p.text = "The spell book " + Quoted(m_strBookName) +
+             " was changed by another program since it was opened.\n"
+             "Merge: keep both its changes and yours.\n"
+             "Overwrite: keep only yours.\n"
+             "Cancel: do not save now.";
+    p.icon = BoxIcon::Question;
+    p.buttons = BoxButtons::MergeOverwriteCancel;
+    return m_prompter.MessageBox(p);
+}
+
+void CSpellBook::MergeWithFile() {
+    FileBytes bytes;
+    FileStamp stamp = StatStamp(BookPath(m_strBookName));
+    std::vector<CGroupSpell> theirs;
+    std::string why;
+    // With no book there (the file gone, or not a book) there is nothing to
+    // merge with: this book is written as it is.
+    if (ReadBookFile(BookPath(m_strBookName), bytes, stamp) == ReadResult::Ok &&
+        ReadBookArchive(std::move(bytes.data), bytes.size, theirs, why)) {
+        m_aGroups = MergeChanges(m_aFileGroups, m_aGroups, theirs);
+        m_aFileGroups = std::move(theirs);
+        // The file is a book again: there is no damaged file left to keep.
+        m_damagedFile.clear();
+        Refresh();
+    }
+    // Merged with what the file holds now: should the write fail, the next
+    // save starts from here.
+    m_stamp = stamp;
+}
+
+bool CSpellBook::ChangedOnDisk() {
+    if (m_strBookName.empty()) return false;
+    const std::string path = BookPath(m_strBookName);
+    FileStamp now = StatStamp(path);
+    if (now.SameStat(m_stamp)) return false;
+    if (!now.exists || !m_stamp.exists || now.size != m_stamp.size) return true;
+    // Touched or copied over with the same bytes: no change.
+    FileBytes bytes;
+    if (ReadBookFile(path, bytes, now) != ReadResult::Ok || now.hash != m_stamp.hash) return true;
+    m_stamp = now;
+    return false;
+}
+
+bool CSpellBook::ReloadIfChanged() {
+    if (m_bModified || !ChangedOnDisk()) return false;
+    ClearBook();
+    ReadFile(BookPath(m_strBookName));
+    Refresh();
+    return true;
+}
+
+bool CSpellBook::HoldLock(const std::string& name, std::string& error) {
+    ReleaseLock();
+    if (!LockBook(name, m_lock, error)) return false;
+    m_lockPath = BookLockPath(name);
+    return true;
+}
+
+void CSpellBook::ReleaseLock() {
+    m_lock.Unlock();
+    m_lockPath.clear();
 }
 
 bool CSpellBook::ConfirmCloseUnsaved() {
@@ -235,51 +353,17 @@ AddOutcome CSpellBook::AddSpell(const std::string& caster, const std::string& le
                                 const std::string& spellName) {
     const bool wasModified = m_bModified;
     SetModified(true);
-
-    std::size_t place = m_aGroups.size();
-    bool placed = false;
-    for (std::size_t j = 0; j < m_aGroups.size(); ++j) {
-        CGroupSpell& group = m_aGroups[j];
-        if (group.m_strCaster == caster && group.m_strLevel == level) {
-            CStringArray& names = group.m_aSpells;
-            std::size_t k = 0;
-            for (; k < names.size(); ++k) {
-                const int order = names[k].compare(spellName);
-                if (order == 0) {
-                    Prompt p;
-                    p.text = "Incantesimo giá presente";
-                    p.caption = "AVVISO";
-                    m_prompter.MessageBox(p);
-                    // The indicator follows the flag, which is as it was.
-                    SetModified(wasModified);
-                    Refresh();
-                    return AddOutcome::AlreadyPresent;
-                }
-                if (order > 0) break;
-            }
-            names.insert(k, spellName);
-            Refresh();
-            return AddOutcome::AddedToGroup;
-        }
-        if (group.m_strCaster == caster && level.compare(group.m_strLevel) < 0) {
-            place = j;
-            placed = true;
-            break;
-        }
+    const AddOutcome outcome = PlaceSpell(m_aGroups, caster, level, spellName);
+    if (outcome == AddOutcome::AlreadyPresent) {
+        Prompt p;
+        p.text = "Incantesimo giá presente";
+        p.caption = "AVVISO";
+        m_prompter.MessageBox(p);
+        // The indicator follows the flag, which is as it was.
+        SetModified(wasModified);
     }
-    if (!placed) {
-        // Right behind the caster's last group, or at the end.
-        for (std::size_t j = m_aGroups.size(); j-- > 0;) {
-            if (m_aGroups[j].m_strCaster == caster) {
-                place = j + 1;
-                break;
-            }
-        }
-    }
-    m_aGroups.insert(m_aGroups.begin() + static_cast<std::ptrdiff_t>(place),
-                     CGroupSpell{caster, level, {spellName}});
     Refresh();
-    return AddOutcome::NewGroup;
+    return outcome;
 }
 
 void CSpellBook::RevertBook() {
@@ -289,31 +373,30 @@ void CSpellBook::RevertBook() {
 
 bool CSpellBook::DeleteSpell(const std::string& caster, const std::string& level,
                              const std::string& spell) {
-    for (auto g = m_aGroups.begin(); g != m_aGroups.end(); ++g) {
-        if (g->m_strCaster != caster || g->m_strLevel != level) continue;
-        for (std::size_t n = 0; n < g->m_aSpells.size(); ++n) {
-            if (g->m_aSpells[n] != spell) continue;
-            g->m_aSpells.erase(n);
-            if (g->m_aSpells.empty()) m_aGroups.erase(g);
-            SetModified(true);
-            Refresh();
-            return true;
-        }
-    }
-    return false;
+    if (!TakeSpell(m_aGroups, caster, level, spell)) return false;
+    SetModified(true);
+    Refresh();
+    return true;
 }
 
 bool CSpellBook::CreateBookFile(const std::string& name) {
     std::string folder, error;
-    bool made = EnsureBookFolder(folder, error);
+    CFileLock lock;
+    bool made = EnsureBookFolder(folder, error) && LockBook(name, lock, error);
     if (made) {
         CAtomicFile file;
+        const std::string bytes = WriteBookArchive({});
         made = file.Open(JoinPath(folder, name + kBookExtension));
         if (made) {
-            file.Write(WriteBookArchive({}));
+            file.Write(bytes);
             made = file.Commit();
         }
         if (!made) error = file.Error();
+        if (made && name == m_strBookName) {
+            m_stamp = StatStamp(file.Path());
+            m_stamp.hash = HashBytes(bytes);
+            m_aFileGroups.clear();
+        }
     }
     if (!made) {
         Prompt p;
@@ -328,12 +411,16 @@ bool CSpellBook::CreateBookFile(const std::string& name) {
 
 bool CSpellBook::DeleteBookFile() {
     const std::string path = BookPath(m_strBookName);
-    std::error_code ec;
-    fs::remove(path, ec);
-    if (ec) {
+    CFileLock lock;
+    std::string error;
+    if (LockBook(m_strBookName, lock, error)) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        if (ec) error = ec.message();
+    }
+    if (!error.empty()) {
         Prompt p;
-        p.text =
-            "The spell book file " + Quoted(path) + " could not be deleted: " + ec.message() + ".";
+        p.text = "The spell book file " + Quoted(path) + " could not be deleted: " + error + ".";
         p.caption = "Errore!";
         p.icon = BoxIcon::Stop;
         m_prompter.MessageBox(p);

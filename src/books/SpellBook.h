@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "books/BookMerge.h"
 #include "books/GroupSpell.h"
+#include "files/FileLock.h"
+#include "files/FileStamp.h"
 #include "host/Prompter.h"
 
 // What the book asks of the window that shows it.
@@ -22,8 +25,13 @@ enum class LoadOutcome {
     Damaged,  // the file is not a book: empty under the name, kept as .bak when saved
     Kept,     // the open book could not be saved and the user kept it open
 };
-enum class SaveOutcome { NotNeeded, Saved, Failed };
-enum class AddOutcome { AddedToGroup, NewGroup, AlreadyPresent };
+// Cancelled: the file had changed on disk and the user kept the book as it
+// is, unsaved.
+enum class SaveOutcome { NotNeeded, Saved, Failed, Cancelled };
+// Asking: the boxes of a save are shown (the outcome, the question when the
+// file changed on disk). Unattended: nothing is shown or asked; a file
+// changed on disk is merged.
+enum class SaveMode { Asking, Unattended };
 
 // The open spell book: its groups, whether they differ from its file, and its
 // name; the file is "SpellBook/<name>.bk". The groups of one caster folder
@@ -48,10 +56,15 @@ class CSpellBook {
     // without it; No keeps the open book: Kept).
     LoadOutcome LoadBook(const std::string& name);
     // Writes a modified book, replacing its file whole, and says so; a save
-    // that fails says why and leaves the book modified. A file that was read
-    // as damaged is first copied to "<file>.bak", unless that holds the same
-    // bytes already.
-    SaveOutcome SaveBook();
+    // that fails says why and leaves the book modified. The book's lock is
+    // held while it is written. When the file has changed on disk since the
+    // book was read or saved, the user chooses: merge (the file read again
+    // and this book's additions and removals made to it), overwrite, or
+    // cancel. A file that was read as damaged is first copied to
+    // "<file>.bak", unless that holds the same bytes already.
+    SaveOutcome SaveBook(SaveMode mode = SaveMode::Asking);
+    // Why the last save failed, in the system's words.
+    const std::string& SaveError() const { return m_saveError; }
     void ClearBook();
     // Puts the spell `spellName` of the library folder caster/level into the
     // book; the book's name must be set.
@@ -73,17 +86,43 @@ class CSpellBook {
     // After a failed save: asks whether to close the book without saving it.
     bool ConfirmCloseUnsaved();
 
+    // Takes the lock of the book `name` for a read-change-save, waiting for
+    // another program's to end; held until the book is destroyed or
+    // ReleaseLock. False, with `error` saying why, when it cannot be taken.
+    bool HoldLock(const std::string& name, std::string& error);
+    void ReleaseLock();
+
+    // True when the file of the open book is not the one it was read from or
+    // last saved to: replaced, changed, made or removed by another program.
+    bool ChangedOnDisk();
+    // An unmodified book whose file changed on disk is read again; true when
+    // it was.
+    bool ReloadIfChanged();
+
   private:
     void SetModified(bool modified);
     void Refresh();
     // Reads the file into the groups; Damaged when it is not a book.
     LoadOutcome ReadFile(const std::string& path);
+    // The file changed on disk: Merge, Overwrite or Cancel (the box's answer).
+    int AskAboutChange();
+    // Reads the file again and makes this book's changes since it was read
+    // to what it holds now.
+    void MergeWithFile();
+    // Writes the groups to the file; the groups become what the file holds.
+    bool WriteFile(const std::string& folder, std::string& error);
 
     IPrompter& m_prompter;
     IBookView* m_view;
     // The file of the open book when it was read as damaged: it is kept
     // before a save replaces it.
     std::string m_damagedFile;
+    // The file as it was read or last saved, and the groups it held.
+    FileStamp m_stamp;
+    std::vector<CGroupSpell> m_aFileGroups;
+    CFileLock m_lock;
+    std::string m_lockPath;
+    std::string m_saveError;
 };
 
 // The most bytes a book file may have; anything larger is not read.

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -46,8 +48,40 @@ void LoadExisting(CSpellBook& book, const std::string& name) {
     throw CliError{};
 }
 
+// Holds the book's lock from before it is read until the command ends, so
+// that another program's change between the read and the save is not lost.
+void LockForChange(CSpellBook& book, const std::string& name) {
+    std::string error;
+    if (!book.HoldLock(name, error))
+        throw CliError{"the spell book '" + ToUtf8(name) +
+                       "' cannot be locked for a change: " + error};
+}
+
+// An end asked for while the book is written (Ctrl+C, a logout) waits until
+// the new file is in place, so the save is whole and leaves nothing behind.
+class CEndsDeferred {
+  public:
+    CEndsDeferred() {
+        sigset_t ends;
+        sigemptyset(&ends);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ends, sig);
+        ::sigprocmask(SIG_BLOCK, &ends, &m_old);
+    }
+    ~CEndsDeferred() { ::sigprocmask(SIG_SETMASK, &m_old, nullptr); }
+    CEndsDeferred(const CEndsDeferred&) = delete;
+    CEndsDeferred& operator=(const CEndsDeferred&) = delete;
+
+  private:
+    sigset_t m_old;
+};
+
 void Save(CSpellBook& book) {
-    if (book.SaveBook() == SaveOutcome::Failed) throw CliError{};
+    SaveOutcome saved;
+    {
+        CEndsDeferred deferred;
+        saved = book.SaveBook();
+    }
+    if (saved == SaveOutcome::Failed || saved == SaveOutcome::Cancelled) throw CliError{};
 }
 
 json GroupsJson(const std::vector<CGroupSpell>& groups) {
@@ -118,6 +152,7 @@ int BookAdd(CliContext& ctx, const CliArgs& args) {
     const FoundSpell spell = FindSpell(lib, caster, level, args.Operands()[4]);
 
     CSpellBook book(lib.prompter);
+    LockForChange(book, name);
     const LoadOutcome loaded = book.LoadBook(name);
     if (loaded == LoadOutcome::Damaged || loaded == LoadOutcome::Kept) throw CliError{};
     const AddOutcome outcome = book.AddSpell(caster, spell.level, spell.name);
@@ -152,6 +187,7 @@ int BookRemove(CliContext& ctx, const CliArgs& args) {
     const std::string name = BookName(args.Operands()[1]);
     CStreamPrompter prompter(ctx.err, ctx.verbose);
     CSpellBook book(prompter);
+    LockForChange(book, name);
     LoadExisting(book, name);
 
     std::vector<std::string> casters, levels, spells;

@@ -10,6 +10,8 @@ int DefaultAnswer(BoxButtons buttons) {
         case BoxButtons::YesNo:
         case BoxButtons::YesNoCancel:
             return IDYES;
+        case BoxButtons::MergeOverwriteCancel:
+            return IDMERGE;
         case BoxButtons::Ok:
         case BoxButtons::OkCancel:
             break;
@@ -36,7 +38,9 @@ int CStreamPrompter::MessageBox(const Prompt& prompt, BoxOwner /*owner*/) {
     if (!prompt.caption.empty()) line += EscapeControls(ToUtf8(prompt.caption)) + ": ";
     line += EscapeControls(OneLine(ToUtf8(prompt.text)));
     if (prompt.buttons != BoxButtons::Ok)
-        line += answer == IDYES ? " [answered Yes]" : " [answered OK]";
+        line += answer == IDYES     ? " [answered Yes]"
+                : answer == IDMERGE ? " [answered Merge]"
+                                    : " [answered OK]";
     m_err << line << '\n';
     ++m_shown;
     return answer;

@@ -1,13 +1,17 @@
 #include "files/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
+#include "files/FileLock.h"
+#include "files/Hash.h"
 #include "files/TextFile.h"
 
 namespace {
@@ -29,23 +33,41 @@ int SyncFolder(const std::string& folder) {
     return rc;
 }
 
-// The temporary name of a file: "." + its name + "." + six characters.
+// The temporary name of a file: "." + a hash of its name + "." + six random
+// characters, 24 bytes whatever the name's length, so that every name that
+// fits in a folder can be saved.
 constexpr std::size_t kTempSuffix = 6;
-std::string TempPrefix(const std::string& name) { return "." + name + "."; }
+std::string TempPrefix(const std::string& name) { return "." + HashName(name) + "."; }
+// What saves of earlier versions named their temporaries: "." + name + ".".
+std::string OldTempPrefix(const std::string& name) { return "." + name + "."; }
+
+// A temporary left untouched this long belongs to no live save.
+constexpr std::time_t kLeftoverAge = 60;
+
+bool IsTempOf(const std::string& entry, const std::string& prefix) {
+    return entry.size() == prefix.size() + kTempSuffix &&
+           entry.compare(0, prefix.size(), prefix) == 0;
+}
 
 // Drops what saves of `name` that were cut short (the program killed, the
 // machine down) left in `folder`: their temporary files, which nothing reads.
-// Done as each save starts, so that however often saves are interrupted no
-// more than one leftover is ever there.
+// A save holds a lock on its temporary file until it is renamed, and writes
+// it as it goes; only one that is old and that nobody holds is taken, so the
+// save of another program running now is never disturbed.
 void RemoveLeftovers(const std::string& folder, const std::string& name) {
     const std::string prefix = TempPrefix(name);
+    const std::string oldPrefix = OldTempPrefix(name);
+    const std::time_t now = std::time(nullptr);
     for (const DirEntry& e : ListDirectory(folder)) {
-        if (e.isDirectory || e.name.size() != prefix.size() + kTempSuffix ||
-            e.name.compare(0, prefix.size(), prefix) != 0)
-            continue;
+        if (e.isDirectory || !(IsTempOf(e.name, prefix) || IsTempOf(e.name, oldPrefix))) continue;
         const std::string path = JoinPath(folder, e.name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+        const bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          now - st.st_mtime > kLeftoverAge && !CFileLock::IsHeld(fd);
+        ::close(fd);
+        if (dead) ::unlink(path.c_str());
     }
 }
 
@@ -104,6 +126,9 @@ bool CAtomicFile::Open(const std::string& path) {
         m_temp.clear();
         return Fail(err);
     }
+    // Held until the file is renamed or dropped: it tells a save starting
+    // meanwhile that this temporary is no leftover.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     // mkstemp makes the file readable by its owner only; a book is an
     // ordinary document, made with the user's usual permissions.
     ::fchmod(fd, 0666 & ~CurrentUmask());

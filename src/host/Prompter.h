@@ -7,7 +7,9 @@
 // button pressed.
 
 enum class BoxIcon { None, Stop, Information, Exclamation, Question };
-enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// MergeOverwriteCancel: the choice when a file changed on disk since it was
+// read; Merge is the default button.
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel, MergeOverwriteCancel };
 // Which window a box belongs to. The logic knows no windows; it can only ask
 // for no owner or for the main window.
 enum class BoxOwner { None, MainWindow };
@@ -18,6 +20,8 @@ inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
+inline constexpr int IDMERGE = 100;
+inline constexpr int IDOVERWRITE = 101;
 
 // What a box tells: a note (a success, a piece of information) or a fault (a
 // step that failed, errors counted). The icon mostly says which, but several

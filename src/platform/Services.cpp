@@ -48,6 +48,24 @@ QString NulShown(QString text) {
     return text;
 }
 
+// The box of a file changed on disk: Merge (the default), Overwrite, Cancel
+// (also Escape and the close box).
+int MergeBox(QMessageBox& box) {
+    QPushButton* merge = box.addButton(QStringLiteral("&Merge"), QMessageBox::AcceptRole);
+    merge->setObjectName(QStringLiteral("merge"));
+    QPushButton* overwrite =
+        box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
+    overwrite->setObjectName(QStringLiteral("overwrite"));
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(merge);
+    box.setEscapeButton(cancel);
+    KeepCaptionWhole(box);
+    box.exec();
+    if (box.clickedButton() == merge) return IDMERGE;
+    if (box.clickedButton() == overwrite) return IDOVERWRITE;
+    return IDCANCEL;
+}
+
 QString SettingsKey(const std::string& section, const std::string& entry) {
     return ToQt(section) + QLatin1Char('/') + ToQt(entry);
 }
@@ -95,6 +113,8 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
         case BoxButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
+        case BoxButtons::MergeOverwriteCancel:
+            return MergeBox(box);
     }
     KeepCaptionWhole(box);
     switch (box.exec()) {

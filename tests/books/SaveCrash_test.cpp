@@ -2,7 +2,8 @@
 // growing book in a loop and is killed with SIGKILL, 1 000 times. After each
 // kill the book file is the book of the last save it reported or of the one
 // after (the old or the new book), it reads without error, and at most one
-// temporary file is there: the next save drops what a killed one left.
+// temporary file is there: the next save drops what a killed one left, once
+// it is old (the test ages each leftover after its kill).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -68,6 +69,15 @@ std::string SpellName(long i) {
     return "S" + std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
 }
 
+// Makes every file of `folder` but `keep` look two minutes old, as a killed
+// save's leftover is by the time anyone comes back to the book.
+void AgeAllBut(const fs::path& folder, const std::set<std::string>& keep) {
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        if (!e.is_regular_file() || keep.count(e.path().filename().string())) continue;
+        fs::last_write_time(e.path(), fs::last_write_time(e.path()) - std::chrono::minutes(2));
+    }
+}
+
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -109,8 +119,10 @@ TEST(SaveCrash, AKilledSaveLeavesTheOldOrTheNewBook) {
 
         std::set<std::string> temps;
         for (const fs::directory_entry& e : fs::directory_iterator("SpellBook")) {
-            if (e.path().filename() != "Grows.bk") temps.insert(e.path().filename().string());
+            if (e.is_regular_file() && e.path().filename() != "Grows.bk")
+                temps.insert(e.path().filename().string());
         }
+        AgeAllBut("SpellBook", {"Grows.bk"});
         // At most the leftover of this kill; one of the kill before only
         // when this run was killed before it started a save.
         EXPECT_LE(temps.size(), 1u) << "kill " << kill;
@@ -156,9 +168,11 @@ TEST(SaveCrash, AKilledExportLeavesTheOldOrTheNewDocument) {
         std::size_t temps = 0;
         for (const fs::directory_entry& e : fs::directory_iterator("SpellBook")) {
             const std::string name = e.path().filename().string();
-            if (name != "Grows.bk" && name != document.filename().string()) ++temps;
+            if (e.is_regular_file() && name != "Grows.bk" && name != document.filename().string())
+                ++temps;
         }
         EXPECT_LE(temps, 1u) << "kill " << kill;
+        AgeAllBut("SpellBook", {"Grows.bk", document.filename().string()});
         if (!fs::exists(document)) {
             ASSERT_EQ(reported, 0) << "kill " << kill << ": an export reported, no document";
             continue;

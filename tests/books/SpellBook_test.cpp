@@ -239,9 +239,9 @@ TEST_F(SpellBookTest, AFailedSaveIsReportedAndTheBookStaysModified) {
         EXPECT_EQ(b.m_strBookName, "Bad");
         EXPECT_TRUE(b.m_bModified);
         EXPECT_EQ(b.m_aGroups.size(), 1u);
-        for (const auto& entry : fs::directory_iterator(tree.root()))
-            EXPECT_EQ(entry.path().filename().string().find(".Bad.bk."), std::string::npos)
-                << "temporary file left behind";
+        for (const auto& entry : fs::recursive_directory_iterator(tree.root()))
+            EXPECT_FALSE(entry.is_regular_file() && entry.path().filename().string()[0] == '.')
+                << "temporary file left behind: " << entry.path();
         EXPECT_EQ(fs::status("SpellBook/Bad.bk").type(), standing);
     }
 }

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "CliRunner.h"
 #include "books/BookArchive.h"
@@ -575,6 +577,68 @@ TEST_F(CliTest, PipesAndDevicesAreNoBooks) {
         EXPECT_EQ(fs::status(Data() + "/SpellBook/" + c.name + ".bk").type(), c.type);
     }
     EXPECT_EQ(fs::read_symlink(Data() + "/SpellBook/Zero.bk"), "/dev/zero");
+}
+
+// "caster/level: spell, spell; ..." for a readable failure.
+std::string GroupsText(const std::vector<CGroupSpell>& groups) {
+    std::string text;
+    for (const CGroupSpell& g : groups) {
+        text += g.m_strCaster + "/" + g.m_strLevel + ":";
+        for (std::string_view s : g.m_aSpells) text += " " + std::string(s);
+        text += "; ";
+    }
+    return text;
+}
+
+// Two programs change one book at the same instant: each holds the book's
+// lock from its read to its save, so neither change is lost, whichever comes
+// first, and neither save disturbs the other's temporary file. The rounds
+// alternate between a book that exists and one that does not yet, and every
+// other new book is named in two spellings that open one file.
+TEST_F(CliTest, TwoAddsAtOnceBothLand) {
+    constexpr int kRounds = 200;
+    const CGroupSpell kStoneEar{"Wizard", "2nd Level", {"Stone Ear"}};
+    const std::string books = Data() + "/SpellBook";
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string name = "Race" + std::to_string(round);
+        const bool exists = round % 2 == 1;
+        const std::string other = !exists && round % 4 == 0 ? "race" + std::to_string(round) : name;
+        if (exists) Write(books + "/" + name + ".bk", WriteBookArchive({kStoneEar}));
+        std::latch start(2);
+        CliRun first, second;
+        std::thread a([&] {
+            start.arrive_and_wait();
+            first = Run({"book", "add", name, "Wizard", "1st Level", "Chill Breath"});
+        });
+        std::thread b([&] {
+            start.arrive_and_wait();
+            second = Run({"book", "add", other, "Wizard", "1st Level", "Ember Veil"});
+        });
+        a.join();
+        b.join();
+        ASSERT_EQ(first.exitCode, 0) << "round " << round << ": " << first.err;
+        ASSERT_EQ(second.exitCode, 0) << "round " << round << ": " << second.err;
+        // Either spelling may have made the file; there is one.
+        std::vector<fs::path> made;
+        for (const fs::directory_entry& e : fs::directory_iterator(books))
+            if (EqualNoCase(e.path().filename().string(), name + ".bk")) made.push_back(e.path());
+        ASSERT_EQ(made.size(), 1u) << "round " << round;
+        std::ifstream in(made[0], std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::vector<CGroupSpell> groups;
+        std::string why;
+        ASSERT_TRUE(ReadBookArchive(bytes, groups, why)) << "round " << round << ": " << why;
+        std::vector<CGroupSpell> both{{"Wizard", "1st Level", {"Chill Breath", "Ember Veil"}}};
+        if (exists) both.push_back(kStoneEar);
+        ASSERT_EQ(GroupsText(groups), GroupsText(both)) << "round " << round;
+    }
+    // One file per book, and no temporary left behind.
+    std::vector<std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(books))
+        if (!e.is_directory()) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files.size(), kRounds + 2u);  // and the sample's two books
+    for (const std::string& f : files)
+        EXPECT_TRUE(f.size() > 3 && f.compare(f.size() - 3, 3, ".bk") == 0) << f;
 }
 
 TEST_F(CliTest, ExportsABook) {

@@ -130,6 +130,15 @@ void Click(CSpellBookManagerDlg* m, int id) {
     m->findChild<QPushButton*>(QString::number(id))->click();
 }
 
+// The question of a save whose book file changed on disk since it was read.
+std::string ChangedBox(const std::string& book) {
+    return "The spell book \"" + book +
+           "\" was changed by another program since it was opened.\n"
+           "Merge: keep both its changes and yours.\n"
+           "Overwrite: keep only yours.\n"
+           "Cancel: do not save now.";
+}
+
 }  // namespace
 
 class SpellBookManagerTest : public QObject {
@@ -245,7 +254,7 @@ class SpellBookManagerTest : public QObject {
         for (const auto& e : fs::directory_iterator("SpellBook"))
             entries << QString::fromStdString(e.path().filename().string());
         entries.sort();
-        QCOMPARE(entries, QStringList({"Brann.bk", "Corwin.bk", "Elandra.bk"}));
+        QCOMPARE(entries, QStringList({".locks", "Brann.bk", "Corwin.bk", "Elandra.bk"}));
     }
 
     void cancelInSelectCasterEndsTheAdd() {
@@ -289,6 +298,8 @@ class SpellBookManagerTest : public QObject {
         const std::string question =
             "The spell book \"Brann\" has changes that could not be saved.\nClose it without "
             "saving?";
+        // Something else stands where the book was: the user keeps this book.
+        m_services->prompter().Expect(ChangedBox("Brann"), "", IDOVERWRITE);
         m_services->prompter().Expect(failed, "Errore!");
         m_services->prompter().Expect(question, "", IDNO);
         m->OnCancel();
@@ -305,14 +316,71 @@ class SpellBookManagerTest : public QObject {
         QVERIFY(m_frame->BookManager());
 
         QCOMPARE(fs::status("SpellBook/Brann.bk").type(), fs::file_type::fifo);
-        // Once the pipe is gone the save works on the way out.
+        // Once the pipe is gone the save works on the way out; there is no
+        // book left to merge with.
         fs::remove("SpellBook/Brann.bk");
+        m_services->prompter().Expect(ChangedBox("Brann"), "", IDMERGE);
         m_services->prompter().Expect("File Brann correttamente salvato!", "");
         QVERIFY(m_frame->close());
         Pump();
         QVERIFY(!m_frame->BookManager());
         QCOMPARE(ReadAll("SpellBook/Brann.bk"),
                  WriteBookArchive({{"Priest", "1", {"Cure"}}, {"Wizard", "1", {"Sleep"}}}));
+    }
+
+    // Another program (the command line) adds a spell to the book open here.
+    // A modified book keeps its indicator; its save asks, and each answer
+    // does what it says.
+    void aChangeOnDiskIsMergedOverwrittenOrKept_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("onDisk");
+        QTest::newRow("merge") << IDMERGE << QStringList{"Cure", "Sleep", "Web"};
+        QTest::newRow("overwrite") << IDOVERWRITE << QStringList{"Cure", "Sleep"};
+        QTest::newRow("cancel") << IDCANCEL << QStringList{"Cure", "Web"};
+    }
+    void aChangeOnDiskIsMergedOverwrittenOrKept() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, onDisk);
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Brann");
+        m_services->prompter().Expect("Sleep", "1");
+        m->AddSpell(Ref("Wizard", "1", "Sleep"));
+        AddByCommandLine("Brann", "Wizard", "2", "Web");
+        // The window has seen the change and kept its own.
+        QTest::qWait(300);
+        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        QVERIFY(!Node(m->Tree(), "Wizard/2/Web"));
+
+        m_services->prompter().Expect(ChangedBox("Brann"), "", answer);
+        if (answer != IDCANCEL)
+            m_services->prompter().Expect("File Brann correttamente salvato!", "");
+        m->OnCancel();
+        Pump();
+        QCOMPARE(SpellsOf("SpellBook/Brann.bk"), onDisk);
+        if (answer != IDCANCEL) {
+            QVERIFY(!m_frame->BookManager());
+            return;
+        }
+        // Cancel keeps the window and the book as they were; the next save
+        // asks again.
+        QVERIFY(m_frame->BookManager());
+        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        m_services->prompter().Expect(ChangedBox("Brann"), "", IDMERGE);
+        m_services->prompter().Expect("File Brann correttamente salvato!", "");
+        m->OnCancel();
+        Pump();
+        QCOMPARE(SpellsOf("SpellBook/Brann.bk"), QStringList({"Cure", "Sleep", "Web"}));
+    }
+
+    void anUnmodifiedBookFollowsItsFile() {
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Brann");
+        AddByCommandLine("Brann", "Wizard", "2", "Web");
+        QTRY_VERIFY(Node(m->Tree(), "Wizard/2/Web"));
+        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
+        QVERIFY(!m->Book().m_bModified);
+        m->OnCancel();  // nothing to save: no box
+        Pump();
     }
 
     void viewAndAutoview() {
@@ -525,6 +593,26 @@ class SpellBookManagerTest : public QObject {
     }
 
   private:
+    void AddByCommandLine(const char* book, const char* caster, const char* level,
+                          const char* spell) {
+        QProcess cli;
+        cli.start(QStringLiteral(ARVENDO_CLI),
+                  {QStringLiteral("--data"), QString::fromStdString(m_tree->root()),
+                   QStringLiteral("book"), QStringLiteral("add"), QString::fromUtf8(book),
+                   QString::fromUtf8(caster), QString::fromUtf8(level), QString::fromUtf8(spell)});
+        QVERIFY(cli.waitForFinished(10000));
+        QCOMPARE(cli.exitCode(), 0);
+    }
+    // The spells of a book file, in its order.
+    static QStringList SpellsOf(const std::string& path) {
+        std::vector<CGroupSpell> groups;
+        std::string error;
+        QStringList spells;
+        if (!ReadBookArchive(ReadAll(path), groups, error)) return {QString::fromStdString(error)};
+        for (const CGroupSpell& g : groups)
+            for (std::string_view s : g.m_aSpells) spells << QString::fromUtf8(s.data(), s.size());
+        return spells;
+    }
     CSpellBookManagerDlg* Open() {
         m_frame->OnBookManager();
         CSpellBookManagerDlg* m = m_frame->BookManager();

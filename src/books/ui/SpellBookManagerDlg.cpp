@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,6 +16,7 @@
 
 #include "books/BookExport.h"
 #include "books/BookPaths.h"
+#include "books/BookRecovery.h"
 #include "books/BookWriter.h"
 #include "books/ui/SelectCasterDlg.h"
 #include "books/ui/TreeItems.h"
@@ -103,7 +105,37 @@ bool CSpellBookManagerDlg::OnInitDialog() {
     for (const std::string& name : CSpellBook::ListBooks()) books.AddString(name);
     m_book.m_bModified = false;
     UpdateBookBoxButtons();
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(100);
+    connect(&m_settle, &QTimer::timeout, this, &CSpellBookManagerDlg::OnBookFilesChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle,
+            qOverload<>(&QTimer::start));
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
+    WatchBookFiles();
     return true;
+}
+
+void CSpellBookManagerDlg::WatchBookFiles() {
+    // A file replaced by a rename is a new file: the watch goes with the old
+    // one, so the paths are set again each time. Without a book folder yet,
+    // the data folder tells when one is made.
+    const QStringList old = m_watcher.files() + m_watcher.directories();
+    if (!old.isEmpty()) m_watcher.removePaths(old);
+    const std::string folder = ResolveCaseTolerant(kBookFolder);
+    const bool hasFolder = QFileInfo(ToQt(folder)).isDir();
+    QStringList paths{hasFolder ? ToQt(folder) : QStringLiteral(".")};
+    if (!m_book.m_strBookName.empty()) {
+        const QString book = ToQt(BookPath(m_book.m_strBookName));
+        if (QFileInfo::exists(book)) paths << book;
+    }
+    m_watcher.addPaths(paths);
+}
+
+void CSpellBookManagerDlg::OnBookFilesChanged() {
+    WatchBookFiles();
+    // A modified book keeps its changes and its indicator; its save will
+    // offer the merge.
+    m_book.ReloadIfChanged();
 }
 
 void CSpellBookManagerDlg::ShowModified(bool modified) {
@@ -214,6 +246,7 @@ void CSpellBookManagerDlg::AddSpell(SpellRef ref) {
         // A book that has a file is in the list already; a new one is added.
         m_book.LoadBook(name);
         SelectInList(name, true);
+        WatchBookFiles();
     }
     m_book.AddSpell(ref.caster, ref.level, ref.spellName);
 }
@@ -229,6 +262,7 @@ void CSpellBookManagerDlg::OnSelectBook(int index) {
     }
     RefreshTree();
     EnableBookButtons(true);
+    WatchBookFiles();
 }
 
 void CSpellBookManagerDlg::OnTreeSelChanged() {
@@ -281,6 +315,7 @@ void CSpellBookManagerDlg::OnBookAdd() {
     SelectInList(name, true);
     RefreshTree();
     EnableBookButtons(true);
+    WatchBookFiles();
 }
 
 void CSpellBookManagerDlg::OnBookDelete() {
@@ -361,13 +396,30 @@ void CSpellBookManagerDlg::OnPrint() {
 }
 
 bool CSpellBookManagerDlg::CloseManager() {
-    if (m_book.m_bModified && m_book.SaveBook() == SaveOutcome::Failed &&
-        !m_book.ConfirmCloseUnsaved())
-        return false;
+    if (m_book.m_bModified) {
+        const SaveOutcome saved = m_book.SaveBook();
+        if (saved == SaveOutcome::Cancelled ||
+            (saved == SaveOutcome::Failed && !m_book.ConfirmCloseUnsaved()))
+            return false;
+    }
     // Saved or given up: the window's end writes nothing more.
     m_book.m_bModified = false;
     DestroyWindow();
     return true;
+}
+
+void CSpellBookManagerDlg::CloseUnattended() {
+    if (m_book.m_bModified && m_book.SaveBook(SaveMode::Unattended) == SaveOutcome::Failed) {
+        std::string written, error;
+        if (!WriteRecoveredBook(m_book.m_aGroups, m_book.m_strBookName, RecoveryFolder(), written,
+                                error))
+            qWarning(
+                "The spell book \"%s\" could not be saved (%s) nor kept in a file of its "
+                "own (%s): its changes are lost.",
+                m_book.m_strBookName.c_str(), m_book.SaveError().c_str(), error.c_str());
+    }
+    m_book.m_bModified = false;
+    DestroyWindow();
 }
 
 void CSpellBookManagerDlg::OnCancel() { CloseManager(); }
@@ -375,6 +427,9 @@ void CSpellBookManagerDlg::OnCancel() { CloseManager(); }
 void CSpellBookManagerDlg::OnDestroy() {
     // A window that goes without CloseManager (its owner deleted it) still
     // writes its changes.
+    m_settle.stop();
+    m_watcher.disconnect(this);
+    m_settle.disconnect(this);
     if (m_book.m_bModified) m_book.SaveBook();
     m_book.ClearBook();
     m_tree->clear();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QIcon>
+#include <QTimer>
 #include <string>
 
 #include "books/SpellBook.h"
@@ -40,6 +42,11 @@ class CSpellBookManagerDlg : public CDialog, public IBookView {
     // user is asked whether to close without saving; No keeps the window
     // and returns false.
     bool CloseManager();
+    // Closes the window with nobody to ask (the program is being ended): a
+    // modified book is saved without a box, merged with its file when that
+    // changed on disk; when it cannot be saved it is written whole to a file
+    // of its own (see books/BookRecovery.h).
+    void CloseUnattended();
     void OnCancel() override;
 
     const CSpellBook& Book() const { return m_book; }
@@ -82,10 +89,18 @@ class CSpellBookManagerDlg : public CDialog, public IBookView {
     // The selected tree item when it is a leaf.
     QTreeWidgetItem* SelectedLeaf() const;
     bool AutoviewTicked() const;
+    // Watches the book folder and the open book's file, which other programs
+    // may change while the window shows the book.
+    void WatchBookFiles();
+    void OnBookFilesChanged();
 
     BookPrompter m_prompter;
     CSpellBook m_book;
     QTreeWidget* m_tree = nullptr;
     // Caster, level and spell, each with its image for the selected node.
     QIcon m_icons[3];
+    QFileSystemWatcher m_watcher;
+    // Changes come in bursts (a temporary file written, then renamed): they
+    // are looked at once the burst is over.
+    QTimer m_settle;
 };

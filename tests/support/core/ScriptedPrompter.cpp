@@ -26,6 +26,8 @@ int ScriptedPrompter::Record(const Prompt& prompt, BoxOwner owner, std::string o
         case BoxButtons::YesNo:
         case BoxButtons::YesNoCancel:
             return IDYES;
+        case BoxButtons::MergeOverwriteCancel:
+            return IDMERGE;
         default:
             return IDOK;
     }

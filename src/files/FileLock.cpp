@@ -1,0 +1,43 @@
+#include "files/FileLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+bool CFileLock::Lock(const std::string& path) {
+    Unlock();
+    m_error.clear();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        m_error = std::strerror(errno);
+        return false;
+    }
+    int rc;
+    while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        m_error = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void CFileLock::Unlock() {
+    if (m_fd < 0) return;
+    // Closing the only descriptor of the open file releases its lock.
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+bool CFileLock::IsHeld(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}

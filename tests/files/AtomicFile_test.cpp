@@ -1,0 +1,90 @@
+#include "files/AtomicFile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "core/TempTree.h"
+#include "files/Hash.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+void Age(const std::string& path, std::chrono::seconds by) {
+    fs::last_write_time(path, fs::last_write_time(path) - by);
+}
+
+}  // namespace
+
+// What a save finds beside its target: the temporaries of saves that died
+// go once they are old, while those of a save running now (young, or held)
+// and those of other files stay.
+TEST(AtomicFile, RemovesOnlyDeadLeftoversOfItsOwnFile) {
+    const std::string mine = "." + HashName("Book.bk") + ".";
+    const struct {
+        const char* what;
+        std::string name;
+        std::chrono::seconds age;
+        bool held;
+        bool removed;
+    } cases[] = {
+        {"old and free", mine + "a1b2c3", std::chrono::seconds(120), false, true},
+        {"young: a save may be writing it", mine + "d4e5f6", std::chrono::seconds(5), false, false},
+        {"old but held by a save", mine + "g7h8i9", std::chrono::seconds(120), true, false},
+        {"another file's", "." + HashName("Other.bk") + ".j0k1l2", std::chrono::seconds(120), false,
+         false},
+        {"an earlier version's name", ".Book.bk.m3n4o5", std::chrono::seconds(120), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree({{"books/Book.bk", "old"}, {"books/" + c.name, "partial"}});
+        Age("books/" + c.name, c.age);
+        const int fd = ::open(("books/" + c.name).c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        if (c.held) {
+            ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        }
+        CAtomicFile file;
+        ASSERT_TRUE(file.Open("books/Book.bk")) << file.Error();
+        file.Write("new");
+        ASSERT_TRUE(file.Commit()) << file.Error();
+        ::close(fd);
+        EXPECT_EQ(Entries("books").count(c.name), c.removed ? 0u : 1u);
+        EXPECT_EQ(Entries("books").size(), c.removed ? 1u : 2u);
+        std::ifstream in("books/Book.bk");
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "new");
+    }
+}
+
+// The temporary's name is short whatever the target's: a name that just fits
+// the folder saves.
+TEST(AtomicFile, SavesNamesUpToTheLongestAFolderTakes) {
+    for (std::size_t length : {1u, 200u, 245u, 251u, 255u}) {
+        SCOPED_TRACE(length);
+        TempTree tree({{"books/", ""}});
+        const std::string name(length, 'n');
+        CAtomicFile file;
+        ASSERT_TRUE(file.Open("books/" + name)) << file.Error();
+        file.Write("x");
+        ASSERT_TRUE(file.Commit()) << file.Error();
+        EXPECT_EQ(Entries("books"), std::set<std::string>{name});
+    }
+}
