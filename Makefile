@@ -4,7 +4,7 @@ PRESET ?= $(if $(filter true,$(CI)),ci,default)
 BUILD_DIR := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test asan tsan format-check fuzz bench clean install uninstall deb
+.PHONY: all deps configure build run test asan tsan stress format-check fuzz bench clean install uninstall deb
 
 all: build
 
@@ -28,6 +28,10 @@ test: build
 
 asan:
 	@$(MAKE) --no-print-directory PRESET=asan test
+
+# The tests that run longer for rarer faults (the save killed 1 000 times).
+stress: build
+	ctest --preset $(if $(filter ci,$(PRESET)),stress-ci,stress)
 
 # The logic that reads on several threads (the search, the school listing,
 # the books), under ThreadSanitizer.

@@ -1,5 +1,5 @@
 // Saves killed at random moments: a helper program (books_save_loop) saves a
-// growing book in a loop and is killed with SIGKILL, 1 000 times. After each
+// growing book in a loop and is killed with SIGKILL, again and again. After each
 // kill the book file is the book of the last save it reported or of the one
 // after (the old or the new book), it reads without error, and at most one
 // temporary file is there: the next save drops what a killed one left, once
@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,7 +28,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kKills = 1000;
+// 100 kills in the everyday run; the stress run (ARVENDO_KILLS=1000, `make
+// stress`) goes for the rare moments.
+int Kills() {
+    const char* kills = std::getenv("ARVENDO_KILLS");
+    const int n = kills ? std::atoi(kills) : 0;
+    return n > 0 ? n : 100;
+}
+const int kKills = Kills();
 
 struct Helper {
     pid_t pid = -1;
