@@ -24,8 +24,7 @@ namespace {
 
 enum class ReadResult { Ok, CannotOpen, TooLarge };
 
-// A regular file's bytes, up to kMaxBookFileSize, in a buffer the book's
-// groups go on sharing.
+// A regular file's bytes, up to kMaxBookFileSize.
 struct FileBytes {
     std::shared_ptr<char[]> data;
     std::size_t size = 0;
@@ -101,7 +100,7 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     std::vector<CGroupSpell> groups;
     if (read == ReadResult::TooLarge)
         why = "it is larger than " + std::to_string(kMaxBookFileSize >> 20) + " MB";
-    else if (ReadBookArchive(std::move(bytes.data), bytes.size, groups, why))
+    else if (ReadBookArchive(std::string_view(bytes.data.get(), bytes.size), groups, why))
         m_aGroups = std::move(groups);
     if (why.empty()) return LoadOutcome::Loaded;
 
