@@ -77,6 +77,7 @@ class Cursor {
         return static_cast<std::uint16_t>(lo | (hi << 8));
     }
     std::uint32_t U32() {
+        if (!Need(4)) return 0;
         const std::uint32_t lo = U16();
         const std::uint32_t hi = U16();
         return lo | (hi << 16);
