@@ -8,11 +8,6 @@ CStringArray::CStringArray(const std::vector<std::string>& names) {
     for (const std::string& s : names) push_back(s);
 }
 
-void CStringArray::push_back(std::string_view s) {
-    m_bytes.append(s);
-    m_ends.push_back(m_bytes.size());
-}
-
 void CStringArray::insert(std::size_t i, std::string_view s) {
     if (i >= size()) {
         push_back(s);

@@ -50,9 +50,15 @@ class CStringArray {
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    // Room for `count` entries; their bytes grow as they come.
-    void reserve(std::size_t count) { m_ends.reserve(count); }
-    void push_back(std::string_view s);
+    // Room for `count` entries of `bytes` bytes in all.
+    void reserve(std::size_t count, std::size_t bytes) {
+        m_ends.reserve(count);
+        m_bytes.reserve(bytes);
+    }
+    void push_back(std::string_view s) {
+        m_bytes.append(s);
+        m_ends.push_back(m_bytes.size());
+    }
     // Puts `s` at position `i` (at the end when `i` is past it); later
     // entries move up by one.
     void insert(std::size_t i, std::string_view s);
