@@ -27,6 +27,7 @@ BenchResult BenchTable::Measure(const BenchRow& row) const {
     r.operation = row.operation;
     r.files = row.files;
     r.goal = row.goal;
+    r.added = row.added;
     if (row.enter) row.enter();
     std::vector<double> ours, floor;
     auto runOurs = [&] {
@@ -107,9 +108,17 @@ int BenchTable::Report() const {
         allPassed = allPassed && passed;
         std::string verdict = passed ? "ok" : (r.checked ? "OVER" : "WRONG: " + r.why);
         if (r.attempts > 1) verdict += " (2nd run)";
-        std::printf("| %s | %s | %.1f %s | %.1f %s | %.2f | %.2f | %s |\n", r.operation.c_str(),
-                    r.files.c_str(), r.ours, r.unit.c_str(), r.floor, r.unit.c_str(), r.Ratio(),
-                    r.goal, verdict.c_str());
+        char goal[64];
+        if (r.added > 0)
+            std::snprintf(goal, sizeof goal, "%.2f, adds under %.1f %s", r.goal, r.added,
+                          r.unit.c_str());
+        else
+            std::snprintf(goal, sizeof goal, "%.2f", r.goal);
+        // Small figures keep their second decimal.
+        const int digits = r.ours < 10 ? 2 : 1;
+        std::printf("| %s | %s | %.*f %s | %.*f %s | %.2f | %s | %s |\n", r.operation.c_str(),
+                    r.files.c_str(), digits, r.ours, r.unit.c_str(), digits, r.floor,
+                    r.unit.c_str(), r.Ratio(), goal, verdict.c_str());
     }
     std::printf("\n%s\n", allPassed ? "every row within its goal" : "SOME ROWS FAILED");
     std::fflush(stdout);

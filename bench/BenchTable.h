@@ -26,6 +26,9 @@ struct BenchRow {
     std::function<void()> afterFloor;
     // Untimed, before the row's first run (to enter its library, say).
     std::function<void()> enter;
+    // When above 0: the most ours may take beyond the floor (medians, ms), the
+    // time its own work adds to the least the job needs, whatever the ratio.
+    double added = 0;
 };
 
 // A figure measured elsewhere (peak memory) that stands in the table too.
@@ -47,11 +50,14 @@ struct BenchResult {
     double floor = 0;  // median
     std::string unit = "ms";
     double goal = 1.0;
+    double added = 0;  // as in BenchRow
     bool checked = true;
     std::string why;
     int attempts = 1;
     double Ratio() const { return floor > 0 ? ours / floor : 0; }
-    bool Passed() const { return checked && Ratio() <= goal; }
+    bool Passed() const {
+        return checked && Ratio() <= goal && (added <= 0 || ours - floor < added);
+    }
 };
 
 class BenchTable {

@@ -1,16 +1,17 @@
-// Loading and saving a spell book of 100 000 names (20 groups of 5 000),
-// each beside the least the same job needs with the same bytes:
+// Loading and saving spell books of 1 000 names (4 groups of 250) and of
+// 100 000 names (20 groups of 5 000), each beside the least the same job
+// needs with the same bytes:
 // - LoadBook against reading the file into memory;
 // - SaveBook (a temporary file, flushed to the disk, renamed over the book,
 //   the folder flushed) against writing the same bytes the same durable way.
-// The book's own work (parsing, building the bytes) should cost at most as
-// much again as the plain file work.
+// The table of `make bench` holds the goals (library_bench.cpp).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,59 +27,71 @@ class QuietPrompter : public IPrompter {
     int MessageBox(const Prompt& /*prompt*/, BoxOwner /*owner*/) override { return IDOK; }
 };
 
-constexpr int kGroups = 20;
-constexpr int kNamesPerGroup = 5000;
-
-std::vector<CGroupSpell> BigBook() {
+// The book of `names` names: groups of 250 up to 1 000 names, of 5 000 above.
+std::vector<CGroupSpell> MakeBook(int names) {
+    const int perGroup = names <= 1000 ? 250 : 5000;
+    const int count = names / perGroup;
     std::vector<CGroupSpell> groups;
-    for (int g = 0; g < kGroups; ++g) {
-        CGroupSpell group{g < 10 ? "Wizard" : "Priest", "Level " + std::to_string(10 + g), {}};
-        for (int n = 0; n < kNamesPerGroup; ++n)
+    for (int g = 0; g < count; ++g) {
+        CGroupSpell group{
+            g < count / 2 ? "Wizard" : "Priest", "Level " + std::to_string(10 + g), {}};
+        for (int n = 0; n < perGroup; ++n)
             group.m_aSpells.push_back("Spell of the Long Name " + std::to_string(100000 + n));
         groups.push_back(std::move(group));
     }
     return groups;
 }
 
-// A data folder with the book written once, entered for the run.
-const std::string& Bytes() {
-    static const std::string bytes = [] {
+std::string Title(const benchmark::State& state) { return "Book" + std::to_string(state.range(0)); }
+std::string Path(const benchmark::State& state) { return "SpellBook/" + Title(state) + ".bk"; }
+
+// A data folder, entered for the run, with the book of `state.range(0)`
+// names written once.
+const std::string& Bytes(const benchmark::State& state) {
+    static std::map<std::int64_t, std::string> books;
+    static const bool entered = [] {
         const fs::path dir = fs::temp_directory_path() / "arvendo-bench-books";
         fs::remove_all(dir);
         fs::create_directories(dir / "SpellBook");
         fs::current_path(dir);
-        std::string b = WriteBookArchive(BigBook());
-        std::FILE* f = std::fopen("SpellBook/Big.bk", "wb");
-        std::fwrite(b.data(), 1, b.size(), f);
-        std::fclose(f);
-        return b;
+        return true;
     }();
-    return bytes;
+    (void)entered;
+    auto [it, added] = books.try_emplace(state.range(0));
+    if (added) {
+        it->second = WriteBookArchive(MakeBook(static_cast<int>(state.range(0))));
+        std::FILE* f = std::fopen(Path(state).c_str(), "wb");
+        std::fwrite(it->second.data(), 1, it->second.size(), f);
+        std::fclose(f);
+    }
+    return it->second;
 }
 
 void SetCounters(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(Bytes().size()));
-    state.counters["names"] = kGroups * kNamesPerGroup;
+                            static_cast<int64_t>(Bytes(state).size()));
+    state.counters["names"] = static_cast<double>(state.range(0));
 }
 
 void BM_LoadBook(benchmark::State& state) {
-    Bytes();
+    Bytes(state);
+    const std::string title = Title(state);
     QuietPrompter prompter;
     CSpellBook book(prompter);
     for (auto _ : state) {
         book.m_strBookName.clear();
-        if (book.LoadBook("Big") != LoadOutcome::Loaded) state.SkipWithError("not loaded");
+        if (book.LoadBook(title) != LoadOutcome::Loaded) state.SkipWithError("not loaded");
         benchmark::DoNotOptimize(book.m_aGroups.data());
     }
     SetCounters(state);
 }
 
 void BM_PlainRead(benchmark::State& state) {
-    Bytes();
+    Bytes(state);
+    const std::string path = Path(state);
     std::string bytes;
     for (auto _ : state) {
-        std::FILE* f = std::fopen("SpellBook/Big.bk", "rb");
+        std::FILE* f = std::fopen(path.c_str(), "rb");
         std::fseek(f, 0, SEEK_END);
         bytes.resize(static_cast<std::size_t>(std::ftell(f)));
         std::rewind(f);
@@ -91,9 +104,10 @@ void BM_PlainRead(benchmark::State& state) {
 // The same, into a new buffer each time, as a load must build its book in
 // memory it did not have before.
 void BM_PlainReadFresh(benchmark::State& state) {
-    Bytes();
+    Bytes(state);
+    const std::string path = Path(state);
     for (auto _ : state) {
-        std::FILE* f = std::fopen("SpellBook/Big.bk", "rb");
+        std::FILE* f = std::fopen(path.c_str(), "rb");
         std::fseek(f, 0, SEEK_END);
         const auto size = static_cast<std::size_t>(std::ftell(f));
         std::rewind(f);
@@ -105,10 +119,10 @@ void BM_PlainReadFresh(benchmark::State& state) {
 }
 
 void BM_SaveBook(benchmark::State& state) {
-    Bytes();
+    Bytes(state);
     QuietPrompter prompter;
     CSpellBook book(prompter);
-    book.LoadBook("Big");
+    book.LoadBook(Title(state));
     for (auto _ : state) {
         book.m_bModified = true;
         if (book.SaveBook() != SaveOutcome::Saved) state.SkipWithError("not saved");
@@ -119,7 +133,7 @@ void BM_SaveBook(benchmark::State& state) {
 // The same bytes, replaced as durably: temporary file, fsync, rename, fsync
 // of the folder.
 void BM_PlainDurableWrite(benchmark::State& state) {
-    const std::string& bytes = Bytes();
+    const std::string& bytes = Bytes(state);
     for (auto _ : state) {
         const int fd = ::open("SpellBook/.plain.tmp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
@@ -135,7 +149,7 @@ void BM_PlainDurableWrite(benchmark::State& state) {
 
 // Writing without flushing to the disk: the floor of any save.
 void BM_PlainWrite(benchmark::State& state) {
-    const std::string& bytes = Bytes();
+    const std::string& bytes = Bytes(state);
     for (auto _ : state) {
         std::FILE* f = std::fopen("SpellBook/Plain.bk", "wb");
         benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), f));
@@ -146,11 +160,11 @@ void BM_PlainWrite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReadFresh)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadBook)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainDurableWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadFresh)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBook)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWrite)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDurableWrite)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBook)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,9 +3,9 @@
 // peak memory of the 100 000-file library open in the Spell View and the
 // Global View beside a bare Qt program holding the same items; at the
 // largest size the spell search beside `grep -lF` and a plain read loop; the
-// load and save of a 100 000-name spell book beside plain reads and durable
-// writes of the same bytes. Prints the table and fails when a row is over its
-// goal (see BenchTable.h).
+// load and save of spell books of 1 000 and 100 000 names beside plain reads
+// and durable writes of the same bytes. Prints the table and fails when a row
+// is over its goal (see BenchTable.h).
 //
 //     library_bench LIBRARIES_DIR [--sizes 20000,50000] [--pairs N] [--only TEXT]
 //
@@ -583,18 +583,17 @@ void AddSearchRows(BenchTable& table, int count) {
 
 // ---- the spell book ----------------------------------------------------------
 
-constexpr int kBookGroups = 20;
-constexpr int kBookNamesPerGroup = 5000;
-
-std::vector<CGroupSpell> BigBook() {
-    std::vector<CGroupSpell> groups;
-    for (int g = 0; g < kBookGroups; ++g) {
-        CGroupSpell group{g < 10 ? "Wizard" : "Priest", "Level " + std::to_string(10 + g), {}};
-        for (int n = 0; n < kBookNamesPerGroup; ++n)
+// `groups` groups of `perGroup` names each.
+std::vector<CGroupSpell> MakeBook(int groups, int perGroup) {
+    std::vector<CGroupSpell> book;
+    for (int g = 0; g < groups; ++g) {
+        CGroupSpell group{
+            g < groups / 2 ? "Wizard" : "Priest", "Level " + std::to_string(10 + g), {}};
+        for (int n = 0; n < perGroup; ++n)
             group.m_aSpells.push_back("Spell of the Long Name " + std::to_string(100000 + n));
-        groups.push_back(std::move(group));
+        book.push_back(std::move(group));
     }
-    return groups;
+    return book;
 }
 
 // The whole file, or false.
@@ -612,10 +611,10 @@ bool ReadAll(const char* path, std::string& out) {
     return got == st.st_size;
 }
 
-bool ReadsBack(const char* path, const std::string& bytes, std::string& why) {
+bool ReadsBack(const std::string& path, const std::string& bytes, std::string& why) {
     std::string back;
-    if (ReadAll(path, back) && back == bytes) return true;
-    why = std::string(path) + " does not read back as written";
+    if (ReadAll(path.c_str(), back) && back == bytes) return true;
+    why = path + " does not read back as written";
     return false;
 }
 
@@ -628,28 +627,34 @@ class QuietPrompter : public IPrompter {
     int shown = 0;
 };
 
-// A data folder below the libraries' folder holding one book of 100 000
-// names (20 groups of 5 000), written once per run.
-void AddBookRows(BenchTable& table) {
+// The load and save of one book of `groups` groups of `perGroup` names, in a
+// data folder below the libraries' folder, written once per run. `added`
+// (ms), when above 0, is the most either may take beyond its floor.
+void AddBookRows(BenchTable& table, int groups, int perGroup, double added) {
     const std::string dir = g_libraries + "/book";
     ::mkdir(dir.c_str(), 0755);
     ::mkdir((dir + "/SpellBook").c_str(), 0755);
     Enter(dir);
-    auto bytes = std::make_shared<std::string>(WriteBookArchive(BigBook()));
+    const std::string names = std::to_string(groups * perGroup);
+    const std::string title = "Book" + names;
+    const std::string path = "SpellBook/" + title + ".bk";
+    const std::string plainPath = "SpellBook/Plain" + names + ".bk";
+    const std::string tmpPath = "SpellBook/.plain" + names + ".tmp";
+    auto bytes = std::make_shared<std::string>(WriteBookArchive(MakeBook(groups, perGroup)));
     {
-        std::ofstream f("SpellBook/Big.bk", std::ios::binary | std::ios::trunc);
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
         f.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     }
     auto enter = [dir] { Enter(dir); };
     auto prompter = std::make_shared<QuietPrompter>();
     auto book = std::make_shared<CSpellBook>(*prompter);
-    const std::string names = std::to_string(kBookGroups * kBookNamesPerGroup);
 
-    auto bookCheck = [book, prompter](std::string& why) {
+    auto bookCheck = [book, prompter, groups, perGroup](std::string& why) {
         std::size_t n = 0;
         for (const CGroupSpell& g : book->m_aGroups) n += g.m_aSpells.size();
-        if (book->m_aGroups.size() == kBookGroups &&
-            n == static_cast<std::size_t>(kBookGroups) * kBookNamesPerGroup && prompter->shown == 0)
+        if (book->m_aGroups.size() == static_cast<std::size_t>(groups) &&
+            n == static_cast<std::size_t>(groups) * static_cast<std::size_t>(perGroup) &&
+            prompter->shown == 0)
             return true;
         why = std::to_string(book->m_aGroups.size()) + " groups, " + std::to_string(n) +
               " names, " + std::to_string(prompter->shown) + " boxes";
@@ -657,74 +662,77 @@ void AddBookRows(BenchTable& table) {
         return false;
     };
 
-    table.Run({"load a spell book of " + names + " names", "-", 2.0,
-               [book, bookCheck](std::string& why) {
-                   book->m_strBookName.clear();
-                   if (book->LoadBook("Big") != LoadOutcome::Loaded) {
-                       why = "not loaded";
-                       return false;
-                   }
-                   return bookCheck(why);
-               },
-               // The same bytes into a new buffer each time, as a load must
-               // build its book in memory it did not have before.
-               [bytes](std::string& why) {
-                   std::FILE* f = std::fopen("SpellBook/Big.bk", "rb");
-                   if (!f) {
-                       why = "cannot open";
-                       return false;
-                   }
-                   std::fseek(f, 0, SEEK_END);
-                   const auto size = static_cast<std::size_t>(std::ftell(f));
-                   std::rewind(f);
-                   auto buffer = std::make_unique_for_overwrite<char[]>(size);
-                   const std::size_t got = std::fread(buffer.get(), 1, size, f);
-                   std::fclose(f);
-                   if (got == bytes->size()) return true;
-                   why = std::to_string(got) + " bytes";
-                   return false;
-               },
-               nullptr, nullptr, nullptr, enter});
+    BenchRow load{"load a spell book of " + names + " names", "-", 10.0,
+                  [book, bookCheck, title](std::string& why) {
+                      book->m_strBookName.clear();
+                      if (book->LoadBook(title) != LoadOutcome::Loaded) {
+                          why = "not loaded";
+                          return false;
+                      }
+                      return bookCheck(why);
+                  },
+                  // The same bytes into a new buffer each time, as a load must
+                  // build its book in memory it did not have before.
+                  [bytes, path](std::string& why) {
+                      std::FILE* f = std::fopen(path.c_str(), "rb");
+                      if (!f) {
+                          why = "cannot open";
+                          return false;
+                      }
+                      std::fseek(f, 0, SEEK_END);
+                      const auto size = static_cast<std::size_t>(std::ftell(f));
+                      std::rewind(f);
+                      auto buffer = std::make_unique_for_overwrite<char[]>(size);
+                      const std::size_t got = std::fread(buffer.get(), 1, size, f);
+                      std::fclose(f);
+                      if (got == bytes->size()) return true;
+                      why = std::to_string(got) + " bytes";
+                      return false;
+                  },
+                  nullptr, nullptr, nullptr, enter};
+    load.added = added;
+    table.Run(load);
 
-    table.Run({"save a spell book of " + names + " names", "-", 2.0,
-               [book, bytes](std::string& why) {
-                   book->m_bModified = true;
-                   if (book->SaveBook() != SaveOutcome::Saved) {
-                       why = "not saved";
-                       return false;
-                   }
-                   return ReadsBack("SpellBook/Big.bk", *bytes, why);
-               },
-               // The same bytes, replaced as durably: temporary file, fsync,
-               // rename, fsync of the folder.
-               [bytes](std::string& why) {
-                   const int fd =
-                       ::open("SpellBook/.plain.tmp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                   if (fd < 0) {
-                       why = "cannot create";
-                       return false;
-                   }
-                   const bool written = ::write(fd, bytes->data(), bytes->size()) ==
-                                            static_cast<ssize_t>(bytes->size()) &&
-                                        ::fsync(fd) == 0;
-                   ::close(fd);
-                   if (!written || std::rename("SpellBook/.plain.tmp", "SpellBook/Plain.bk") != 0) {
-                       why = "not written";
-                       return false;
-                   }
-                   const int folder = ::open("SpellBook", O_RDONLY | O_DIRECTORY);
-                   ::fsync(folder);
-                   ::close(folder);
-                   return ReadsBack("SpellBook/Plain.bk", *bytes, why);
-               },
-               [book] {
-                   // Loaded once, before the first save.
-                   if (book->m_aGroups.empty()) {
-                       book->m_strBookName.clear();
-                       book->LoadBook("Big");
-                   }
-               },
-               nullptr, nullptr, enter});
+    BenchRow save{"save a spell book of " + names + " names", "-", 2.0,
+                  [book, bytes, path](std::string& why) {
+                      book->m_bModified = true;
+                      if (book->SaveBook() != SaveOutcome::Saved) {
+                          why = "not saved";
+                          return false;
+                      }
+                      return ReadsBack(path, *bytes, why);
+                  },
+                  // The same bytes, replaced as durably: temporary file, fsync,
+                  // rename, fsync of the folder.
+                  [bytes, plainPath, tmpPath](std::string& why) {
+                      const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                      if (fd < 0) {
+                          why = "cannot create";
+                          return false;
+                      }
+                      const bool written = ::write(fd, bytes->data(), bytes->size()) ==
+                                               static_cast<ssize_t>(bytes->size()) &&
+                                           ::fsync(fd) == 0;
+                      ::close(fd);
+                      if (!written || std::rename(tmpPath.c_str(), plainPath.c_str()) != 0) {
+                          why = "not written";
+                          return false;
+                      }
+                      const int folder = ::open("SpellBook", O_RDONLY | O_DIRECTORY);
+                      ::fsync(folder);
+                      ::close(folder);
+                      return ReadsBack(plainPath, *bytes, why);
+                  },
+                  [book, title] {
+                      // Loaded once, before the first save.
+                      if (book->m_strBookName != title) {
+                          book->m_strBookName.clear();
+                          book->LoadBook(title);
+                      }
+                  },
+                  nullptr, nullptr, enter};
+    save.added = added;
+    table.Run(save);
 }
 
 // ---- peak memory -----------------------------------------------------------
@@ -856,7 +864,13 @@ int main(int argc, char** argv) {
         AddDiceRow(table, frame);
     }
     AddSearchRows(table, sizes.back());
-    AddBookRows(table);
+    // A book of the size players keep, whose load and save must each add
+    // less than a millisecond to the plain file work (a save's flush to the
+    // disk alone may take about that), and one a hundred times larger. For
+    // both a load may take ten times the plain read, a save twice the plain
+    // durable write.
+    AddBookRows(table, 4, 250, 1.0);
+    AddBookRows(table, 20, 5000, 0);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,14 +15,12 @@
 //             11), "CGroupSpell"; every later group: 0x8001
 //   file      count G, then per group: tag, caster, level, count S, S names
 
-// The file's bytes for `groups`, each length in its shortest form.
+// The file's bytes for `groups`, each count and length in its shortest form.
 std::string WriteBookArchive(const std::vector<CGroupSpell>& groups);
 
 // Reads a whole file. Every count and string form is accepted; anything else
 // (a short file, another class, another schema, another tag, bytes after the
 // last group) fails with `error` naming the fault, and `groups` is left empty.
+// A file written by WriteBookArchive reads back to the same groups, which
+// write back to the same bytes.
 bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups, std::string& error);
-// The same for a file read into `buffer` (`size` bytes): the groups keep
-// their names in it, sharing it, so no name is copied.
-bool ReadBookArchive(std::shared_ptr<const char[]> buffer, std::size_t size,
-                     std::vector<CGroupSpell>& groups, std::string& error);

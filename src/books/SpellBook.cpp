@@ -26,8 +26,7 @@ namespace {
 
 enum class ReadResult { Ok, CannotOpen, TooLarge };
 
-// A regular file's bytes, up to kMaxBookFileSize, in a buffer the book's
-// groups go on sharing.
+// A regular file's bytes, up to kMaxBookFileSize.
 struct FileBytes {
     std::shared_ptr<char[]> data;
     std::size_t size = 0;
@@ -182,7 +181,7 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     std::vector<CGroupSpell> groups;
     if (read == ReadResult::TooLarge)
         why = "it is larger than " + std::to_string(kMaxBookFileSize >> 20) + " MB";
-    else if (ReadBookArchive(std::move(bytes.data), bytes.size, groups, why))
+    else if (ReadBookArchive(std::string_view(bytes.data.get(), bytes.size), groups, why))
         m_aGroups = std::move(groups);
     if (why.empty()) {
         m_aFileGroups = m_aGroups;

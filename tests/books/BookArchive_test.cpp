@@ -169,6 +169,9 @@ TEST(BookArchive, NamesOfEveryFormInsertAndErase) {
     names.erase(0);
     EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()),
               (std::vector<std::string_view>{"a", big, "z", "end"}));
+    names.erase(3);
+    names.insert(9, "end");
+    EXPECT_EQ(names, (CStringArray{"a", big, "z", "end"}));
     const std::vector<CGroupSpell> groups{{"W", "1", names}};
     EXPECT_EQ(Read(WriteBookArchive(groups)), groups);
     EXPECT_EQ(WriteBookArchive(groups), WriteBookArchive({{"W", "1", {"a", big, "z", "end"}}}));
