@@ -292,7 +292,7 @@ void CSpellBook::MergeWithFile() {
     // With no book there (the file gone, or not a book) there is nothing to
     // merge with: this book is written as it is.
     if (ReadBookFile(BookPath(m_strBookName), bytes, stamp) == ReadResult::Ok &&
-        ReadBookArchive(std::move(bytes.data), bytes.size, theirs, why)) {
+        ReadBookArchive(std::string_view(bytes.data.get(), bytes.size), theirs, why)) {
         m_aGroups = MergeChanges(m_aFileGroups, m_aGroups, theirs);
         m_aFileGroups = std::move(theirs);
         // The file is a book again: there is no damaged file left to keep.
