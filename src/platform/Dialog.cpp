@@ -1,11 +1,14 @@
 #include "platform/Dialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <utility>
 
@@ -565,6 +569,42 @@ void CDialog::Dispatch(int id) {
         it.value()();
     else
         OnCommand(id);
+}
+
+namespace {
+
+bool IsContextMenuKey(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return (e->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+}
+
+// Text fields have a context menu of their own (Copy, Select All); for every
+// other control the dialog's is the one to offer.
+bool HasOwnContextMenu(const QWidget* w) {
+    if (w->contextMenuPolicy() == Qt::CustomContextMenu ||
+        w->contextMenuPolicy() == Qt::ActionsContextMenu)
+        return true;
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
+}
+
+}  // namespace
+
+void CDialog::keyPressEvent(QKeyEvent* event) {
+    if (!IsContextMenuKey(event)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    QWidget* control = focusWidget();
+    if (!control || !isAncestorOf(control)) control = this;
+    const QPoint global = control->mapToGlobal(control->rect().center());
+    QWidget* target = HasOwnContextMenu(control) ? control : this;
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, target->mapFromGlobal(global), global,
+                           event->modifiers());
+    QApplication::sendEvent(target, &menu);
 }
 
 void CDialog::paintEvent(QPaintEvent* event) {
