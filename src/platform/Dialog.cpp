@@ -24,6 +24,7 @@
 #include "platform/DataExchange.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/SimpleCombo.h"
 #include "platform/Text.h"
 
 namespace {
@@ -304,7 +305,6 @@ QWidget* MakeCheck(const ControlTemplate&, const QString& text, QRect&, BuildCon
 
 QWidget* MakeCombo(const ControlTemplate& c, const QString&, QRect& place, BuildContext& ctx) {
     auto* cb = new QComboBox(ctx.dlg);
-    cb->setEditable(c.kind == CtlKind::SimpleCombo);
     cb->setProperty("arvSorted", (c.style & cs::kSorted) != 0);
     // The template's height is that of the dropped-down list.
     cb->setMaxVisibleItems(std::max(5, (place.height() / std::max(1, ctx.fm.height())) - 1));
@@ -312,6 +312,17 @@ QWidget* MakeCombo(const ControlTemplate& c, const QString&, QRect& place, Build
     place.setHeight(
         std::min(place.height(),
                  std::max(cb->sizeHint().height(), ctx.dlg->MapDialogRect(0, 0, 0, 12).height())));
+    CComboBox wrap(cb);
+    for (const char* item : c.items) wrap.AddString(item);
+    return cb;
+}
+
+// A simple combo's list is always shown: it takes the template's whole height.
+QWidget* MakeSimpleCombo(const ControlTemplate& c, const QString&, QRect&, BuildContext& ctx) {
+    auto* cb = new CSimpleCombo(ctx.dlg);
+    cb->setProperty("arvSorted", (c.style & cs::kSorted) != 0);
+    cb->List()->setVerticalScrollBarPolicy((c.style & cs::kVScroll) ? Qt::ScrollBarAsNeeded
+                                                                    : Qt::ScrollBarAlwaysOff);
     CComboBox wrap(cb);
     for (const char* item : c.items) wrap.AddString(item);
     return cb;
@@ -356,13 +367,13 @@ QWidget* MakeTree(const ControlTemplate&, const QString&, QRect&, BuildContext& 
 
 // Which function makes which kind of control.
 const std::pair<CtlKind, ControlFactory> kFactories[] = {
-    {CtlKind::Static, MakeStatic},         {CtlKind::Placeholder, MakePlaceholder},
-    {CtlKind::GroupBox, MakeGroupBox},     {CtlKind::Edit, MakeEdit},
-    {CtlKind::MultiEdit, MakeMultiEdit},   {CtlKind::Button, MakeButton},
-    {CtlKind::DefButton, MakeButton},      {CtlKind::AutoRadio, MakeRadio},
-    {CtlKind::AutoCheck, MakeCheck},       {CtlKind::DropList, MakeCombo},
-    {CtlKind::SimpleCombo, MakeCombo},     {CtlKind::ListBox, MakeListBox},
-    {CtlKind::VScrollBar, MakeVScrollBar}, {CtlKind::Tree, MakeTree},
+    {CtlKind::Static, MakeStatic},           {CtlKind::Placeholder, MakePlaceholder},
+    {CtlKind::GroupBox, MakeGroupBox},       {CtlKind::Edit, MakeEdit},
+    {CtlKind::MultiEdit, MakeMultiEdit},     {CtlKind::Button, MakeButton},
+    {CtlKind::DefButton, MakeButton},        {CtlKind::AutoRadio, MakeRadio},
+    {CtlKind::AutoCheck, MakeCheck},         {CtlKind::DropList, MakeCombo},
+    {CtlKind::SimpleCombo, MakeSimpleCombo}, {CtlKind::ListBox, MakeListBox},
+    {CtlKind::VScrollBar, MakeVScrollBar},   {CtlKind::Tree, MakeTree},
 };
 
 ControlFactory FactoryFor(CtlKind kind) {
@@ -389,6 +400,30 @@ void FitLabel(QLabel* label, const QList<QWidget*>& controls) {
     }
     if (r.width() > 0 && r != label->geometry()) label->setGeometry(r);
     CondenseToFit(label, label->text(), label->width());
+}
+
+// A control at the top of a group box begins below the frame's top line: the
+// stand-in fonts' titles are taller than the ones the templates were laid out
+// for. A control tall enough gives up the pixels at its top; a one-line one
+// moves down.
+void ClearTitle(QGroupBox* group, const QList<QWidget*>& controls) {
+    if (group->title().isEmpty()) return;
+    const QRect frame = group->geometry();
+    const int top = frame.top() + group->contentsRect().top();
+    for (QWidget* w : controls) {
+        // A placeholder marks where a dialog draws: it stays where it was put.
+        if (w == group || qobject_cast<QGroupBox*>(w) ||
+            w->metaObject() == &QFrame::staticMetaObject)
+            continue;
+        QRect r = w->geometry();
+        if (r.top() < frame.top() || r.top() >= top || !frame.contains(r)) continue;
+        const int shift = top - r.top();
+        if (r.height() - shift >= std::max(w->minimumSizeHint().height(), 2 * shift))
+            r.setTop(top);
+        else
+            r.translate(0, shift);
+        w->setGeometry(r);
+    }
 }
 
 }  // namespace
@@ -489,8 +524,12 @@ void CDialog::Build() {
     auto* defaults = new DefaultWhileFocused(ctx.defButton, this);
     for (QPushButton* b : std::as_const(ctx.buttons)) b->installEventFilter(defaults);
     // Frames stay behind the controls they surround.
-    for (QWidget* w : std::as_const(ordered))
-        if (qobject_cast<QGroupBox*>(w)) w->lower();
+    for (QWidget* w : std::as_const(ordered)) {
+        if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            g->lower();
+            ClearTitle(g, ordered);
+        }
+    }
 }
 
 bool CDialog::Create(QWidget* parent) {

@@ -1,9 +1,12 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QListView>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -20,6 +23,7 @@
 #include "dialogs/Dialog149.h"
 #include "dialogs/Dialog159.h"
 #include "dialogs/Dialog161.h"
+#include "platform/SimpleCombo.h"
 #include "routing/SpellMessages.h"
 #include "routing/SpellRef.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -244,6 +248,55 @@ class SpellBookManagerTest : public QObject {
             entries << QString::fromStdString(e.path().filename().string());
         entries.sort();
         QCOMPARE(entries, QStringList({"Brann.bk", "Corwin.bk", "Elandra.bk"}));
+    }
+
+    // Select Caster's simple combo: the books stand in a list under the
+    // field from the start, inside the frame, clear of its title; a name
+    // typed and confirmed with Enter is the one taken.
+    void selectCasterShowsTheBooksAtOnce() {
+        CSpellBookManagerDlg* m = Open();
+        m_services->prompter().Expect("Sleep", "1");
+        QStringList shown;
+        QString problems;
+        auto done = OnNextModal([&](QWidget* modal) {
+            auto* combo = modal->findChild<CSimpleCombo*>(QString::number(IDC_BOOK_NAME));
+            QVERIFY(combo);
+            QListView* list = combo->List();
+            QVERIFY(list->isVisible());
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if (list->viewport()->rect().contains(list->visualRect(index)))
+                    shown << index.data().toString();
+            }
+            auto* frame = modal->findChild<QGroupBox*>();
+            QVERIFY(frame);
+            QStyleOptionGroupBox opt;
+            opt.initFrom(frame);
+            opt.text = frame->title();
+            opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt,
+                                                               QStyle::SC_GroupBoxLabel, frame);
+            const QRect edit = combo->EditFrameRect().translated(combo->pos());
+            const QRect listAt = list->geometry().translated(combo->pos());
+            const QRect inside = frame->geometry();
+            if (edit.top() <= label.bottom() + frame->y())
+                problems += QStringLiteral("edit at %1 over the title down to %2; ")
+                                .arg(edit.top())
+                                .arg(label.bottom() + frame->y());
+            if (listAt.top() <= edit.bottom() - 1) problems += "list over the edit; ";
+            if (listAt.height() < 3 * list->sizeHintForRow(0)) problems += "list too low; ";
+            if (!inside.contains(edit) || !inside.contains(listAt)) problems += "out of frame; ";
+            QTest::keyClicks(combo, "Nyx");
+            QTest::keyClick(combo, Qt::Key_Return);
+        });
+        m->AddSpell(Ref("Wizard", "1", "Sleep"));
+        QVERIFY(*done);
+        m_services->prompter().Expect("File Nyx correttamente salvato!", "");
+        m->OnCancel();
+        QCOMPARE(shown, QStringList({"Brann", "Elandra"}));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QVERIFY(fs::exists("SpellBook/Nyx.bk"));
+        Pump();
     }
 
     void cancelInSelectCasterEndsTheAdd() {
