@@ -182,7 +182,12 @@ class SpellBookManagerTest : public QObject {
         }
         QCOMPARE(m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->text(),
                  QStringLiteral("&autoview"));
-        QVERIFY(!m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->isChecked());
+        auto* autoview = m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW));
+        QVERIFY(!autoview->isChecked());
+        // Its whole text at the face's own width, the underline within.
+        QVERIFY(autoview->width() >= autoview->sizeHint().width());
+        QVERIFY(autoview->height() >= autoview->sizeHint().height());
+        QVERIFY(autoview->font().stretch() == 0 || autoview->font().stretch() == 100);
         auto* books = m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST));
         QCOMPARE(books->count(), 2);
         QCOMPARE(books->itemText(0), QStringLiteral("Brann"));
@@ -393,6 +398,38 @@ class SpellBookManagerTest : public QObject {
         QCOMPARE(opened.refs[1].caster, std::string("Priest"));
         m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->click();
         QVERIFY(Enabled(m, IDC_SPELL_VIEW));
+        m->OnCancel();
+        Pump();
+    }
+
+    // View needs a spell: after a Delete, or on another book, none is
+    // selected any more.
+    void viewIsOffWithNoSpellSelected_data() {
+        QTest::addColumn<int>("action");
+        QTest::newRow("the spell deleted") << IDC_SPELL_DELETE;
+        QTest::newRow("another book picked") << IDC_BOOK_LIST;
+        QTest::newRow("autoview ticked and unticked") << IDC_AUTOVIEW;
+    }
+    void viewIsOffWithNoSpellSelected() {
+        QFETCH(int, action);
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2/Web"));
+        QVERIFY(Enabled(m, IDC_SPELL_VIEW));
+        if (action == IDC_SPELL_DELETE) {
+            Click(m, IDC_SPELL_DELETE);
+            QVERIFY(!Node(m->Tree(), "Wizard/2/Web"));
+            m_services->prompter().Expect("File Elandra correttamente salvato!", "");
+        } else if (action == IDC_BOOK_LIST) {
+            Pick(m, "Brann");
+        } else {
+            m->Tree()->clearSelection();
+            auto* autoview = m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW));
+            autoview->click();
+            autoview->click();
+        }
+        QVERIFY(m->Tree()->selectedItems().isEmpty());
+        QVERIFY(!Enabled(m, IDC_SPELL_VIEW));
         m->OnCancel();
         Pump();
     }
