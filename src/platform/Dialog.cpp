@@ -1,5 +1,7 @@
 #include "platform/Dialog.h"
 
+#include <qdrawutil.h>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -274,8 +277,25 @@ QWidget* MakeMultiEdit(const ControlTemplate& c, const QString& text, QRect&, Bu
     return e;
 }
 
+// A push button with a static edge: a one-pixel sunken line around it.
+class CSunkenEdgeButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.rect.adjust(1, 1, -1, -1);
+        p.drawControl(QStyle::CE_PushButton, opt);
+        qDrawShadePanel(&p, rect(), palette(), true, 1);
+    }
+};
+
 QWidget* MakeButton(const ControlTemplate& c, const QString& text, QRect&, BuildContext& ctx) {
-    auto* b = new QPushButton(text, ctx.dlg);
+    auto* b = (c.style & cs::kSunken) ? new CSunkenEdgeButton(text, ctx.dlg)
+                                      : new QPushButton(text, ctx.dlg);
     // The dialog decides which button is the default (see DefaultWhileFocused).
     b->setAutoDefault(false);
     if (c.kind == CtlKind::DefButton) {

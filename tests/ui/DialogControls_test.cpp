@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QtTest>
 
 #include "app/MainFrame.h"
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
 #include "dialogs/Dialog102.h"
+#include "dialogs/Dialog142.h"
 #include "platform/Dialog.h"
 #include "platform/Fonts.h"
 #include "platform/SimpleCombo.h"
@@ -238,6 +240,25 @@ class DialogControlsTest : public QObject {
         QCOMPARE(combo->currentIndex(), 3);
         QCOMPARE(activated.count(), 1);
         dlg.hide();
+    }
+
+    // "Search Sintax" has a static edge: a sunken line, dark above and to the
+    // left, light below and to the right, around the button.
+    void buttonWithStaticEdgeIsSunken() {
+        CDialog dlg(Dialog142());
+        QVERIFY(dlg.Create());
+        auto* button = dlg.Item<QPushButton>(IDC_SEARCH_SYNTAX);
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("Search Sintax"));
+        const QImage image = button->grab().toImage();
+        const QRgb dark = button->palette().color(QPalette::Dark).rgb();
+        const QRgb light = button->palette().color(QPalette::Light).rgb();
+        const int w = image.width(), h = image.height();
+        QCOMPARE(image.pixel(0, h / 2), dark);
+        QCOMPARE(image.pixel(w / 2, 0), dark);
+        QCOMPARE(image.pixel(w - 1, h / 2), light);
+        QCOMPARE(image.pixel(w / 2, h - 1), light);
+        dlg.DestroyWindow();
     }
 
     void spellFieldIsCutWithTheWholeLineInItsTooltip() {
