@@ -85,7 +85,11 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     m_switching = false;
     if (m_running) {
         page->CreatePageWindow(frame);
-        if (CDialog* w = page->Window()) frame->setMinimumSize(w->size());
+        // A running sheet keeps the size it opened with: a page added later
+        // shows within it.
+        if (CDialog* w = page->Window())
+            frame->setMinimumSize(m_pageArea.isValid() ? w->size().boundedTo(m_pageArea)
+                                                       : w->size());
         // The first page of an empty sheet is shown at once.
         if (!m_active) SetActivePage(page);
     }
@@ -155,9 +159,13 @@ void CPropertySheet::OnTabChanged(int index) {
 }
 
 void CPropertySheet::BuildWindows() {
+    m_pageArea = QSize();
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         m_pages[i]->CreatePageWindow(m_frames[i]);
-        if (CDialog* w = m_pages[i]->Window()) m_frames[i]->setMinimumSize(w->size());
+        if (CDialog* w = m_pages[i]->Window()) {
+            m_frames[i]->setMinimumSize(w->size());
+            m_pageArea = m_pageArea.expandedTo(w->size());
+        }
     }
 }
 
