@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -67,7 +66,6 @@ QStringList MenuItems(const QMenu* menu) {
 
 struct Session {
     CMainFrame* frame;
-    UiServices* services;
 
     // The Spell View with its Global View closed, active.
     CSpellViewDlg* View() {
@@ -323,7 +321,7 @@ class KeyboardTest : public QObject {
     }
     void keys() {
         QFETCH(KeyCase, steps);
-        Session s{m_frame, m_services.get()};
+        Session s{m_frame};
         steps(s);
     }
 
