@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
 
 #include "files/TextFile.h"
+#include "platform/Dialog.h"
 #include "platform/Text.h"
 
 namespace {
@@ -30,6 +34,9 @@ std::string BytesFrom(const QVariant& v, const QString& fallback) {
     return FromQt(fallback);
 }
 
+// The whole text of a label shown cut.
+constexpr const char* kWholeText = "arvWholeText";
+
 bool IsSorted(const QWidget* w) { return w->property("arvSorted").toBool(); }
 
 template <typename Get>
@@ -46,7 +53,80 @@ int SortedPosition(int count, const std::string& text, Get get) {
     return lo;
 }
 
+// The whole text of a cut label, in a tip under it while the label has the
+// focus. A tip of its own, not QToolTip's: that one goes at the next key
+// released, which would be the very Tab that brought the focus here.
+class WholeTextOnFocus : public QObject {
+  public:
+    explicit WholeTextOnFocus(QLabel* label) : QObject(label), m_label(label) {
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != m_label) return false;
+        switch (e->type()) {
+            case QEvent::FocusIn:
+                Show();
+                break;
+            case QEvent::FocusOut:
+            case QEvent::Hide:
+            case QEvent::ToolTipChange:
+                if (m_tip) m_tip->hide();
+                if (e->type() == QEvent::ToolTipChange && m_label->hasFocus()) Show();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    void Show() {
+        const QString text = m_label->property(kWholeText).toString();
+        if (text.isEmpty()) return;
+        if (!m_tip) {
+            m_tip = new QLabel(m_label, Qt::ToolTip);
+            m_tip->setObjectName(QStringLiteral("wholetext"));
+            m_tip->setTextFormat(Qt::PlainText);
+            m_tip->setWordWrap(true);
+            m_tip->setFont(QToolTip::font());
+            m_tip->setPalette(QToolTip::palette());
+            m_tip->setForegroundRole(QPalette::ToolTipText);
+            m_tip->setBackgroundRole(QPalette::ToolTipBase);
+            m_tip->setAutoFillBackground(true);
+            m_tip->setFrameStyle(QFrame::Box | QFrame::Plain);
+            m_tip->setMargin(3);
+        }
+        m_tip->setText(text);
+        const QRect avail =
+            m_label->screen() ? m_label->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        const int natural = m_tip->fontMetrics().horizontalAdvance(text) + 2 * m_tip->margin() +
+                            2 * m_tip->frameWidth() + 2;
+        const int width = std::min(natural, avail.width());
+        const QSize size(width, m_tip->heightForWidth(width));
+        m_tip->resize(size);
+        m_tip->move(
+            KeepOnScreen(m_label->mapToGlobal(QPoint(0, m_label->height() + 2)), size, avail));
+        m_tip->show();
+    }
+
+    QLabel* m_label;
+    QPointer<QLabel> m_tip;
+};
+
 }  // namespace
+
+void SetCutText(QLabel* label, const QString& text) {
+    if (!label) return;
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
+    SetPlainText(label, shown);
+    const bool cut = shown != text;
+    label->setProperty(kWholeText, cut ? text : QString());
+    if (!label->findChild<WholeTextOnFocus*>(QString(), Qt::FindDirectChildrenOnly))
+        new WholeTextOnFocus(label);
+    label->setToolTip(cut ? PlainToolTip(text) : QString());
+    label->setFocusPolicy(cut ? Qt::StrongFocus : Qt::NoFocus);
+}
 
 int CompareForSortedControl(const std::string& a, const std::string& b) {
     return CompareNoCase(a, b);

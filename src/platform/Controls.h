@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -76,6 +77,12 @@ class CListBox {
 std::string GetWindowText(const QWidget* w);
 void SetWindowText(QWidget* w, const std::string& text);
 void EnableWindow(QWidget* w, bool enable);
+
+// Shows `text` on one line of `label`, plainly, cut with "…" where it is
+// wider than the label. A cut label has the whole text in its tooltip and is
+// a Tab stop that shows that tooltip while it has the focus, so the whole
+// line can be read without a mouse.
+void SetCutText(QLabel* label, const QString& text);
 
 // Byte-exact order of a sorting control.
 int CompareForSortedControl(const std::string& a, const std::string& b);

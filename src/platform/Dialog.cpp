@@ -1,11 +1,16 @@
 #include "platform/Dialog.h"
 
+#include <qdrawutil.h>
+
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -13,13 +18,16 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <utility>
 
 #include "platform/DataExchange.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
+#include "platform/SimpleCombo.h"
 #include "platform/Text.h"
 
 namespace {
@@ -269,8 +277,25 @@ QWidget* MakeMultiEdit(const ControlTemplate& c, const QString& text, QRect&, Bu
     return e;
 }
 
+// A push button with a static edge: a one-pixel sunken line around it.
+class CSunkenEdgeButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.rect.adjust(1, 1, -1, -1);
+        p.drawControl(QStyle::CE_PushButton, opt);
+        qDrawShadePanel(&p, rect(), palette(), true, 1);
+    }
+};
+
 QWidget* MakeButton(const ControlTemplate& c, const QString& text, QRect&, BuildContext& ctx) {
-    auto* b = new QPushButton(text, ctx.dlg);
+    auto* b = (c.style & cs::kSunken) ? new CSunkenEdgeButton(text, ctx.dlg)
+                                      : new QPushButton(text, ctx.dlg);
     // The dialog decides which button is the default (see DefaultWhileFocused).
     b->setAutoDefault(false);
     if (c.kind == CtlKind::DefButton) {
@@ -300,7 +325,6 @@ QWidget* MakeCheck(const ControlTemplate&, const QString& text, QRect&, BuildCon
 
 QWidget* MakeCombo(const ControlTemplate& c, const QString&, QRect& place, BuildContext& ctx) {
     auto* cb = new QComboBox(ctx.dlg);
-    cb->setEditable(c.kind == CtlKind::SimpleCombo);
     cb->setProperty("arvSorted", (c.style & cs::kSorted) != 0);
     // The template's height is that of the dropped-down list.
     cb->setMaxVisibleItems(std::max(5, (place.height() / std::max(1, ctx.fm.height())) - 1));
@@ -308,6 +332,17 @@ QWidget* MakeCombo(const ControlTemplate& c, const QString&, QRect& place, Build
     place.setHeight(
         std::min(place.height(),
                  std::max(cb->sizeHint().height(), ctx.dlg->MapDialogRect(0, 0, 0, 12).height())));
+    CComboBox wrap(cb);
+    for (const char* item : c.items) wrap.AddString(item);
+    return cb;
+}
+
+// A simple combo's list is always shown: it takes the template's whole height.
+QWidget* MakeSimpleCombo(const ControlTemplate& c, const QString&, QRect&, BuildContext& ctx) {
+    auto* cb = new CSimpleCombo(ctx.dlg);
+    cb->setProperty("arvSorted", (c.style & cs::kSorted) != 0);
+    cb->List()->setVerticalScrollBarPolicy((c.style & cs::kVScroll) ? Qt::ScrollBarAsNeeded
+                                                                    : Qt::ScrollBarAlwaysOff);
     CComboBox wrap(cb);
     for (const char* item : c.items) wrap.AddString(item);
     return cb;
@@ -352,13 +387,13 @@ QWidget* MakeTree(const ControlTemplate&, const QString&, QRect&, BuildContext& 
 
 // Which function makes which kind of control.
 const std::pair<CtlKind, ControlFactory> kFactories[] = {
-    {CtlKind::Static, MakeStatic},         {CtlKind::Placeholder, MakePlaceholder},
-    {CtlKind::GroupBox, MakeGroupBox},     {CtlKind::Edit, MakeEdit},
-    {CtlKind::MultiEdit, MakeMultiEdit},   {CtlKind::Button, MakeButton},
-    {CtlKind::DefButton, MakeButton},      {CtlKind::AutoRadio, MakeRadio},
-    {CtlKind::AutoCheck, MakeCheck},       {CtlKind::DropList, MakeCombo},
-    {CtlKind::SimpleCombo, MakeCombo},     {CtlKind::ListBox, MakeListBox},
-    {CtlKind::VScrollBar, MakeVScrollBar}, {CtlKind::Tree, MakeTree},
+    {CtlKind::Static, MakeStatic},           {CtlKind::Placeholder, MakePlaceholder},
+    {CtlKind::GroupBox, MakeGroupBox},       {CtlKind::Edit, MakeEdit},
+    {CtlKind::MultiEdit, MakeMultiEdit},     {CtlKind::Button, MakeButton},
+    {CtlKind::DefButton, MakeButton},        {CtlKind::AutoRadio, MakeRadio},
+    {CtlKind::AutoCheck, MakeCheck},         {CtlKind::DropList, MakeCombo},
+    {CtlKind::SimpleCombo, MakeSimpleCombo}, {CtlKind::ListBox, MakeListBox},
+    {CtlKind::VScrollBar, MakeVScrollBar},   {CtlKind::Tree, MakeTree},
 };
 
 ControlFactory FactoryFor(CtlKind kind) {
@@ -385,6 +420,30 @@ void FitLabel(QLabel* label, const QList<QWidget*>& controls) {
     }
     if (r.width() > 0 && r != label->geometry()) label->setGeometry(r);
     CondenseToFit(label, label->text(), label->width());
+}
+
+// A control at the top of a group box begins below the frame's top line: the
+// stand-in fonts' titles are taller than the ones the templates were laid out
+// for. A control tall enough gives up the pixels at its top; a one-line one
+// moves down.
+void ClearTitle(QGroupBox* group, const QList<QWidget*>& controls) {
+    if (group->title().isEmpty()) return;
+    const QRect frame = group->geometry();
+    const int top = frame.top() + group->contentsRect().top();
+    for (QWidget* w : controls) {
+        // A placeholder marks where a dialog draws: it stays where it was put.
+        if (w == group || qobject_cast<QGroupBox*>(w) ||
+            w->metaObject() == &QFrame::staticMetaObject)
+            continue;
+        QRect r = w->geometry();
+        if (r.top() < frame.top() || r.top() >= top || !frame.contains(r)) continue;
+        const int shift = top - r.top();
+        if (r.height() - shift >= std::max(w->minimumSizeHint().height(), 2 * shift))
+            r.setTop(top);
+        else
+            r.translate(0, shift);
+        w->setGeometry(r);
+    }
 }
 
 }  // namespace
@@ -485,8 +544,12 @@ void CDialog::Build() {
     auto* defaults = new DefaultWhileFocused(ctx.defButton, this);
     for (QPushButton* b : std::as_const(ctx.buttons)) b->installEventFilter(defaults);
     // Frames stay behind the controls they surround.
-    for (QWidget* w : std::as_const(ordered))
-        if (qobject_cast<QGroupBox*>(w)) w->lower();
+    for (QWidget* w : std::as_const(ordered)) {
+        if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            g->lower();
+            ClearTitle(g, ordered);
+        }
+    }
 }
 
 bool CDialog::Create(QWidget* parent) {
@@ -565,6 +628,42 @@ void CDialog::Dispatch(int id) {
         it.value()();
     else
         OnCommand(id);
+}
+
+namespace {
+
+bool IsContextMenuKey(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return (e->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+}
+
+// Text fields have a context menu of their own (Copy, Select All); for every
+// other control the dialog's is the one to offer.
+bool HasOwnContextMenu(const QWidget* w) {
+    if (w->contextMenuPolicy() == Qt::CustomContextMenu ||
+        w->contextMenuPolicy() == Qt::ActionsContextMenu)
+        return true;
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
+}
+
+}  // namespace
+
+void CDialog::keyPressEvent(QKeyEvent* event) {
+    if (!IsContextMenuKey(event)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    QWidget* control = focusWidget();
+    if (!control || !isAncestorOf(control)) control = this;
+    const QPoint global = control->mapToGlobal(control->rect().center());
+    QWidget* target = HasOwnContextMenu(control) ? control : this;
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, target->mapFromGlobal(global), global,
+                           event->modifiers());
+    QApplication::sendEvent(target, &menu);
 }
 
 void CDialog::paintEvent(QPaintEvent* event) {

@@ -99,6 +99,10 @@ class CDialog : public QDialog {
     }
 
     void paintEvent(QPaintEvent* event) override;
+    // Shift+F10 and the Menu key open the context menu at the focused
+    // control: a text field's own, for any other control the dialog's
+    // (contextMenuEvent, reason Keyboard).
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Build();

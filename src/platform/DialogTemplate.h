@@ -37,7 +37,7 @@ inline constexpr unsigned kHidden = 1u << 9;
 inline constexpr unsigned kBorder = 1u << 10;
 inline constexpr unsigned kAutoHScroll = 1u << 11;
 inline constexpr unsigned kRight = 1u << 12;   // right-aligned static text
-inline constexpr unsigned kSunken = 1u << 13;  // sunken static frame
+inline constexpr unsigned kSunken = 1u << 13;  // sunken edge of a static or button
 }  // namespace cs
 
 // Style flags of a dialog.

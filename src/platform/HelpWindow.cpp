@@ -1,6 +1,7 @@
 #include "platform/HelpWindow.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTextDocument>
 #include <QUrl>
@@ -49,6 +50,15 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(kLineWidth);
     resize(kLineWidth + 2 * kPageMargin + 40, 520);
+}
+
+void CHelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 CHelpWindow* WinHelp(const QString& keyword) {

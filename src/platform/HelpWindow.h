@@ -9,6 +9,10 @@ class CHelpWindow : public QTextBrowser {
     Q_OBJECT
   public:
     explicit CHelpWindow(QWidget* parent = nullptr);
+
+  protected:
+    // Escape closes the window, as it does every other window of the program.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Opens the help window on the overview, or on the page of a keyword

@@ -1,5 +1,6 @@
 #include "platform/PropertySheet.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -13,6 +14,16 @@
 #include "platform/Text.h"
 
 namespace {
+
+// The first control of `page` that Tab stops at.
+QWidget* FirstTabStop(QWidget* page) {
+    if (!page) return nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w)) continue;
+        if (w->isEnabled() && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus)) return w;
+    }
+    return nullptr;
+}
 
 QPushButton* StandardButton(const QString& text, int id, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -74,7 +85,11 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     m_switching = false;
     if (m_running) {
         page->CreatePageWindow(frame);
-        if (CDialog* w = page->Window()) frame->setMinimumSize(w->size());
+        // A running sheet keeps the size it opened with: a page added later
+        // shows within it.
+        if (CDialog* w = page->Window())
+            frame->setMinimumSize(m_pageArea.isValid() ? w->size().boundedTo(m_pageArea)
+                                                       : w->size());
         // The first page of an empty sheet is shown at once.
         if (!m_active) SetActivePage(page);
     }
@@ -144,9 +159,13 @@ void CPropertySheet::OnTabChanged(int index) {
 }
 
 void CPropertySheet::BuildWindows() {
+    m_pageArea = QSize();
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         m_pages[i]->CreatePageWindow(m_frames[i]);
-        if (CDialog* w = m_pages[i]->Window()) m_frames[i]->setMinimumSize(w->size());
+        if (CDialog* w = m_pages[i]->Window()) {
+            m_frames[i]->setMinimumSize(w->size());
+            m_pageArea = m_pageArea.expandedTo(w->size());
+        }
     }
 }
 
@@ -155,6 +174,10 @@ void CPropertySheet::DestroyWindows() {
 }
 
 int CPropertySheet::DoModal() {
+    // The window the sheet was opened from gets the activation and its focus
+    // back when the sheet ends, whoever owns the sheet.
+    const QPointer<QWidget> opener = QApplication::activeWindow();
+    const QPointer<QWidget> openerFocus = QApplication::focusWidget();
     m_running = true;
     m_active = nullptr;
     BuildWindows();
@@ -165,10 +188,16 @@ int CPropertySheet::DoModal() {
     m_active = GetPage(start);
     if (m_active) m_active->OnSetActive();
     PageChanged();
+    // The sheet opens with the focus on the first control of its page.
+    if (QWidget* first = m_active ? FirstTabStop(m_active->Window()) : nullptr) first->setFocus();
     const int result = exec();
     DestroyWindows();
     m_active = nullptr;
     m_running = false;
+    if (opener && opener != this) {
+        opener->activateWindow();
+        if (openerFocus && openerFocus->window() == opener) openerFocus->setFocus();
+    }
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSize>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ class CPropertySheet : public QDialog {
     std::vector<CPropertyPage*> m_pages;  // in tab order; not owned
     std::vector<QWidget*> m_frames;       // the tab of each page
     CPropertyPage* m_active = nullptr;
+    // The room of the largest page the sheet opened with.
+    QSize m_pageArea;
     int m_startPage;
     bool m_running = false;
     bool m_switching = false;

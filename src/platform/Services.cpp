@@ -66,6 +66,23 @@ int MergeBox(QMessageBox& box) {
     return IDCANCEL;
 }
 
+// A box without an owner comes up over the window the user is working in,
+// as such boxes always have, rather than in the middle of the screen.
+class CMessageBox : public QMessageBox {
+  public:
+    explicit CMessageBox(QWidget* owner)
+        : QMessageBox(owner), m_centreOn(owner ? nullptr : QApplication::activeWindow()) {}
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        if (m_centreOn && m_centreOn != this && m_centreOn->isVisible()) adjustPosition(m_centreOn);
+    }
+
+  private:
+    QPointer<QWidget> m_centreOn;
+};
+
 QString SettingsKey(const std::string& section, const std::string& entry) {
     return ToQt(section) + QLatin1Char('/') + ToQt(entry);
 }
@@ -77,7 +94,7 @@ int PlatformPrompter::MessageBox(const Prompt& prompt, BoxOwner owner) {
 }
 
 int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
-    QMessageBox box(owner);
+    CMessageBox box(owner);
     // The text may hold a name from a file: shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(NulShown(ToQt(prompt.text)));

@@ -63,10 +63,12 @@ void FoldCase(std::string& text) {
             text[i] = static_cast<char>(c - 'A' + 'a');
         } else if (c == 0xC3 && i + 1 < n) {
             // U+00C0..U+00DE in UTF-8 are C3 80..C3 9E; their small letters
-            // are 0x20 further on. C3 97 is the multiplication sign.
+            // are 0x20 further on. C3 97 is the multiplication sign. A byte
+            // after C3 that is no continuation byte starts a character of its
+            // own, and is looked at as one.
             const unsigned char next = static_cast<unsigned char>(text[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97)
-                text[i + 1] = static_cast<char>(next + 0x20);
+            if ((next & 0xC0) != 0x80) continue;
+            if (next <= 0x9E && next != 0x97) text[i + 1] = static_cast<char>(next + 0x20);
             ++i;
         }
     }

@@ -74,7 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"of effect:", "Area of Effect: x", false}, MatchCase{"a:b", "Note: a:b", true},
         // Beyond ASCII: Latin-1 capitals written as UTF-8 fold too.
         MatchCase{"\xC3\x89T\xC3\x89", "Durata: \xC3\xA9t\xC3\xA9", true},
-        MatchCase{"\xC3\x97", "x: \xC3\xB7", false}));
+        MatchCase{"\xC3\x97", "x: \xC3\xB7", false},
+        // A C3 that starts no character leaves the capital after it a letter.
+        MatchCase{"\xC3"
+                  "A",
+                  "x: \xC3"
+                  "a",
+                  true},
+        MatchCase{"\xC3"
+                  "a",
+                  "x: \xC3"
+                  "A",
+                  true}));
 
 TEST(SplitQuery, KindsAndTermsAsWritten) {
     struct Case {

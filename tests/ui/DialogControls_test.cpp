@@ -6,14 +6,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QtTest>
 
 #include "app/MainFrame.h"
 #include "books/ui/GlobalViewDlg.h"
 #include "core/TempTree.h"
 #include "dialogs/Dialog102.h"
+#include "dialogs/Dialog142.h"
 #include "platform/Dialog.h"
 #include "platform/Fonts.h"
+#include "platform/SimpleCombo.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "ui/UiTest.h"
 
@@ -47,6 +51,27 @@ const DialogTemplate kControls{
         {405, CtlKind::Static, "&Mnemonic too wide", 120, 60, 50, 8},
         {305, CtlKind::Static, "&Last", 5, 130, 40, 8},
     }};
+
+// A simple combo with more names than its list shows at once.
+const DialogTemplate kSimpleCombo{901,
+                                  "Simple",
+                                  "MS Sans Serif",
+                                  8,
+                                  120,
+                                  80,
+                                  ds::kCaption,
+                                  {
+                                      {110,
+                                       CtlKind::SimpleCombo,
+                                       "",
+                                       5,
+                                       5,
+                                       100,
+                                       60,
+                                       cs::kSorted | cs::kVScroll,
+                                       {"Brann", "Elandra", "elf", "Gorm", "Hild", "Ivo", "Jora",
+                                        "Kael", "Lorn", "Mira", "Nox", "Orla", "Pim", "Zed"}},
+                                  }};
 
 std::string Spell(const std::string& title, const std::string& range) {
     return title + "\n(Abjuration)\n\n" + range +
@@ -148,6 +173,92 @@ class DialogControlsTest : public QObject {
             QVERIFY(widthAt(stretch) <= l->width());
             QVERIFY(widthAt(stretch + 1) > l->width());
         }
+    }
+
+    // Typing looks the text up in the list and leaves it as typed; the keys
+    // move in the list; nothing is ever filtered out.
+    void simpleComboFollowsTheField_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("selected");  // empty: none
+        QTest::newRow("a start selects the first match") << "el" << QList<int>{} << "el"
+                                                         << "Elandra";
+        QTest::newRow("letter case aside") << "ELF" << QList<int>{} << "ELF"
+                                           << "elf";
+        QTest::newRow("far down the list: scrolled to") << "z" << QList<int>{} << "z"
+                                                        << "Zed";
+        QTest::newRow("no match: no selection") << "Elx" << QList<int>{} << "Elx"
+                                                << "";
+        QTest::newRow("Down from nothing: the first") << "" << QList<int>{Qt::Key_Down} << "Brann"
+                                                      << "Brann";
+        QTest::newRow("Down after a match") << "el" << QList<int>{Qt::Key_Down} << "elf"
+                                            << "elf";
+        QTest::newRow("Up after a match") << "g" << QList<int>{Qt::Key_Up} << "elf"
+                                          << "elf";
+        QTest::newRow("Backspace looks up again") << "Elx" << QList<int>{Qt::Key_Backspace} << "El"
+                                                  << "Elandra";
+    }
+    void simpleComboFollowsTheField() {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, field);
+        QFETCH(QString, selected);
+        CDialog dlg(kSimpleCombo);
+        QVERIFY(dlg.Create());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* combo = dlg.Item<CSimpleCombo>(110);
+        QVERIFY(combo);
+        QListView* list = combo->List();
+        QVERIFY(list->isVisible());
+        combo->setFocus();
+        QTest::keyClicks(combo, typed);
+        for (int key : keys) QTest::keyClick(combo, static_cast<Qt::Key>(key));
+        QCOMPARE(combo->currentText(), field);
+        const QModelIndexList sel = list->selectionModel()->selectedRows();
+        QCOMPARE(sel.isEmpty() ? QString() : sel.first().data().toString(), selected);
+        QCOMPARE(CComboBox(combo).GetCurSel(), sel.isEmpty() ? CB_ERR : sel.first().row());
+        if (!sel.isEmpty())
+            QVERIFY(list->viewport()->rect().contains(list->visualRect(sel.first())));
+        QCOMPARE(list->model()->rowCount(), 14);
+        for (int row = 0; row < 14; ++row) QVERIFY(!list->isRowHidden(row));
+        dlg.hide();
+    }
+
+    void simpleComboClickPicksAnEntry() {
+        CDialog dlg(kSimpleCombo);
+        QVERIFY(dlg.Create());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* combo = dlg.Item<CSimpleCombo>(110);
+        QSignalSpy activated(combo, &QComboBox::activated);
+        const QModelIndex gorm = combo->List()->model()->index(3, 0);
+        QTest::mouseClick(combo->List()->viewport(), Qt::LeftButton, {},
+                          combo->List()->visualRect(gorm).center());
+        QCOMPARE(combo->currentText(), QStringLiteral("Gorm"));
+        QCOMPARE(combo->currentIndex(), 3);
+        QCOMPARE(activated.count(), 1);
+        dlg.hide();
+    }
+
+    // "Search Sintax" has a static edge: a sunken line, dark above and to the
+    // left, light below and to the right, around the button.
+    void buttonWithStaticEdgeIsSunken() {
+        CDialog dlg(Dialog142());
+        QVERIFY(dlg.Create());
+        auto* button = dlg.Item<QPushButton>(IDC_SEARCH_SYNTAX);
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("Search Sintax"));
+        const QImage image = button->grab().toImage();
+        const QRgb dark = button->palette().color(QPalette::Dark).rgb();
+        const QRgb light = button->palette().color(QPalette::Light).rgb();
+        const int w = image.width(), h = image.height();
+        QCOMPARE(image.pixel(0, h / 2), dark);
+        QCOMPARE(image.pixel(w / 2, 0), dark);
+        QCOMPARE(image.pixel(w - 1, h / 2), light);
+        QCOMPARE(image.pixel(w / 2, h - 1), light);
+        dlg.DestroyWindow();
     }
 
     void spellFieldIsCutWithTheWholeLineInItsTooltip() {

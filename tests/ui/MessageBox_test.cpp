@@ -60,7 +60,42 @@ class MessageBoxTest : public QObject {
         QCOMPARE(text, QStringLiteral("Impossibile leggere l'incantesimoGone\\0 Web"));
         QCOMPARE(title, QStringLiteral("cap\\0tion"));
     }
+
+    // A box stands in the middle of its owner; one without an owner in the
+    // middle of the window that was active when it came, not of the screen.
+    void centredWhereTheUserLooks_data() {
+        QTest::addColumn<bool>("owned");
+        QTest::newRow("owner-less: on the active window") << false;
+        QTest::newRow("owned: on its owner") << true;
+    }
+    void centredWhereTheUserLooks() {
+        QFETCH(bool, owned);
+        QWidget owner;
+        owner.setGeometry(1100, 120, 300, 200);
+        QWidget active;
+        active.setGeometry(60, 600, 400, 300);
+        owner.show();
+        active.show();
+        active.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&active));
+        QtPrompter prompter;
+        QRect box;
+        QWidget* parent = nullptr;
+        auto seen = OnNextModal([&](QWidget* shown) {
+            box = shown->frameGeometry();
+            parent = shown->parentWidget();
+            if (auto* mb = qobject_cast<QMessageBox*>(shown)) mb->button(QMessageBox::Ok)->click();
+        });
+        prompter.MessageBoxFor(owned ? &owner : nullptr,
+                               {"File Elandra correttamente salvato!", ""});
+        QVERIFY(*seen);
+        const QWidget& over = owned ? owner : active;
+        QCOMPARE(parent, owned ? &owner : nullptr);
+        const QPoint offset = box.center() - over.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2 off").arg(offset.x()).arg(offset.y())));
+    }
 };
 
-QTEST_MAIN(MessageBoxTest)
+UI_TEST_MAIN_ON_SCREEN(MessageBoxTest, 1600, 1200)
 #include "MessageBox_test.moc"

@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QListView>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -22,6 +25,7 @@
 #include "dialogs/Dialog149.h"
 #include "dialogs/Dialog159.h"
 #include "dialogs/Dialog161.h"
+#include "platform/SimpleCombo.h"
 #include "routing/SpellMessages.h"
 #include "routing/SpellRef.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -189,7 +193,12 @@ class SpellBookManagerTest : public QObject {
         }
         QCOMPARE(m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->text(),
                  QStringLiteral("&autoview"));
-        QVERIFY(!m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->isChecked());
+        auto* autoview = m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW));
+        QVERIFY(!autoview->isChecked());
+        // Its whole text at the face's own width, the underline within.
+        QVERIFY(autoview->width() >= autoview->sizeHint().width());
+        QVERIFY(autoview->height() >= autoview->sizeHint().height());
+        QVERIFY(autoview->font().stretch() == 0 || autoview->font().stretch() == 100);
         auto* books = m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST));
         QCOMPARE(books->count(), 2);
         QCOMPARE(books->itemText(0), QStringLiteral("Brann"));
@@ -255,6 +264,55 @@ class SpellBookManagerTest : public QObject {
             entries << QString::fromStdString(e.path().filename().string());
         entries.sort();
         QCOMPARE(entries, QStringList({".locks", "Brann.bk", "Corwin.bk", "Elandra.bk"}));
+    }
+
+    // Select Caster's simple combo: the books stand in a list under the
+    // field from the start, inside the frame, clear of its title; a name
+    // typed and confirmed with Enter is the one taken.
+    void selectCasterShowsTheBooksAtOnce() {
+        CSpellBookManagerDlg* m = Open();
+        m_services->prompter().Expect("Sleep", "1");
+        QStringList shown;
+        QString problems;
+        auto done = OnNextModal([&](QWidget* modal) {
+            auto* combo = modal->findChild<CSimpleCombo*>(QString::number(IDC_BOOK_NAME));
+            QVERIFY(combo);
+            QListView* list = combo->List();
+            QVERIFY(list->isVisible());
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if (list->viewport()->rect().contains(list->visualRect(index)))
+                    shown << index.data().toString();
+            }
+            auto* frame = modal->findChild<QGroupBox*>();
+            QVERIFY(frame);
+            QStyleOptionGroupBox opt;
+            opt.initFrom(frame);
+            opt.text = frame->title();
+            opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt,
+                                                               QStyle::SC_GroupBoxLabel, frame);
+            const QRect edit = combo->EditFrameRect().translated(combo->pos());
+            const QRect listAt = list->geometry().translated(combo->pos());
+            const QRect inside = frame->geometry();
+            if (edit.top() <= label.bottom() + frame->y())
+                problems += QStringLiteral("edit at %1 over the title down to %2; ")
+                                .arg(edit.top())
+                                .arg(label.bottom() + frame->y());
+            if (listAt.top() <= edit.bottom() - 1) problems += "list over the edit; ";
+            if (listAt.height() < 3 * list->sizeHintForRow(0)) problems += "list too low; ";
+            if (!inside.contains(edit) || !inside.contains(listAt)) problems += "out of frame; ";
+            QTest::keyClicks(combo, "Nyx");
+            QTest::keyClick(combo, Qt::Key_Return);
+        });
+        m->AddSpell(Ref("Wizard", "1", "Sleep"));
+        QVERIFY(*done);
+        m_services->prompter().Expect("File Nyx correttamente salvato!", "");
+        m->OnCancel();
+        QCOMPARE(shown, QStringList({"Brann", "Elandra"}));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QVERIFY(fs::exists("SpellBook/Nyx.bk"));
+        Pump();
     }
 
     void cancelInSelectCasterEndsTheAdd() {
@@ -411,6 +469,38 @@ class SpellBookManagerTest : public QObject {
         QCOMPARE(opened.refs[1].caster, std::string("Priest"));
         m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->click();
         QVERIFY(Enabled(m, IDC_SPELL_VIEW));
+        m->OnCancel();
+        Pump();
+    }
+
+    // View needs a spell: after a Delete, or on another book, none is
+    // selected any more.
+    void viewIsOffWithNoSpellSelected_data() {
+        QTest::addColumn<int>("action");
+        QTest::newRow("the spell deleted") << IDC_SPELL_DELETE;
+        QTest::newRow("another book picked") << IDC_BOOK_LIST;
+        QTest::newRow("autoview ticked and unticked") << IDC_AUTOVIEW;
+    }
+    void viewIsOffWithNoSpellSelected() {
+        QFETCH(int, action);
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2/Web"));
+        QVERIFY(Enabled(m, IDC_SPELL_VIEW));
+        if (action == IDC_SPELL_DELETE) {
+            Click(m, IDC_SPELL_DELETE);
+            QVERIFY(!Node(m->Tree(), "Wizard/2/Web"));
+            m_services->prompter().Expect("File Elandra correttamente salvato!", "");
+        } else if (action == IDC_BOOK_LIST) {
+            Pick(m, "Brann");
+        } else {
+            m->Tree()->clearSelection();
+            auto* autoview = m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW));
+            autoview->click();
+            autoview->click();
+        }
+        QVERIFY(m->Tree()->selectedItems().isEmpty());
+        QVERIFY(!Enabled(m, IDC_SPELL_VIEW));
         m->OnCancel();
         Pump();
     }

@@ -273,10 +273,15 @@ class SpellSearchTest : public QObject {
             ChooseCaster(&sheet, "Wizard");
             Click(&sheet, IDC_LEVELS_ALL);
             Click(&sheet, IDC_SCHOOLS_ALL);
+            Pump();
+            const QSize opened = sheet.size();
             Click(&sheet, ID_APPLY_NOW);
             QCOMPARE(TabTexts(sheet), QStringList({"Type", "String", "Found"}));
             QCOMPARE(sheet.GetActiveIndex(), 2);
             QVERIFY(sheet.m_bFoundAdded);
+            // The Found page, a unit taller, shows within the sheet as it opened.
+            Pump();
+            QCOMPARE(sheet.size(), opened);
             // The same name in two levels stands twice.
             QCOMPARE(Items(&sheet, IDC_FOUND_LIST),
                      QStringList({"Blur", "Shield", "Shield", "Spark"}));

@@ -4,10 +4,10 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QStyle>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -42,20 +42,29 @@ Prompt Box(std::string text, std::string caption, BoxIcon icon = BoxIcon::None,
     return p;
 }
 
-// The template's check box is sized for a narrower face than the free one
-// that stands in for it; its text is set narrower rather than cut off.
-void FitCheckBoxText(QCheckBox* box) {
+// The template's check box is only 6 units high and sized for a narrower
+// face than the free one that stands in for it: it gets the size its text
+// needs, mnemonic underline included, on the same middle line. Where it would
+// then cross the right side of its frame, it moves left into the room
+// there is after the control `before` it.
+void GiveNaturalSize(QCheckBox* box, const QWidget* before) {
     if (!box) return;
-    const QStyle* style = box->style();
-    const int room = box->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) -
-                     style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 2;
-    const QString text = QString(box->text()).remove(QLatin1Char('&'));
-    QFont font = box->font();
-    for (int stretch = 100; stretch >= 60; stretch -= 5) {
-        font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+    const QSize natural = box->sizeHint();
+    const QRect place = box->geometry();
+    const int height = std::max(place.height(), natural.height());
+    QRect r(place.left(), place.center().y() - height / 2 + 1,
+            std::max(place.width(), natural.width()), height);
+    const QGroupBox* frame = nullptr;
+    for (const QGroupBox* g : box->parentWidget()->findChildren<QGroupBox*>()) {
+        if (g->geometry().contains(place) && (!frame || frame->geometry().contains(g->geometry())))
+            frame = g;
     }
-    box->setFont(font);
+    if (frame) {
+        const int over = r.right() - (frame->geometry().right() - 3);
+        const int room = before ? r.left() - (before->geometry().right() + 3) : 0;
+        if (over > 0) r.moveLeft(r.left() - std::min(over, std::max(room, 0)));
+    }
+    box->setGeometry(r);
 }
 
 }  // namespace
@@ -99,7 +108,7 @@ bool CSpellBookManagerDlg::OnInitDialog() {
     m_icons[1] = TreeIcon(154, 157);
     m_icons[2] = TreeIcon(155, 158);
     m_tree->setIconSize(QSize(16, 16));
-    FitCheckBoxText(Item<QCheckBox>(IDC_AUTOVIEW));
+    GiveNaturalSize(Item<QCheckBox>(IDC_AUTOVIEW), GetDlgItem(IDC_SPELL_DELETE));
     CComboBox books = Combo(IDC_BOOK_LIST);
     books.ResetContent();
     for (const std::string& name : CSpellBook::ListBooks()) books.AddString(name);
@@ -159,6 +168,8 @@ void CSpellBookManagerDlg::RefreshTree() {
             SetItem(new QTreeWidgetItem(levelNode), spell, m_icons[2]);
     }
     m_tree->expandAll();
+    // The rebuilt tree has no selection: nothing to view.
+    EnableWindow(GetDlgItem(IDC_SPELL_VIEW), false);
     UpdateBookBoxButtons();
 }
 
@@ -270,13 +281,16 @@ void CSpellBookManagerDlg::OnTreeSelChanged() {
         ViewSelectedSpell();
         return;
     }
+    // With nothing selected (a spell deleted, a book rebuilt) there is
+    // nothing to view.
     const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
-    if (selected.isEmpty()) return;
-    EnableWindow(GetDlgItem(IDC_SPELL_VIEW), selected.first()->childCount() == 0);
+    EnableWindow(GetDlgItem(IDC_SPELL_VIEW),
+                 !selected.isEmpty() && selected.first()->childCount() == 0);
 }
 
 void CSpellBookManagerDlg::OnAutoview() {
-    EnableWindow(GetDlgItem(IDC_SPELL_VIEW), !AutoviewTicked());
+    EnableWindow(GetDlgItem(IDC_SPELL_VIEW),
+                 !AutoviewTicked() && !m_tree->selectedItems().isEmpty());
 }
 
 void CSpellBookManagerDlg::OnView() { ViewSelectedSpell(); }

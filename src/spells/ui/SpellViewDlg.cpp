@@ -361,13 +361,7 @@ void CSpellViewDlg::OnSpellChanged() {
 }
 
 void CSpellViewDlg::SetField(int id, const std::string& text) {
-    auto* label = Item<QLabel>(id);
-    if (!label) return;
-    // Plain text, cut to the label's width; the whole line in the tooltip.
-    const QString full = DisplayLine(text);
-    const QString shown = label->fontMetrics().elidedText(full, Qt::ElideRight, label->width());
-    SetPlainText(label, shown);
-    label->setToolTip(shown == full ? QString() : PlainToolTip(full));
+    SetCutText(Item<QLabel>(id), DisplayLine(text));
 }
 
 void CSpellViewDlg::ShowSpell() {
