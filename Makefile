@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The user's entry point: `make run` and `make test` install what is missing,
 # configure, build, and then run or test.
 PRESET ?= $(if $(filter true,$(CI)),ci,default)

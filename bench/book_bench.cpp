@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving spell books of 1 000 names (4 groups of 250) and of
 // 100 000 names (20 groups of 5 000), each beside the least the same job
 // needs with the same bytes:

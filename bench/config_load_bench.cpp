@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the caster configuration of 1 000, 3 000 and 10 000 casters, each
 // with two groups of eight schools and comment lines as the sample has, beside
 // one plain read of the same file's lines (std::getline over the file). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `make bench`: the library windows and the dice list beside their floors,
 // on generated libraries of 20 000, 50 000 and 100 000 spell files, and the
 // peak memory of the 100 000-file library open in the Spell View and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spell search on a generated library of 100 000 spell files (25 000 per
 // caster), next to the least a tool needs to do the same reading:
 // - a free-text search over every level of one caster, next to `grep -lF` of

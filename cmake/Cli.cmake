@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # arvendo-cli: the dice, critical hits, spells and spell books from the command
 # line. It is built on the logic alone; no Qt library is linked.
 find_package(nlohmann_json 3 REQUIRED)

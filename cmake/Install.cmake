@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts in place, the `uninstall` target, the `.deb`
 # package (cpack) and the test of the installed tree. Included from the top
 # CMakeLists.txt after the program's targets.

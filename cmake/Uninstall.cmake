@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Removes every file that the last `cmake --install` of this build folder put
 # in place (its install_manifest.txt), then the folders of Arvendo's own that
 # are left empty. Run with -DMANIFEST=<build folder>/install_manifest.txt.

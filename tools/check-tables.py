@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Check the structure of Weapon.cfg and CriticalHit.cfg in a data folder.
 
 Usage: tools/check-tables.py [data folder]   (default: data/sample)

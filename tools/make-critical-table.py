@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Write data/sample/CriticalHit.cfg from the hand-written phrases below.
 
 The reader picks lines by position only: table t (3 x weapon type + target

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a synthetic spell library with its arvendo.cfg, for timing the
 library walks on a large data folder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/Menu103.h"
 
 const std::vector<MenuTemplate>& Menu103() {

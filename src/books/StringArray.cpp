@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "books/StringArray.h"
 
 CStringArray::CStringArray(std::initializer_list<std::string_view> names) {

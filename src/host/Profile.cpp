@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/Profile.h"
 
 int MemoryProfile::GetProfileInt(const std::string& section, const std::string& entry,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Fonts.h"
 
 // The stand-ins were chosen by measuring each free font's average character

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One book kept by several programs at once: the lock of a read-change-save,
 // the check of the file before a save and the merge, the reload of an
 // unchanged book, and the file kept when a save at the program's end fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exported documents as real readers see them: LibreOffice converts the
 // RTF documents to text, headless Chromium loads the HTML ones. Both must show
 // every spell's name and lines, markup characters and accented letters

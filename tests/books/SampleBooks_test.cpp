@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample data folder's spell books load, name spells that exist in the
 // sample library, and are written back byte for byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves killed at random moments: a helper program (books_save_loop) saves a
 // growing book in a loop and is killed with SIGKILL, again and again. After each
 // kill the book file is the book of the last save it reported or of the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saving side of the save crash test: in the data folder given, opens
 // the book given and saves it again and again, one spell more each time
 // (Wizard/1, "S000000", "S000001", ...), until it is killed. After each save

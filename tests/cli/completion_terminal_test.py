@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The bash completion of arvendo-cli as a user meets it: an interactive bash
 in a terminal with the completion loaded, keys typed, and the line that
 readline made of them read back.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of arvendo-cli, run as bash runs it, on the sample data.
 # Usage: completion_test.sh PROGRAM COMPLETION DATA
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays tests/fuzz/corpus (the seeds and every input a fuzzer found
 // faulty, minimised) through the same entries the fuzz programs call, and
 // checks that reading bytes in memory is reading the same bytes from a file.

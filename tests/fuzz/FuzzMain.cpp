@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libFuzzer program of one entry of FuzzTargets.h, named by
 // ARVENDO_FUZZ_ENTRY when it is compiled.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample data folder shipped with the program: its configuration loads,
 // and every spell is well formed and found under some school of its caster,
 // both by its own schools and by the wizard schools.

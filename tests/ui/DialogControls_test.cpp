@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a dialog does to its controls beyond placing them: a label's mnemonic
 // and the control it leads to, the narrowing of a label too wide for its
 // place, and the Spell View's fields cut to their width with the whole line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program ended from outside (a signal, the session's end) ends as Exit
 // does: the tools close and a modified book is saved without a question;
 // a book that cannot be saved is kept in a file of its own, which the next

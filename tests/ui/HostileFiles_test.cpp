@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data folders built to break the program: a named pipe and a device where a
 // spell file should be, a 50 MB file without a line end, names and texts
 // holding HTML, caster names that lead out of the data folder, and each file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as someone who works from the keyboard meets them: mnemonics
 // that two controls share, the context menu's keys, where the focus goes
 // when the search closes, Escape on the help, and fields too long for their

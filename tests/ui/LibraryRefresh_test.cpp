@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Spell View and the Global View follow the library and arvendo.cfg on
 // disk while they are open, keeping what was chosen when it still exists.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws every picture Arvendo ships: the main window background and the icons.
 // Self-contained on purpose (not part of the main build); see README.md.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Spell View keeping up with the library and the configuration on disk:
 // what it shows is listed again when a folder it shows changes, and the
 // caster list is read again when "arvendo.cfg" changes. Whatever was chosen

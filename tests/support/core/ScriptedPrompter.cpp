@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ScriptedPrompter.h"
 
 void ScriptedPrompter::Expect(std::string text, std::string caption, int answer) {

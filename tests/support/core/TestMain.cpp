@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the logic's test programs: GoogleTest's, with every test timed
 // by the watchdog.
 #include <gtest/gtest.h>
