@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QWindow>
+#include <vector>
 
 #include "platform/Text.h"
 
@@ -67,12 +69,48 @@ int MergeBox(QMessageBox& box) {
     return IDCANCEL;
 }
 
+// The windows the user last worked in, latest last. A box that has just
+// closed leaves no window active until the window manager activates the next
+// one, so a box that follows it (the save note after the merge question)
+// looks here for the window the user is working in.
+std::vector<QPointer<QWidget>>& RecentWindows() {
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void TrackActiveWindows() {
+    static bool tracking = false;
+    if (tracking || !qApp) return;
+    tracking = true;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* now) {
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == now) window = w;
+        if (!window || qobject_cast<QMessageBox*>(window)) return;
+        std::vector<QPointer<QWidget>>& recent = RecentWindows();
+        std::erase_if(recent, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+        recent.emplace_back(window);
+        constexpr std::size_t kKept = 16;
+        if (recent.size() > kKept) recent.erase(recent.begin());
+    });
+}
+
+// The window a box without an owner is centred on: the active one, else the
+// one the user last worked in that is still shown.
+QWidget* WindowToCentreOn() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    const std::vector<QPointer<QWidget>>& recent = RecentWindows();
+    for (auto it = recent.rbegin(); it != recent.rend(); ++it)
+        if (*it && (*it)->isVisible()) return *it;
+    return nullptr;
+}
+
 // A box without an owner comes up over the window the user is working in,
 // as such boxes always have, rather than in the middle of the screen.
 class CMessageBox : public QMessageBox {
   public:
     explicit CMessageBox(QWidget* owner)
-        : QMessageBox(owner), m_centreOn(owner ? nullptr : QApplication::activeWindow()) {}
+        : QMessageBox(owner), m_centreOn(owner ? nullptr : WindowToCentreOn()) {}
 
   protected:
     void showEvent(QShowEvent* e) override {
@@ -180,7 +218,10 @@ void SetRandom(std::unique_ptr<IRandomSource> random) {
 }
 
 QWidget* AfxGetMainWnd() { return MainWndSlot().data(); }
-void SetMainWnd(QWidget* mainWnd) { MainWndSlot() = mainWnd; }
+void SetMainWnd(QWidget* mainWnd) {
+    MainWndSlot() = mainWnd;
+    TrackActiveWindows();
+}
 
 int AfxMessageBox(QWidget* owner, const Prompt& prompt) {
     return Prompter().MessageBoxFor(owner, prompt);

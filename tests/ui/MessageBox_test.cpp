@@ -63,22 +63,38 @@ class MessageBoxTest : public QObject {
     }
 
     // A box stands in the middle of its owner; one without an owner in the
-    // middle of the window that was active when it came, not of the screen.
+    // middle of the window that was active when it came, not of the screen;
+    // when none is (a box that has just closed took the activation with it),
+    // in the middle of the window the user last worked in.
     void centredWhereTheUserLooks_data() {
         QTest::addColumn<bool>("owned");
-        QTest::newRow("owner-less: on the active window") << false;
-        QTest::newRow("owned: on its owner") << true;
+        QTest::addColumn<bool>("noneActive");
+        QTest::newRow("owner-less: on the active window") << false << false;
+        QTest::newRow("owned: on its owner") << true << false;
+        QTest::newRow("owner-less, none active: on the last one") << false << true;
     }
     void centredWhereTheUserLooks() {
         QFETCH(bool, owned);
+        QFETCH(bool, noneActive);
         QWidget owner;
         owner.setGeometry(1100, 120, 300, 200);
         QWidget active;
         active.setGeometry(60, 600, 400, 300);
+        SetMainWnd(&owner);  // the application's windows are followed from here
         owner.show();
         active.show();
         active.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&active));
+        QWidget passing;  // a window that takes the activation and goes
+        if (noneActive) {
+            passing.setGeometry(700, 300, 200, 100);
+            passing.show();
+            passing.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&passing));
+            passing.hide();
+            QTRY_VERIFY(QApplication::activeWindow() != &passing);
+            QVERIFY(!QApplication::activeWindow());
+        }
         QtPrompter prompter;
         QRect box;
         QWidget* parent = nullptr;
@@ -89,6 +105,7 @@ class MessageBoxTest : public QObject {
         });
         prompter.MessageBoxFor(owned ? &owner : nullptr,
                                {"File Elandra correttamente salvato!", ""});
+        SetMainWnd(nullptr);
         QVERIFY(*seen);
         const QWidget& over = owned ? owner : active;
         QCOMPARE(parent, owned ? &owner : nullptr);
