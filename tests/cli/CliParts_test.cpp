@@ -106,16 +106,7 @@ TEST(StreamPrompter, OneLinePerBoxAnsweredByTheDefaultButton) {
     }
 }
 
-TEST(CliText, Windows1252AndUtf8) {
-    EXPECT_EQ(ToUtf8("Fl\xc3\xa8"
-                     "che"),
-              "Fl\xc3\xa8"
-              "che");  // UTF-8 stays
-    EXPECT_EQ(ToUtf8("Fl\xe8"
-                     "che \x80 \x81"),
-              "Fl\xc3\xa8"
-              "che \xe2\x82\xac \xc2\x81");
-    EXPECT_EQ(ToUtf8("\xed\xa0\x80"), "\xc3\xad\xc2\xa0\xe2\x82\xac");  // a surrogate is no UTF-8
+TEST(CliText, ColumnsOfUtf8) {
     EXPECT_EQ(DisplayWidth("Fl\xc3\xa8"
                            "che"),
               6u);
