@@ -15,7 +15,8 @@ bool IsValidUtf8(std::string_view s);
 void AppendUtf8(std::string& out, std::uint32_t cp);
 
 // Reads bytes as the program shows them, one code point at a time: as UTF-8
-// when all of them are valid UTF-8, else each byte as Windows-1252.
+// when all of them are valid UTF-8, else each byte as Windows-1252 (the five
+// bytes the code page leaves undefined keep their C1 code points).
 class CodePointReader {
   public:
     explicit CodePointReader(std::string_view bytes);
@@ -30,10 +31,6 @@ class CodePointReader {
     std::size_t m_pos = 0;
     bool m_utf8;
 };
-
-// The code point of `byte` in Windows-1252. The five bytes the code page
-// leaves undefined keep their C1 code points.
-std::uint32_t Cp1252CodePoint(unsigned char byte);
 
 // The bytes in UTF-8: as they are when they are valid UTF-8, else converted
 // from Windows-1252.
