@@ -11,6 +11,7 @@ arvendo_library(arvendo_cli
   src/cli/Commands.h
   src/cli/DiceCommands.cpp
   src/cli/DiceExpression.cpp src/cli/DiceExpression.h
+  src/cli/NameMatch.h
   src/cli/ProfileFile.cpp src/cli/ProfileFile.h
   src/cli/SearchCommand.cpp
   src/cli/SpellCommands.cpp

@@ -36,25 +36,6 @@ bool HasDisplay(int argc, char** argv) {
     return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
-std::string SampleFolder(const char* argv0) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path exe = fs::canonical("/proc/self/exe", ec);
-    const fs::path base = ec ? fs::path(argv0).parent_path() : exe.parent_path();
-    for (const fs::path& candidate :
-         {base / "../share/arvendo/sample", base / "../../data/sample"}) {
-        if (fs::exists(candidate / "arvendo.cfg", ec)) return candidate.lexically_normal().string();
-    }
-    return {};
-}
-
-std::string UserDataFolder() {
-    if (IsSet("XDG_DATA_HOME"))
-        return std::string(std::getenv("XDG_DATA_HOME")) + "/Dravik/Arvendo";
-    const std::string home = IsSet("HOME") ? std::getenv("HOME") : ".";
-    return home + "/.local/share/Dravik/Arvendo";
-}
-
 // Chooses the data folder (on a first start, filling the user's from the
 // sample) and makes it the working directory. Returns 0, or the exit code.
 int EnterDataFolder(const CommandLine& args, const char* argv0) {

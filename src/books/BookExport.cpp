@@ -27,13 +27,13 @@ struct Document {
     bool open = false;
 };
 
-bool Finish(Document& doc, CBookWriter& writer, int format, ExportResult& result) {
+bool Finish(Document& doc, CBookWriter& writer, CBookWriter::Format format, ExportResult& result) {
     if (!doc.open) return true;
     doc.open = false;
     writer.Begin(format, false);
     writer.EndDocument();
     doc.text += writer.GetText();
-    if (format == CBookWriter::kHtml) doc.text = CBookWriter::DeclareHtmlCharset(doc.text);
+    if (format == CBookWriter::Format::kHtml) doc.text = CBookWriter::DeclareHtmlCharset(doc.text);
     doc.file.Write(doc.text);
     doc.text.clear();
     if (!doc.file.Commit()) return false;
@@ -65,12 +65,13 @@ std::optional<std::vector<std::string>> ReadBookSpell(const CGroupSpell& group,
 }
 
 ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::string& bookName,
-                        int format, IPrompter& prompter, const std::string& outFolder) {
+                        CBookWriter::Format format, IPrompter& prompter,
+                        const std::string& outFolder) {
     ExportResult result;
     CBookWriter writer;
     Document doc;
     std::string lastCaster;
-    const char* extension = format == CBookWriter::kRtf ? ".rtf" : ".html";
+    const char* extension = format == CBookWriter::Format::kRtf ? ".rtf" : ".html";
 
     for (const CGroupSpell& g : groups) {
         if (g.m_strCaster != lastCaster) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "books/BookWriter.h"
 #include "books/GroupSpell.h"
 #include "host/Prompter.h"
 
@@ -21,7 +22,8 @@ struct ExportResult {
 };
 // The documents go into `outFolder` when it is given, else beside the books.
 ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::string& bookName,
-                        int format, IPrompter& prompter, const std::string& outFolder = {});
+                        CBookWriter::Format format, IPrompter& prompter,
+                        const std::string& outFolder = {});
 
 // The title of the document for one caster folder.
 std::string ExportTitle(const std::string& bookName, const std::string& caster);

@@ -2,7 +2,6 @@
 #include "books/BookWriter.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "files/Utf8.h"
 
@@ -29,44 +28,10 @@ constexpr std::string_view kRtfHeaderClose =
     "{\\cs18\\lang1024 iii}}} di {\\field{\\*\\fldinst {\\cs18  NUMPAGES }}{\\fldrslt "
     "{\\cs18\\lang1024 iii}}}{\\f70\\fs28\\cf16\\lang1033 \\par }}";
 
-// Windows-1252's 0x80..0x9F; the rest of the code page is Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 bool IsAscii(std::string_view s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
-}
-
-// The code points of `s`, read as UTF-8 when it is valid UTF-8 and as
-// Windows-1252 otherwise.
-std::vector<std::uint32_t> CodePoints(std::string_view s) {
-    std::vector<std::uint32_t> out;
-    out.reserve(s.size());
-    if (!IsValidUtf8(s)) {
-        for (char ch : s) {
-            const auto c = static_cast<unsigned char>(ch);
-            out.push_back(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
-        }
-        return out;
-    }
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        std::uint32_t cp = extra == 0   ? c
-                           : extra == 1 ? (c & 0x1F)
-                           : extra == 2 ? (c & 0x0F)
-                                        : (c & 0x07);
-        for (int k = 1; k <= extra; ++k)
-            cp =
-                (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
 }
 
 void AppendUnicode(std::string& out, std::uint32_t unit) {
@@ -88,7 +53,9 @@ std::string CBookWriter::RtfEscape(std::string_view s) {
         }
         return out;
     }
-    for (std::uint32_t cp : CodePoints(s)) {
+    CodePointReader reader(s);
+    std::uint32_t cp = 0;
+    while (reader.Next(cp)) {
         if (cp == '\\' || cp == '{' || cp == '}') {
             out.push_back('\\');
             out.push_back(static_cast<char>(cp));
@@ -135,18 +102,18 @@ std::string CBookWriter::DeclareHtmlCharset(std::string document) {
 }
 
 std::string CBookWriter::Text(std::string_view s) const {
-    return m_nFormat == kRtf ? RtfEscape(s) : std::string(s);
+    return m_format == Format::kRtf ? RtfEscape(s) : std::string(s);
 }
 
 std::string CBookWriter::Name(std::string_view s) const {
-    return m_nFormat == kRtf ? RtfEscape(s) : HtmlEscape(s);
+    return m_format == Format::kRtf ? RtfEscape(s) : HtmlEscape(s);
 }
 
-void CBookWriter::Begin(int format, bool newDocument) {
-    m_nFormat = format;
+void CBookWriter::Begin(Format format, bool newDocument) {
+    m_format = format;
     m_strText.clear();
     if (!newDocument) return;
-    if (m_nFormat == kRtf) {
+    if (m_format == Format::kRtf) {
         for (std::string_view part : kRtfStart) m_strText += part;
     } else {
         m_strText = "<html>";
@@ -155,7 +122,7 @@ void CBookWriter::Begin(int format, bool newDocument) {
 
 void CBookWriter::AddTitle(std::string_view s) {
     if (s.empty()) return;
-    if (m_nFormat == kRtf) {
+    if (m_format == Format::kRtf) {
         m_strText += kRtfHeaderOpen;
         m_strText += Name(s);
         m_strText += kRtfHeaderClose;
@@ -165,27 +132,27 @@ void CBookWriter::AddTitle(std::string_view s) {
 }
 
 void CBookWriter::AddHeading(std::string_view s) {
-    if (m_nFormat == kRtf)
+    if (m_format == Format::kRtf)
         m_strText += "{\\b\\fs24 " + Name(s) + "}\\par\\par ";
     else
         m_strText += "<H1><B>" + Name(s) + "</B></H1><BR>";
 }
 
 void CBookWriter::AddBold(std::string_view s, bool lineBreak) {
-    if (m_nFormat == kRtf)
+    if (m_format == Format::kRtf)
         m_strText += "{\\b " + Name(s) + "}";
     else
         m_strText += "<B>" + Name(s) + "</B>";
-    if (lineBreak) m_strText += m_nFormat == kRtf ? "\\par " : "<BR>";
+    if (lineBreak) m_strText += m_format == Format::kRtf ? "\\par " : "<BR>";
 }
 
 void CBookWriter::AddLine(std::string_view s, bool lineBreak) {
     m_strText += Text(s);
-    if (lineBreak) m_strText += m_nFormat == kRtf ? "\\par " : "<BR>";
+    if (lineBreak) m_strText += m_format == Format::kRtf ? "\\par " : "<BR>";
 }
 
 void CBookWriter::AddPageBreak() {
-    if (m_nFormat == kRtf) m_strText += "\\page ";
+    if (m_format == Format::kRtf) m_strText += "\\page ";
 }
 
-void CBookWriter::EndDocument() { m_strText += m_nFormat == kRtf ? "}" : "</BODY></HTML>"; }
+void CBookWriter::EndDocument() { m_strText += m_format == Format::kRtf ? "}" : "</BODY></HTML>"; }

@@ -17,11 +17,11 @@
 // so markup in them works as markup.
 class CBookWriter {
   public:
-    enum Format { kRtf = 1, kHtml = 2 };
+    enum class Format { kRtf = 1, kHtml = 2 };
 
     // A new document starts with its opening fragments; a continued one with
     // an empty buffer.
-    void Begin(int format, bool newDocument);
+    void Begin(Format format, bool newDocument);
     // Nothing when `s` is empty.
     void AddTitle(std::string_view s);
     void AddHeading(std::string_view s);
@@ -46,5 +46,5 @@ class CBookWriter {
     std::string Name(std::string_view s) const;
 
     std::string m_strText;
-    int m_nFormat = kRtf;
+    Format m_format = Format::kRtf;
 };

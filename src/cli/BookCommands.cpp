@@ -15,6 +15,7 @@
 #include "files/Directory.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
+#include "files/Utf8.h"
 
 using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
@@ -222,7 +223,8 @@ int BookExport(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "book", 2, 2);
     if (args.Has("rtf") == args.Has("html"))
         throw CliError{"book export: give one of --rtf and --html"};
-    const int format = args.Has("rtf") ? CBookWriter::kRtf : CBookWriter::kHtml;
+    const CBookWriter::Format format =
+        args.Has("rtf") ? CBookWriter::Format::kRtf : CBookWriter::Format::kHtml;
     // The output folder is the caller's, relative to where the command was
     // given, so it is made absolute before the data folder is entered.
     std::string out;
@@ -252,13 +254,13 @@ int BookExport(CliContext& ctx, const CliArgs& args) {
         if (static_cast<int>(documents.size()) < result.documents)
             documents.push_back(
                 JoinPath(folder, ExportTitle(name, g.m_strCaster) +
-                                     (format == CBookWriter::kRtf ? ".rtf" : ".html")));
+                                     (format == CBookWriter::Format::kRtf ? ".rtf" : ".html")));
     }
     if (ctx.json) {
         json list = json::array();
         for (const std::string& d : documents) list.push_back(ToUtf8(d));
         PrintJson(ctx, {{"book", ToUtf8(name)},
-                        {"format", format == CBookWriter::kRtf ? "rtf" : "html"},
+                        {"format", format == CBookWriter::Format::kRtf ? "rtf" : "html"},
                         {"documents", std::move(list)},
                         {"errors", result.errors},
                         {"finished", result.finished}});

@@ -2,7 +2,6 @@
 #include "cli/Cli.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +11,7 @@
 #include "files/DataFolder.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
+#include "files/Utf8.h"
 
 #ifndef ARVENDO_VERSION
 #define ARVENDO_VERSION "unknown"
@@ -238,27 +238,6 @@ std::string Usage() {
     std::string usage = kUsage;
     usage.replace(usage.find("%COMMANDS%"), 10, commands);
     return usage;
-}
-
-// The installed sample, found from the program's own place.
-std::string SampleFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec) return {};
-    for (const fs::path& candidate :
-         {exe.parent_path() / "../share/arvendo/sample", exe.parent_path() / "../../data/sample"}) {
-        if (fs::exists(candidate / "arvendo.cfg", ec)) return candidate.lexically_normal().string();
-    }
-    return {};
-}
-
-std::string UserDataFolder() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string base = dataHome && *dataHome
-                                 ? std::string(dataHome)
-                                 : std::string(home && *home ? home : ".") + "/.local/share";
-    return base + "/Dravik/Arvendo";
 }
 
 void ApplyGlobals(CliContext& ctx, const CliArgs& args) {

@@ -6,11 +6,7 @@
 
 // Text at the terminal's edge. The library's strings are bytes: names and
 // spell texts written on Windows are Windows-1252, newer ones UTF-8. The
-// terminal and JSON get UTF-8 either way.
-
-// Bytes that are valid UTF-8 as they are; anything else taken as
-// Windows-1252 and converted.
-std::string ToUtf8(std::string_view bytes);
+// terminal and JSON get UTF-8 either way (ToUtf8, files/Utf8.h).
 
 // The width a UTF-8 text takes in a terminal, one column per character.
 std::size_t DisplayWidth(std::string_view utf8);

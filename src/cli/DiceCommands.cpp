@@ -6,11 +6,14 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 #include "cli/DiceExpression.h"
+#include "cli/NameMatch.h"
 #include "cli/StreamPrompter.h"
 #include "dice/CriticalResolution.h"
 #include "dice/DiceRoll.h"
+#include "files/DialogInt.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
+#include "files/Utf8.h"
 
 using json = nlohmann::ordered_json;
 
@@ -148,56 +151,15 @@ int RunRoll(CliContext& ctx, const CliArgs& args) {
 
 namespace {
 
-// The input dialogs' number boxes accept what their data exchange accepts:
-// white space around an optional sign and decimal digits.
-bool ParseDialogInt(const std::string& text, int& value) {
-    std::size_t i = 0;
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (i < text.size() && space(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    const std::size_t digits = i;
-    long long v = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        v = v * 10 + (text[i] - '0');
-        if (v > static_cast<long long>(INT32_MAX) + 1) return false;
-        ++i;
-    }
-    if (i == digits) return false;
-    while (i < text.size() && space(text[i])) ++i;
-    if (i != text.size()) return false;
-    v = negative ? -v : v;
-    if (v > INT32_MAX || v < INT32_MIN) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
 // A number box of the dialogs, with the dialogs' own messages.
 int DialogNumber(const CliArgs& args, const std::string& option, int min, int max, int start) {
     const auto text = args.Value(option);
     if (!text) return start;
     int value = 0;
-    if (!ParseDialogInt(*text, value)) throw CliError{"--" + option + ": Please enter an integer."};
+    if (!ParseDialogInt(*text, value)) throw CliError{"--" + option + ": " + kParseIntMessage};
     if (value < min || value > max)
-        throw CliError{"--" + option + ": Please enter an integer between " + std::to_string(min) +
-                       " and " + std::to_string(max) + "."};
+        throw CliError{"--" + option + ": " + RangeIntMessage(min, max)};
     return value;
-}
-
-// The option of each number box of the input dialog, by control id.
-const char* EditOption(int id) {
-    switch (id) {
-        case 1026:
-            return "thac0";
-        case 1028:
-            return "ac";
-        case 1030:
-            return "bonus-hit";
-        case 1032:
-            return "bonus-damage";
-        default:
-            return "save";
-    }
 }
 
 // The entry of a list chosen by its text (ASCII case ignored) or its index.
@@ -237,24 +199,21 @@ std::vector<WeaponEntry> SortedWeapons(CWeaponTable& weapons) {
     return entries;
 }
 
-// The weapon list's entry named `name`: as written, else in UTF-8, else with
-// ASCII case ignored.
+// The weapon list's entry named `name`, as MatchName finds it.
 const WeaponEntry* FindWeapon(const std::vector<WeaponEntry>& entries, const std::string& name) {
-    for (const WeaponEntry& e : entries) {
-        if (e.name == name) return &e;
-    }
-    for (const WeaponEntry& e : entries) {
-        if (ToUtf8(e.name) == name) return &e;
-    }
-    for (const WeaponEntry& e : entries) {
-        if (EqualNoCase(ToUtf8(e.name), name)) return &e;
-    }
-    return nullptr;
+    return MatchName(entries, name,
+                     [](const WeaponEntry& e) -> const std::string& { return e.name; });
 }
 
 std::string_view Outcome(const CriticalResult& result) {
-    if (result.m_strLocation == " --") return "no critical";
-    if (result.m_strLocation.empty()) return "saved";
+    switch (result.m_outcome) {
+        case CriticalOutcome::NoCritical:
+            return "no critical";
+        case CriticalOutcome::Saved:
+            return "saved";
+        case CriticalOutcome::Critical:
+            break;
+    }
     return "critical";
 }
 
@@ -271,7 +230,7 @@ int RunCrit(CliContext& ctx, const CliArgs& args) {
     const int roll = DialogNumber(args, "roll", 1, 20, 18);
     CriticalInput input;
     for (const CriticalEditField& f : kCriticalEditFields)
-        input.*f.field = DialogNumber(args, EditOption(f.id), f.min, f.max, f.start);
+        input.*f.field = DialogNumber(args, f.name, f.min, f.max, f.start);
     const std::vector<std::string> sizes(kTargetSizeItems.begin(), kTargetSizeItems.end());
     const std::vector<std::string> types(kTargetTypeItems.begin(), kTargetTypeItems.end());
     input.m_nTargetSize = ListChoice(args, "target-size", sizes, input.m_nTargetSize);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ProfileFile.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,28 +22,37 @@ int HexDigit(char c) {
     return -1;
 }
 
+// The UTF-16 unit of a "%UXXXX" escape at `i`; false when there is none.
+bool UnitEscapeAt(std::string_view text, std::size_t i, std::uint32_t& unit) {
+    if (i + 5 >= text.size() || text[i] != '%' || text[i + 1] != 'U') return false;
+    unit = 0;
+    for (std::size_t k = 2; k <= 5; ++k) {
+        const int d = HexDigit(text[i + k]);
+        if (d < 0) return false;
+        unit = unit * 16 + static_cast<std::uint32_t>(d);
+    }
+    return true;
+}
+
 // A key or section name as the settings file escapes it: "%XX" for a
-// character up to U+00FF, "%UXXXX" for one beyond, "\" for a "/" inside a key.
+// character up to U+00FF, "%UXXXX" for each UTF-16 unit of one beyond (two,
+// a surrogate pair, past U+FFFF), "\" for a "/" inside a key.
 std::string Unescape(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        std::uint32_t unit = 0;
+        std::uint32_t low = 0;
         if (c == '\\') {
             out += '/';
-        } else if (c == '%' && i + 5 < text.size() && text[i + 1] == 'U') {
-            unsigned cp = 0;
-            bool ok = true;
-            for (std::size_t k = 2; k <= 5; ++k) {
-                const int d = HexDigit(text[i + k]);
-                ok = ok && d >= 0;
-                cp = cp * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
-            }
-            if (!ok) {
-                out += c;
-                continue;
-            }
-            AppendUtf8(out, cp);
+        } else if (UnitEscapeAt(text, i, unit)) {
             i += 5;
+            if (unit >= 0xD800 && unit < 0xDC00 && UnitEscapeAt(text, i + 1, low) &&
+                low >= 0xDC00 && low < 0xE000) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 6;
+            }
+            AppendUtf8(out, unit);
         } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
                    HexDigit(text[i + 2]) >= 0) {
             AppendUtf8(out,

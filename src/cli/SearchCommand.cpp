@@ -4,26 +4,21 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 #include "cli/SpellLookup.h"
-#include "files/Directory.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
+#include "files/Utf8.h"
 #include "search/SearchCriteria.h"
+#include "search/SearchLevels.h"
 #include "search/SpellSearch.h"
 #include "spells/SchoolLookup.h"
-#include "spells/SpellFile.h"
 
 using json = nlohmann::ordered_json;
 
 namespace {
 
-// The search sheet's level list: the caster's folders, named before their
-// first ".", sorted.
+// The search sheet's level list, sorted as the list shows it.
 std::vector<std::string> SearchLevels(const std::string& caster) {
-    std::vector<std::string> levels;
-    for (const DirEntry& entry : ListDirectory(ResolveCaseTolerant(caster))) {
-        if (entry.isDirectory && !entry.isFolderLink)
-            levels.emplace_back(NameBeforeFirstDot(entry.name));
-    }
+    std::vector<std::string> levels = SearchLevelFolders(caster);
     SortLikeList(levels);
     return levels;
 }

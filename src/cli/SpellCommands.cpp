@@ -7,6 +7,7 @@
 #include "files/Directory.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
+#include "files/Utf8.h"
 #include "spells/CasterSchoolTable.h"
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"

@@ -6,9 +6,11 @@
 
 #include "cli/CliText.h"
 #include "cli/Commands.h"
+#include "cli/NameMatch.h"
 #include "files/Directory.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
+#include "files/Utf8.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellLibrary.h"
@@ -47,16 +49,8 @@ Library::Library(CliContext& ctx)
 }
 
 const std::string* Match(const std::vector<std::string>& names, const std::string& text) {
-    for (const std::string& n : names) {
-        if (n == text) return &n;
-    }
-    for (const std::string& n : names) {
-        if (ToUtf8(n) == text) return &n;
-    }
-    for (const std::string& n : names) {
-        if (EqualNoCase(ToUtf8(n), text)) return &n;
-    }
-    return nullptr;
+    return MatchName(names, text,
+                     [](const std::string& name) -> const std::string& { return name; });
 }
 
 std::string Listed(const std::vector<std::string>& names) {

@@ -26,8 +26,7 @@ struct Library {
     CasterSchoolTable table;
 };
 
-// The entry of `names` that `text` names: as written, else in UTF-8, else
-// with ASCII case ignored; none when there is no such entry.
+// The entry of `names` that `text` names, as MatchName finds it.
 const std::string* Match(const std::vector<std::string>& names, const std::string& text);
 
 // The names for an error message, each as it echoes a value, separated by

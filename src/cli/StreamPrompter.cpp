@@ -3,6 +3,7 @@
 
 #include "cli/CliText.h"
 #include "files/EchoText.h"
+#include "files/Utf8.h"
 
 namespace {
 

@@ -128,11 +128,13 @@ std::optional<CriticalResult> ResolveCritical(const CriticalInput& input, int ro
         std::int64_t{input.m_nThac0} - input.m_nArmorClass - input.m_nBonusHit + 5;
     if (roll < need) {
         result.m_strDamage = DamageText(base, 1, input);
+        result.m_outcome = CriticalOutcome::NoCritical;
         result.m_strLocation = " --";
         return result;
     }
     const int save = Die(random, 20) + 1;
     if (save >= input.m_nSaveVsDeath) {
+        result.m_outcome = CriticalOutcome::Saved;
         result.m_strDamage = DamageText(base, 2, input);
         return result;
     }
@@ -141,6 +143,7 @@ std::optional<CriticalResult> ResolveCritical(const CriticalInput& input, int ro
     const int locationRow = RollLocationRow(input.m_nLocation, random);
     const Severity severity = RollSeverity(input.m_nTargetSize, weapons.GetSizeCode(row), random);
     const int table = CCriticalTable::GetTableIndex(weapons.GetTypeCode(row), input.m_nTargetType);
+    result.m_outcome = CriticalOutcome::Critical;
     result.m_strDamage = DamageText(base, severity.multiplier, input);
     result.m_strLocation = std::string(
         LocationText(CCriticalTable::GetLocationStringId(input.m_nTargetType, locationRow)));

@@ -26,21 +26,22 @@ struct CriticalInput {
 };
 
 // The input dialog's five number boxes: control id, the field it holds, its
-// accepted range and start value.
+// name (the command line's option for it), its accepted range and start value.
 struct CriticalEditField {
     int id;
     int CriticalInput::*field;
+    const char* name;
     int min;
     int max;
     int start;
 };
 
 inline constexpr std::array<CriticalEditField, 5> kCriticalEditFields{{
-    {1026, &CriticalInput::m_nThac0, 2, 20, 20},
-    {1028, &CriticalInput::m_nArmorClass, -10, 10, 4},
-    {1030, &CriticalInput::m_nBonusHit, 0, 20, 0},
-    {1032, &CriticalInput::m_nBonusDamage, 0, 25, 0},
-    {1034, &CriticalInput::m_nSaveVsDeath, 2, 20, 16},
+    {1026, &CriticalInput::m_nThac0, "thac0", 2, 20, 20},
+    {1028, &CriticalInput::m_nArmorClass, "ac", -10, 10, 4},
+    {1030, &CriticalInput::m_nBonusHit, "bonus-hit", 0, 20, 0},
+    {1032, &CriticalInput::m_nBonusDamage, "bonus-damage", 0, 25, 0},
+    {1034, &CriticalInput::m_nSaveVsDeath, "save", 2, 20, 16},
 }};
 
 // The entries of the input dialog's lists.
@@ -53,10 +54,16 @@ inline constexpr std::array<const char*, 3> kLocationItems{"General", "Low Attac
 // then "Call Shot - " and the location text of each row 0..9.
 std::vector<std::string> LocationItemsForTarget(int targetType);
 
-// The outcome: hit-point loss in decimal, body location (" --" without a
-// critical, empty when the target saved), the description line and the
-// severity it was looked up by (1..11; 0 when there was no critical effect).
+// How the resolution ended: the roll was too low for a critical, the target
+// saved against it, or it struck.
+enum class CriticalOutcome { NoCritical, Saved, Critical };
+
+// The outcome: how it ended, hit-point loss in decimal, body location (" --"
+// without a critical, empty when the target saved), the description line and
+// the severity it was looked up by (1..11; 0 when there was no critical
+// effect).
 struct CriticalResult {
+    CriticalOutcome m_outcome = CriticalOutcome::NoCritical;
     std::string m_strDamage;
     std::string m_strLocation;
     std::string m_strDescription;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/DataFolder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -42,4 +43,35 @@ std::string ChooseDataFolder(const std::string& requested, const std::string& us
         }
     }
     return userFolder;
+}
+
+namespace {
+
+// A variable of the environment; empty when it is unset.
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+std::string UserDataFolder() {
+    std::string base = Environment("XDG_DATA_HOME");
+    if (base.empty()) {
+        const std::string home = Environment("HOME");
+        base = (home.empty() ? "." : home) + "/.local/share";
+    }
+    return base + "/Dravik/Arvendo";
+}
+
+std::string SampleFolder(const std::string& argv0) {
+    std::error_code ec;
+    const fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec && argv0.empty()) return {};
+    const fs::path base = ec ? fs::path(argv0).parent_path() : exe.parent_path();
+    for (const fs::path& candidate :
+         {base / "../share/arvendo/sample", base / "../../data/sample"}) {
+        if (fs::exists(candidate / "arvendo.cfg", ec)) return candidate.lexically_normal().string();
+    }
+    return {};
 }

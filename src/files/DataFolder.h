@@ -9,3 +9,12 @@
 // no folder can be used.
 std::string ChooseDataFolder(const std::string& requested, const std::string& userFolder,
                              const std::string& sampleFolder, std::string& error);
+
+// The per-user data folder: $XDG_DATA_HOME/Dravik/Arvendo, else
+// ~/.local/share/Dravik/Arvendo (an unset or empty variable counts as none).
+std::string UserDataFolder();
+
+// The installed sample data folder, found from the program's own place (the
+// folder of `argv0` when /proc/self/exe cannot be read; none without one);
+// empty when there is none.
+std::string SampleFolder(const std::string& argv0 = {});

@@ -3,6 +3,20 @@
 
 #include <cstddef>
 
+namespace {
+
+// Windows-1252's 0x80..0x9F; the rest of the code page is Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::uint32_t Cp1252CodePoint(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
@@ -52,4 +66,32 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+CodePointReader::CodePointReader(std::string_view bytes)
+    : m_bytes(bytes), m_utf8(IsValidUtf8(bytes)) {}
+
+bool CodePointReader::Next(std::uint32_t& cp) {
+    if (m_pos >= m_bytes.size()) return false;
+    const auto c = static_cast<unsigned char>(m_bytes[m_pos++]);
+    if (!m_utf8 || c < 0x80) {
+        cp = m_utf8 ? c : Cp1252CodePoint(c);
+        return true;
+    }
+    // Valid UTF-8: the lead byte says how many continuation bytes follow.
+    const std::size_t extra = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    cp = c & (0x3Fu >> extra);
+    for (std::size_t k = 0; k < extra; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(m_bytes[m_pos++]) & 0x3Fu);
+    return true;
+}
+
+std::string ToUtf8(std::string_view bytes) {
+    CodePointReader reader(bytes);
+    if (reader.IsUtf8()) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::uint32_t cp = 0;
+    while (reader.Next(cp)) AppendUtf8(out, cp);
+    return out;
 }

@@ -6,9 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <cctype>
-#include <climits>
 
+#include "files/DialogInt.h"
 #include "files/TextFile.h"
 #include "platform/Dialog.h"
 #include "platform/Services.h"
@@ -49,32 +48,6 @@ void CDataExchange::Fail(const std::string& message) {
         w->setFocus(Qt::OtherFocusReason);
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
     }
-}
-
-std::string RangeIntMessage(int minVal, int maxVal) {
-    return "Please enter an integer between " + std::to_string(minVal) + " and " +
-           std::to_string(maxVal) + ".";
-}
-
-bool ParseDialogInt(const std::string& text, int& value) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    const std::size_t digitsStart = i;
-    long long v = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        v = v * 10 + (text[i] - '0');
-        if (v > static_cast<long long>(INT_MAX) + 1) return false;
-        ++i;
-    }
-    if (i == digitsStart) return false;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i != text.size()) return false;
-    if (negative) v = -v;
-    if (v > INT_MAX || v < INT_MIN) return false;
-    value = static_cast<int>(v);
-    return true;
 }
 
 void DDX_Text(CDataExchange* pDX, int id, int& value) {

@@ -39,11 +39,3 @@ void DDX_LBString(CDataExchange* pDX, int id, std::string& value);
 void DDX_LBSelItems(CDataExchange* pDX, int id, std::vector<int>& selected);
 void DDX_LBStrings(CDataExchange* pDX, int id, std::vector<std::string>& strings);
 void DDX_Control(CDataExchange* pDX, int id, QWidget*& control);
-
-// The standard messages.
-inline constexpr const char* kParseIntMessage = "Please enter an integer.";
-std::string RangeIntMessage(int minVal, int maxVal);
-
-// Parses an integer the way the dialogs' standard exchange accepts one:
-// optional white space, an optional sign, digits, optional white space.
-bool ParseDialogInt(const std::string& text, int& value);

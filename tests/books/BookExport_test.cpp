@@ -66,17 +66,17 @@ class BookExportTest : public ::testing::Test {
 
 TEST(BookWriter, FragmentLengths) {
     CBookWriter w;
-    w.Begin(CBookWriter::kRtf, true);
+    w.Begin(CBookWriter::Format::kRtf, true);
     EXPECT_EQ(w.GetText().size(), 11u + 6 + 393 + 5 + 67);
     EXPECT_EQ(w.GetText(), kRtfStart);
-    w.Begin(CBookWriter::kRtf, false);
+    w.Begin(CBookWriter::Format::kRtf, false);
     w.AddTitle("");
     EXPECT_EQ(w.GetText(), "");
     w.AddTitle("t");
     EXPECT_EQ(kHeaderOpen.size(), 138u);
     EXPECT_EQ(kHeaderClose.size(), 202u);
     EXPECT_EQ(w.GetText(), kHeaderOpen + "t" + kHeaderClose);
-    w.Begin(CBookWriter::kHtml, false);
+    w.Begin(CBookWriter::Format::kHtml, false);
     w.AddBold("b");
     w.AddLine("l");
     w.AddPageBreak();
@@ -86,7 +86,7 @@ TEST(BookWriter, FragmentLengths) {
 TEST_F(BookExportTest, DocumentsByteForByte) {
     TempTree tree(Library());
     prompter.Expect("Creazione book effettuata con successo !!", "Book");
-    ExportResult r = ExportBook(kBook, "Nyx", CBookWriter::kRtf, prompter);
+    ExportResult r = ExportBook(kBook, "Nyx", CBookWriter::Format::kRtf, prompter);
     EXPECT_EQ(r.documents, 2);
     EXPECT_TRUE(r.finished);
     const std::string wizardRtf =
@@ -99,7 +99,7 @@ TEST_F(BookExportTest, DocumentsByteForByte) {
                   "{\\b\\fs24 1}\\par\\par \\par {\\b D}\\par only line\\par }");
 
     prompter.Expect("Creazione book effettuata con successo !!", "Book");
-    r = ExportBook(kBook, "Nyx", CBookWriter::kHtml, prompter);
+    r = ExportBook(kBook, "Nyx", CBookWriter::Format::kHtml, prompter);
     EXPECT_EQ(r.documents, 2);
     EXPECT_EQ(ReadAll("SpellBook/Nyx's WizardSpellbook.html"),
               "<html><TITLE>Nyx's WizardSpellbook</TITLE><H1><B>1</B></H1><BR>"
@@ -112,7 +112,7 @@ TEST_F(BookExportTest, DocumentsByteForByte) {
     // A second export replaces the documents.
     tree.Write("Wizard/1/B.txt", "Title B\nnew text");
     prompter.Expect("Creazione book effettuata con successo !!", "Book");
-    ExportBook(kBook, "Nyx", CBookWriter::kHtml, prompter);
+    ExportBook(kBook, "Nyx", CBookWriter::Format::kHtml, prompter);
     EXPECT_NE(ReadAll("SpellBook/Nyx's WizardSpellbook.html").find("<B>B</B><BR>new text<BR>"),
               std::string::npos);
 }
@@ -139,13 +139,13 @@ TEST(BookWriter, RtfEscapesMarkupAndNonAscii) {
     for (const auto& c : cases) EXPECT_EQ(CBookWriter::RtfEscape(c.in), c.out) << c.what;
 
     CBookWriter w;
-    w.Begin(CBookWriter::kRtf, false);
+    w.Begin(CBookWriter::Format::kRtf, false);
     w.AddHeading("{L}");
     w.AddBold("N\\");
     w.AddLine("}", true);
     EXPECT_EQ(w.GetText(), "{\\b\\fs24 \\{L\\}}\\par\\par {\\b N\\\\}\\}\\par ");
     // HTML passes markup through.
-    w.Begin(CBookWriter::kHtml, false);
+    w.Begin(CBookWriter::Format::kHtml, false);
     w.AddLine("<I>x</I> & {y}", true);
     EXPECT_EQ(w.GetText(), "<I>x</I> & {y}<BR>");
 }
@@ -156,13 +156,13 @@ TEST_F(BookExportTest, HtmlEscapesTheNamesOnly) {
     TempTree tree({{"a<b/L>1/Fire & <Ice>.txt", "Title\n<B>bold</B> & more"}, {"SpellBook/", ""}});
     const std::vector<CGroupSpell> book = {{"a<b", "L>1", {"Fire & <Ice>"}}};
     prompter.Expect("Creazione book effettuata con successo !!", "Book");
-    ExportBook(book, "R&D", CBookWriter::kHtml, prompter);
+    ExportBook(book, "R&D", CBookWriter::Format::kHtml, prompter);
     EXPECT_EQ(ReadAll("SpellBook/R&D's a<bSpellbook.html"),
               "<html><TITLE>R&amp;D's a&lt;bSpellbook</TITLE><H1><B>L&gt;1</B></H1><BR>"
               "<BR><B>Fire &amp; &lt;Ice&gt;</B><BR><B>bold</B> & more<BR></BODY></HTML>");
     // RTF has nothing to escape in them.
     prompter.Expect("Creazione book effettuata con successo !!", "Book");
-    ExportBook(book, "R&D", CBookWriter::kRtf, prompter);
+    ExportBook(book, "R&D", CBookWriter::Format::kRtf, prompter);
     EXPECT_EQ(ReadAll("SpellBook/R&D's a<bSpellbook.rtf"),
               kRtfStart + kHeaderOpen + "R&D's a<bSpellbook" + kHeaderClose +
                   "{\\b\\fs24 L>1}\\par\\par \\par {\\b Fire & <Ice>}\\par <B>bold</B> & "
@@ -194,7 +194,7 @@ TEST_F(BookExportTest, UnreadableSpellsAreCountedAndTheRestWritten) {
     prompter.Expect("Impossibile leggere l'incantesimoD", "--Errore!!");
     prompter.Expect("Impossibile leggere l'incantesimoD", "--Errore!!");
     prompter.Expect("Creato libro incontesimi\nRiscontrati 4 errori!!", "Creazione BOOK");
-    const ExportResult r = ExportBook(book, "Nyx", CBookWriter::kHtml, prompter);
+    const ExportResult r = ExportBook(book, "Nyx", CBookWriter::Format::kHtml, prompter);
     EXPECT_EQ(r.errors, 4);
     EXPECT_EQ(r.documents, 2);
     std::vector<std::string> files;
@@ -210,7 +210,7 @@ TEST_F(BookExportTest, UnreadableSpellsAreCountedAndTheRestWritten) {
 TEST_F(BookExportTest, AnEmptyBookWritesNothing) {
     TempTree tree(Library());
     prompter.Expect("Creazione book effettuata con successo !!", "Book");
-    EXPECT_EQ(ExportBook({}, "Nyx", CBookWriter::kRtf, prompter).documents, 0);
+    EXPECT_EQ(ExportBook({}, "Nyx", CBookWriter::Format::kRtf, prompter).documents, 0);
     EXPECT_TRUE(fs::is_empty("SpellBook"));
 }
 
@@ -220,7 +220,7 @@ TEST_F(BookExportTest, NoOutputFileEndsTheExport) {
     files.push_back({"SpellBook", "a file, not a folder"});
     TempTree tree(files);
     prompter.Expect("Non riesco a generare il file di output!", "Errore!");
-    const ExportResult r = ExportBook(kBook, "Nyx", CBookWriter::kRtf, prompter);
+    const ExportResult r = ExportBook(kBook, "Nyx", CBookWriter::Format::kRtf, prompter);
     EXPECT_FALSE(r.finished);
     EXPECT_EQ(r.documents, 0);
 }
@@ -231,13 +231,13 @@ TEST_F(BookExportTest, GoesToTheBookFolderInWhateverCaseItHas) {
     files.push_back({"Spellbook/", ""});
     TempTree tree(files);
     prompter.Expect("Creazione book effettuata con successo !!", "Book");
-    ExportBook(kBook, "Nyx", CBookWriter::kRtf, prompter);
+    ExportBook(kBook, "Nyx", CBookWriter::Format::kRtf, prompter);
     EXPECT_TRUE(fs::exists("Spellbook/Nyx's WizardSpellbook.rtf"));
     EXPECT_FALSE(fs::exists("SpellBook"));
 
     // With no book folder at all, it is made.
     fs::remove_all("Spellbook");
     prompter.Expect("Creazione book effettuata con successo !!", "Book");
-    ExportBook(kBook, "Nyx", CBookWriter::kRtf, prompter);
+    ExportBook(kBook, "Nyx", CBookWriter::Format::kRtf, prompter);
     EXPECT_TRUE(fs::exists("SpellBook/Nyx's PriestSpellbook.rtf"));
 }

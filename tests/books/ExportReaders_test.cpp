@@ -105,7 +105,7 @@ TEST(ExportReaders, LibreOfficeReadsTheRtfDocuments) {
     TempTree tree(Library());
     ScriptedPrompter prompter;
     prompter.AllowAny();
-    ASSERT_EQ(ExportBook(kBook, "Nyx", CBookWriter::kRtf, prompter).documents, 2);
+    ASSERT_EQ(ExportBook(kBook, "Nyx", CBookWriter::Format::kRtf, prompter).documents, 2);
     const std::string out = tree.root() + "/txt";
     // Both documents in one run: LibreOffice's start is the slow part.
     int status = 0;
@@ -127,7 +127,7 @@ TEST(ExportReaders, ChromiumReadsTheHtmlDocuments) {
     TempTree tree(Library());
     ScriptedPrompter prompter;
     prompter.AllowAny();
-    ASSERT_EQ(ExportBook(kBook, "Nyx", CBookWriter::kHtml, prompter).documents, 2);
+    ASSERT_EQ(ExportBook(kBook, "Nyx", CBookWriter::Format::kHtml, prompter).documents, 2);
     // The Wizard document is all UTF-8 and says so; the Priest one holds the
     // old code page and is read as such.
     EXPECT_EQ(ReadAll("SpellBook/Nyx's WizardSpellbook.html").rfind("<html><meta charset", 0), 0u);

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
             const std::string name = SpellName(count);
             std::ofstream("Wizard/1/" + name + ".txt") << name << "\nThe text of " << name << ".\n";
             book.AddSpell("Wizard", "1", name);
-            if (!ExportBook(book.m_aGroups, argv[2], CBookWriter::kRtf, prompter).finished)
+            if (!ExportBook(book.m_aGroups, argv[2], CBookWriter::Format::kRtf, prompter).finished)
                 return 4;
             ++count;
             const std::string line = std::to_string(count) + "\n";

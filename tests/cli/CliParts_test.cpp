@@ -1,41 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <QSettings>
+#include <QCoreApplication>
 #include <QString>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "cli/CliText.h"
 #include "cli/ProfileFile.h"
 #include "cli/StreamPrompter.h"
 #include "core/TempTree.h"
+#include "platform/Services.h"
 
 // The window program writes its profile with QSettings; the command line
-// reads it without Qt, so every key the windows can write must read back.
+// reads it without Qt. Every entry the windows write must read back, by the
+// same caster name, from the file the command line looks in.
 TEST(ProfileFile, ReadsWhatTheWindowProgramWrites) {
     TempTree tree(TempTree::Files{}, TempTree::Cwd::Stay);
-    const std::string path = tree.root() + "/arvendo.conf";
-    const std::vector<std::pair<std::string, int>> entries = {
-        {"Default Caster/Wizard", 1},
-        {"Default Caster/Priest", 0},
-        {"Options/Bardo Errante", 1},
-        {"Options/N\xc3\xa9gromante", 7},
-        {"Options/Mago/Guerriero", -3},
-        {"Options/100% [vero]=s\xc3\xac", 2},
-        {"Options/\xe6\x97\xa5\xe6\x9c\xac", 5},
+    // Before the first QSettings: it takes its folder from here once.
+    setenv("XDG_CONFIG_HOME", tree.root().c_str(), 1);
+    QCoreApplication::setOrganizationName(QStringLiteral("Dravik"));
+    QCoreApplication::setApplicationName(QStringLiteral("arvendo"));
+    struct Entry {
+        std::string section;
+        std::string entry;
+        int value;
     };
-    {
-        QSettings settings(QString::fromStdString(path), QSettings::IniFormat);
-        for (const auto& [key, value] : entries)
-            settings.setValue(QString::fromStdString(key), value);
-        settings.sync();
-        ASSERT_EQ(settings.status(), QSettings::NoError);
-    }
+    const Entry entries[] = {
+        {"Default Caster", "Wizard", 1},
+        {"Default Caster", "Priest", 0},
+        {"Options", "Bardo Errante", 1},
+        {"Options", "N\xc3\xa9gromante", 7},
+        {"Options", "Mago/Guerriero", -3},
+        {"Options", "Mago\\Ladro", 8},
+        {"Options", "100% [vero]=s\xc3\xac", 2},
+        {"Options", " ;#spazi ", 3},
+        {"Options", "\xe6\x97\xa5\xe6\x9c\xac", 5},
+        {"Options", "Drago \xf0\x9f\x90\x89", 6},
+        {"Options", "Stregone \x96 antico", 9},
+        {"Options", "Minimo", INT_MIN},
+        {"Options", "Massimo", INT_MAX},
+    };
+    SettingsProfile windows;
+    for (const Entry& e : entries)
+        ASSERT_TRUE(windows.WriteProfileInt(e.section, e.entry, e.value));
+
+    const std::string path = CProfileFile::DefaultPath();
+    ASSERT_EQ(path, tree.root() + "/Dravik/arvendo.conf");
+    ASSERT_TRUE(std::filesystem::is_regular_file(path));
     CProfileFile profile(path);
-    for (const auto& [key, value] : entries) {
-        const std::size_t slash = key.find('/');
-        EXPECT_EQ(profile.GetProfileInt(key.substr(0, slash), key.substr(slash + 1), 99), value)
-            << key;
+    for (const Entry& e : entries) {
+        EXPECT_EQ(windows.GetProfileInt(e.section, e.entry, 99), e.value) << e.entry;
+        EXPECT_EQ(profile.GetProfileInt(e.section, e.entry, 99), e.value) << e.entry;
     }
     // A Windows-1252 caster name finds the entry written for its text.
     EXPECT_EQ(profile.GetProfileInt("Options", "N\xe9gromante", 99), 7);
@@ -106,16 +124,7 @@ TEST(StreamPrompter, OneLinePerBoxAnsweredByTheDefaultButton) {
     }
 }
 
-TEST(CliText, Windows1252AndUtf8) {
-    EXPECT_EQ(ToUtf8("Fl\xc3\xa8"
-                     "che"),
-              "Fl\xc3\xa8"
-              "che");  // UTF-8 stays
-    EXPECT_EQ(ToUtf8("Fl\xe8"
-                     "che \x80 \x81"),
-              "Fl\xc3\xa8"
-              "che \xe2\x82\xac \xc2\x81");
-    EXPECT_EQ(ToUtf8("\xed\xa0\x80"), "\xc3\xad\xc2\xa0\xe2\x82\xac");  // a surrogate is no UTF-8
+TEST(CliText, ColumnsOfUtf8) {
     EXPECT_EQ(DisplayWidth("Fl\xc3\xa8"
                            "che"),
               6u);

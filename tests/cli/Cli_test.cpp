@@ -278,10 +278,13 @@ TEST_F(CliTest, SeededCriticalsAreTheResolutionsResults) {
             EXPECT_EQ(doc["hitPoints"], std::stoll(result->m_strDamage));
             EXPECT_EQ(doc["location"], result->m_strLocation);
             EXPECT_EQ(doc["description"], result->m_strDescription);
+            const char* outcome = result->m_outcome == CriticalOutcome::Critical ? "critical"
+                                  : result->m_outcome == CriticalOutcome::Saved  ? "saved"
+                                                                                 : "no critical";
+            EXPECT_EQ(doc["outcome"], outcome);
             if (result->m_nSeverity > 0) {
                 ++criticals;
                 EXPECT_EQ(doc["severity"], result->m_nSeverity);
-                EXPECT_EQ(doc["outcome"], "critical");
                 EXPECT_FALSE(result->m_strDescription.empty());
             } else {
                 EXPECT_TRUE(doc["severity"].is_null());

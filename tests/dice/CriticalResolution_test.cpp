@@ -124,6 +124,11 @@ TEST_P(Resolution, DrawsInOrderAndResults) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->m_strDamage, c.damage);
     EXPECT_EQ(result->m_strLocation, c.location);
+    // A critical is what looks a description up; a save leaves no location.
+    const CriticalOutcome outcome = c.table >= 0         ? CriticalOutcome::Critical
+                                    : c.location.empty() ? CriticalOutcome::Saved
+                                                         : CriticalOutcome::NoCritical;
+    EXPECT_EQ(result->m_outcome, outcome);
     EXPECT_EQ(result->m_strDescription, description);
     EXPECT_EQ(result->m_nSeverity, c.table >= 0 ? c.severity : 0);
     EXPECT_EQ(random.remaining(), 0u);
@@ -146,6 +151,7 @@ TEST(Resolution, StartValuesNeverCritWhateverTheRoll) {
         const auto result =
             ResolveCritical(With({}, 0), roll, weapons, criticals, random, prompter);
         ASSERT_TRUE(result);
+        EXPECT_EQ(result->m_outcome, CriticalOutcome::NoCritical);
         EXPECT_EQ(result->m_strLocation, " --");
         EXPECT_EQ(result->m_strDamage, std::to_string(roll % 6 + 1));
         EXPECT_EQ(random.draws(), 1u);
@@ -206,6 +212,7 @@ TEST(Resolution, WithoutTheCriticalFileStillLocates) {
         ResolveCritical(With(Need20(), 1), 20, weapons, criticals, random, prompter);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->m_strDamage, "4");
+    EXPECT_EQ(result->m_outcome, CriticalOutcome::Critical);
     EXPECT_EQ(result->m_strLocation, "Head");
     EXPECT_EQ(result->m_strDescription, "");
     EXPECT_EQ(random.remaining(), 0u);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/TempTree.h"
@@ -41,4 +43,31 @@ TEST(DataFolder, UserFolderFilledOnceFromTheSample) {
     in >> content;
     ASSERT_EQ(content, std::string("mine"));
     ASSERT_FALSE(fs::exists(user + "/Wizard/1/Sleep.txt"));
+}
+
+TEST(DataFolder, UserFolderFromTheEnvironment) {
+    struct Case {
+        std::optional<std::string> dataHome;
+        std::optional<std::string> home;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"/xdg", "/home/u", "/xdg/Dravik/Arvendo"},
+        {"", "/home/u", "/home/u/.local/share/Dravik/Arvendo"},
+        {std::nullopt, "/home/u", "/home/u/.local/share/Dravik/Arvendo"},
+        {std::nullopt, "", "./.local/share/Dravik/Arvendo"},
+        {std::nullopt, std::nullopt, "./.local/share/Dravik/Arvendo"},
+    };
+    const auto set = [](const char* name, const std::optional<std::string>& value) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        set("XDG_DATA_HOME", c.dataHome);
+        set("HOME", c.home);
+        EXPECT_EQ(UserDataFolder(), c.folder)
+            << c.dataHome.value_or("(unset)") << " " << c.home.value_or("(unset)");
+    }
 }

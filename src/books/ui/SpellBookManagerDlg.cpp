@@ -307,12 +307,12 @@ void CSpellBookManagerDlg::OnSpellDelete() {
     m_book.DeleteSpell(ItemBytes(level->parent()), ItemBytes(level), ItemBytes(item));
 }
 
-void CSpellBookManagerDlg::ExportBook(int format) {
+void CSpellBookManagerDlg::ExportBook(CBookWriter::Format format) {
     ::ExportBook(m_book.m_aGroups, m_book.m_strBookName, format, m_prompter);
 }
 
-void CSpellBookManagerDlg::OnToRtf() { ExportBook(CBookWriter::kRtf); }
-void CSpellBookManagerDlg::OnToHtml() { ExportBook(CBookWriter::kHtml); }
+void CSpellBookManagerDlg::OnToRtf() { ExportBook(CBookWriter::Format::kRtf); }
+void CSpellBookManagerDlg::OnToHtml() { ExportBook(CBookWriter::Format::kHtml); }
 
 void CSpellBookManagerDlg::OnRevert() {
     if (AfxMessageBox(this, Box("Si desidera ripristinare il libro con le informazioni iniziali ?",

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <string>
 
+#include "books/BookWriter.h"
 #include "books/SpellBook.h"
 #include "platform/Dialog.h"
 
@@ -35,7 +36,7 @@ class CSpellBookManagerDlg : public CDialog, public IBookView {
     void RefreshTree() override;
     void ShowModified(bool modified) override;
     void ViewSelectedSpell();
-    void ExportBook(int format);
+    void ExportBook(CBookWriter::Format format);
     // Lays the open book out as its RTF document is and prints it.
     void PrintBook(QPrinter& printer);
 

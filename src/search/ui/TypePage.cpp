@@ -6,13 +6,12 @@
 #include <QListWidget>
 
 #include "dialogs/Dialog101.h"
-#include "files/TextFile.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
 #include "platform/Services.h"
+#include "search/SearchLevels.h"
 #include "search/ui/IndexListExchange.h"
 #include "spells/SchoolLookup.h"
-#include "spells/SpellFile.h"
 
 CTypePage::CTypePage() : CPropertyPage(Dialog101()) {}
 
@@ -62,12 +61,7 @@ void CTypePage::FillLevelList(const std::string& caster) {
     if (caster.empty()) return;
     CListBox levels = List(IDC_SEARCH_LEVELS);
     levels.ResetContent();
-    // Folders only, named before their first "."; no "Global", no depth. A
-    // link to a folder is not a level of this library.
-    for (const DirEntry& entry : ListDirectory(ResolveCaseTolerant(caster))) {
-        if (entry.isDirectory && !entry.isFolderLink)
-            levels.AddString(std::string(NameBeforeFirstDot(entry.name)));
-    }
+    for (const std::string& level : SearchLevelFolders(caster)) levels.AddString(level);
 }
 
 void CTypePage::FillSchoolList(const std::string& caster) {
