@@ -46,10 +46,11 @@ format-check: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 # The readers' libFuzzer programs (clang, its own build in build/fuzz), each
-# run for FUZZ_SECONDS; fails on any finding.
+# run for FUZZ_SECONDS; fails on any finding. Under CI clang's warnings are
+# errors too.
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	cmake --preset fuzz
+	cmake --preset fuzz -DARVENDO_WERROR=$(if $(filter true,$(CI)),ON,OFF)
 	cmake --build --preset fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzz build/fuzz
 

@@ -5,6 +5,8 @@
 include(GNUInstallDirs)
 
 set(ARVENDO_APP_ID org.dravik.Arvendo)
+# The package's maintainer, also the signer of its changelog's entries.
+set(CPACK_PACKAGE_CONTACT "Dravik <arvendo@dravik.invalid>")
 set(ARVENDO_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
 
 # The programs.
@@ -40,8 +42,18 @@ install(FILES ${ARVENDO_DESKTOP_DIR}/${ARVENDO_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The manual page and the package's documents, compressed as Debian keeps them.
-set(ARVENDO_GZIPPED)
-foreach(doc arvendo.1 changelog)
+# The Debian changelog is made from CHANGELOG.md, whose newest release must be
+# the project's version.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/make-debian-changelog
+          ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_BINARY_DIR}/changelog
+          --package arvendo --version ${PROJECT_VERSION} --maintainer "${CPACK_PACKAGE_CONTACT}"
+  COMMAND gzip -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/scripts/make-debian-changelog
+  VERBATIM)
+set(ARVENDO_GZIPPED ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+foreach(doc arvendo.1)
   add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz
     COMMAND gzip -9 -n -c ${ARVENDO_DESKTOP_DIR}/${doc} > ${CMAKE_CURRENT_BINARY_DIR}/${doc}.gz
     DEPENDS ${ARVENDO_DESKTOP_DIR}/${doc}
@@ -71,7 +83,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME arvendo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Dravik)
-set(CPACK_PACKAGE_CONTACT "Dravik <arvendo@dravik.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop companion for AD&D: dice, critical hits, spells")
 # The extended description; cpack puts the summary above it and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -109,4 +120,8 @@ if(ARVENDO_BUILD_TESTS)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check-install ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION})
   set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
+  add_test(NAME debian_changelog
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/install/debian_changelog_test.py
+            ${PROJECT_SOURCE_DIR}/scripts/make-debian-changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+            ${PROJECT_VERSION})
 endif()

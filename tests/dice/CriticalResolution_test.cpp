@@ -138,7 +138,7 @@ TEST_P(Resolution, DrawsInOrderAndResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Resolution, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 TEST(Resolution, StartValuesNeverCritWhateverTheRoll) {
     TempTree tree({{"Weapon.cfg", kWeapons}, {"CriticalHit.cfg", NumberedLines(558)}});

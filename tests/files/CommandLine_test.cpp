@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
             "LongerThanAnOption", {"--database"}, A::Error, "", "unknown argument \"--database\""},
         CommandLineCase{
             "UnknownAfterData", {"--data", "lib", "x"}, A::Error, "", "unknown argument \"x\""}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) {
-        return std::string(info.param.name);
+    [](const testing::TestParamInfo<CommandLineCase>& test) {
+        return std::string(test.param.name);
     });
 
 // Before the window system has taken its options, only --help and --version

@@ -59,8 +59,8 @@ TEST_P(CorpusReplay, EveryInputPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, testing::ValuesIn(kFuzzTargets),
-                         [](const testing::TestParamInfo<FuzzTarget>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<FuzzTarget>& test) {
+                             return std::string(test.param.name);
                          });
 
 // Every corpus file, read from disk and from memory under several limits:

@@ -102,9 +102,9 @@ class SpellSearchTest : public testing::TestWithParam<int> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Readers, SpellSearchTest, testing::Values(0, 4),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return info.param == 0 ? std::string("OnThisThread")
-                                                    : "Pool" + std::to_string(info.param);
+                         [](const testing::TestParamInfo<int>& test) {
+                             return test.param == 0 ? std::string("OnThisThread")
+                                                    : "Pool" + std::to_string(test.param);
                          });
 
 TEST_P(SpellSearchTest, InsufficientCriteriaScanNothing) {

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"IdentifierWithTrailingSpaceNeedsSameHeader",
                     "[New Caster]\nDruid \n\n[Druid]\n>Plant\n", 0, 0, kSectionBox,
                     "INIZIALIZZATION ERROR!"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });
 
 TEST(CasterConfigFile, FailedOpenStaysSilentAfterItsBox) {
     TempTree tree;

@@ -143,8 +143,8 @@ TEST(ParseSpellFile, ReadsNoFurtherThanItsLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseSpellFileTest, testing::ValuesIn(ParseCases()),
-                         [](const testing::TestParamInfo<ParseCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ParseCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST(ParseSpellFile, OpensCaseTolerantly) {
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // An empty caster names no folder; the whole data folder is not searched.
                     FindCase{
                         "EmptyDirectory", {{"W/1/x.txt", ""}, {"x.txt", ""}}, "", "x.txt", ""}),
-    [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FindCase>& test) { return std::string(test.param.name); });
 
 // Changes the working directory for one test.
 class CwdGuard {
