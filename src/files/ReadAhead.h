@@ -96,6 +96,9 @@ class CReadAhead {
         m_runs.Start();
     }
 
+    // The most results that are ever read and not yet taken.
+    std::size_t MaxWaiting() const { return m_results.size(); }
+
     // The next file's result, in the files' order; none after the last.
     std::optional<Result> Next() {
         if (m_next == m_end) {
