@@ -56,17 +56,21 @@ std::size_t CReadAheadRuns::RunEnd(std::size_t run) const {
 
 void CReadAheadRuns::Take(std::size_t run) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_next == run) {
-        // Every reader is busy or not started yet: the consumer would only
-        // wait, so it reads this run itself.
-        ++m_next;
-        lock.unlock();
-        m_read(m_reader, run);
-        return;
+    const char& filled = m_filled[run % m_slots];
+    while (filled == 0) {
+        if (m_next < m_runCount && m_next < m_taken + m_slots) {
+            // Rather than wait, read the next run no reader has claimed:
+            // this one when the readers are busy or not started yet.
+            const std::size_t next = m_next++;
+            lock.unlock();
+            m_read(m_reader, next);
+            lock.lock();
+            m_filled[next % m_slots] = 1;
+            continue;
+        }
+        m_waitingFor = run;
+        m_ready.wait(lock);
     }
-    m_waitingFor = run;
-    char& filled = m_filled[run % m_slots];
-    m_ready.wait(lock, [&filled] { return filled != 0; });
 }
 
 void CReadAheadRuns::Release(std::size_t run) {

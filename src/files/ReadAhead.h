@@ -27,8 +27,8 @@ class CReadAheadRuns {
     using ReadRun = std::function<void(CTextReader& reader, std::size_t run)>;
 
     // Runs for `files` files, to be read by `readers` threads (fewer when
-    // there are fewer runs); with none, the consumer reads each file as it
-    // takes it.
+    // there are fewer runs) and by the consumer in Take; with no reader, the
+    // consumer reads each file as it takes it.
     CReadAheadRuns(std::size_t files, unsigned readers, ReadRun read);
     // Starts the readers, once the slots are ready for them; when the system
     // gives fewer threads, those it gives.
@@ -46,9 +46,11 @@ class CReadAheadRuns {
     // The reader threads that run.
     std::size_t Readers() const { return m_threads.size(); }
 
-    // Waits until the results of `run` are in its slot; when no reader has
-    // claimed it yet, reads it on this thread instead. Runs are taken in
-    // order, each once, and each is released before the next is taken.
+    // Returns once the results of `run` are in its slot. While they are
+    // not, this thread reads the next run that no reader has claimed, if
+    // there is space for it, and waits only when there is none. Runs are
+    // taken in order, each once, and each is released before the next is
+    // taken.
     void Take(std::size_t run);
     // The results of `run` were used: its slot may take another run.
     void Release(std::size_t run);
