@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,9 @@ class CReadAheadRuns {
 // results come in. Only a bounded number of results wait at any time.
 template <class Result>
 class CReadAhead {
+    // Threads write neighbouring results at once: not bits of one word.
+    static_assert(!std::is_same_v<Result, bool>, "a std::vector<bool> cannot hold the results");
+
   public:
     using Read = std::function<Result(CTextReader& reader, int folderFd, const char* name)>;
 
