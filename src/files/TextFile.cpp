@@ -87,13 +87,19 @@ void CTextReader::Close() {
 bool CTextReader::Open(const std::string& path) {
     Close();
     m_path = ResolveCaseTolerant(path);
-    return OpenResolved();
+    return OpenFile(AT_FDCWD, m_path.c_str());
 }
 
 bool CTextReader::OpenExact(const std::string& path) {
     Close();
     m_path = path;
-    return OpenResolved();
+    return OpenFile(AT_FDCWD, m_path.c_str());
+}
+
+bool CTextReader::OpenAt(int folderFd, const char* name) {
+    Close();
+    m_path.assign(name);
+    return OpenFile(folderFd, m_path.c_str());
 }
 
 void CTextReader::OpenBytes(std::string bytes) {
@@ -104,11 +110,11 @@ void CTextReader::OpenBytes(std::string bytes) {
     m_inMemory = true;
 }
 
-bool CTextReader::OpenResolved() {
+bool CTextReader::OpenFile(int folderFd, const char* name) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer, forever.
     // Whatever is not a regular file is then refused as unopenable; reading
     // a regular file does not heed the flag.
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -238,24 +244,6 @@ bool CTextReader::RestContains(std::string_view text) {
         m_pos = m_size - std::min(text.size(), window.size());
         if (!Fill(static_cast<std::size_t>(-1))) return false;
     }
-}
-
-long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size) {
-    // As OpenResolved: no waiting on a pipe, nothing but a regular file.
-    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    // A regular file gives all that is asked up to its end in one read.
-    ssize_t got;
-    do {
-        got = ::read(fd, buffer, size);
-    } while (got < 0 && errno == EINTR);
-    ::close(fd);
-    return got < 0 ? 0 : static_cast<long>(got);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, std::size_t limit,

@@ -43,6 +43,10 @@ class CTextReader {
     // listing: no case-tolerant lookup, so walking a large tree costs one open
     // per file.
     bool OpenExact(const std::string& path);
+    // Opens `name` in the open folder `folderFd` (openat), exactly as
+    // written: a file of a folder being read through, with no path to build
+    // or look up. Path() is then `name`.
+    bool OpenAt(int folderFd, const char* name);
     // Reads `bytes` as if they were a file's content: the same lines, the
     // same read limit, the same Truncated(). For bytes that come from
     // elsewhere than a file (a test, a fuzzer), and the one path every
@@ -77,7 +81,8 @@ class CTextReader {
   private:
     friend bool ReadWholeFile(const std::string& path, std::string& content, std::size_t limit,
                               bool* truncated);
-    bool OpenResolved();
+    // Opens `name` relative to `folderFd` (AT_FDCWD: the working directory).
+    bool OpenFile(int folderFd, const char* name);
     // Reads more of the file behind what is not handed out yet, up to
     // `limit` bytes of the file in all; false at the end or the limit.
     bool Fill(std::size_t limit);
@@ -109,12 +114,6 @@ class CTextReader {
 // opened.
 bool ReadWholeFile(const std::string& path, std::string& content,
                    std::size_t limit = kMaxTextFileBytes, bool* truncated = nullptr);
-
-// The start of the regular file `name` in the open folder `folderFd`
-// (AT_FDCWD: the working directory), up to `size` bytes into `buffer`: a
-// listing's read of a file head, one open and one read. The number of bytes
-// read, or -1 when the file cannot be opened or is not a regular file.
-long ReadFileHead(int folderFd, const char* name, char* buffer, std::size_t size);
 
 // Writes `content` to `path` through a temporary file beside it that is
 // flushed to the disk and renamed over it (CAtomicFile), so a failed write or

@@ -2,13 +2,13 @@
 #include "search/SpellSearch.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
 
 #include "files/Directory.h"
+#include "files/FolderFiles.h"
+#include "files/ReadAhead.h"
 #include "files/TextFile.h"
 #include "search/FieldCondition.h"
 #include "spells/SchoolLookup.h"
@@ -76,14 +76,12 @@ bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
 // steps. One reader serves many files in turn.
 class FileLines : public ILineSource {
   public:
-    // Opens `path` exactly as listed; false when it cannot be opened.
-    bool Open(const std::string& path) { return m_reader.OpenExact(path); }
-    void Close() { m_reader.Close(); }
+    explicit FileLines(CTextReader& reader) : m_reader(reader) {}
     bool ReadLine(std::string& line) override { return m_reader.ReadLine(line); }
     bool RestContains(std::string_view text) override { return m_reader.RestContains(text); }
 
   private:
-    CTextReader m_reader;
+    CTextReader& m_reader;
 };
 
 enum class SchoolVerdict { Passes, Fails, Missing };
@@ -110,124 +108,27 @@ struct FileRead {
     bool bodyMatches = false;
 };
 
-FileRead ReadFile(const CSpellSearch::Plan& plan, const std::string& path, FileLines& file) {
+FileRead ReadFile(const CSpellSearch::Plan& plan, CTextReader& reader, int folderFd,
+                  const char* name) {
     FileRead out;
     // Listed just now, so opened exactly as listed.
-    if (!file.Open(path)) return out;
+    if (!reader.OpenAt(folderFd, name)) return out;
     out.opened = true;
+    FileLines file(reader);
     std::string schoolLine;
     file.ReadLine(schoolLine);
     file.ReadLine(schoolLine);
     if (plan.mode == ScanMode::TestSchools) out.school = TestSchool(plan, schoolLine);
     if (out.school == SchoolVerdict::Passes) out.bodyMatches = BodyMatches(plan, file);
-    file.Close();
+    reader.Close();
     return out;
 }
-
-// Reads files on a pool of threads ahead of one consumer, which takes the
-// results in the files' order. The files go out in runs of consecutive files,
-// one run to a reader at a time, and come back a run at a time, so that
-// handing results over costs one wake-up per run rather than per file. A
-// reader claims a run only while fewer than `runsAhead` runs wait to be
-// taken, so memory stays bounded however many files there are.
-class ReadAhead {
-  public:
-    ReadAhead(const CSpellSearch::Plan& plan, const std::vector<std::string>& paths,
-              unsigned threads, std::size_t runLength, std::size_t runsAhead)
-        : m_plan(plan),
-          m_paths(paths),
-          m_runLength(runLength),
-          m_runCount((paths.size() + runLength - 1) / runLength),
-          m_slots(runsAhead) {
-        m_threads.reserve(threads);
-        for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
-    }
-
-    ~ReadAhead() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_space.notify_all();
-        for (std::thread& t : m_threads) t.join();
-    }
-
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
-
-    std::size_t RunCount() const { return m_runCount; }
-    std::size_t RunStart(std::size_t run) const { return run * m_runLength; }
-
-    // The results of run `run`, one per file; runs are taken in order, each
-    // once.
-    std::vector<FileRead> Take(std::size_t run) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        std::optional<std::vector<FileRead>>& slot = m_slots[run % m_slots.size()];
-        m_waitingFor = run;
-        m_ready.wait(lock, [&slot] { return slot.has_value(); });
-        std::vector<FileRead> out = std::move(*slot);
-        slot.reset();
-        m_taken = run + 1;
-        lock.unlock();
-        m_space.notify_one();
-        return out;
-    }
-
-  private:
-    void Work() {
-        FileLines file;
-        for (;;) {
-            std::size_t run = 0;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_space.wait(lock, [this] {
-                    return m_stop || m_next >= m_runCount || m_next < m_taken + m_slots.size();
-                });
-                if (m_stop || m_next >= m_runCount) return;
-                run = m_next++;
-            }
-            const std::size_t first = run * m_runLength;
-            const std::size_t last = std::min(first + m_runLength, m_paths.size());
-            std::vector<FileRead> reads;
-            reads.reserve(last - first);
-            for (std::size_t i = first; i < last; ++i)
-                reads.push_back(ReadFile(m_plan, m_paths[i], file));
-            bool wanted = false;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_slots[run % m_slots.size()] = std::move(reads);
-                wanted = run == m_waitingFor;
-            }
-            // Only the run the consumer waits for is worth waking it.
-            if (wanted) m_ready.notify_one();
-        }
-    }
-
-    const CSpellSearch::Plan& m_plan;
-    const std::vector<std::string>& m_paths;
-    const std::size_t m_runLength;
-    const std::size_t m_runCount;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;  // a run's results were put in its slot
-    std::condition_variable m_space;  // a run's results were taken
-    std::vector<std::optional<std::vector<FileRead>>> m_slots;
-    std::size_t m_next = 0;                                   // the next run to claim
-    std::size_t m_taken = 0;                                  // runs taken by the consumer
-    std::size_t m_waitingFor = static_cast<std::size_t>(-1);  // the run the consumer waits for
-    bool m_stop = false;
-    std::vector<std::thread> m_threads;
-};
 
 unsigned ReaderCount(int readers) {
     if (readers >= 0) return static_cast<unsigned>(readers);
     const unsigned n = std::thread::hardware_concurrency();
     return std::clamp(n == 0 ? 2u : n, 1u, 32u);
 }
-
-// Runs of files handed to a reader: long enough that handing over costs
-// little, short enough that every reader gets several.
-constexpr std::size_t kLongestRun = 64;
-constexpr std::size_t kRunsPerReader = 4;
 
 }  // namespace
 
@@ -321,7 +222,8 @@ bool CSpellSearch::Run() {
 
 void CSpellSearch::ScanLevel(const std::string& directory, ScanMode mode) {
     const std::string dir = ResolveCaseTolerant(directory);
-    FileLines file;
+    CTextReader reader;
+    FileLines file(reader);
     std::string path;
     for (const std::string& name : ListLevelFiles(dir)) {
         if (mode == ScanMode::ListAll) {
@@ -330,44 +232,36 @@ void CSpellSearch::ScanLevel(const std::string& directory, ScanMode mode) {
         }
         path = JoinPath(dir, name);
         // A file that cannot be opened is passed over without a word.
-        if (!file.Open(path)) continue;
+        if (!reader.OpenExact(path)) continue;
         const bool matches = SpellMatches(file, mode);
-        file.Close();
+        reader.Close();
         if (matches) m_sink.AddFound(std::string(FileTitle(name)));
     }
 }
 
 void CSpellSearch::ScanAhead(const std::vector<std::string>& directories) {
     // Names only, for the whole walk: the files' text is read as it is needed.
-    std::vector<std::string> paths;
-    std::vector<std::string_view> titles;
-    std::vector<std::vector<std::string>> listings;
-    listings.reserve(directories.size());
+    CFolderFiles files;
     for (const std::string& directory : directories) {
         const std::string dir = ResolveCaseTolerant(directory);
-        listings.push_back(ListLevelFiles(dir));
-        for (const std::string& name : listings.back()) {
-            paths.push_back(JoinPath(dir, name));
-            titles.push_back(FileTitle(name));
-        }
+        const std::vector<std::string> names = ListLevelFiles(dir);
+        // A folder that goes between its listing and its opening takes its
+        // files with it: they are passed over as files that cannot be opened.
+        if (names.empty() || !files.OpenFolder(dir)) continue;
+        for (const std::string& name : names) files.Add(name);
     }
-    if (paths.empty()) return;
+    if (files.Empty()) return;
 
     const Plan& plan = GetPlan();
-    const unsigned threads =
-        static_cast<unsigned>(std::min<std::size_t>(ReaderCount(m_readers), paths.size()));
-    const std::size_t runLength =
-        std::clamp<std::size_t>(paths.size() / (threads * kRunsPerReader), 1, kLongestRun);
-    ReadAhead ahead(plan, paths, threads, runLength, threads * kRunsPerReader);
-    for (std::size_t run = 0; run < ahead.RunCount(); ++run) {
-        const std::vector<FileRead> reads = ahead.Take(run);
-        for (std::size_t j = 0; j < reads.size(); ++j) {
-            const FileRead& read = reads[j];
-            if (!read.opened) continue;
-            if (read.school == SchoolVerdict::Missing) m_prompter.MessageBox(kMissingSchoolBox);
-            if (read.school == SchoolVerdict::Passes && read.bodyMatches)
-                m_sink.AddFound(std::string(titles[ahead.RunStart(run) + j]));
-        }
+    CReadAhead<FileRead> ahead(files, ReaderCount(m_readers),
+                               [&plan](CTextReader& reader, int folderFd, const char* name) {
+                                   return ReadFile(plan, reader, folderFd, name);
+                               });
+    for (std::size_t i = 0; const std::optional<FileRead> read = ahead.Next(); ++i) {
+        if (!read->opened) continue;
+        if (read->school == SchoolVerdict::Missing) m_prompter.MessageBox(kMissingSchoolBox);
+        if (read->school == SchoolVerdict::Passes && read->bodyMatches)
+            m_sink.AddFound(std::string(FileTitle(files.Name(i))));
     }
 }
 

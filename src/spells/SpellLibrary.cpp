@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spells/SpellLibrary.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdint>
-#include <system_error>
+#include <optional>
 #include <thread>
 
+#include "files/FolderFiles.h"
+#include "files/ReadAhead.h"
 #include "files/TextFile.h"
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
@@ -33,31 +31,16 @@ class AllNames : public IWalkVisitor {
     SpellListing& m_out;
 };
 
-// The second line of a file head: after the first LF, up to the next one or
-// the end of what was read, a CR before its end dropped.
-std::string_view SecondLine(std::string_view head) {
-    const std::size_t first = head.find('\n');
-    if (first == std::string_view::npos) return {};
-    std::string_view line = head.substr(first + 1);
-    line = line.substr(0, line.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-}
-
 // The files whose second line passes the filter. Reading the heads is
 // nearly all of a listing's time, and on a large library they are read by a
 // few threads at once: the walk collects the files of a few folders (each
-// folder kept open by a descriptor of its own), the threads read their heads
-// and test them, and the results are then taken in walk order, so the names,
-// and a file that cannot be opened, come out as a one-by-one walk gives
-// them. The threads only read files; nothing else is shared.
+// folder held open), a read-ahead reads their heads and tests them, and the
+// results are taken in walk order, so the names, and a file that cannot be
+// opened, come out as a one-by-one walk gives them.
 class SchoolNames : public IWalkVisitor {
   public:
     SchoolNames(const SchoolFilter& filter, IPrompter& prompter, SpellListing& out)
         : m_filter(filter), m_prompter(prompter), m_out(out) {}
-    ~SchoolNames() override { CloseFolders(); }
-    SchoolNames(const SchoolNames&) = delete;
-    SchoolNames& operator=(const SchoolNames&) = delete;
 
     Step OnFolder(const WalkItem& folder) override {
         m_out.folders.push_back(folder.path);
@@ -68,18 +51,12 @@ class SchoolNames : public IWalkVisitor {
         if (m_out.stopped) return Step::Stop;
         // Files between two folder events lie in one folder.
         if (m_newFolder) {
-            const int fd = ::fcntl(file.folderFd, F_DUPFD_CLOEXEC, 0);
-            if (fd < 0) return ReadNow(file);
-            m_folders.push_back(fd);
+            const std::string_view folder(file.path.data(),
+                                          file.path.size() - file.name.size() - 1);
+            if (!m_files.HoldFolder(file.folderFd, folder)) return ReadNow(file);
             m_newFolder = false;
         }
-        m_files.push_back({static_cast<std::uint32_t>(m_folders.size() - 1),
-                           static_cast<std::uint32_t>(m_text.size()),
-                           static_cast<std::uint32_t>(file.name.size())});
-        m_text.append(file.name);
-        m_text.push_back('\0');
-        m_text.append(file.path);
-        m_text.push_back('\0');
+        m_files.Add(file.name);
         return Step::Continue;
     }
 
@@ -87,114 +64,79 @@ class SchoolNames : public IWalkVisitor {
     void Finish() { Flush(); }
 
   private:
-    struct File {
-        std::uint32_t folder;  // index into m_folders
-        std::uint32_t offset;  // of the name in m_text; the path follows it
-        std::uint32_t size;
-    };
     enum : unsigned char { kNoMatch, kMatch, kUnopenable };
 
-    // The most folders held open at once, and the least work worth a thread.
+    // The most folders held open at once, the least work worth a thread, and
+    // the most threads that read, this one included.
     static constexpr std::size_t kMaxFolders = 32;
     static constexpr std::size_t kFilesPerThread = 256;
     static constexpr unsigned kMaxThreads = 4;
 
     Step Flushed() {
         m_newFolder = true;
-        if (m_folders.size() >= kMaxFolders) Flush();
+        if (m_files.FolderCount() >= kMaxFolders) Flush();
         return m_out.stopped ? Step::Stop : Step::Continue;
     }
 
-    const char* Name(const File& f) const { return m_text.data() + f.offset; }
-    std::string_view Path(const File& f) const {
-        const char* p = m_text.data() + f.offset + f.size + 1;
-        return {p, std::char_traits<char>::length(p)};
-    }
-
-    unsigned char Test(int folderFd, const char* name, char* head) const {
-        const long got = ReadFileHead(folderFd, name, head, kSpellHeadBytes);
-        if (got < 0) return kUnopenable;
-        return m_filter.Matches(SecondLine({head, static_cast<std::size_t>(got)})) ? kMatch
-                                                                                   : kNoMatch;
+    // Reads no more than a file's head, on any thread.
+    unsigned char Test(CTextReader& reader, int folderFd, const char* name) const {
+        reader.SetReadLimit(kSpellHeadBytes);
+        if (!reader.OpenAt(folderFd, name)) return kUnopenable;
+        std::string line;
+        reader.ReadLine(line);
+        reader.ReadLine(line);
+        reader.Close();
+        return m_filter.Matches(line) ? kMatch : kNoMatch;
     }
 
     // A file whose folder could not be held: read on the spot.
     Step ReadNow(const WalkItem& file) {
         Flush();
         if (m_out.stopped) return Step::Stop;
-        std::vector<char> head(kSpellHeadBytes);
-        const unsigned char r = Test(file.folderFd, file.name.data(), head.data());
-        return Take(r, file.name, file.path) ? Step::Continue : Step::Stop;
+        CTextReader reader;
+        const unsigned char r = Test(reader, file.folderFd, file.name.data());
+        if (Take(r, file.name)) return Step::Continue;
+        Stop(file.path);
+        return Step::Stop;
     }
 
-    // False when the file could not be opened: its box is shown and the
-    // listing ends.
-    bool Take(unsigned char result, std::string_view name, std::string_view path) {
-        if (result == kUnopenable) {
-            ReportUnopenableFile(std::string(path), m_prompter);
-            m_out.stopped = true;
-            return false;
-        }
+    // False when the file could not be opened.
+    bool Take(unsigned char result, std::string_view name) {
         if (result == kMatch) m_out.names.emplace_back(FileTitle(name));
-        return true;
+        return result != kUnopenable;
+    }
+    // The box of a file that could not be opened; the listing ends there.
+    void Stop(const std::string& path) {
+        ReportUnopenableFile(path, m_prompter);
+        m_out.stopped = true;
     }
 
     void Flush() {
-        if (m_out.stopped) {
-            Clear();
-            return;
-        }
-        std::vector<unsigned char> results(m_files.size());
-        auto work = [this, &results](std::size_t begin, std::size_t end) {
-            std::vector<char> head(kSpellHeadBytes);
-            for (std::size_t i = begin; i < end; ++i) {
-                const File& f = m_files[i];
-                results[i] = Test(m_folders[f.folder], Name(f), head.data());
-            }
-        };
-        const std::size_t n = m_files.size();
-        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-        const auto threads = static_cast<std::size_t>(
-            std::min<std::size_t>({kMaxThreads, hw, n / kFilesPerThread + 1}));
-        {
-            std::vector<std::jthread> helpers;
-            const std::size_t step = (n + threads - 1) / threads;
-            for (std::size_t t = 1; t < threads; ++t) {
-                const std::size_t begin = std::min(n, t * step);
-                const std::size_t end = std::min(n, begin + step);
-                try {
-                    helpers.emplace_back(work, begin, end);
-                } catch (const std::system_error&) {
-                    // No thread to be had: this one does that part too.
-                    work(begin, end);
+        if (!m_out.stopped && !m_files.Empty()) {
+            const std::size_t n = m_files.Size();
+            const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+            const auto threads = static_cast<unsigned>(
+                std::min<std::size_t>({kMaxThreads, hw, n / kFilesPerThread + 1}));
+            // This thread reads too, where the readers have not got to.
+            CReadAhead<unsigned char> ahead(
+                m_files, threads - 1, [this](CTextReader& reader, int folderFd, const char* name) {
+                    return Test(reader, folderFd, name);
+                });
+            for (std::size_t i = 0; const std::optional<unsigned char> r = ahead.Next(); ++i) {
+                if (!Take(*r, m_files.Name(i))) {
+                    Stop(m_files.Path(i));
+                    break;
                 }
             }
-            work(0, std::min(n, step));
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            const File& f = m_files[i];
-            if (!Take(results[i], {Name(f), f.size}, Path(f))) break;
-        }
-        Clear();
-    }
-
-    void Clear() {
-        CloseFolders();
-        m_files.clear();
-        m_text.clear();
+        m_files.Clear();
         m_newFolder = true;
-    }
-    void CloseFolders() {
-        for (const int fd : m_folders) ::close(fd);
-        m_folders.clear();
     }
 
     const SchoolFilter& m_filter;
     IPrompter& m_prompter;
     SpellListing& m_out;
-    std::vector<int> m_folders;
-    std::vector<File> m_files;
-    std::string m_text;
+    CFolderFiles m_files;
     bool m_newFolder = true;
 };
 

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/ReadAhead.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace {
+
+// Runs long enough that handing over costs little, short enough that every
+// reader gets several; as many runs may wait as every reader has of them.
+constexpr std::size_t kLongestRun = 64;
+constexpr std::size_t kRunsPerReader = 4;
+
+std::size_t RunLengthFor(std::size_t files, unsigned readers) {
+    // Without readers the consumer reads file by file, nothing ahead.
+    if (readers == 0) return 1;
+    return std::clamp<std::size_t>(files / (std::size_t{readers} * kRunsPerReader), 1, kLongestRun);
+}
+
+}  // namespace
+
+CReadAheadRuns::CReadAheadRuns(std::size_t files, unsigned readers, ReadRun read)
+    : m_files(files),
+      m_readers(readers),
+      m_runLength(RunLengthFor(files, readers)),
+      m_runCount((files + m_runLength - 1) / m_runLength),
+      m_slots(std::max<std::size_t>(1, std::size_t{readers} * kRunsPerReader)),
+      m_read(std::move(read)),
+      m_filled(m_slots, 0) {}
+
+void CReadAheadRuns::Start() {
+    const auto threads = std::min<std::size_t>(m_readers, m_runCount);
+    m_threads.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i) {
+        try {
+            m_threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: those there are, or the consumer, read.
+            break;
+        }
+    }
+}
+
+CReadAheadRuns::~CReadAheadRuns() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_space.notify_all();
+    for (std::thread& t : m_threads) t.join();
+}
+
+std::size_t CReadAheadRuns::RunEnd(std::size_t run) const {
+    return std::min(RunBegin(run) + m_runLength, m_files);
+}
+
+void CReadAheadRuns::Take(std::size_t run) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const char& filled = m_filled[run % m_slots];
+    while (filled == 0) {
+        if (m_next < m_runCount && m_next < m_taken + m_slots) {
+            // Rather than wait, read the next run no reader has claimed:
+            // this one when the readers are busy or not started yet.
+            const std::size_t next = m_next++;
+            lock.unlock();
+            m_read(m_reader, next);
+            lock.lock();
+            m_filled[next % m_slots] = 1;
+            continue;
+        }
+        m_waitingFor = run;
+        m_ready.wait(lock);
+    }
+}
+
+void CReadAheadRuns::Release(std::size_t run) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_filled[run % m_slots] = 0;
+        m_taken = run + 1;
+    }
+    m_space.notify_one();
+}
+
+void CReadAheadRuns::Work() {
+    CTextReader reader;
+    for (;;) {
+        std::size_t run = 0;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_space.wait(lock, [this] {
+                return m_stop || m_next >= m_runCount || m_next < m_taken + m_slots;
+            });
+            if (m_stop || m_next >= m_runCount) return;
+            run = m_next++;
+        }
+        m_read(reader, run);
+        bool wanted = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_filled[run % m_slots] = 1;
+            wanted = run == m_waitingFor;
+        }
+        // Only the run the consumer waits for is worth waking it.
+        if (wanted) m_ready.notify_one();
+    }
+}

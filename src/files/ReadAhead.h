@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "files/FolderFiles.h"
+#include "files/TextFile.h"
+
+// The threads of a read-ahead and their bookkeeping, whatever a file's
+// result is. The files go out in runs of consecutive files, one run to a
+// reader at a time, and come back a run at a time, so handing results over
+// costs one wake-up per run rather than per file. A reader claims a run only
+// while fewer than Slots() runs wait to be taken, so memory stays bounded
+// however many files there are. Each reader, and the consumer, keeps one
+// CTextReader for all the files it reads, so its buffer is allocated once.
+class CReadAheadRuns {
+  public:
+    // Reads run `run` with `reader` and puts its results in the run's slot;
+    // called on the reader threads, and on the consumer's.
+    using ReadRun = std::function<void(CTextReader& reader, std::size_t run)>;
+
+    // Runs for `files` files, to be read by `readers` threads (fewer when
+    // there are fewer runs) and by the consumer in Take; with no reader, the
+    // consumer reads each file as it takes it.
+    CReadAheadRuns(std::size_t files, unsigned readers, ReadRun read);
+    // Starts the readers, once the slots are ready for them; when the system
+    // gives fewer threads, those it gives.
+    void Start();
+    // Stops the readers after the runs they are reading, and waits for them.
+    ~CReadAheadRuns();
+    CReadAheadRuns(const CReadAheadRuns&) = delete;
+    CReadAheadRuns& operator=(const CReadAheadRuns&) = delete;
+
+    std::size_t RunCount() const { return m_runCount; }
+    std::size_t RunLength() const { return m_runLength; }
+    std::size_t Slots() const { return m_slots; }
+    std::size_t RunBegin(std::size_t run) const { return run * m_runLength; }
+    std::size_t RunEnd(std::size_t run) const;
+    // The reader threads that run.
+    std::size_t Readers() const { return m_threads.size(); }
+
+    // Returns once the results of `run` are in its slot. While they are
+    // not, this thread reads the next run that no reader has claimed, if
+    // there is space for it, and waits only when there is none. Runs are
+    // taken in order, each once, and each is released before the next is
+    // taken.
+    void Take(std::size_t run);
+    // The results of `run` were used: its slot may take another run.
+    void Release(std::size_t run);
+
+  private:
+    void Work();
+
+    const std::size_t m_files;
+    const unsigned m_readers;
+    const std::size_t m_runLength;
+    const std::size_t m_runCount;
+    const std::size_t m_slots;
+    const ReadRun m_read;
+    CTextReader m_reader;  // the consumer's
+    std::mutex m_mutex;
+    std::condition_variable m_ready;  // a run's results were put in its slot
+    std::condition_variable m_space;  // a run's results were taken
+    std::vector<char> m_filled;       // per slot: its run's results are in
+    std::size_t m_next = 0;           // the next run to claim
+    std::size_t m_taken = 0;          // runs released by the consumer
+    std::size_t m_waitingFor = static_cast<std::size_t>(-1);  // the run the consumer waits for
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+// Reads the files of a CFolderFiles on a few reader threads ahead of one
+// consumer, who takes each file's result in the files' order. `read` makes
+// one file's result from its folder's descriptor and its name, with the
+// reader that thread keeps (closed; `read` opens the file, relative to the
+// folder, and closes it). It runs on the readers, so it must touch nothing
+// shared that is not const; whatever the user sees is the consumer's, as the
+// results come in. Only a bounded number of results wait at any time.
+template <class Result>
+class CReadAhead {
+    // Threads write neighbouring results at once: not bits of one word.
+    static_assert(!std::is_same_v<Result, bool>, "a std::vector<bool> cannot hold the results");
+
+  public:
+    using Read = std::function<Result(CTextReader& reader, int folderFd, const char* name)>;
+
+    // `files` must stay as it is while this read-ahead lives.
+    CReadAhead(const CFolderFiles& files, unsigned readers, Read read)
+        : m_files(files),
+          m_read(std::move(read)),
+          m_runs(files.Size(), readers,
+                 [this](CTextReader& reader, std::size_t run) { ReadRun(reader, run); }) {
+        m_results.resize(m_runs.Slots() * m_runs.RunLength());
+        m_runs.Start();
+    }
+
+    // The most results that are ever read and not yet taken.
+    std::size_t MaxWaiting() const { return m_results.size(); }
+
+    // The next file's result, in the files' order; none after the last.
+    std::optional<Result> Next() {
+        if (m_next == m_end) {
+            if (m_taking) m_runs.Release(m_run++);
+            m_taking = false;
+            if (m_run >= m_runs.RunCount()) return std::nullopt;
+            m_runs.Take(m_run);
+            m_taking = true;
+            m_next = m_runs.RunBegin(m_run);
+            m_end = m_runs.RunEnd(m_run);
+        }
+        return std::move(m_results[Slot(m_next++)]);
+    }
+
+  private:
+    // Where file `i`'s result waits: its run's slot, at its place in the run.
+    std::size_t Slot(std::size_t i) const {
+        const std::size_t run = i / m_runs.RunLength();
+        return (run % m_runs.Slots()) * m_runs.RunLength() + i % m_runs.RunLength();
+    }
+
+    void ReadRun(CTextReader& reader, std::size_t run) {
+        for (std::size_t i = m_runs.RunBegin(run); i < m_runs.RunEnd(run); ++i) {
+            m_results[Slot(i)] = m_read(reader, m_files.FolderFd(i), m_files.Name(i).data());
+        }
+    }
+
+    const CFolderFiles& m_files;
+    const Read m_read;
+    std::vector<Result> m_results;  // Slots() runs of results
+    std::size_t m_run = 0;          // the run being taken, or the next one
+    bool m_taking = false;          // m_run was taken and is not released yet
+    std::size_t m_next = 0;         // its next result
+    std::size_t m_end = 0;
+    // Last, so the readers stop before the rest goes.
+    CReadAheadRuns m_runs;
+};

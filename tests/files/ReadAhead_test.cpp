@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/ReadAhead.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/TempTree.h"
+#include "core/Watchdog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+// A file's first line, or "-" when it cannot be opened.
+std::string FirstLine(CTextReader& reader, int folderFd, const char* name) {
+    if (!reader.OpenAt(folderFd, name)) return "-";
+    std::string line;
+    reader.ReadLine(line);
+    reader.Close();
+    return line;
+}
+
+Strings ReadAll(const CFolderFiles& files, unsigned readers) {
+    CReadAhead<std::string> ahead(files, readers, FirstLine);
+    Strings out;
+    while (std::optional<std::string> line = ahead.Next()) out.push_back(*line);
+    return out;
+}
+
+// Two folders of files, each file naming itself, with what cannot be read
+// among them: a folder, a pipe, a broken link.
+class ReadAheadTest : public testing::TestWithParam<unsigned> {
+  protected:
+    ReadAheadTest() {
+        for (int i = 0; i < 600; ++i) {
+            const std::string folder = i % 2 == 0 ? "a" : "b";
+            const std::string name = std::to_string(i) + ".txt";
+            tree.Write(folder + "/" + name, folder + name + "\nrest\n");
+            (i % 2 == 0 ? inA : inB).push_back(name);
+        }
+        tree.MakeDir("a/sub.txt");
+        mkfifo("a/pipe.txt", 0600);
+        fs::create_symlink("nowhere.txt", "b/broken.txt");
+    }
+
+    // Every name of `a`, then every name of `b`, with the unreadable ones
+    // spread among them; the results a one-by-one read gives.
+    Strings Fill(CFolderFiles& files) {
+        Strings expected;
+        EXPECT_TRUE(files.OpenFolder("a"));
+        for (std::size_t i = 0; i < inA.size(); ++i) {
+            if (i == 100) {
+                files.Add("sub.txt");
+                files.Add("pipe.txt");
+                expected.insert(expected.end(), {"-", "-"});
+            }
+            files.Add(inA[i]);
+            expected.push_back("a" + inA[i]);
+        }
+        EXPECT_TRUE(files.OpenFolder("b"));
+        for (std::size_t i = 0; i < inB.size(); ++i) {
+            files.Add(inB[i]);
+            expected.push_back("b" + inB[i]);
+        }
+        files.Add("broken.txt");
+        expected.push_back("-");
+        return expected;
+    }
+
+    TempTree tree;
+    Strings inA, inB;
+};
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReadAheadTest, testing::Values(0u, 1u, 3u, 16u),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return std::to_string(info.param) + "Readers";
+                         });
+
+TEST_P(ReadAheadTest, ResultsComeInTheFilesOrder) {
+    const Watchdog watchdog("a pipe among the files", std::chrono::seconds(10));
+    CFolderFiles files;
+    const Strings expected = Fill(files);
+    EXPECT_EQ(ReadAll(files, GetParam()), expected);
+    // Read again from the same list, as a listing of the next school does.
+    EXPECT_EQ(ReadAll(files, GetParam()), expected);
+    EXPECT_EQ(files.Path(0), "a/0.txt");
+    EXPECT_EQ(files.Path(files.Size() - 1), "b/broken.txt");
+}
+
+TEST_P(ReadAheadTest, NoFilesNoResults) {
+    CFolderFiles files;
+    EXPECT_EQ(ReadAll(files, GetParam()), Strings{});
+    ASSERT_TRUE(files.OpenFolder("a"));
+    EXPECT_EQ(ReadAll(files, GetParam()), Strings{});
+}
+
+// The files open relative to their folder as it was opened, whatever its
+// path names later.
+TEST_P(ReadAheadTest, FilesOpenInTheFolderHeldNotByPath) {
+    CFolderFiles files;
+    ASSERT_TRUE(files.OpenFolder("a"));
+    files.Add("0.txt");
+    ASSERT_TRUE(files.OpenFolder("b"));
+    files.Add("1.txt");
+    fs::rename("a", "moved");
+    tree.Write("a/0.txt", "impostor\n");
+    EXPECT_EQ(ReadAll(files, GetParam()), (Strings{"a0.txt", "b1.txt"}));
+    files.Clear();
+    EXPECT_EQ(files.FolderCount(), 0u);
+    EXPECT_FALSE(files.OpenFolder("missing"));
+    EXPECT_FALSE(files.OpenFolder("b/1.txt"));
+    EXPECT_EQ(files.FolderCount(), 0u);
+}
+
+// Readers stay no more than MaxWaiting() results ahead of a consumer who
+// takes nothing, and one that stops early ends them.
+TEST(ReadAheadBound, ReadersWaitForTheConsumer) {
+    TempTree tree({{"f/x.txt", "x\n"}});
+    CFolderFiles files;
+    ASSERT_TRUE(files.OpenFolder("f"));
+    for (int i = 0; i < 5000; ++i) files.Add("x.txt");
+    std::atomic<std::size_t> reads{0};
+    const Watchdog watchdog("readers that do not stop", std::chrono::seconds(10));
+    {
+        CReadAhead<std::string> ahead(files, 3, [&reads](CTextReader& r, int fd, const char* n) {
+            ++reads;
+            return FirstLine(r, fd, n);
+        });
+        const std::size_t bound = ahead.MaxWaiting();
+        ASSERT_LT(bound, files.Size());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (reads < bound && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(reads, bound);
+        // Given the time to run on, they read no further.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(reads, bound);
+        ASSERT_EQ(ahead.Next().value_or("none"), "x");
+    }
+    EXPECT_LT(reads, files.Size());
+}
+
+}  // namespace
