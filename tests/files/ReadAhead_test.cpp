@@ -80,8 +80,8 @@ class ReadAheadTest : public testing::TestWithParam<unsigned> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReadAheadTest, testing::Values(0u, 1u, 3u, 16u),
-                         [](const testing::TestParamInfo<unsigned>& info) {
-                             return std::to_string(info.param) + "Readers";
+                         [](const testing::TestParamInfo<unsigned>& test) {
+                             return std::to_string(test.param) + "Readers";
                          });
 
 TEST_P(ReadAheadTest, ResultsComeInTheFilesOrder) {
