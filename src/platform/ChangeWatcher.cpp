@@ -37,8 +37,9 @@ CChangeWatcher::~CChangeWatcher() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-void CChangeWatcher::Watch(const std::vector<std::string>& folders) {
-    if (m_fd < 0) return;
+std::vector<std::string> CChangeWatcher::Watch(const std::vector<std::string>& folders) {
+    std::vector<std::string> added;
+    if (m_fd < 0) return added;
     std::set<std::string> wanted;
     for (const std::string& folder : folders) {
         if (wanted.size() >= kMaxFolders) break;
@@ -52,6 +53,7 @@ void CChangeWatcher::Watch(const std::vector<std::string>& folders) {
         if (wd < 0) continue;
         m_watches[path] = wd;
         m_paths[wd].insert(path);
+        added.push_back(path);
     }
     for (auto it = m_watches.begin(); it != m_watches.end();) {
         if (wanted.count(it->first)) {
@@ -69,6 +71,7 @@ void CChangeWatcher::Watch(const std::vector<std::string>& folders) {
         }
         it = m_watches.erase(it);
     }
+    return added;
 }
 
 std::vector<std::string> CChangeWatcher::Watched() const {

@@ -47,8 +47,9 @@ class CChangeWatcher : public QObject {
 
     // Watches exactly these folders from now on (duplicates and folders that
     // do not exist are fine). Changes already noticed in a folder that stays
-    // are still delivered.
-    void Watch(const std::vector<std::string>& folders);
+    // are still delivered. Returns the folders watched now that were not
+    // before, sorted.
+    std::vector<std::string> Watch(const std::vector<std::string>& folders);
     // The folders being watched, sorted.
     std::vector<std::string> Watched() const;
 

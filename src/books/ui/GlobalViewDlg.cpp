@@ -345,13 +345,7 @@ std::vector<std::string> CGlobalViewDlg::WatchFolders() {
         const std::string root = CasterFolder(m_casters[static_cast<std::size_t>(r)]);
         if (!root.empty()) walk(walk, m_tree->topLevelItem(r), root);
     }
-    const std::vector<std::string> before = m_watcher->Watched();
-    m_watcher->Watch(folders);
-    std::vector<std::string> added;
-    for (const std::string& folder : m_watcher->Watched()) {
-        if (!std::binary_search(before.begin(), before.end(), folder)) added.push_back(folder);
-    }
-    return added;
+    return m_watcher->Watch(folders);
 }
 
 void CGlobalViewDlg::OnLibraryChanged(const CChangeWatcher::Changes& changes) {

@@ -70,13 +70,7 @@ std::vector<std::string> CSpellViewDlg::WatchLibrary() {
         folders.insert(folders.end(), m_listedFolders.begin(), m_listedFolders.end());
     }
     if (!m_strShownPath.empty()) folders.push_back(FolderOf(ResolveCaseTolerant(m_strShownPath)));
-    const std::vector<std::string> before = m_watcher->Watched();
-    m_watcher->Watch(folders);
-    std::vector<std::string> added;
-    for (const std::string& folder : m_watcher->Watched()) {
-        if (!std::binary_search(before.begin(), before.end(), folder)) added.push_back(folder);
-    }
-    return added;
+    return m_watcher->Watch(folders);
 }
 
 void CSpellViewDlg::OnLibraryChanged(const CChangeWatcher::Changes& changes) {
