@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-#include "dialogs/Dialog114.h"
+#include "app/AboutTemplate.h"
 #include "files/TextFile.h"
 #include "platform/Services.h"
 #include "platform/Text.h"

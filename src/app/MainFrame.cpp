@@ -9,9 +9,9 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
+#include "app/MainFrameMenu.h"
 #include "books/BookRecovery.h"
 #include "books/ui/SpellBookManagerDlg.h"
-#include "dialogs/Menu103.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/Messages.h"

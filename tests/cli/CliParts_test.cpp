@@ -8,7 +8,7 @@
 #include "cli/CliText.h"
 #include "cli/ProfileFile.h"
 #include "cli/StreamPrompter.h"
-#include "core/TempTree.h"
+#include "support/TempTree.h"
 
 // The window program writes its profile with QSettings; the command line
 // reads it without Qt, so every key the windows can write must read back.

@@ -10,10 +10,10 @@
 
 #include "CliRunner.h"
 #include "app/MainFrame.h"
-#include "core/TempTree.h"
 #include "dice/ui/DamageDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
-#include "ui/UiTest.h"
+#include "support/TempTree.h"
+#include "support/ui/UiTest.h"
 
 // The command line's seeded rolls and criticals against the Dice Roller
 // window itself, seeded alike.

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/TempTree.h"
+#include "support/TempTree.h"
 
 namespace fs = std::filesystem;
 

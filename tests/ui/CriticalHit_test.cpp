@@ -7,17 +7,17 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
-#include "core/CriticalFixtures.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog111.h"
-#include "dialogs/Dialog115.h"
-#include "dialogs/Dialog118.h"
 #include "dice/CriticalResolution.h"
 #include "dice/ui/CriticalInputDlg.h"
+#include "dice/ui/CriticalInputTemplate.h"
 #include "dice/ui/DamageDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
+#include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollDlg.h"
-#include "ui/UiTest.h"
+#include "dice/ui/ExternRollTemplate.h"
+#include "support/CriticalFixtures.h"
+#include "support/TempTree.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 

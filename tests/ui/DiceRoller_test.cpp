@@ -7,10 +7,10 @@
 #include <QtTest>
 
 #include "app/MainFrame.h"
-#include "dialogs/Dialog111.h"
 #include "dice/DiceRoll.h"
 #include "dice/ui/DiceRollerDlg.h"
-#include "ui/UiTest.h"
+#include "dice/ui/DiceRollerTemplate.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 

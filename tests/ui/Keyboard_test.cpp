@@ -15,17 +15,17 @@
 
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
-#include "books/ui/GlobalViewDlg.h"
 #include "books/ui/SpellBookManagerDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog101.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Dialog142.h"
-#include "dialogs/Dialog159.h"
+#include "books/ui/SpellBookManagerTemplate.h"
 #include "platform/HelpWindow.h"
 #include "platform/PropertySheet.h"
+#include "search/ui/StringPageTemplate.h"
+#include "search/ui/TypePageTemplate.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/UiTest.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 

@@ -20,18 +20,18 @@
 
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
-#include "books/ui/GlobalViewDlg.h"
+#include "books/ui/SelectCasterTemplate.h"
 #include "books/ui/SpellBookManagerDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog149.h"
-#include "dialogs/Dialog159.h"
-#include "dialogs/Dialog161.h"
+#include "books/ui/SpellBookManagerTemplate.h"
 #include "platform/SimpleCombo.h"
 #include "routing/SpellMessages.h"
 #include "routing/SpellRef.h"
+#include "spells/ui/GlobalViewDlg.h"
+#include "spells/ui/GlobalViewTemplate.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/TreeText.h"
-#include "ui/UiTest.h"
+#include "support/TempTree.h"
+#include "support/ui/TreeText.h"
+#include "support/ui/UiTest.h"
 
 namespace fs = std::filesystem;
 

@@ -12,19 +12,19 @@
 #include <functional>
 
 #include "app/MainFrame.h"
-#include "books/ui/GlobalViewDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog101.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Dialog142.h"
-#include "dialogs/Dialog143.h"
 #include "platform/DataExchange.h"
 #include "platform/HelpWindow.h"
+#include "search/ui/FoundPageTemplate.h"
 #include "search/ui/IndexListExchange.h"
 #include "search/ui/SpellSearchSheet.h"
+#include "search/ui/StringPageTemplate.h"
+#include "search/ui/TypePageTemplate.h"
 #include "spells/CasterConfigFile.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/UiTest.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 

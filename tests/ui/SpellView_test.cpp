@@ -15,14 +15,14 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
-#include "books/ui/GlobalViewDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Menu103.h"
+#include "app/MainFrameMenu.h"
 #include "platform/Resources.h"
 #include "routing/SpellMessages.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/UiTest.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 

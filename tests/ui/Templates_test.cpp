@@ -6,21 +6,21 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "dialogs/Dialog101.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Dialog111.h"
-#include "dialogs/Dialog114.h"
-#include "dialogs/Dialog115.h"
-#include "dialogs/Dialog118.h"
-#include "dialogs/Dialog141.h"
-#include "dialogs/Dialog142.h"
-#include "dialogs/Dialog143.h"
-#include "dialogs/Dialog149.h"
-#include "dialogs/Dialog159.h"
-#include "dialogs/Dialog161.h"
-#include "dialogs/Dialog162.h"
+#include "app/AboutTemplate.h"
+#include "books/ui/SelectCasterTemplate.h"
+#include "books/ui/SpellBookManagerTemplate.h"
+#include "dice/ui/CriticalInputTemplate.h"
+#include "dice/ui/DamageTemplate.h"
+#include "dice/ui/DiceRollerTemplate.h"
+#include "dice/ui/ExternRollTemplate.h"
 #include "platform/Dialog.h"
-#include "ui/UiTest.h"
+#include "search/ui/FoundPageTemplate.h"
+#include "search/ui/StringPageTemplate.h"
+#include "search/ui/TypePageTemplate.h"
+#include "spells/ui/GlobalViewTemplate.h"
+#include "spells/ui/SpellViewSingleTemplate.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/ui/UiTest.h"
 
 // The templates' controls as the windows get them. The order in which Tab
 // visits each window's controls is the order of the window's control table

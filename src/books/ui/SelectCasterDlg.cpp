@@ -2,7 +2,7 @@
 #include "books/ui/SelectCasterDlg.h"
 
 #include "books/SpellBook.h"
-#include "dialogs/Dialog161.h"
+#include "books/ui/SelectCasterTemplate.h"
 #include "platform/DataExchange.h"
 
 CSelectCasterDlg::CSelectCasterDlg(QWidget* parent) : CDialog(Dialog161(), parent) {

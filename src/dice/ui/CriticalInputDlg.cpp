@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-#include "dialogs/Dialog115.h"
+#include "dice/ui/CriticalInputTemplate.h"
 #include "platform/DataExchange.h"
 #include "platform/Services.h"
 

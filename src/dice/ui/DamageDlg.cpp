@@ -10,7 +10,7 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "dialogs/Dialog141.h"
+#include "dice/ui/DamageTemplate.h"
 #include "platform/Fonts.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"

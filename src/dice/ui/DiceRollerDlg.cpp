@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <ctime>
 
-#include "dialogs/Dialog111.h"
 #include "dice/DiceRoll.h"
+#include "dice/ui/DiceRollerTemplate.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 

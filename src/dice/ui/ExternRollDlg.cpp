@@ -3,7 +3,7 @@
 
 #include <QLineEdit>
 
-#include "dialogs/Dialog118.h"
+#include "dice/ui/ExternRollTemplate.h"
 #include "platform/DataExchange.h"
 
 CExternRollDlg::CExternRollDlg(QWidget* parent) : CDialog(Dialog118(), parent) {

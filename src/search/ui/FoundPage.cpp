@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/ui/FoundPage.h"
 
-#include "dialogs/Dialog143.h"
 #include "platform/DataExchange.h"
+#include "search/ui/FoundPageTemplate.h"
 
 CFoundPage::CFoundPage() : CPropertyPage(Dialog143()) {}
 

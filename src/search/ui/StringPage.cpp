@@ -3,10 +3,10 @@
 
 #include <QLineEdit>
 
-#include "dialogs/Dialog142.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
 #include "platform/HelpWindow.h"
+#include "search/ui/StringPageTemplate.h"
 
 namespace {
 

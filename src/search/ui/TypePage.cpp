@@ -5,12 +5,12 @@
 #include <QComboBox>
 #include <QListWidget>
 
-#include "dialogs/Dialog101.h"
 #include "files/TextFile.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
 #include "platform/Services.h"
 #include "search/ui/IndexListExchange.h"
+#include "search/ui/TypePageTemplate.h"
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
 

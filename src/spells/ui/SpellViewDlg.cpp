@@ -11,9 +11,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "books/ui/GlobalViewDlg.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Dialog162.h"
 #include "files/TextFile.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
@@ -27,6 +24,9 @@
 #include "spells/SpellFile.h"
 #include "spells/SpellLibrary.h"
 #include "spells/SpellWords.h"
+#include "spells/ui/GlobalViewDlg.h"
+#include "spells/ui/SpellViewSingleTemplate.h"
+#include "spells/ui/SpellViewTemplate.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // by the watchdog.
 #include <gtest/gtest.h>
 
-#include "core/Watchdog.h"
+#include "support/Watchdog.h"
 
 namespace {
 

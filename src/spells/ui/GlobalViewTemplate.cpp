@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog149.h"
+#include "spells/ui/GlobalViewTemplate.h"
 
 const DialogTemplate& Dialog149() {
     // No system menu: the window has no close box.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dialogs/Dialog102.h"
+#include "spells/ui/SpellViewTemplate.h"
 
 // The Spell View, single-spell layout: the spell's controls and Close, with
 // the ids of the browse layout.

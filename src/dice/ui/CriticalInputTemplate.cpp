@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog115.h"
+#include "dice/ui/CriticalInputTemplate.h"
 
 const DialogTemplate& Dialog115() {
     static const DialogTemplate t = {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog111.h"
+#include "dice/ui/DiceRollerTemplate.h"
 
 const DialogTemplate& Dialog111() {
     static const DialogTemplate t = {

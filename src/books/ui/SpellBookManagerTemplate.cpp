@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog159.h"
+#include "books/ui/SpellBookManagerTemplate.h"
 
 const DialogTemplate& Dialog159() {
     static const DialogTemplate t = {

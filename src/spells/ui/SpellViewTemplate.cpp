@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog102.h"
+#include "spells/ui/SpellViewTemplate.h"
 
 const DialogTemplate& Dialog102() {
     constexpr unsigned kList = cs::kSorted | cs::kVScroll;

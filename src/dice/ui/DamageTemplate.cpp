@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog141.h"
+#include "dice/ui/DamageTemplate.h"
 
 const DialogTemplate& Dialog141() {
     static const DialogTemplate t = {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog118.h"
+#include "dice/ui/ExternRollTemplate.h"
 
 const DialogTemplate& Dialog118() {
     static const DialogTemplate t = {

@@ -10,7 +10,7 @@
 // the system, where the test's own thread cannot interrupt it) fails within
 // seconds and says what it was, instead of waiting for CTest's timeout.
 //
-// Every test is timed: GoogleTest's through the main of core/TestMain.cpp,
+// Every test is timed: GoogleTest's through the main of support/TestMain.cpp,
 // the window tests' through their UiServices. The limit is
 // ARVENDO_TEST_SECONDS from the environment, 30 seconds without it (a failing
 // QTRY_* alone waits 15 s: its 5 s, then twice that to report how long it

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog143.h"
+#include "search/ui/FoundPageTemplate.h"
 
 const DialogTemplate& Dialog143() {
     static const DialogTemplate t = {IDD_SEARCH_FOUND,

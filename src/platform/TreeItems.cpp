@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "books/ui/TreeItems.h"
+#include "platform/TreeItems.h"
 
 #include <QTreeWidgetItem>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Menu103.h"
+#include "app/MainFrameMenu.h"
 
 const std::vector<MenuTemplate>& Menu103() {
     static const std::vector<MenuTemplate> menu = {

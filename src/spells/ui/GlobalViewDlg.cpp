@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "books/ui/GlobalViewDlg.h"
+#include "spells/ui/GlobalViewDlg.h"
 
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -8,9 +8,9 @@
 #include <map>
 #include <utility>
 
-#include "books/ui/GlobalViewClient.h"
-#include "books/ui/TreeItems.h"
-#include "dialogs/Dialog149.h"
+#include "spells/ui/GlobalViewClient.h"
+#include "platform/TreeItems.h"
+#include "spells/ui/GlobalViewTemplate.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "platform/DataExchange.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog114.h"
+#include "app/AboutTemplate.h"
 
 const DialogTemplate& Dialog114() {
     static const DialogTemplate t = {

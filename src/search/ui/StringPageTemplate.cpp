@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog142.h"
+#include "search/ui/StringPageTemplate.h"
 
 const DialogTemplate& Dialog142() {
     constexpr unsigned kEdit = cs::kAutoHScroll | cs::kBorder;

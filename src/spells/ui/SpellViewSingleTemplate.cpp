@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog162.h"
+#include "spells/ui/SpellViewSingleTemplate.h"
 
 const DialogTemplate& Dialog162() {
     static const DialogTemplate t = {

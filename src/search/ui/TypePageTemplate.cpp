@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog101.h"
+#include "search/ui/TypePageTemplate.h"
 
 const DialogTemplate& Dialog101() {
     constexpr unsigned kMultiList = cs::kMultiSel | cs::kSorted | cs::kVScroll | cs::kBorder;

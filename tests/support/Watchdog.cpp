@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/Watchdog.h"
+#include "support/Watchdog.h"
 
 #include <condition_variable>
 #include <cstdio>

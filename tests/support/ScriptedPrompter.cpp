@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 void ScriptedPrompter::Expect(std::string text, std::string caption, int answer) {
     m_expected.push_back({std::move(text), std::move(caption), answer});

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/Dialog161.h"
+#include "books/ui/SelectCasterTemplate.h"
 
 const DialogTemplate& Dialog161() {
     // No caption bar: a popup with a modal frame.

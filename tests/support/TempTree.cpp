@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/TempTree.h"
+#include "support/TempTree.h"
 
 #include <unistd.h>
 
