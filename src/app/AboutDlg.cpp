@@ -9,7 +9,7 @@
 #include "platform/Text.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent, VideoTimeouts timeouts)
-    : CDialog(Dialog114(), parent), m_timeouts(timeouts) {
+    : CDialog(AboutTemplate(), parent), m_timeouts(timeouts) {
     setObjectName(QStringLiteral("114"));
 }
 

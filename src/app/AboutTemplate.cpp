@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AboutTemplate.h"
 
-const DialogTemplate& Dialog114() {
+const DialogTemplate& AboutTemplate() {
     static const DialogTemplate t = {
         IDD_ABOUTBOX,
         "About... Arvendo!",
@@ -11,7 +11,7 @@ const DialogTemplate& Dialog114() {
         70,
         ds::kCaption | ds::kSysMenu,
         {
-            {1, CtlKind::DefButton, "OK", 130, 46, 50, 15},
+            {IDOK, CtlKind::DefButton, "OK", 130, 46, 50, 15},
             {IDC_STATIC, CtlKind::Static, "Arvendo for Windows95", 10, 10, 170, 12, cs::kCenter},
             {IDC_STATIC, CtlKind::Static, "Versione 2.2 a", 10, 27, 170, 10},
             {IDC_PLAY_ANIMATION, CtlKind::Button, "In Continuo Aggiornamento!", 10, 46, 112, 15},

@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // The About box.
-const DialogTemplate& Dialog114();
+const DialogTemplate& AboutTemplate();
 
 inline constexpr int IDD_ABOUTBOX = 114;
 inline constexpr int IDC_PLAY_ANIMATION = 1022;

@@ -125,7 +125,7 @@ void CMainFrame::BuildMenu() {
                 break;
         }
     };
-    for (const MenuTemplate& popup : Menu103()) {
+    for (const MenuTemplate& popup : MainFrameMenu()) {
         QMenu* menu = menuBar()->addMenu(ToQt(popup.text));
         AddItems(this, menu, popup.popup, onCommand);
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainFrameMenu.h"
 
-const std::vector<MenuTemplate>& Menu103() {
+const std::vector<MenuTemplate>& MainFrameMenu() {
     static const std::vector<MenuTemplate> menu = {
         {0,
          "&Tools",

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-// The main window's menu: popups, items and separators (id 0, no text).
+// The main window's menu, resource 103: popups, items and separators (id 0, no text).
 namespace mf {
 inline constexpr unsigned kGrayed = 1u << 0;
 }
@@ -15,7 +15,7 @@ struct MenuTemplate {
     std::vector<MenuTemplate> popup = {};
 };
 
-const std::vector<MenuTemplate>& Menu103();
+const std::vector<MenuTemplate>& MainFrameMenu();
 
 inline constexpr int ID_TOOLS_DICEROLLER = 40004;
 inline constexpr int ID_TOOLS_SPELL = 40003;

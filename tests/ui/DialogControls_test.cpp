@@ -246,7 +246,7 @@ class DialogControlsTest : public QObject {
     // "Search Sintax" has a static edge: a sunken line, dark above and to the
     // left, light below and to the right, around the button.
     void buttonWithStaticEdgeIsSunken() {
-        CDialog dlg(Dialog142());
+        CDialog dlg(StringPageTemplate());
         QVERIFY(dlg.Create());
         auto* button = dlg.Item<QPushButton>(IDC_SEARCH_SYNTAX);
         QVERIFY(button);

@@ -145,7 +145,7 @@ class SpellSearchTest : public QObject {
     }
 
     void selectedPositionsExchange() {
-        CDialog dlg(Dialog101());
+        CDialog dlg(TypePageTemplate());
         dlg.Create(nullptr);
         CListBox list = dlg.List(IDC_SEARCH_LEVELS);
         for (const char* level : {"a", "b", "c", "d"}) list.AddString(level);

@@ -5,7 +5,7 @@
 #include "books/ui/SelectCasterTemplate.h"
 #include "platform/DataExchange.h"
 
-CSelectCasterDlg::CSelectCasterDlg(QWidget* parent) : CDialog(Dialog161(), parent) {
+CSelectCasterDlg::CSelectCasterDlg(QWidget* parent) : CDialog(SelectCasterTemplate(), parent) {
     setObjectName(QString::number(IDD_SELECT_CASTER));
 }
 

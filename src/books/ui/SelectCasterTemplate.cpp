@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "books/ui/SelectCasterTemplate.h"
 
-const DialogTemplate& Dialog161() {
+const DialogTemplate& SelectCasterTemplate() {
     // No caption bar: a popup with a modal frame.
     static const DialogTemplate t = {
         IDD_SELECT_CASTER,
@@ -14,8 +14,8 @@ const DialogTemplate& Dialog161() {
         {
             {IDC_STATIC, CtlKind::GroupBox, "Select Caster:", 3, 0, 177, 84},
             {IDC_BOOK_NAME, CtlKind::SimpleCombo, "", 9, 9, 165, 72, cs::kSorted | cs::kVScroll},
-            {1, CtlKind::DefButton, "OK", 39, 87, 50, 14},
-            {2, CtlKind::Button, "Cancel", 96, 87, 50, 14},
+            {IDOK, CtlKind::DefButton, "OK", 39, 87, 50, 14},
+            {IDCANCEL, CtlKind::Button, "Cancel", 96, 87, 50, 14},
         }};
     return t;
 }

@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // Select Caster: the name of the book to add to.
-const DialogTemplate& Dialog161();
+const DialogTemplate& SelectCasterTemplate();
 
 inline constexpr int IDD_SELECT_CASTER = 161;
 inline constexpr int IDC_BOOK_NAME = 1116;

@@ -75,7 +75,7 @@ int CSpellBookManagerDlg::BookPrompter::MessageBox(const Prompt& prompt, BoxOwne
 }
 
 CSpellBookManagerDlg::CSpellBookManagerDlg(int /*unused*/, QWidget* parent)
-    : CDialog(Dialog159(), parent), m_book(m_prompter, this) {
+    : CDialog(SpellBookManagerTemplate(), parent), m_book(m_prompter, this) {
     setObjectName(QString::number(IDD_BOOK_MANAGER));
     Create(parent);
     setWindowIcon(LoadIcon(160));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "books/ui/SpellBookManagerTemplate.h"
 
-const DialogTemplate& Dialog159() {
+const DialogTemplate& SpellBookManagerTemplate() {
     static const DialogTemplate t = {
         IDD_BOOK_MANAGER,
         "Spell Book Manager",
@@ -28,7 +28,7 @@ const DialogTemplate& Dialog159() {
             {IDC_BOOK_PRINT, CtlKind::Button, "&Print", 81, 185, 33, 10, cs::kDisabled},
             {IDC_TO_RTF, CtlKind::Button, "to &rtf", 114, 164, 33, 10, cs::kDisabled},
             {IDC_TO_HTML, CtlKind::Button, "to &html", 114, 175, 33, 10, cs::kDisabled},
-            {2, CtlKind::Button, "&Close", 114, 185, 33, 10},
+            {IDCANCEL, CtlKind::Button, "&Close", 114, 185, 33, 10},
         }};
     return t;
 }

@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // The Spell Book Manager.
-const DialogTemplate& Dialog159();
+const DialogTemplate& SpellBookManagerTemplate();
 
 inline constexpr int IDD_BOOK_MANAGER = 159;
 inline constexpr int IDC_BOOK_LIST = 1112;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/ui/CriticalInputTemplate.h"
 
-const DialogTemplate& Dialog115() {
+const DialogTemplate& CriticalInputTemplate() {
     static const DialogTemplate t = {
         IDD_CRITICAL_INPUT,
         "Insert to Calculate!",
@@ -33,8 +33,8 @@ const DialogTemplate& Dialog115() {
             {IDC_LOCATION_LABEL, CtlKind::Static, "&Location:", 28, 110, 30, 9},
             {IDC_LOCATION, CtlKind::DropList, "", 60, 108, 131, 50, 0,
              {"General", "Low Attacks", "High Attacks"}},
-            {1, CtlKind::DefButton, "OK", 39, 141, 50, 14},
-            {2, CtlKind::Button, "Cancel", 97, 141, 50, 14},
+            {IDOK, CtlKind::DefButton, "OK", 39, 141, 50, 14},
+            {IDCANCEL, CtlKind::Button, "Cancel", 97, 141, 50, 14},
         }};
     // clang-format on
     return t;

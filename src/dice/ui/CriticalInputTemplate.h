@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // The critical-hit input: attacker, weapon and target.
-const DialogTemplate& Dialog115();
+const DialogTemplate& CriticalInputTemplate();
 
 inline constexpr int IDD_CRITICAL_INPUT = 115;
 inline constexpr int IDC_THAC0_LABEL = 1025;

@@ -53,7 +53,7 @@ void DrawBesideLabel(QPainter& dc, const QRect& rc, const std::string& text, int
 
 }  // namespace
 
-CDamageDlg::CDamageDlg(QWidget* parent) : CDialog(Dialog141(), parent) {
+CDamageDlg::CDamageDlg(QWidget* parent) : CDialog(DamageTemplate(), parent) {
     setObjectName(QStringLiteral("141"));
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/ui/DamageTemplate.h"
 
-const DialogTemplate& Dialog141() {
+const DialogTemplate& DamageTemplate() {
     static const DialogTemplate t = {
         IDD_DAMAGE,
         nullptr,
@@ -11,7 +11,7 @@ const DialogTemplate& Dialog141() {
         105,
         0,
         {
-            {1, CtlKind::DefButton, "OK", 75, 84, 50, 14},
+            {IDOK, CtlKind::DefButton, "OK", 75, 84, 50, 14},
             {IDC_DAMAGE_FRAME, CtlKind::GroupBox, "Damage:", 54, 2, 141, 79},
             {IDC_DAMAGE_PICTURE, CtlKind::Placeholder, "", 4, 15, 42, 41},
             {IDC_DAMAGE_HP_LABEL, CtlKind::Static, "hp lose:", 59, 15, 30, 8},

@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // The critical-hit result; the four empty statics only mark where it draws.
-const DialogTemplate& Dialog141();
+const DialogTemplate& DamageTemplate();
 
 inline constexpr int IDD_DAMAGE = 141;
 inline constexpr int IDC_DAMAGE_FRAME = 1049;

@@ -11,7 +11,7 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 
-CDiceRollerDlg::CDiceRollerDlg(QWidget* parent) : CDialog(Dialog111(), parent) {
+CDiceRollerDlg::CDiceRollerDlg(QWidget* parent) : CDialog(DiceRollerTemplate(), parent) {
     setObjectName(QStringLiteral("111"));
     Create(parent);
     setWindowIcon(LoadIcon(144));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/ui/DiceRollerTemplate.h"
 
-const DialogTemplate& Dialog111() {
+const DialogTemplate& DiceRollerTemplate() {
     static const DialogTemplate t = {
         IDD_DICE_ROLLER,
         nullptr,
@@ -15,14 +15,14 @@ const DialogTemplate& Dialog111() {
             {IDC_DICE_COUNT, CtlKind::Edit, "", 59, 112, 21, 12, cs::kBorder},
             {IDC_DICE_SPIN, CtlKind::VScrollBar, "", 80, 112, 10, 13},
             {IDC_STATIC, CtlKind::GroupBox, "&Tipo Dado", 7, 7, 67, 97},
-            {1009, CtlKind::AutoRadio, " 1d100", 19, 20, 38, 10, cs::kGroup},
-            {1010, CtlKind::AutoRadio, " 1d30", 19, 30, 34, 10},
-            {1011, CtlKind::AutoRadio, " 1d20", 19, 40, 34, 10},
-            {1012, CtlKind::AutoRadio, " 1d12", 19, 50, 34, 10},
-            {1013, CtlKind::AutoRadio, " 1d10", 19, 60, 34, 10},
-            {1014, CtlKind::AutoRadio, " 1d8", 19, 70, 30, 10},
-            {1015, CtlKind::AutoRadio, " 1d6", 19, 80, 30, 10},
-            {1016, CtlKind::AutoRadio, " 1d4", 19, 90, 30, 10},
+            {IDC_RADIO_D100, CtlKind::AutoRadio, " 1d100", 19, 20, 38, 10, cs::kGroup},
+            {IDC_RADIO_D30, CtlKind::AutoRadio, " 1d30", 19, 30, 34, 10},
+            {IDC_RADIO_D20, CtlKind::AutoRadio, " 1d20", 19, 40, 34, 10},
+            {IDC_RADIO_D12, CtlKind::AutoRadio, " 1d12", 19, 50, 34, 10},
+            {IDC_RADIO_D10, CtlKind::AutoRadio, " 1d10", 19, 60, 34, 10},
+            {IDC_RADIO_D8, CtlKind::AutoRadio, " 1d8", 19, 70, 30, 10},
+            {IDC_RADIO_D6, CtlKind::AutoRadio, " 1d6", 19, 80, 30, 10},
+            {IDC_RADIO_D4, CtlKind::AutoRadio, " 1d4", 19, 90, 30, 10},
             {IDC_STATIC, CtlKind::GroupBox, "R&isultati", 99, 7, 139, 119},
             {IDC_STATIC, CtlKind::Static, "Num. Tiro       -      Valore   -   CH", 115, 19, 116,
              10},

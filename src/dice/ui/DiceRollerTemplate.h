@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // The Dice Roller.
-const DialogTemplate& Dialog111();
+const DialogTemplate& DiceRollerTemplate();
 
 inline constexpr int IDD_DICE_ROLLER = 111;
 inline constexpr int IDC_DICE_COUNT = 1024;

@@ -6,7 +6,7 @@
 #include "dice/ui/ExternRollTemplate.h"
 #include "platform/DataExchange.h"
 
-CExternRollDlg::CExternRollDlg(QWidget* parent) : CDialog(Dialog118(), parent) {
+CExternRollDlg::CExternRollDlg(QWidget* parent) : CDialog(ExternRollTemplate(), parent) {
     setObjectName(QStringLiteral("118"));
 }
 

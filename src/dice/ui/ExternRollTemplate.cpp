@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/ui/ExternRollTemplate.h"
 
-const DialogTemplate& Dialog118() {
+const DialogTemplate& ExternRollTemplate() {
     static const DialogTemplate t = {
         IDD_EXTERN_ROLL,
         nullptr,
@@ -13,8 +13,8 @@ const DialogTemplate& Dialog118() {
         {
             {IDC_EXTERN_ROLL_LABEL, CtlKind::Static, "&Insert Extern Roll:", 15, 15, 61, 9},
             {IDC_EXTERN_ROLL, CtlKind::Edit, "", 73, 13, 31, 13, cs::kBorder | cs::kDigitsOnly},
-            {1, CtlKind::DefButton, "OK", 7, 37, 50, 14},
-            {2, CtlKind::Button, "Cancel", 79, 37, 50, 14},
+            {IDOK, CtlKind::DefButton, "OK", 7, 37, 50, 14},
+            {IDCANCEL, CtlKind::Button, "Cancel", 79, 37, 50, 14},
         }};
     return t;
 }

@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // The typed-in attack roll, when no result line is chosen.
-const DialogTemplate& Dialog118();
+const DialogTemplate& ExternRollTemplate();
 
 inline constexpr int IDD_EXTERN_ROLL = 118;
 inline constexpr int IDC_EXTERN_ROLL_LABEL = 1044;

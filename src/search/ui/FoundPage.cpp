@@ -4,7 +4,7 @@
 #include "platform/DataExchange.h"
 #include "search/ui/FoundPageTemplate.h"
 
-CFoundPage::CFoundPage() : CPropertyPage(Dialog143()) {}
+CFoundPage::CFoundPage() : CPropertyPage(FoundPageTemplate()) {}
 
 void CFoundPage::DoDataExchange(CDataExchange* pDX) {
     // The entries first, so that the selection is looked for among them.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/ui/FoundPageTemplate.h"
 
-const DialogTemplate& Dialog143() {
+const DialogTemplate& FoundPageTemplate() {
     static const DialogTemplate t = {IDD_SEARCH_FOUND,
                                      "Found",
                                      "MS Sans Serif",

@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // The search sheet's "Found" page: the spells the last search found.
-const DialogTemplate& Dialog143();
+const DialogTemplate& FoundPageTemplate();
 
 inline constexpr int IDD_SEARCH_FOUND = 143;
 inline constexpr int IDC_FOUND_FRAME = 1103;

@@ -17,7 +17,7 @@ constexpr int kEdits[] = {IDC_GLOBAL_STRING,          IDC_RANGE_CONDITION,
 
 }  // namespace
 
-CStringPage::CStringPage() : CPropertyPage(Dialog142()) {}
+CStringPage::CStringPage() : CPropertyPage(StringPageTemplate()) {}
 
 void CStringPage::BindMessages() {
     for (int id : kEdits) {

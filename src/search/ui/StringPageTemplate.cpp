@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/ui/StringPageTemplate.h"
 
-const DialogTemplate& Dialog142() {
+const DialogTemplate& StringPageTemplate() {
     constexpr unsigned kEdit = cs::kAutoHScroll | cs::kBorder;
     static const DialogTemplate t = {
         IDD_SEARCH_STRING,

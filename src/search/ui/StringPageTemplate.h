@@ -5,7 +5,7 @@
 
 // The search sheet's "String" page: the free text and the six field
 // conditions.
-const DialogTemplate& Dialog142();
+const DialogTemplate& StringPageTemplate();
 
 inline constexpr int IDD_SEARCH_STRING = 142;
 inline constexpr int IDC_GENERAL_FRAME = 1099;

@@ -14,7 +14,7 @@
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
 
-CTypePage::CTypePage() : CPropertyPage(Dialog101()) {}
+CTypePage::CTypePage() : CPropertyPage(TypePageTemplate()) {}
 
 void CTypePage::BindMessages() {
     if (auto* casters = qobject_cast<QComboBox*>(GetDlgItem(IDC_SEARCH_CASTER))) {

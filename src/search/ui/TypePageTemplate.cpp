@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/ui/TypePageTemplate.h"
 
-const DialogTemplate& Dialog101() {
+const DialogTemplate& TypePageTemplate() {
     constexpr unsigned kMultiList = cs::kMultiSel | cs::kSorted | cs::kVScroll | cs::kBorder;
     static const DialogTemplate t = {
         IDD_SEARCH_TYPE,

@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // The search sheet's "Type" page: caster type, levels, schools, reversible.
-const DialogTemplate& Dialog101();
+const DialogTemplate& TypePageTemplate();
 
 inline constexpr int IDD_SEARCH_TYPE = 101;
 inline constexpr int IDC_SEARCH_CASTER_LABEL = 1069;

@@ -8,18 +8,18 @@
 #include <map>
 #include <utility>
 
-#include "spells/ui/GlobalViewClient.h"
-#include "platform/TreeItems.h"
-#include "spells/ui/GlobalViewTemplate.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "platform/DataExchange.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/TreeItems.h"
 #include "routing/SpellMessages.h"
 #include "spells/SpellLibrary.h"
 #include "spells/SpellWords.h"
+#include "spells/ui/GlobalViewClient.h"
+#include "spells/ui/GlobalViewTemplate.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ QTreeWidgetItem* MakeNode(const QIcon* icons, LibraryNode::Kind kind, std::strin
 }  // namespace
 
 CGlobalViewDlg::CGlobalViewDlg(int nMode, CGlobalViewClient* client)
-    : CDialog(Dialog149(), client->ClientWindow()), m_client(client), m_nMode(nMode) {
+    : CDialog(GlobalViewTemplate(), client->ClientWindow()), m_client(client), m_nMode(nMode) {
     setObjectName(QString::number(IDD_GLOBAL_VIEW));
     Create(client->ClientWindow());
 }

@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // The Global View: the whole spell library as one tree.
-const DialogTemplate& Dialog149();
+const DialogTemplate& GlobalViewTemplate();
 
 inline constexpr int IDD_GLOBAL_VIEW = 149;
 inline constexpr int IDC_LIBRARY_TREE = 1106;

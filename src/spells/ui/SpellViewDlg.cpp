@@ -94,7 +94,9 @@ QString DescriptionText(const std::string& bytes) {
     return out;
 }
 
-const DialogTemplate& TemplateFor(int nMode) { return nMode == 1 ? Dialog162() : Dialog102(); }
+const DialogTemplate& TemplateFor(int nMode) {
+    return nMode == 1 ? SpellViewSingleTemplate() : SpellViewTemplate();
+}
 
 std::string TrimRight(std::string s) {
     const std::size_t end = s.find_last_not_of(" \t\r\n\v\f");

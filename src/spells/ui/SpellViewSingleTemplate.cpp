@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spells/ui/SpellViewSingleTemplate.h"
 
-const DialogTemplate& Dialog162() {
+const DialogTemplate& SpellViewSingleTemplate() {
     static const DialogTemplate t = {
         IDD_SPELL_VIEW_SINGLE,
         nullptr,

@@ -5,6 +5,6 @@
 
 // The Spell View, single-spell layout: the spell's controls and Close, with
 // the ids of the browse layout.
-const DialogTemplate& Dialog162();
+const DialogTemplate& SpellViewSingleTemplate();
 
 inline constexpr int IDD_SPELL_VIEW_SINGLE = 162;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spells/ui/SpellViewTemplate.h"
 
-const DialogTemplate& Dialog102() {
+const DialogTemplate& SpellViewTemplate() {
     constexpr unsigned kList = cs::kSorted | cs::kVScroll;
     static const DialogTemplate t = {
         IDD_SPELL_VIEW,

@@ -4,7 +4,7 @@
 #include "platform/DialogTemplate.h"
 
 // The Spell View, browse layout.
-const DialogTemplate& Dialog102();
+const DialogTemplate& SpellViewTemplate();
 
 inline constexpr int IDD_SPELL_VIEW = 102;
 inline constexpr int IDC_CASTER_LABEL = 1057;
