@@ -25,6 +25,7 @@
 #include "spells/ui/SpellViewDlg.h"
 #include "spells/ui/SpellViewTemplate.h"
 #include "support/TempTree.h"
+#include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
 
 namespace {
@@ -42,11 +43,6 @@ TempTree::Files Library() {
         {"Wizard/1/Ward.txt", Spell("Ward", kLongRange)},
         {"SpellBook/Elandra.bk", WriteBookArchive({{"Wizard", "1", {"Ward"}}})},
     };
-}
-
-template <typename T = QWidget>
-T* Ctl(const QWidget* root, int id) {
-    return root->findChild<T*>(QString::number(id));
 }
 
 // A key as the user presses it: to the widget that has the focus.

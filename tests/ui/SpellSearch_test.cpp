@@ -24,6 +24,7 @@
 #include "spells/ui/SpellViewDlg.h"
 #include "spells/ui/SpellViewTemplate.h"
 #include "support/TempTree.h"
+#include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
 
 namespace {
@@ -56,18 +57,6 @@ TempTree::Files Library() {
 
 const char kInsufficientText[] = "Non sono stati elencati parametri sufficienti per una ricerca";
 
-template <typename T = QWidget>
-T* Ctl(QWidget* root, int id) {
-    return root->findChild<T*>(QString::number(id));
-}
-
-QStringList Items(QWidget* root, int id) {
-    QStringList out;
-    auto* list = Ctl<QListWidget>(root, id);
-    for (int i = 0; list && i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
-
 QList<int> SelectedRows(QWidget* root, int id) {
     QList<int> out;
     auto* list = Ctl<QListWidget>(root, id);
@@ -90,14 +79,6 @@ void ChooseCaster(QWidget* root, const QString& caster) {
     QVERIFY(i >= 0);
     combo->setCurrentIndex(i);
 }
-
-void Click(QWidget* root, int id) {
-    auto* button = Ctl<QPushButton>(root, id);
-    QVERIFY2(button && button->isEnabled(), qPrintable(QString::number(id)));
-    button->click();
-}
-
-bool Enabled(QWidget* root, int id) { return Ctl(root, id) && Ctl(root, id)->isEnabled(); }
 
 QStringList TabTexts(CPropertySheet& sheet) {
     QStringList out;
