@@ -15,11 +15,11 @@
 #include <string>
 
 #include "app/MainFrame.h"
-#include "books/ui/GlobalViewDlg.h"
 #include "host/Profile.h"
 #include "host/Prompter.h"
 #include "platform/Services.h"
 #include "spells/CasterConfigFile.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
 
 namespace fs = std::filesystem;

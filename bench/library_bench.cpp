@@ -40,7 +40,6 @@
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
 #include "books/SpellBook.h"
-#include "books/ui/GlobalViewDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "files/Directory.h"
 #include "host/Profile.h"
@@ -48,6 +47,7 @@
 #include "platform/Services.h"
 #include "search/SpellSearch.h"
 #include "spells/CasterConfigFile.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <QFileInfo>
 
-#include "dialogs/Dialog114.h"
+#include "app/AboutTemplate.h"
 #include "files/TextFile.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent, VideoTimeouts timeouts)
-    : CDialog(Dialog114(), parent), m_timeouts(timeouts) {
+    : CDialog(AboutTemplate(), parent), m_timeouts(timeouts) {
     setObjectName(QStringLiteral("114"));
 }
 

@@ -9,9 +9,9 @@
 
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
+#include "app/MainFrameMenu.h"
 #include "books/BookRecovery.h"
 #include "books/ui/SpellBookManagerDlg.h"
-#include "dialogs/Menu103.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/Messages.h"
@@ -125,7 +125,7 @@ void CMainFrame::BuildMenu() {
                 break;
         }
     };
-    for (const MenuTemplate& popup : Menu103()) {
+    for (const MenuTemplate& popup : MainFrameMenu()) {
         QMenu* menu = menuBar()->addMenu(ToQt(popup.text));
         AddItems(this, menu, popup.popup, onCommand);
     }

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "books/SpellBook.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +14,7 @@
 #include "files/AtomicFile.h"
 #include "files/Directory.h"
 #include "files/Hash.h"
+#include "files/RegularFile.h"
 #include "files/TextFile.h"
 #include "spells/SpellFile.h"
 
@@ -34,32 +31,17 @@ struct FileBytes {
 };
 
 ReadResult ReadBookFile(const std::string& path, FileBytes& bytes, FileStamp& stamp) {
-    // Opened without blocking, so that a pipe or a device in place of a book
-    // cannot stall the window; only a regular file is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return ReadResult::CannotOpen;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
-    stamp = OpenFileStamp(fd);
-    if (static_cast<std::uintmax_t>(st.st_size) > kMaxBookFileSize) return ReadResult::TooLarge;
+    CRegularFile file;
+    if (!file.Open(path)) return ReadResult::CannotOpen;
+    stamp = OpenFileStamp(file.Fd());
+    if (file.Size() > kMaxBookFileSize) return ReadResult::TooLarge;
     // Read without zero-filling first: a large book is read once, straight
     // into its buffer.
-    const auto size = static_cast<std::size_t>(st.st_size);
+    const auto size = static_cast<std::size_t>(file.Size());
     bytes.data = std::make_shared_for_overwrite<char[]>(size == 0 ? 1 : size);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, bytes.data.get() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        // A file that shrank, or stopped reading, is taken as far as it went.
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.size = got;
-    stamp.hash = HashBytes({bytes.data.get(), got});
+    // A file that shrank, or stopped reading, is taken as far as it went.
+    bytes.size = file.Read(bytes.data.get(), size);
+    stamp.hash = HashBytes({bytes.data.get(), bytes.size});
     return ReadResult::Ok;
 }
 
@@ -68,37 +50,14 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 // Reads of a damaged book's copy go in steps of this size.
 constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// Up to `size` bytes from `fd`, fewer only at its end; -1 on an error.
-long ReadFull(int fd, char* buffer, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, buffer + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(got);
-}
-
-// Whether the regular file `path` holds the bytes `fd` reads from its start.
-bool SameBytes(int fd, const std::string& path, std::size_t size, char* a, char* b) {
-    Fd other{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    struct stat st {};
-    if (other.fd < 0 || ::fstat(other.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uintmax_t>(st.st_size) != size)
-        return false;
+// Whether the regular file `path` holds the bytes `file` reads from its start.
+bool SameBytes(CRegularFile& file, const std::string& path, char* a, char* b) {
+    CRegularFile other;
+    if (!other.Open(path) || other.Size() != file.Size()) return false;
     for (;;) {
-        const long n = ReadFull(fd, a, kCopyChunk);
-        const long m = ReadFull(other.fd, b, kCopyChunk);
-        if (n < 0 || n != m || std::memcmp(a, b, static_cast<std::size_t>(n)) != 0) return false;
+        const std::size_t n = file.Read(a, kCopyChunk);
+        const std::size_t m = other.Read(b, kCopyChunk);
+        if (file.Failed() || other.Failed() || n != m || std::memcmp(a, b, n) != 0) return false;
         if (n == 0) return true;
     }
 }
@@ -108,23 +67,20 @@ bool SameBytes(int fd, const std::string& path, std::size_t size, char* a, char*
 // same bytes already, or when `path` is no longer there. False, with `error`,
 // when the copy cannot be made.
 bool KeepDamagedCopy(const std::string& path, const std::string& backup, std::string& error) {
-    Fd source{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    struct stat st {};
-    if (source.fd < 0 || ::fstat(source.fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    CRegularFile source;
+    if (!source.Open(path)) return true;
     const auto buffers = std::make_unique_for_overwrite<char[]>(2 * kCopyChunk);
     char* chunk = buffers.get();
-    if (SameBytes(source.fd, backup, static_cast<std::size_t>(st.st_size), chunk,
-                  chunk + kCopyChunk))
-        return true;
+    if (SameBytes(source, backup, chunk, chunk + kCopyChunk)) return true;
     CAtomicFile copy;
-    bool kept = ::lseek(source.fd, 0, SEEK_SET) == 0 && copy.Open(backup);
+    bool kept = source.Rewind() && copy.Open(backup);
     while (kept) {
-        const long n = ReadFull(source.fd, chunk, kCopyChunk);
-        if (n <= 0) {
-            kept = n == 0 && copy.Commit();
+        const std::size_t n = source.Read(chunk, kCopyChunk);
+        if (n == 0 || source.Failed()) {
+            kept = !source.Failed() && copy.Commit();
             break;
         }
-        copy.Write(std::string_view(chunk, static_cast<std::size_t>(n)));
+        copy.Write(std::string_view(chunk, n));
     }
     if (!kept)
         error = "keeping a copy of the damaged file as " + Quoted(backup) +
@@ -140,8 +96,7 @@ std::vector<std::string> CSpellBook::ListBooks() {
     for (const DirEntry& e : ListDirectory(folder)) {
         if (e.isDirectory || !HasExtensionNoCase(e.name, kBookExtension)) continue;
         // A pipe or a device is no book, and could not be saved as one.
-        struct stat st {};
-        if (::stat(JoinPath(folder, e.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (!IsRegularFile(JoinPath(folder, e.name))) continue;
         const std::string title(FileTitle(e.name));
         if (!title.empty()) names.push_back(title);
     }

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "host/Prompter.h"  // IDOK, IDCANCEL: the buttons that end a dialog
+
 // A dialog template: the dialog's caption, font and size, and its controls,
 // all in dialog units, as each window's control table gives them.
 

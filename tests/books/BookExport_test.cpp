@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "books/BookWriter.h"
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace fs = std::filesystem;
 

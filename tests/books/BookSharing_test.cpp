@@ -16,8 +16,8 @@
 #include "books/BookMerge.h"
 #include "books/BookRecovery.h"
 #include "books/SpellBook.h"
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 
 #include "books/BookExport.h"
 #include "books/BookWriter.h"
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 
 #include "books/BookArchive.h"
 #include "books/SpellBook.h"
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
 #include "spells/SpellFile.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace fs = std::filesystem;
 

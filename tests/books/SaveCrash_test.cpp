@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "books/BookArchive.h"
-#include "core/TempTree.h"
+#include "support/TempTree.h"
 
 namespace fs = std::filesystem;
 

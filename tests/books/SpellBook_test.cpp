@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "books/BookArchive.h"
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
 #include "files/AtomicFile.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include "cli/CliText.h"
 #include "cli/ProfileFile.h"
 #include "cli/StreamPrompter.h"
-#include "core/TempTree.h"
 #include "platform/Services.h"
+#include "support/TempTree.h"
 
 // The window program writes its profile with QSettings; the command line
 // reads it without Qt. Every entry the windows write must read back, by the

@@ -10,22 +10,14 @@
 
 #include "CliRunner.h"
 #include "app/MainFrame.h"
-#include "core/TempTree.h"
 #include "dice/ui/DamageDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
-#include "ui/UiTest.h"
+#include "support/TempTree.h"
+#include "support/ui/Controls.h"
+#include "support/ui/UiTest.h"
 
 // The command line's seeded rolls and criticals against the Dice Roller
 // window itself, seeded alike.
-
-namespace {
-
-QWidget* Ctl(QWidget* d, int id) { return d->findChild<QWidget*>(QString::number(id)); }
-void Type(QWidget* d, int id, const char* text) { SetWindowText(Ctl(d, id), text); }
-void Click(QWidget* d, int id) { d->findChild<QPushButton*>(QString::number(id))->click(); }
-QComboBox* Combo(QWidget* d, int id) { return d->findChild<QComboBox*>(QString::number(id)); }
-
-}  // namespace
 
 class CliWindowTest : public QObject {
     Q_OBJECT

@@ -11,8 +11,6 @@
 
 #include "CliRunner.h"
 #include "books/BookArchive.h"
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
 #include "dice/CriticalResolution.h"
 #include "dice/DiceRoll.h"
 #include "files/Directory.h"
@@ -20,6 +18,8 @@
 #include "search/SpellSearch.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/SchoolLookup.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CriticalFixtures.h"
-#include "core/ScriptedPrompter.h"
-#include "core/ScriptedRandom.h"
-#include "core/TempTree.h"
+#include "support/CriticalFixtures.h"
+#include "support/ScriptedPrompter.h"
+#include "support/ScriptedRandom.h"
+#include "support/TempTree.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CriticalFixtures.h"
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
+#include "support/CriticalFixtures.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace {
 

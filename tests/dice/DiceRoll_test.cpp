@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "core/ScriptedRandom.h"
+#include "support/ScriptedRandom.h"
 
 TEST(RollDie, OneDrawPerDieReducedModuloSides) {
     ScriptedRandom random({0, 19, 20, 32767, 99, 7});

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace {
 

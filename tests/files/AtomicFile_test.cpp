@@ -13,8 +13,8 @@
 #include <set>
 #include <string>
 
-#include "core/TempTree.h"
 #include "files/Hash.h"
+#include "support/TempTree.h"
 
 namespace fs = std::filesystem;
 

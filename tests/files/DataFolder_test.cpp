@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/TempTree.h"
+#include "support/TempTree.h"
 
 namespace fs = std::filesystem;
 

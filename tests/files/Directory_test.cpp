@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "core/TempTree.h"
-#include "core/Watchdog.h"
 #include "files/TextFile.h"
+#include "support/TempTree.h"
+#include "support/Watchdog.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/TempTree.h"
-#include "core/Watchdog.h"
+#include "support/TempTree.h"
+#include "support/Watchdog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/TempTree.h"
+#include "support/TempTree.h"
 
 TEST(TextReader, SplitsLinesAtLfAndDropsCr) {
     TempTree tree({{"a.txt", "one\r\ntwo\n\nthree"}, {"crlf-only.txt", "x\r\r\n"}});

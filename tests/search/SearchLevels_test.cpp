@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "core/TempTree.h"
+#include "support/TempTree.h"
 
 // The caster's folders named before their first ".", as listed (letter case
 // aside); its files, deeper folders and links to folders are no levels.

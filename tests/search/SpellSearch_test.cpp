@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/TempTree.h"
 #include "files/TextFile.h"
+#include "support/TempTree.h"
 
 namespace {
 

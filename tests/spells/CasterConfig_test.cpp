@@ -3,13 +3,13 @@
 
 #include <chrono>
 
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
 #include "host/Profile.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/CasterSchoolTable.h"
 #include "spells/SchoolLookup.h"
 #include "spells/SpellWords.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace {
 

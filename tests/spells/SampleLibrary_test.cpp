@@ -6,14 +6,14 @@
 
 #include <filesystem>
 
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
 #include "host/Profile.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellLibrary.h"
 #include "spells/SpellWords.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <filesystem>
 
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
-#include "core/Watchdog.h"
 #include "files/TextFile.h"
 #include "spells/SpellWords.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
+#include "support/Watchdog.h"
 
 namespace {
 

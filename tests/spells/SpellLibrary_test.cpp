@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/ScriptedPrompter.h"
-#include "core/TempTree.h"
 #include "files/TextFile.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempTree.h"
 
 namespace {
 

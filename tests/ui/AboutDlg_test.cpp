@@ -11,9 +11,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "core/TempTree.h"
-#include "dialogs/Dialog114.h"
-#include "ui/UiTest.h"
+#include "app/AboutTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 

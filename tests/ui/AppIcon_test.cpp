@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "app/MainFrame.h"
-#include "ui/UiTest.h"
+#include "support/ui/UiTest.h"
 
 // The main window's icon is the application's own at every size the icon
 // theme gets, so the title bar and the task bar never scale a 32-px picture.

@@ -7,17 +7,18 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
-#include "core/CriticalFixtures.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog111.h"
-#include "dialogs/Dialog115.h"
-#include "dialogs/Dialog118.h"
 #include "dice/CriticalResolution.h"
 #include "dice/ui/CriticalInputDlg.h"
+#include "dice/ui/CriticalInputTemplate.h"
 #include "dice/ui/DamageDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
+#include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollDlg.h"
-#include "ui/UiTest.h"
+#include "dice/ui/ExternRollTemplate.h"
+#include "support/CriticalFixtures.h"
+#include "support/TempTree.h"
+#include "support/ui/Controls.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 
@@ -32,18 +33,6 @@ const char* const kWeapons =
 
 const TempTree::Files kBothFiles = {{"Weapon.cfg", kWeapons},
                                     {"CriticalHit.cfg", NumberedLines(558)}};
-
-QWidget* Ctl(QWidget* d, int id) { return d->findChild<QWidget*>(QString::number(id)); }
-QString Text(QWidget* d, int id) { return QString::fromStdString(GetWindowText(Ctl(d, id))); }
-void Type(QWidget* d, int id, const char* text) { SetWindowText(Ctl(d, id), text); }
-void Click(QWidget* d, int id) { d->findChild<QPushButton*>(QString::number(id))->click(); }
-QComboBox* Combo(QWidget* d, int id) { return d->findChild<QComboBox*>(QString::number(id)); }
-
-QStringList Items(QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    return items;
-}
 
 QStringList ToList(const std::vector<std::string>& v) {
     QStringList out;
@@ -139,10 +128,10 @@ class CriticalHitTest : public QObject {
             auto* in = qobject_cast<CCriticalInputDlg*>(w);
             start.caption = w->windowTitle();
             for (const CriticalEditField& f : kCriticalEditFields) start.edits << Text(w, f.id);
-            start.sizes = Items(Combo(w, IDC_TARGET_SIZE));
-            start.weapons = Items(Combo(w, IDC_WEAPON));
-            start.targets = Items(Combo(w, IDC_TARGET_TYPE));
-            start.locations = Items(Combo(w, IDC_LOCATION));
+            start.sizes = Items(w, IDC_TARGET_SIZE);
+            start.weapons = Items(w, IDC_WEAPON);
+            start.targets = Items(w, IDC_TARGET_TYPE);
+            start.locations = Items(w, IDC_LOCATION);
             for (int i = 0; i < Combo(w, IDC_WEAPON)->count(); ++i)
                 start.rows << CComboBox(Combo(w, IDC_WEAPON)).GetItemData(i);
             for (int id : {IDC_TARGET_SIZE, IDC_WEAPON, IDC_LOCATION, IDC_TARGET_TYPE})
@@ -342,10 +331,10 @@ class CriticalHitTest : public QObject {
         m_dlg->List(IDC_RESULTS).widget()->setCurrentRow(0);
         OnNextModal([&](QWidget* w) {
             input = qobject_cast<CCriticalInputDlg*>(w);
-            before = Items(Combo(w, IDC_LOCATION));
+            before = Items(w, IDC_LOCATION);
             Type(w, IDC_THAC0, "1");
             Combo(w, IDC_TARGET_TYPE)->setCurrentIndex(1);  // Animals, as the user picks it
-            after = Items(Combo(w, IDC_LOCATION));
+            after = Items(w, IDC_LOCATION);
             afterSel = Combo(w, IDC_LOCATION)->currentIndex();
             enabled = Combo(w, IDC_LOCATION)->isEnabled();
             Type(w, IDC_THAC0, "2");

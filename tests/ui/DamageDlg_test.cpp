@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "dialogs/Dialog141.h"
+#include "dice/ui/DamageTemplate.h"
 #include "platform/Resources.h"
-#include "ui/UiTest.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 

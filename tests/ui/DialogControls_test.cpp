@@ -12,15 +12,15 @@
 #include <QtTest>
 
 #include "app/MainFrame.h"
-#include "books/ui/GlobalViewDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Dialog142.h"
 #include "platform/Dialog.h"
 #include "platform/Fonts.h"
 #include "platform/SimpleCombo.h"
+#include "search/ui/StringPageTemplate.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/UiTest.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 
@@ -246,7 +246,7 @@ class DialogControlsTest : public QObject {
     // "Search Sintax" has a static edge: a sunken line, dark above and to the
     // left, light below and to the right, around the button.
     void buttonWithStaticEdgeIsSunken() {
-        CDialog dlg(Dialog142());
+        CDialog dlg(StringPageTemplate());
         QVERIFY(dlg.Create());
         auto* button = dlg.Item<QPushButton>(IDC_SEARCH_SYNTAX);
         QVERIFY(button);

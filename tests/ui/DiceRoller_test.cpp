@@ -7,17 +7,14 @@
 #include <QtTest>
 
 #include "app/MainFrame.h"
-#include "dialogs/Dialog111.h"
 #include "dice/DiceRoll.h"
 #include "dice/ui/DiceRollerDlg.h"
-#include "ui/UiTest.h"
+#include "dice/ui/DiceRollerTemplate.h"
+#include "support/ui/Controls.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 
-QString Text(CDialog* d, int id) {
-    return QString::fromStdString(GetWindowText(d->GetDlgItem(id)));
-}
-bool Enabled(CDialog* d, int id) { return d->GetDlgItem(id)->isEnabled(); }
 void Step(CDialog* d, QAbstractSlider::SliderAction action) {
     d->findChild<QScrollBar*>(QString::number(IDC_DICE_SPIN))->triggerAction(action);
 }

@@ -20,10 +20,10 @@
 #include "books/BookArchive.h"
 #include "books/BookRecovery.h"
 #include "books/ui/SpellBookManagerDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog159.h"
+#include "books/ui/SpellBookManagerTemplate.h"
 #include "routing/SpellRef.h"
-#include "ui/UiTest.h"
+#include "support/TempTree.h"
+#include "support/ui/UiTest.h"
 
 namespace fs = std::filesystem;
 

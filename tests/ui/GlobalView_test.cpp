@@ -6,15 +6,15 @@
 #include <QtTest>
 
 #include "app/MainFrame.h"
-#include "books/ui/GlobalViewDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Dialog149.h"
 #include "platform/Resources.h"
 #include "routing/SpellMessages.h"
+#include "spells/ui/GlobalViewDlg.h"
+#include "spells/ui/GlobalViewTemplate.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/TreeText.h"
-#include "ui/UiTest.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/TreeText.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "platform/Services.h"
-#include "ui/UiTest.h"
+#include "support/ui/UiTest.h"
 
 class HelpWindowTest : public QObject {
     Q_OBJECT

@@ -25,11 +25,7 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
-#include "books/ui/GlobalViewDlg.h"
 #include "books/ui/SpellBookManagerDlg.h"
-#include "core/CriticalFixtures.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog102.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
 #include "dice/WeaponTable.h"
@@ -39,9 +35,13 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "spells/SpellFile.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/TreeText.h"
-#include "ui/UiTest.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/CriticalFixtures.h"
+#include "support/TempTree.h"
+#include "support/ui/TreeText.h"
+#include "support/ui/UiTest.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ARVENDO_SANITIZED 1

@@ -15,17 +15,18 @@
 
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
-#include "books/ui/GlobalViewDlg.h"
 #include "books/ui/SpellBookManagerDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog101.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Dialog142.h"
-#include "dialogs/Dialog159.h"
+#include "books/ui/SpellBookManagerTemplate.h"
 #include "platform/HelpWindow.h"
 #include "platform/PropertySheet.h"
+#include "search/ui/StringPageTemplate.h"
+#include "search/ui/TypePageTemplate.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/UiTest.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/Controls.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ TempTree::Files Library() {
         {"Wizard/1/Ward.txt", Spell("Ward", kLongRange)},
         {"SpellBook/Elandra.bk", WriteBookArchive({{"Wizard", "1", {"Ward"}}})},
     };
-}
-
-template <typename T = QWidget>
-T* Ctl(const QWidget* root, int id) {
-    return root->findChild<T*>(QString::number(id));
 }
 
 // A key as the user presses it: to the widget that has the focus.

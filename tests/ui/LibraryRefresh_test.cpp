@@ -13,13 +13,13 @@
 #include <map>
 
 #include "app/MainFrame.h"
-#include "books/ui/GlobalViewDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog102.h"
 #include "platform/ChangeWatcher.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/TreeText.h"
-#include "ui/UiTest.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/TreeText.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 

@@ -12,17 +12,17 @@
 #include <QtTest>
 
 #include "app/AboutDlg.h"
+#include "app/AboutTemplate.h"
+#include "app/MainFrameMenu.h"
 #include "app/ToolsApp.h"
 #include "books/ui/SpellBookManagerDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog114.h"
-#include "dialogs/Menu103.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
 #include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/UiTest.h"
+#include "support/TempTree.h"
+#include "support/ui/UiTest.h"
 
 class MainFrameTest : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "platform/Services.h"
-#include "ui/UiTest.h"
+#include "support/ui/UiTest.h"
 
 // The message boxes on screen, as the application shows them.
 class MessageBoxTest : public QObject {

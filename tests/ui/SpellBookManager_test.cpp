@@ -20,18 +20,19 @@
 
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
-#include "books/ui/GlobalViewDlg.h"
+#include "books/ui/SelectCasterTemplate.h"
 #include "books/ui/SpellBookManagerDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog149.h"
-#include "dialogs/Dialog159.h"
-#include "dialogs/Dialog161.h"
+#include "books/ui/SpellBookManagerTemplate.h"
 #include "platform/SimpleCombo.h"
 #include "routing/SpellMessages.h"
 #include "routing/SpellRef.h"
+#include "spells/ui/GlobalViewDlg.h"
+#include "spells/ui/GlobalViewTemplate.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/TreeText.h"
-#include "ui/UiTest.h"
+#include "support/TempTree.h"
+#include "support/ui/Controls.h"
+#include "support/ui/TreeText.h"
+#include "support/ui/UiTest.h"
 
 namespace fs = std::filesystem;
 
@@ -123,18 +124,6 @@ SpellRef Ref(std::string caster, std::string level, std::string name) {
     return r;
 }
 
-QString Caption(const CSpellBookManagerDlg* m, int id) {
-    return m->findChild<QPushButton*>(QString::number(id))->text();
-}
-
-bool Enabled(const CSpellBookManagerDlg* m, int id) {
-    return m->findChild<QWidget*>(QString::number(id))->isEnabled();
-}
-
-void Click(CSpellBookManagerDlg* m, int id) {
-    m->findChild<QPushButton*>(QString::number(id))->click();
-}
-
 // The question of a save whose book file changed on disk since it was read.
 std::string ChangedBox(const std::string& book) {
     return "The spell book \"" + book +
@@ -189,7 +178,7 @@ class SpellBookManagerTest : public QObject {
             {2, "&Close", true},
         };
         for (const auto& c : controls) {
-            QCOMPARE(Caption(m, c.id), QString::fromUtf8(c.text));
+            QCOMPARE(Text(m, c.id), QString::fromUtf8(c.text));
             QCOMPARE(Enabled(m, c.id), c.enabled);
         }
         QCOMPARE(m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW))->text(),
@@ -215,15 +204,15 @@ class SpellBookManagerTest : public QObject {
         for (int id : {IDC_SPELL_ADD, IDC_SPELL_DELETE, IDC_TO_RTF, IDC_TO_HTML, IDC_BOOK_DELETE,
                        IDC_BOOK_PRINT})
             QVERIFY(Enabled(m, id));
-        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
+        QCOMPARE(Text(m, IDC_MODIFIED), QString());
 
         // Picking the open book again while it is modified saves it first.
         m_services->prompter().Expect("Sleep", "1");
         m->AddSpell(Ref("Wizard", "1", "Sleep"));
-        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        QCOMPARE(Text(m, IDC_MODIFIED), QStringLiteral("Modified"));
         m_services->prompter().Expect("File Elandra correttamente salvato!", "");
         Pick(m, "Elandra");
-        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
+        QCOMPARE(Text(m, IDC_MODIFIED), QString());
         QVERIFY(Node(m->Tree(), "Wizard/1/Sleep"));
     }
 
@@ -248,7 +237,7 @@ class SpellBookManagerTest : public QObject {
         QCOMPARE(books->currentText(), QStringLiteral("Corwin"));
         QCOMPARE(books->count(), 3);
         QCOMPARE(Dump(m->Tree()), QStringList({"Wizard", "  1", "    Sleep"}));
-        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        QCOMPARE(Text(m, IDC_MODIFIED), QStringLiteral("Modified"));
         // This road enables none of the book's spell buttons.
         for (int id : {IDC_SPELL_ADD, IDC_SPELL_DELETE, IDC_TO_RTF, IDC_TO_HTML})
             QVERIFY(!Enabled(m, id));
@@ -325,7 +314,7 @@ class SpellBookManagerTest : public QObject {
         QVERIFY(m->Book().m_strBookName.empty());
         QVERIFY(m->Book().m_aGroups.empty());
         QVERIFY(!m->Book().m_bModified);
-        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
+        QCOMPARE(Text(m, IDC_MODIFIED), QString());
         m->OnCancel();  // nothing to save: no box
         Pump();
         QVERIFY(!m_frame->BookManager());
@@ -337,7 +326,7 @@ class SpellBookManagerTest : public QObject {
         m_services->prompter().Expect("Shield", "1");
         m_services->prompter().Expect("Incantesimo giá presente", "AVVISO");
         m->AddSpell(Ref("Wizard", "1", "Shield"));
-        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
+        QCOMPARE(Text(m, IDC_MODIFIED), QString());
         QVERIFY(!m->Book().m_bModified);
         m->OnCancel();  // unchanged: nothing written, no box
         Pump();
@@ -365,7 +354,7 @@ class SpellBookManagerTest : public QObject {
         Pump();
         QVERIFY(m_frame->BookManager());
         QVERIFY(m->isVisible());
-        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        QCOMPARE(Text(m, IDC_MODIFIED), QStringLiteral("Modified"));
 
         // Leaving the application asks the same; No keeps it open.
         m_services->prompter().Expect(failed, "Errore!");
@@ -407,7 +396,7 @@ class SpellBookManagerTest : public QObject {
         AddByCommandLine("Brann", "Wizard", "2", "Web");
         // The window has seen the change and kept its own.
         QTest::qWait(300);
-        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        QCOMPARE(Text(m, IDC_MODIFIED), QStringLiteral("Modified"));
         QVERIFY(!Node(m->Tree(), "Wizard/2/Web"));
 
         m_services->prompter().Expect(ChangedBox("Brann"), "", answer);
@@ -423,7 +412,7 @@ class SpellBookManagerTest : public QObject {
         // Cancel keeps the window and the book as they were; the next save
         // asks again.
         QVERIFY(m_frame->BookManager());
-        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        QCOMPARE(Text(m, IDC_MODIFIED), QStringLiteral("Modified"));
         m_services->prompter().Expect(ChangedBox("Brann"), "", IDMERGE);
         m_services->prompter().Expect("File Brann correttamente salvato!", "");
         m->OnCancel();
@@ -436,7 +425,7 @@ class SpellBookManagerTest : public QObject {
         Pick(m, "Brann");
         AddByCommandLine("Brann", "Wizard", "2", "Web");
         QTRY_VERIFY(Node(m->Tree(), "Wizard/2/Web"));
-        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
+        QCOMPARE(Text(m, IDC_MODIFIED), QString());
         QVERIFY(!m->Book().m_bModified);
         m->OnCancel();  // nothing to save: no box
         Pump();
@@ -448,7 +437,8 @@ class SpellBookManagerTest : public QObject {
         SpellCatcher opened(m_frame, WM_OPEN_SPELL);
         m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2"));
         QVERIFY(!Enabled(m, IDC_SPELL_VIEW));
-        Click(m, IDC_SPELL_VIEW);  // View is disabled; asked directly it does nothing on a folder
+        Ctl<QPushButton>(m, IDC_SPELL_VIEW)->click();  // disabled: nothing
+        // Asked directly, it does nothing on a folder.
         m->ViewSelectedSpell();
         QVERIFY(opened.refs.empty());
         m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/2/Web"));
@@ -525,9 +515,9 @@ class SpellBookManagerTest : public QObject {
         Pick(m, "Odd");
         SpellCatcher opened(m_frame, WM_OPEN_SPELL);
         m->Tree()->setCurrentItem(Node(m->Tree(), "../1/x"));
-        Click(m, IDC_SPELL_VIEW);
+        Ctl<QPushButton>(m, IDC_SPELL_VIEW)->click();
         m->Tree()->setCurrentItem(Node(m->Tree(), "Wizard/1/../../etc"));
-        Click(m, IDC_SPELL_VIEW);
+        Ctl<QPushButton>(m, IDC_SPELL_VIEW)->click();
         QVERIFY(opened.refs.empty());
         m->OnCancel();
         Pump();
@@ -546,7 +536,7 @@ class SpellBookManagerTest : public QObject {
         m_services->prompter().Expect(question, "", IDYES);
         Click(m, IDC_MODIFIED);
         QCOMPARE(Dump(m->Tree()), QStringList({"Priest", "  1", "    Cure"}));
-        QCOMPARE(Caption(m, IDC_MODIFIED), QString());
+        QCOMPARE(Text(m, IDC_MODIFIED), QString());
         m->OnCancel();
         Pump();
     }
@@ -561,7 +551,7 @@ class SpellBookManagerTest : public QObject {
         Click(m, IDC_SPELL_DELETE);
         QCOMPARE(Dump(m->Tree()),
                  QStringList({"Wizard", "  1", "    Shield", "Priest", "  1", "    Cure"}));
-        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        QCOMPARE(Text(m, IDC_MODIFIED), QStringLiteral("Modified"));
 
         // Book Add: an existing name is refused; the new book is written at
         // once and opened, the old one saved first.
@@ -671,7 +661,7 @@ class SpellBookManagerTest : public QObject {
         m_services->prompter().Expect("Web", "2");
         m_services->prompter().Expect("Incantesimo giá presente", "AVVISO");
         global->findChild<QPushButton*>(QString::number(IDC_ADD_SPELL))->click();
-        QCOMPARE(Caption(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        QCOMPARE(Text(m, IDC_MODIFIED), QStringLiteral("Modified"));
 
         m_services->prompter().Expect("File Elandra correttamente salvato!", "");
         m->OnCancel();

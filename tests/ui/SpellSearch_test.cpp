@@ -12,19 +12,20 @@
 #include <functional>
 
 #include "app/MainFrame.h"
-#include "books/ui/GlobalViewDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog101.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Dialog142.h"
-#include "dialogs/Dialog143.h"
 #include "platform/DataExchange.h"
 #include "platform/HelpWindow.h"
+#include "search/ui/FoundPageTemplate.h"
 #include "search/ui/IndexListExchange.h"
 #include "search/ui/SpellSearchSheet.h"
+#include "search/ui/StringPageTemplate.h"
+#include "search/ui/TypePageTemplate.h"
 #include "spells/CasterConfigFile.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/UiTest.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/Controls.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 
@@ -56,18 +57,6 @@ TempTree::Files Library() {
 
 const char kInsufficientText[] = "Non sono stati elencati parametri sufficienti per una ricerca";
 
-template <typename T = QWidget>
-T* Ctl(QWidget* root, int id) {
-    return root->findChild<T*>(QString::number(id));
-}
-
-QStringList Items(QWidget* root, int id) {
-    QStringList out;
-    auto* list = Ctl<QListWidget>(root, id);
-    for (int i = 0; list && i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
-
 QList<int> SelectedRows(QWidget* root, int id) {
     QList<int> out;
     auto* list = Ctl<QListWidget>(root, id);
@@ -90,14 +79,6 @@ void ChooseCaster(QWidget* root, const QString& caster) {
     QVERIFY(i >= 0);
     combo->setCurrentIndex(i);
 }
-
-void Click(QWidget* root, int id) {
-    auto* button = Ctl<QPushButton>(root, id);
-    QVERIFY2(button && button->isEnabled(), qPrintable(QString::number(id)));
-    button->click();
-}
-
-bool Enabled(QWidget* root, int id) { return Ctl(root, id) && Ctl(root, id)->isEnabled(); }
 
 QStringList TabTexts(CPropertySheet& sheet) {
     QStringList out;
@@ -145,7 +126,7 @@ class SpellSearchTest : public QObject {
     }
 
     void selectedPositionsExchange() {
-        CDialog dlg(Dialog101());
+        CDialog dlg(TypePageTemplate());
         dlg.Create(nullptr);
         CListBox list = dlg.List(IDC_SEARCH_LEVELS);
         for (const char* level : {"a", "b", "c", "d"}) list.AddString(level);

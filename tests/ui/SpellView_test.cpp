@@ -15,14 +15,15 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
-#include "books/ui/GlobalViewDlg.h"
-#include "core/TempTree.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Menu103.h"
+#include "app/MainFrameMenu.h"
 #include "platform/Resources.h"
 #include "routing/SpellMessages.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
-#include "ui/UiTest.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/Controls.h"
+#include "support/ui/UiTest.h"
 
 namespace {
 
@@ -69,11 +70,6 @@ TempTree::Files Library() {
         {"Druid/1/Thorn.txt", Spell("Thorn", "(Alteration)(Plant)")},
     };
 }
-
-QString Text(CDialog* d, int id) {
-    return QString::fromStdString(GetWindowText(d->GetDlgItem(id)));
-}
-bool Enabled(CDialog* d, int id) { return d->GetDlgItem(id)->isEnabled(); }
 
 QStringList Entries(CDialog* d, int id) {
     QStringList out;

@@ -6,21 +6,21 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "dialogs/Dialog101.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Dialog111.h"
-#include "dialogs/Dialog114.h"
-#include "dialogs/Dialog115.h"
-#include "dialogs/Dialog118.h"
-#include "dialogs/Dialog141.h"
-#include "dialogs/Dialog142.h"
-#include "dialogs/Dialog143.h"
-#include "dialogs/Dialog149.h"
-#include "dialogs/Dialog159.h"
-#include "dialogs/Dialog161.h"
-#include "dialogs/Dialog162.h"
+#include "app/AboutTemplate.h"
+#include "books/ui/SelectCasterTemplate.h"
+#include "books/ui/SpellBookManagerTemplate.h"
+#include "dice/ui/CriticalInputTemplate.h"
+#include "dice/ui/DamageTemplate.h"
+#include "dice/ui/DiceRollerTemplate.h"
+#include "dice/ui/ExternRollTemplate.h"
 #include "platform/Dialog.h"
-#include "ui/UiTest.h"
+#include "search/ui/FoundPageTemplate.h"
+#include "search/ui/StringPageTemplate.h"
+#include "search/ui/TypePageTemplate.h"
+#include "spells/ui/GlobalViewTemplate.h"
+#include "spells/ui/SpellViewSingleTemplate.h"
+#include "spells/ui/SpellViewTemplate.h"
+#include "support/ui/UiTest.h"
 
 // The templates' controls as the windows get them. The order in which Tab
 // visits each window's controls is the order of the window's control table
@@ -61,59 +61,53 @@ class TemplatesTest : public QObject {
         // The controls that take the focus, in the order of the table.
         QTest::addColumn<QList<int>>("order");
         QTest::newRow("102 Spell View")
-            << TemplateFn(Dialog102)
+            << TemplateFn(SpellViewTemplate)
             << QList<int>{
                    IDC_CASTER,     IDC_LEVEL,  IDC_SCHOOL,     IDC_NAME, IDC_SPELL_DESCRIPTION,
                    IDC_CLOSE_VIEW, IDC_SEARCH, IDC_GLOBAL_VIEW};
-        QTest::newRow("162 single spell")
-            << TemplateFn(Dialog162) << QList<int>{IDC_SPELL_DESCRIPTION, IDC_CLOSE_VIEW};
+        QTest::newRow("162 single spell") << TemplateFn(SpellViewSingleTemplate)
+                                          << QList<int>{IDC_SPELL_DESCRIPTION, IDC_CLOSE_VIEW};
         QTest::newRow("111 Dice Roller")
-            << TemplateFn(Dialog111)
+            << TemplateFn(DiceRollerTemplate)
             << QList<int>{IDC_DICE_COUNT, IDC_RADIO_D100, IDC_RADIO_D30,    IDC_RADIO_D20,
                           IDC_RADIO_D12,  IDC_RADIO_D10,  IDC_RADIO_D8,     IDC_RADIO_D6,
                           IDC_RADIO_D4,   IDC_RESULTS,    IDC_CRITICAL_HIT, IDC_ROLL,
                           IDC_CLEAR,      IDC_EXIT,       IDC_TOTAL};
         QTest::newRow("115 critical input")
-            << TemplateFn(Dialog115) << QList<int>{IDC_THAC0,         IDC_ARMOR_CLASS,
-                                                   IDC_BONUS_HIT,     IDC_BONUS_DAMAGE,
-                                                   IDC_SAVE_VS_DEATH, IDC_TARGET_SIZE,
-                                                   IDC_WEAPON,        IDC_TARGET_TYPE,
-                                                   IDC_LOCATION,      IDOK,
-                                                   IDCANCEL};
+            << TemplateFn(CriticalInputTemplate) << QList<int>{IDC_THAC0,         IDC_ARMOR_CLASS,
+                                                               IDC_BONUS_HIT,     IDC_BONUS_DAMAGE,
+                                                               IDC_SAVE_VS_DEATH, IDC_TARGET_SIZE,
+                                                               IDC_WEAPON,        IDC_TARGET_TYPE,
+                                                               IDC_LOCATION,      IDOK,
+                                                               IDCANCEL};
         QTest::newRow("118 extern roll")
-            << TemplateFn(Dialog118) << QList<int>{IDC_EXTERN_ROLL, IDOK, IDCANCEL};
-        QTest::newRow("141 result") << TemplateFn(Dialog141) << QList<int>{1};
-        QTest::newRow("149 Global View")
-            << TemplateFn(Dialog149) << QList<int>{IDC_LIBRARY_TREE, IDC_ADD_SPELL, 2};
-        QTest::newRow("114 About") << TemplateFn(Dialog114) << QList<int>{1, IDC_PLAY_ANIMATION};
-        QTest::newRow("159 Spell Book Manager") << TemplateFn(Dialog159)
-                                                << QList<int>{IDC_BOOK_LIST,
-                                                              IDC_MODIFIED,
-                                                              IDC_BOOK_TREE,
-                                                              IDC_SPELL_ADD,
-                                                              IDC_SPELL_DELETE,
-                                                              IDC_SPELL_VIEW,
-                                                              IDC_AUTOVIEW,
-                                                              IDC_BOOK_ADD,
-                                                              IDC_BOOK_DELETE,
-                                                              IDC_BOOK_PRINT,
-                                                              IDC_TO_RTF,
-                                                              IDC_TO_HTML,
-                                                              2};
+            << TemplateFn(ExternRollTemplate) << QList<int>{IDC_EXTERN_ROLL, IDOK, IDCANCEL};
+        QTest::newRow("141 result") << TemplateFn(DamageTemplate) << QList<int>{IDOK};
+        QTest::newRow("149 Global View") << TemplateFn(GlobalViewTemplate)
+                                         << QList<int>{IDC_LIBRARY_TREE, IDC_ADD_SPELL, IDCANCEL};
+        QTest::newRow("114 About")
+            << TemplateFn(AboutTemplate) << QList<int>{IDOK, IDC_PLAY_ANIMATION};
+        QTest::newRow("159 Spell Book Manager")
+            << TemplateFn(SpellBookManagerTemplate)
+            << QList<int>{IDC_BOOK_LIST,    IDC_MODIFIED,   IDC_BOOK_TREE, IDC_SPELL_ADD,
+                          IDC_SPELL_DELETE, IDC_SPELL_VIEW, IDC_AUTOVIEW,  IDC_BOOK_ADD,
+                          IDC_BOOK_DELETE,  IDC_BOOK_PRINT, IDC_TO_RTF,    IDC_TO_HTML,
+                          IDCANCEL};
         QTest::newRow("161 Select Caster")
-            << TemplateFn(Dialog161) << QList<int>{IDC_BOOK_NAME, IDOK, IDCANCEL};
+            << TemplateFn(SelectCasterTemplate) << QList<int>{IDC_BOOK_NAME, IDOK, IDCANCEL};
         QTest::newRow("101 search Type")
-            << TemplateFn(Dialog101)
+            << TemplateFn(TypePageTemplate)
             << QList<int>{IDC_SEARCH_CASTER, IDC_SEARCH_LEVELS,  IDC_LEVELS_ALL,
                           IDC_LEVELS_CLEAR,  IDC_SEARCH_SCHOOLS, IDC_SCHOOLS_ALL,
                           IDC_SCHOOLS_CLEAR, IDC_ONLY_REVERSIBLE};
         QTest::newRow("142 search String")
-            << TemplateFn(Dialog142)
+            << TemplateFn(StringPageTemplate)
             << QList<int>{IDC_GLOBAL_STRING,          IDC_RANGE_CONDITION,
                           IDC_COMPONENT_CONDITION,    IDC_DURATION_CONDITION,
                           IDC_CASTING_TIME_CONDITION, IDC_AREA_CONDITION,
                           IDC_SAVING_THROW_CONDITION, IDC_SEARCH_SYNTAX};
-        QTest::newRow("143 search Found") << TemplateFn(Dialog143) << QList<int>{IDC_FOUND_LIST};
+        QTest::newRow("143 search Found")
+            << TemplateFn(FoundPageTemplate) << QList<int>{IDC_FOUND_LIST};
     }
     void tabFollowsTheControlTable() {
         QFETCH(TemplateFn, tmpl);
@@ -150,13 +144,13 @@ class TemplatesTest : public QObject {
     // before the field beside it.
     void labelsFitAndKeepTheirGap_data() {
         QTest::addColumn<TemplateFn>("tmpl");
-        QTest::newRow("102") << TemplateFn(Dialog102);
-        QTest::newRow("111") << TemplateFn(Dialog111);
-        QTest::newRow("115") << TemplateFn(Dialog115);
-        QTest::newRow("118") << TemplateFn(Dialog118);
-        QTest::newRow("141") << TemplateFn(Dialog141);
-        QTest::newRow("101") << TemplateFn(Dialog101);
-        QTest::newRow("142") << TemplateFn(Dialog142);
+        QTest::newRow("102") << TemplateFn(SpellViewTemplate);
+        QTest::newRow("111") << TemplateFn(DiceRollerTemplate);
+        QTest::newRow("115") << TemplateFn(CriticalInputTemplate);
+        QTest::newRow("118") << TemplateFn(ExternRollTemplate);
+        QTest::newRow("141") << TemplateFn(DamageTemplate);
+        QTest::newRow("101") << TemplateFn(TypePageTemplate);
+        QTest::newRow("142") << TemplateFn(StringPageTemplate);
     }
     void labelsFitAndKeepTheirGap() {
         QFETCH(TemplateFn, tmpl);

@@ -2,10 +2,10 @@
 #include "books/ui/SelectCasterDlg.h"
 
 #include "books/SpellBook.h"
-#include "dialogs/Dialog161.h"
+#include "books/ui/SelectCasterTemplate.h"
 #include "platform/DataExchange.h"
 
-CSelectCasterDlg::CSelectCasterDlg(QWidget* parent) : CDialog(Dialog161(), parent) {
+CSelectCasterDlg::CSelectCasterDlg(QWidget* parent) : CDialog(SelectCasterTemplate(), parent) {
     setObjectName(QString::number(IDD_SELECT_CASTER));
 }
 

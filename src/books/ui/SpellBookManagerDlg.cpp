@@ -20,13 +20,13 @@
 #include "books/BookRecovery.h"
 #include "books/BookWriter.h"
 #include "books/ui/SelectCasterDlg.h"
-#include "books/ui/TreeItems.h"
-#include "dialogs/Dialog159.h"
+#include "books/ui/SpellBookManagerTemplate.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/TreeItems.h"
 #include "routing/SpellMessages.h"
 #include "routing/SpellRef.h"
 #include "spells/SpellWords.h"
@@ -75,7 +75,7 @@ int CSpellBookManagerDlg::BookPrompter::MessageBox(const Prompt& prompt, BoxOwne
 }
 
 CSpellBookManagerDlg::CSpellBookManagerDlg(int /*unused*/, QWidget* parent)
-    : CDialog(Dialog159(), parent), m_book(m_prompter, this) {
+    : CDialog(SpellBookManagerTemplate(), parent), m_book(m_prompter, this) {
     setObjectName(QString::number(IDD_BOOK_MANAGER));
     Create(parent);
     setWindowIcon(LoadIcon(160));

@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-#include "dialogs/Dialog115.h"
+#include "dice/ui/CriticalInputTemplate.h"
 #include "platform/DataExchange.h"
 #include "platform/Services.h"
 
@@ -26,7 +26,7 @@ void DDX_WeaponRow(CDataExchange* pDX, int id, int& row) {
 }  // namespace
 
 CCriticalInputDlg::CCriticalInputDlg(QWidget* parent)
-    : CDialog(Dialog115(), parent), m_weapons(Prompter()) {
+    : CDialog(CriticalInputTemplate(), parent), m_weapons(Prompter()) {
     setObjectName(QStringLiteral("115"));
     if (m_weapons.OpenFailed()) {
         // The program is not complete without its weapons: it closes.

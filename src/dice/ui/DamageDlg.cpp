@@ -10,7 +10,7 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "dialogs/Dialog141.h"
+#include "dice/ui/DamageTemplate.h"
 #include "platform/Fonts.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
@@ -53,7 +53,7 @@ void DrawBesideLabel(QPainter& dc, const QRect& rc, const std::string& text, int
 
 }  // namespace
 
-CDamageDlg::CDamageDlg(QWidget* parent) : CDialog(Dialog141(), parent) {
+CDamageDlg::CDamageDlg(QWidget* parent) : CDialog(DamageTemplate(), parent) {
     setObjectName(QStringLiteral("141"));
 }
 

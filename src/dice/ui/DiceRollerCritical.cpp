@@ -2,12 +2,12 @@
 #include <filesystem>
 #include <string>
 
-#include "dialogs/Dialog111.h"
 #include "dice/DiceRoll.h"
 #include "dice/WeaponTable.h"
 #include "dice/ui/CriticalInputDlg.h"
 #include "dice/ui/DamageDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
+#include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollDlg.h"
 #include "files/TextFile.h"
 #include "platform/Services.h"

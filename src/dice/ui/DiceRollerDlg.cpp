@@ -6,12 +6,12 @@
 #include <QRadioButton>
 #include <ctime>
 
-#include "dialogs/Dialog111.h"
 #include "dice/DiceRoll.h"
+#include "dice/ui/DiceRollerTemplate.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 
-CDiceRollerDlg::CDiceRollerDlg(QWidget* parent) : CDialog(Dialog111(), parent) {
+CDiceRollerDlg::CDiceRollerDlg(QWidget* parent) : CDialog(DiceRollerTemplate(), parent) {
     setObjectName(QStringLiteral("111"));
     Create(parent);
     setWindowIcon(LoadIcon(144));

@@ -3,10 +3,10 @@
 
 #include <QLineEdit>
 
-#include "dialogs/Dialog118.h"
+#include "dice/ui/ExternRollTemplate.h"
 #include "platform/DataExchange.h"
 
-CExternRollDlg::CExternRollDlg(QWidget* parent) : CDialog(Dialog118(), parent) {
+CExternRollDlg::CExternRollDlg(QWidget* parent) : CDialog(ExternRollTemplate(), parent) {
     setObjectName(QStringLiteral("118"));
 }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/ui/FoundPage.h"
 
-#include "dialogs/Dialog143.h"
 #include "platform/DataExchange.h"
+#include "search/ui/FoundPageTemplate.h"
 
-CFoundPage::CFoundPage() : CPropertyPage(Dialog143()) {}
+CFoundPage::CFoundPage() : CPropertyPage(FoundPageTemplate()) {}
 
 void CFoundPage::DoDataExchange(CDataExchange* pDX) {
     // The entries first, so that the selection is looked for among them.

@@ -3,9 +3,9 @@
 
 #include <QApplication>
 
-#include "dialogs/Dialog101.h"
 #include "platform/Services.h"
 #include "search/SpellSearch.h"
+#include "search/ui/TypePageTemplate.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <QLineEdit>
 
-#include "dialogs/Dialog142.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
 #include "platform/HelpWindow.h"
+#include "search/ui/StringPageTemplate.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr int kEdits[] = {IDC_GLOBAL_STRING,          IDC_RANGE_CONDITION,
 
 }  // namespace
 
-CStringPage::CStringPage() : CPropertyPage(Dialog142()) {}
+CStringPage::CStringPage() : CPropertyPage(StringPageTemplate()) {}
 
 void CStringPage::BindMessages() {
     for (int id : kEdits) {

@@ -5,15 +5,15 @@
 #include <QComboBox>
 #include <QListWidget>
 
-#include "dialogs/Dialog101.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
 #include "platform/Services.h"
 #include "search/SearchLevels.h"
 #include "search/ui/IndexListExchange.h"
+#include "search/ui/TypePageTemplate.h"
 #include "spells/SchoolLookup.h"
 
-CTypePage::CTypePage() : CPropertyPage(Dialog101()) {}
+CTypePage::CTypePage() : CPropertyPage(TypePageTemplate()) {}
 
 void CTypePage::BindMessages() {
     if (auto* casters = qobject_cast<QComboBox*>(GetDlgItem(IDC_SEARCH_CASTER))) {

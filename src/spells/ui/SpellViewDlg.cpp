@@ -11,9 +11,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "books/ui/GlobalViewDlg.h"
-#include "dialogs/Dialog102.h"
-#include "dialogs/Dialog162.h"
 #include "files/TextFile.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
@@ -27,6 +24,9 @@
 #include "spells/SpellFile.h"
 #include "spells/SpellLibrary.h"
 #include "spells/SpellWords.h"
+#include "spells/ui/GlobalViewDlg.h"
+#include "spells/ui/SpellViewSingleTemplate.h"
+#include "spells/ui/SpellViewTemplate.h"
 
 namespace {
 
@@ -94,7 +94,9 @@ QString DescriptionText(const std::string& bytes) {
     return out;
 }
 
-const DialogTemplate& TemplateFor(int nMode) { return nMode == 1 ? Dialog162() : Dialog102(); }
+const DialogTemplate& TemplateFor(int nMode) {
+    return nMode == 1 ? SpellViewSingleTemplate() : SpellViewTemplate();
+}
 
 std::string TrimRight(std::string s) {
     const std::size_t end = s.find_last_not_of(" \t\r\n\v\f");

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "books/ui/GlobalViewClient.h"
 #include "host/Prompter.h"
 #include "platform/ChangeWatcher.h"
 #include "platform/Dialog.h"
 #include "search/IndexList.h"
 #include "spells/CasterSchoolTable.h"
+#include "spells/ui/GlobalViewClient.h"
 
 class CGlobalViewDlg;
 struct SpellRef;

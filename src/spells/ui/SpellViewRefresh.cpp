@@ -10,8 +10,6 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "books/ui/GlobalViewDlg.h"
-#include "dialogs/Dialog102.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "platform/Controls.h"
@@ -20,7 +18,9 @@
 #include "spells/SchoolLookup.h"
 #include "spells/SpellLibrary.h"
 #include "spells/SpellWords.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
+#include "spells/ui/SpellViewTemplate.h"
 
 namespace {
 

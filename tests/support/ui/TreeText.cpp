@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/TreeText.h"
+#include "support/ui/TreeText.h"
 
 #include <QTreeWidget>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/UiTest.h"
+#include "support/ui/UiTest.h"
 
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Watchdog.h"
+#include "support/Watchdog.h"
 
 int UiPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     return m_script->Record(prompt, owner ? BoxOwner::MainWindow : BoxOwner::None,

@@ -13,9 +13,9 @@
 #include <source_location>
 #include <string>
 
-#include "core/ScriptedPrompter.h"
-#include "core/ScriptedRandom.h"
 #include "platform/Services.h"
+#include "support/ScriptedPrompter.h"
+#include "support/ScriptedRandom.h"
 
 // A prompter for window tests: every box goes to a ScriptedPrompter, which
 // checks it against the boxes the test expects; the owner window's objectName
@@ -31,7 +31,7 @@ class UiPrompter : public PlatformPrompter {
 
 // Installs the doubles for one test: the scripted prompter, a memory profile
 // and, unless a scripted random source is given, the real generator; and
-// starts the watchdog on the test (see core/Watchdog.h). Made in init(), it
+// starts the watchdog on the test (see support/Watchdog.h). Made in init(), it
 // restores the real services and stops the watchdog on destruction.
 class UiServices {
   public:

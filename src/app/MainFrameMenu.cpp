@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/MainFrameMenu.h"
+
+const std::vector<MenuTemplate>& MainFrameMenu() {
+    static const std::vector<MenuTemplate> menu = {
+        {0,
+         "&Tools",
+         0,
+         {
+             {ID_TOOLS_DICEROLLER, "&Dice Roller..."},
+             {ID_TOOLS_SPELL, "&Spell..."},
+             {0,
+              "Book &Manager",
+              0,
+              {
+                  {ID_TOOLS_BOOK, "&Book"},
+                  {ID_TOOLS_SETCASTER, "&Set caster", mf::kGrayed},
+              }},
+             {0, nullptr},
+             {ID_TOOLS_EXIT, "&Exit"},
+         }},
+        {0,
+         "&Options",
+         0,
+         {
+             {ID_HELP_FINDER, "&Altre info..."},
+             {ID_OPTIONS_TOOLS, "Tools..."},
+             {0, nullptr},
+             {ID_APP_ABOUT, "A&bout..."},
+         }},
+    };
+    return menu;
+}

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+// The main window's menu, resource 103: popups, items and separators (id 0, no text).
+namespace mf {
+inline constexpr unsigned kGrayed = 1u << 0;
+}
+
+struct MenuTemplate {
+    int id;
+    const char* text;
+    unsigned flags = 0;
+    std::vector<MenuTemplate> popup = {};
+};
+
+const std::vector<MenuTemplate>& MainFrameMenu();
+
+inline constexpr int ID_TOOLS_DICEROLLER = 40004;
+inline constexpr int ID_TOOLS_SPELL = 40003;
+inline constexpr int ID_TOOLS_BOOK = 40010;
+inline constexpr int ID_TOOLS_SETCASTER = 40011;
+inline constexpr int ID_TOOLS_EXIT = 40005;
+inline constexpr int ID_HELP_FINDER = 57667;
+inline constexpr int ID_OPTIONS_TOOLS = 40007;
+inline constexpr int ID_APP_ABOUT = 40002;
