@@ -41,7 +41,7 @@ ReadResult ReadBookFile(const std::string& path, FileBytes& bytes, FileStamp& st
     bytes.data = std::make_shared_for_overwrite<char[]>(size == 0 ? 1 : size);
     // A file that shrank, or stopped reading, is taken as far as it went.
     bytes.size = file.Read(bytes.data.get(), size);
-    stamp.hash = HashBytes({bytes.data.get(), bytes.size});
+    stamp.hash = ContentHash({bytes.data.get(), bytes.size});
     return ReadResult::Ok;
 }
 
@@ -223,7 +223,7 @@ bool CSpellBook::WriteFile(const std::string& folder, std::string& error) {
     // Under the book's lock no other save can come between the rename and
     // this look at the new file.
     m_stamp = StatStamp(file.Path());
-    m_stamp.hash = HashBytes(bytes);
+    m_stamp.hash = ContentHash(bytes);
     m_aFileGroups = m_aGroups;
     return true;
 }
@@ -349,7 +349,7 @@ bool CSpellBook::CreateBookFile(const std::string& name) {
         if (!made) error = file.Error();
         if (made && name == m_strBookName) {
             m_stamp = StatStamp(file.Path());
-            m_stamp.hash = HashBytes(bytes);
+            m_stamp.hash = ContentHash(bytes);
             m_aFileGroups.clear();
         }
     }

@@ -13,7 +13,7 @@ struct FileStamp {
     std::int64_t mtimeNs = 0;
     std::uint64_t inode = 0;
     std::uint64_t device = 0;
-    std::uint64_t hash = 0;  // of the bytes (HashBytes); 0 when there is no file
+    std::uint64_t hash = 0;  // of the bytes (ContentHash); 0 when there is no file
 
     // The same file as far as the file system tells, without reading it.
     bool SameStat(const FileStamp& other) const {

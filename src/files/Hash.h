@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,14 @@ inline std::uint64_t HashBytes(std::string_view bytes) {
     CByteHash h;
     h.Add(bytes);
     return h.Value();
+}
+
+// A hash of a file's bytes, to tell within one run whether a file still holds
+// what was read: word at a time, several times quicker than the byte-wise
+// one above on a large book, but not the same across builds, so it is never
+// written down or shared between programs.
+inline std::uint64_t ContentHash(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
 }
 
 // The hash as 16 lower-case hex digits: a name part of fixed length.
