@@ -68,7 +68,12 @@ bool SameBytes(CRegularFile& file, const std::string& path, char* a, char* b) {
 // when the copy cannot be made.
 bool KeepDamagedCopy(const std::string& path, const std::string& backup, std::string& error) {
     CRegularFile source;
-    if (!source.Open(path)) return true;
+    if (!source.Open(path)) {
+        if (!IsRegularFile(path)) return true;
+        error = "keeping a copy of the damaged file as " + Quoted(backup) +
+                " failed: it cannot be opened";
+        return false;
+    }
     const auto buffers = std::make_unique_for_overwrite<char[]>(2 * kCopyChunk);
     char* chunk = buffers.get();
     if (SameBytes(source, backup, chunk, chunk + kCopyChunk)) return true;
@@ -131,11 +136,15 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     m_aFileGroups.clear();
     m_stamp = StatStamp(path);
     const ReadResult read = ReadBookFile(path, bytes, m_stamp);
-    if (read == ReadResult::CannotOpen) return LoadOutcome::NoFile;
+    // A book that is there but cannot be opened (no permission, an I/O error)
+    // is no new book: a save must not replace what it could not read.
+    if (read == ReadResult::CannotOpen && !IsRegularFile(path)) return LoadOutcome::NoFile;
 
     std::string why;
     std::vector<CGroupSpell> groups;
-    if (read == ReadResult::TooLarge)
+    if (read == ReadResult::CannotOpen)
+        why = "it cannot be opened";
+    else if (read == ReadResult::TooLarge)
         why = "it is larger than " + std::to_string(kMaxBookFileSize >> 20) + " MB";
     else if (ReadBookArchive(std::string_view(bytes.data.get(), bytes.size), groups, why))
         m_aGroups = std::move(groups);
@@ -168,18 +177,22 @@ SaveOutcome CSpellBook::SaveBook(SaveMode mode) {
         int how = IDOVERWRITE;
         const bool changed = ChangedOnDisk();
         if (changed) {
+            // The file as the user is asked about it: what another program
+            // saves while the box waits is not what the user chose to drop.
+            const FileStamp seen = StatStamp(BookPath(m_strBookName));
             how = asking ? AskAboutChange() : IDMERGE;
             if (how == IDCANCEL) return SaveOutcome::Cancelled;
             // What the user chose to overwrite is not asked about again.
-            if (how == IDOVERWRITE) m_stamp = StatStamp(BookPath(m_strBookName));
+            if (how == IDOVERWRITE) m_stamp = seen;
         }
         CFileLock lock;
         if (m_lockPath != BookLockPath(m_strBookName) && !LockBook(m_strBookName, lock, error)) {
             saved = false;
             break;
         }
-        // Changed between the look and the lock: look again.
-        if (!changed && ChangedOnDisk()) continue;
+        // Changed between the look (or the question) and the lock: look
+        // again. A merge reads the file under the lock, so it needs no look.
+        if (how != IDMERGE && ChangedOnDisk()) continue;
         if (how == IDMERGE) MergeWithFile();
         // A file that was read as damaged is kept before it is replaced.
         if (!m_damagedFile.empty() &&
@@ -247,13 +260,18 @@ void CSpellBook::MergeWithFile() {
     std::string why;
     // With no book there (the file gone, or not a book) there is nothing to
     // merge with: this book is written as it is.
-    if (ReadBookFile(BookPath(m_strBookName), bytes, stamp) == ReadResult::Ok &&
+    const std::string path = BookPath(m_strBookName);
+    if (ReadBookFile(path, bytes, stamp) == ReadResult::Ok &&
         ReadBookArchive(std::string_view(bytes.data.get(), bytes.size), theirs, why)) {
         m_aGroups = MergeChanges(m_aFileGroups, m_aGroups, theirs);
         m_aFileGroups = std::move(theirs);
         // The file is a book again: there is no damaged file left to keep.
         m_damagedFile.clear();
         Refresh();
+    } else if (IsRegularFile(path)) {
+        // Something that is no book (or too large, or unreadable) took the
+        // book's place: it is kept before this book is written over it.
+        m_damagedFile = path;
     }
     // Merged with what the file holds now: should the write fail, the next
     // save starts from here.
@@ -338,6 +356,13 @@ bool CSpellBook::CreateBookFile(const std::string& name) {
     std::string folder, error;
     CFileLock lock;
     bool made = EnsureBookFolder(folder, error) && LockBook(name, lock, error);
+    // Another program made the book since its name was found free: it is
+    // kept, and an unchanged open book shows it.
+    if (made && StatStamp(BookPath(name)).exists) {
+        lock.Unlock();
+        if (name == m_strBookName) ReloadIfChanged();
+        return true;
+    }
     if (made) {
         CAtomicFile file;
         const std::string bytes = WriteBookArchive({});

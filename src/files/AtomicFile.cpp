@@ -26,12 +26,11 @@ std::string FolderOf(const std::string& path) {
 
 // The folder's entry for the renamed file reaches the disk only when the
 // folder itself is flushed.
-int SyncFolder(const std::string& folder) {
+void SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int rc = ::fsync(fd) == 0 ? 0 : errno;
+    if (fd < 0) return;
+    ::fsync(fd);
     ::close(fd);
-    return rc;
 }
 
 // The temporary name of a file: "." + a hash of its name + "." + six random
@@ -39,8 +38,6 @@ int SyncFolder(const std::string& folder) {
 // fits in a folder can be saved.
 constexpr std::size_t kTempSuffix = 6;
 std::string TempPrefix(const std::string& name) { return "." + HashName(name) + "."; }
-// What saves of earlier versions named their temporaries: "." + name + ".".
-std::string OldTempPrefix(const std::string& name) { return "." + name + "."; }
 
 // A temporary left untouched this long belongs to no live save.
 constexpr std::time_t kLeftoverAge = 60;
@@ -57,10 +54,9 @@ bool IsTempOf(const std::string& entry, const std::string& prefix) {
 // save of another program running now is never disturbed.
 void RemoveLeftovers(const std::string& folder, const std::string& name) {
     const std::string prefix = TempPrefix(name);
-    const std::string oldPrefix = OldTempPrefix(name);
     const std::time_t now = std::time(nullptr);
     for (const DirEntry& e : ListDirectory(folder)) {
-        if (e.isDirectory || !(IsTempOf(e.name, prefix) || IsTempOf(e.name, oldPrefix))) continue;
+        if (e.isDirectory || !IsTempOf(e.name, prefix)) continue;
         const std::string path = JoinPath(folder, e.name);
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
@@ -163,13 +159,10 @@ bool CAtomicFile::Commit() {
     if (RefuseNotRegular()) return false;
     if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) return Fail(errno);
     m_temp.clear();
-    // The new file is in place; a folder that cannot be flushed only means the
-    // rename may not have reached the disk yet.
-    const int err = SyncFolder(FolderOf(m_target));
-    if (err != 0 && err != EINVAL && err != EROFS) {
-        m_error = std::strerror(err);
-        return false;
-    }
+    // The new file is in place, so the save is done whatever follows: a
+    // folder that cannot be flushed only means the rename may reach the disk
+    // later. (Saying "failed" now would be untrue: the old file is gone.)
+    SyncFolder(FolderOf(m_target));
     return true;
 }
 

@@ -3,13 +3,16 @@
 // the check of the file before a save and the merge, the reload of an
 // unchanged book, and the file kept when a save at the program's end fails.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "books/BookArchive.h"
 #include "books/BookLock.h"
@@ -205,6 +208,82 @@ TEST_F(BookSharingTest, AnUnchangedBookFollowsItsFileAModifiedOneWaits) {
     // Revert goes to the book as it is on disk now.
     book.RevertBook();
     EXPECT_EQ(book.m_aGroups, (Groups{{"Wizard", "1", {"Web"}}}));
+}
+
+// A box that lets another program save while it waits for the user.
+class SavingMeanwhilePrompter : public ScriptedPrompter {
+  public:
+    int MessageBox(const Prompt& prompt, BoxOwner owner) override {
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
+        return ScriptedPrompter::MessageBox(prompt, owner);
+    }
+    std::function<void()> meanwhile;
+};
+
+// What another program does while this one asks or before it locks is never
+// written over unseen: an Overwrite answered to one version of the file asks
+// again about a newer one; a merge with something that is no book keeps it
+// first; creating a book keeps one that another program made meanwhile.
+TEST(BookSharing, NothingOfAnotherProgramIsWrittenOverUnseen) {
+    {
+        TempTree tree({{"SpellBook/Ilsa.bk", WriteBookArchive({{"Wizard", "1", {"Sleep"}}})}});
+        SavingMeanwhilePrompter prompter;
+        CSpellBook book(prompter);
+        ASSERT_EQ(book.LoadBook("Ilsa"), LoadOutcome::Loaded);
+        book.AddSpell("Wizard", "1", "Shield");
+        SaveElsewhere("SpellBook/Ilsa.bk", {{"Wizard", "1", {"Sleep", "Web"}}});
+        prompter.meanwhile = [] {
+            SaveElsewhere("SpellBook/Ilsa.bk",
+                          {{"Wizard", "1", {"Sleep", "Web"}}, {"Wizard", "3", {"Fireball"}}});
+        };
+        prompter.Expect(ChangedBox("Ilsa"), "", IDOVERWRITE);
+        prompter.Expect(ChangedBox("Ilsa"), "", IDMERGE);
+        prompter.Expect(Saved("Ilsa"), "");
+        EXPECT_EQ(book.SaveBook(), SaveOutcome::Saved);
+        EXPECT_EQ(ReadAll("SpellBook/Ilsa.bk"),
+                  WriteBookArchive({{"Wizard", "1", {"Shield", "Sleep", "Web"}},
+                                    {"Wizard", "3", {"Fireball"}}}));
+        EXPECT_TRUE(prompter.failures().empty()) << prompter.Report();
+    }
+    {
+        TempTree tree({{"SpellBook/Ilsa.bk", WriteBookArchive({{"Wizard", "1", {"Sleep"}}})}});
+        ScriptedPrompter prompter;
+        CSpellBook book(prompter);
+        ASSERT_EQ(book.LoadBook("Ilsa"), LoadOutcome::Loaded);
+        book.AddSpell("Wizard", "1", "Shield");
+        std::ofstream("SpellBook/Ilsa.bk", std::ios::binary) << "a newer program's book";
+        EXPECT_EQ(book.SaveBook(SaveMode::Unattended), SaveOutcome::Saved);
+        EXPECT_EQ(ReadAll("SpellBook/Ilsa.bk.bak"), "a newer program's book");
+        EXPECT_EQ(ReadAll("SpellBook/Ilsa.bk"),
+                  WriteBookArchive({{"Wizard", "1", {"Shield", "Sleep"}}}));
+    }
+    {
+        TempTree tree({{"SpellBook/.keep", ""}});
+        ScriptedPrompter prompter;
+        CSpellBook book(prompter);
+        ASSERT_EQ(book.LoadBook("Mage"), LoadOutcome::NoFile);
+        const std::string theirs = WriteBookArchive({{"Wizard", "1", {"Light"}}});
+        std::ofstream("SpellBook/Mage.bk", std::ios::binary) << theirs;
+        EXPECT_TRUE(book.CreateBookFile("Mage"));
+        EXPECT_EQ(ReadAll("SpellBook/Mage.bk"), theirs);
+        EXPECT_EQ(book.m_aGroups, (Groups{{"Wizard", "1", {"Light"}}}));
+    }
+}
+
+// A book that is there but cannot be opened is no new book: it is not
+// written over. (Root opens every file, so this runs only as a user.)
+TEST(BookSharing, ABookThatCannotBeOpenedIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root can open the file";
+    TempTree tree({{"SpellBook/Ilsa.bk", WriteBookArchive({{"Wizard", "1", {"Sleep"}}})}});
+    fs::permissions("SpellBook/Ilsa.bk", fs::perms::none);
+    ScriptedPrompter prompter;
+    prompter.AllowAny();
+    CSpellBook book(prompter);
+    EXPECT_EQ(book.LoadBook("Ilsa"), LoadOutcome::Damaged);
+    book.AddSpell("Wizard", "1", "Shield");
+    EXPECT_EQ(book.SaveBook(SaveMode::Unattended), SaveOutcome::Failed);
+    fs::permissions("SpellBook/Ilsa.bk", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadAll("SpellBook/Ilsa.bk"), WriteBookArchive({{"Wizard", "1", {"Sleep"}}}));
 }
 
 TEST_F(BookSharingTest, ALongNameSaves) {

@@ -34,8 +34,8 @@ void Age(const std::string& path, std::chrono::seconds by) {
 }  // namespace
 
 // What a save finds beside its target: the temporaries of saves that died
-// go once they are old, while those of a save running now (young, or held)
-// and those of other files stay.
+// go once they are old, while those of a save running now (young, or held),
+// those of other files and files merely named alike stay.
 TEST(AtomicFile, RemovesOnlyDeadLeftoversOfItsOwnFile) {
     const std::string mine = "." + HashName("Book.bk") + ".";
     const struct {
@@ -50,7 +50,9 @@ TEST(AtomicFile, RemovesOnlyDeadLeftoversOfItsOwnFile) {
         {"old but held by a save", mine + "g7h8i9", std::chrono::seconds(120), true, false},
         {"another file's", "." + HashName("Other.bk") + ".j0k1l2", std::chrono::seconds(120), false,
          false},
-        {"an earlier version's name", ".Book.bk.m3n4o5", std::chrono::seconds(120), false, true},
+        // Named like a temporary but maybe a file of its own (a book
+        // ".Book.bk.abc.bk", a sync tool's transfer): never taken.
+        {"not named by our saves", ".Book.bk.m3n4o5", std::chrono::seconds(120), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
