@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "books/BookArchive.h"
+#include "books/BookMerge.h"
 #include "books/BookPaths.h"
 #include "books/SpellBook.h"
 #include "files/AtomicFile.h"
@@ -29,11 +30,22 @@ std::string RecoveredName(const std::string& name) {
                                     : HashName(name) + kBookExtension + std::string(kRecovered);
 }
 
-bool WriteIn(const std::string& folder, const std::string& fileName, const std::string& bytes,
-             std::string& written, std::string& error) {
+// The spells of a recovered book kept there already (an earlier end that
+// could not save either) join this one's, so that neither is lost.
+std::vector<CGroupSpell> WithEarlier(const std::string& path,
+                                     const std::vector<CGroupSpell>& groups) {
+    std::string bytes, why;
+    std::vector<CGroupSpell> earlier;
+    if (!ReadWholeFile(path, bytes, kMaxBookFileSize) || !ReadBookArchive(bytes, earlier, why))
+        return groups;
+    return MergeChanges({}, groups, earlier);
+}
+
+bool WriteIn(const std::string& folder, const std::string& fileName,
+             const std::vector<CGroupSpell>& groups, std::string& written, std::string& error) {
     CAtomicFile file;
     if (file.Open(JoinPath(folder, fileName))) {
-        file.Write(bytes);
+        file.Write(WriteBookArchive(WithEarlier(file.Path(), groups)));
         if (file.Commit()) {
             written = file.Path();
             return true;
@@ -82,10 +94,9 @@ std::string RecoveryFolder() {
 
 bool WriteRecoveredBook(const std::vector<CGroupSpell>& groups, const std::string& name,
                         const std::string& spare, std::string& written, std::string& error) {
-    const std::string bytes = WriteBookArchive(groups);
     const std::string fileName = RecoveredName(name);
     std::string folder;
-    if (EnsureBookFolder(folder, error) && WriteIn(folder, fileName, bytes, written, error))
+    if (EnsureBookFolder(folder, error) && WriteIn(folder, fileName, groups, written, error))
         return true;
     std::error_code ec;
     fs::create_directories(spare, ec);
@@ -93,7 +104,7 @@ bool WriteRecoveredBook(const std::vector<CGroupSpell>& groups, const std::strin
         error = ec.message();
         return false;
     }
-    return WriteIn(spare, fileName, bytes, written, error);
+    return WriteIn(spare, fileName, groups, written, error);
 }
 
 std::vector<RecoveredBook> FindRecoveredBooks(const std::string& spare) {

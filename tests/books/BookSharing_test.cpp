@@ -326,5 +326,10 @@ TEST(BookRecovery, KeepsTheBookBesideItselfOrElseInTheRecoveryFolder) {
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].recovered, written);
         EXPECT_EQ(found[0].book, "SpellBook/" + c.name + ".bk");
+        // A second end that cannot save adds its spells to the kept ones.
+        ASSERT_TRUE(WriteRecoveredBook({{"Priest", "1", {"Cure"}}}, c.name, spare, written, error))
+            << error;
+        EXPECT_EQ(ReadAll(written),
+                  WriteBookArchive({{"Wizard", "1", {"Sleep"}}, {"Priest", "1", {"Cure"}}}));
     }
 }
