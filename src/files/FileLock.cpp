@@ -11,7 +11,10 @@
 bool CFileLock::Lock(const std::string& path) {
     Unlock();
     m_error.clear();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // flock needs no write access: a lock file another user of a shared data
+    // folder made is taken read-only.
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         m_error = std::strerror(errno);
         return false;
