@@ -47,7 +47,9 @@ bool HasReversibleMarker(std::string_view line) {
 // Everything after the school line: the free text, or the reversible marker
 // and the field conditions. Reads only the plan, so readers may run it.
 bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
-    std::string line;
+    // Each thread keeps its line's memory from file to file.
+    thread_local std::string line;
+    thread_local std::string value;
     if (!plan.globalString.empty()) {
         // Exact letter case, no query syntax; the marker and the fields do
         // not count then. The whole of the file is searched.
@@ -65,7 +67,9 @@ bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
     for (int i = 0; i < plan.fieldsToRead; ++i) {
         file.ReadLine(line);
         const std::optional<FieldCondition>& condition = plan.fields[static_cast<std::size_t>(i)];
-        if (condition && !condition->Matches(line)) return false;
+        if (!condition) continue;
+        FieldCondition::Value(line, value);
+        if (!condition->MatchesValue(value)) return false;
     }
     return true;
 }
@@ -91,10 +95,16 @@ enum class SchoolVerdict { Passes, Fails, Missing };
 // tested, through the query syntax, so letter case does not count. Reads only
 // the plan, so readers may run it; the box of a missing name is the caller's.
 SchoolVerdict TestSchool(const CSpellSearch::Plan& plan, std::string_view schoolLine) {
+    // Every name is tested against the same line: cut and folded once, into
+    // memory each thread keeps from file to file.
+    thread_local std::string value;
+    bool folded = false;
     for (const CSpellSearch::Plan::School& school : plan.schools) {
         if (school.missing) return SchoolVerdict::Missing;
+        if (!folded) FieldCondition::Value(schoolLine, value);
+        folded = true;
         for (const FieldCondition& name : school.names)
-            if (name.Matches(schoolLine)) return SchoolVerdict::Passes;
+            if (name.MatchesValue(value)) return SchoolVerdict::Passes;
     }
     return SchoolVerdict::Fails;
 }
@@ -115,7 +125,7 @@ FileRead ReadFile(const CSpellSearch::Plan& plan, CTextReader& reader, int folde
     if (!reader.OpenAt(folderFd, name)) return out;
     out.opened = true;
     FileLines file(reader);
-    std::string schoolLine;
+    thread_local std::string schoolLine;
     file.ReadLine(schoolLine);
     file.ReadLine(schoolLine);
     if (plan.mode == ScanMode::TestSchools) out.school = TestSchool(plan, schoolLine);
