@@ -28,9 +28,8 @@ struct BenchFloor {
 };
 
 struct BenchRow {
-    BenchRow(std::string operation_, std::string files_, double goal_,
-             std::function<void()> ours_, std::function<bool(std::string& why)> check_,
-             std::vector<BenchFloor> floors_)
+    BenchRow(std::string operation_, std::string files_, double goal_, std::function<void()> ours_,
+             std::function<bool(std::string& why)> check_, std::vector<BenchFloor> floors_)
         : operation(std::move(operation_)),
           files(std::move(files_)),
           goal(goal_),
@@ -76,11 +75,11 @@ struct BenchFigure {
 struct BenchResult {
     std::string operation;
     std::string files;
-    double ours = 0;         // median, ms (or the figure's unit)
-    double floor = 0;        // median of the strongest floor
-    std::string floorName;   // which floor that is
-    double ratio = 0;        // median of the pairs' ratios
-    double lowest = 0;       // their spread
+    double ours = 0;        // median, ms (or the figure's unit)
+    double floor = 0;       // median of the strongest floor
+    std::string floorName;  // which floor that is
+    double ratio = 0;       // median of the pairs' ratios
+    double lowest = 0;      // their spread
     double highest = 0;
     std::string unit = "ms";
     double goal = 1.0;
@@ -88,9 +87,7 @@ struct BenchResult {
     bool checked = true;
     std::string why;
     int pairs = 0;
-    bool Passed() const {
-        return checked && ratio <= goal && (added <= 0 || ours - floor < added);
-    }
+    bool Passed() const { return checked && ratio <= goal && (added <= 0 || ours - floor < added); }
 };
 
 class BenchTable {

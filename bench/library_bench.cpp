@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,11 +161,15 @@ std::vector<std::string> PlainListLevels(const std::vector<std::string>& folders
     return paths;
 }
 
-// Runs `test` on the files on Threads() threads, each taking the next block
+// The threads the school listing reads with, its own among them.
+unsigned ListingThreads() { return std::min(4u, Threads()); }
+
+// Runs `test` on the files on `threads` threads, each taking the next block
 // of files, with a 4 KB buffer of its own: open, one read, close. `test`
 // gets the bytes read and says whether the file counts. The flags per file.
 template <class Test>
-std::vector<char> PlainReadOnThreads(const std::vector<std::string>& paths, Test test) {
+std::vector<char> PlainReadOnThreads(const std::vector<std::string>& paths, unsigned threads,
+                                     Test test) {
     std::vector<char> hits(paths.size(), 0);
     std::atomic<std::size_t> next{0};
     constexpr std::size_t kBlock = 64;
@@ -183,10 +188,10 @@ std::vector<char> PlainReadOnThreads(const std::vector<std::string>& paths, Test
             }
         }
     };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < Threads(); ++t) threads.emplace_back(work);
+    std::vector<std::thread> others;
+    for (unsigned t = 1; t < threads; ++t) others.emplace_back(work);
     work();
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : others) t.join();
     return hits;
 }
 
@@ -205,16 +210,17 @@ bool LessNoCase(const std::string& a, const std::string& b) {
 }
 
 // The school listing as plain code does it: every Wizard file listed by
-// readdir, read on every thread, the second line tested for the school's
-// names and "All", and the titles that pass sorted into a bare combo.
+// readdir, read on as many threads as the listing reads with, the second line tested for the
+// school's names and "All", and the titles that pass sorted into a bare combo.
 void PlainSchoolCombo(QComboBox& combo) {
     std::vector<std::string> paths;
     PlainListBelow("Wizard", paths);
-    const std::vector<char> hits = PlainReadOnThreads(paths, [](std::string_view bytes) {
-        const std::string_view line = LineAt(bytes, 1);
-        return line.find("Evocation") != line.npos || line.find("Invocazione") != line.npos ||
-               line.find("All") != line.npos || line.find("Tutte") != line.npos;
-    });
+    const std::vector<char> hits =
+        PlainReadOnThreads(paths, ListingThreads(), [](std::string_view bytes) {
+            const std::string_view line = LineAt(bytes, 1);
+            return line.find("Evocation") != line.npos || line.find("Invocazione") != line.npos ||
+                   line.find("All") != line.npos || line.find("Tutte") != line.npos;
+        });
     std::vector<std::string> names;
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (hits[i]) names.push_back(Title(paths[i].c_str() + paths[i].rfind('/') + 1));
@@ -374,8 +380,8 @@ bool PlainToolSearch(bool ripgrep, const std::vector<std::string>& folders, cons
                      std::vector<std::string>& titles) {
     std::vector<std::string> argv;
     if (ripgrep)
-        argv = {"rg", "-l", "-F", "--no-messages", "--threads", std::to_string(Threads()), "--",
-                text};
+        argv = {"rg", "-l", "-F", "--no-messages", "--threads", std::to_string(Threads()),
+                "--", text};
     else
         argv = {"grep", "-lF", "--", text};
     for (std::string& path : PlainListLevels(folders)) argv.push_back(std::move(path));
@@ -481,9 +487,8 @@ void AddLibraryRows(BenchTable& table, int count, CMainFrame& frame, bool cold) 
 
     auto plainTree = std::make_shared<QTreeWidget>();
     auto treeItems = std::make_shared<int>(0);
-    BenchFloor treeFloor{"find into a bare tree", [plainTree, treeItems] {
-                             *treeItems = PlainTree(*plainTree);
-                         },
+    BenchFloor treeFloor{"find into a bare tree",
+                         [plainTree, treeItems] { *treeItems = PlainTree(*plainTree); },
                          [treeItems, expected](std::string& why) {
                              if (*treeItems == expected->treeItems) return true;
                              why = std::to_string(*treeItems) + " items";
@@ -506,7 +511,7 @@ void AddLibraryRows(BenchTable& table, int count, CMainFrame& frame, bool cold) 
                     [names, expected](std::string& why) {
                         return SameNames(names(), expected->schoolNames, why) && NoBox(why);
                     },
-                    {{"readdir, reads on " + std::to_string(Threads()) +
+                    {{"readdir, reads on " + std::to_string(ListingThreads()) +
                           " threads, sorted into a bare combo",
                       [plainSchool] { PlainSchoolCombo(*plainSchool); },
                       [plainSchool, expected](std::string& why) {
@@ -561,13 +566,12 @@ void AddLibraryRows(BenchTable& table, int count, CMainFrame& frame, bool cold) 
     table.Run(spellView);
 
     auto plainCombo = std::make_shared<QComboBox>();
-    BenchFloor comboFloor{"find, sorted into a bare combo",
-                          [plainCombo] { PlainCasterCombo(*plainCombo, "Wizard"); },
-                          [plainCombo, expected](std::string& why) {
-                              return SameNames(ComboTexts(plainCombo.get()),
-                                               expected->wizardNames, why);
-                          },
-                          nullptr, nullptr};
+    BenchFloor comboFloor{
+        "find, sorted into a bare combo", [plainCombo] { PlainCasterCombo(*plainCombo, "Wizard"); },
+        [plainCombo, expected](std::string& why) {
+            return SameNames(ComboTexts(plainCombo.get()), expected->wizardNames, why);
+        },
+        nullptr, nullptr};
     auto casterCheck = [names, expected](std::string& why) {
         return SameNames(names(), expected->wizardNames, why) && NoBox(why);
     };
@@ -600,18 +604,18 @@ void AddDiceRow(BenchTable& table, CMainFrame& frame) {
         why = std::to_string(list->count()) + " lines";
         return false;
     };
-    table.Run({"32 767 dice into the result list",
-               "-",
-               1.2,
-               [dlg] { dlg->OnRoll(); },
-               [results, count](std::string& why) { return count(results, why) && NoBox(why); },
-               {{"the same lines into a bare list",
-                 [bare, lines] {
-                     bare->clear();
-                     for (const QString& line : *lines) bare->addItem(line);
-                 },
-                 [bare, count](std::string& why) { return count(bare.get(), why); }, nullptr,
-                 nullptr}}});
+    table.Run(
+        {"32 767 dice into the result list",
+         "-",
+         1.2,
+         [dlg] { dlg->OnRoll(); },
+         [results, count](std::string& why) { return count(results, why) && NoBox(why); },
+         {{"the same lines into a bare list",
+           [bare, lines] {
+               bare->clear();
+               for (const QString& line : *lines) bare->addItem(line);
+           },
+           [bare, count](std::string& why) { return count(bare.get(), why); }, nullptr, nullptr}}});
     dlg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -663,7 +667,8 @@ std::vector<std::string> FoundTitles(const CSpellSearchSheet& sheet) {
     const QListWidget* list = sheet.m_foundPage.Window()
                                   ? sheet.m_foundPage.Window()->findChild<QListWidget*>()
                                   : nullptr;
-    for (int i = 0; list && i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    for (int i = 0; list && i < list->count(); ++i)
+        out.push_back(list->item(i)->text().toStdString());
     return out;
 }
 
@@ -707,7 +712,7 @@ bool PlainFieldsMatch(std::string_view bytes) {
 // folders listed by readdir, the files read on every thread.
 std::vector<std::string> PlainFieldSearch(const std::vector<std::string>& folders) {
     const std::vector<std::string> paths = PlainListLevels(folders);
-    const std::vector<char> hits = PlainReadOnThreads(paths, PlainFieldsMatch);
+    const std::vector<char> hits = PlainReadOnThreads(paths, Threads(), PlainFieldsMatch);
     std::vector<std::string> titles;
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (hits[i]) titles.push_back(Title(paths[i].c_str() + paths[i].rfind('/') + 1));
