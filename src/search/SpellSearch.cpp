@@ -227,6 +227,7 @@ bool CSpellSearch::Run() {
     } else {
         ScanAhead(directories);
     }
+    m_sink.ShowFound();
     return true;
 }
 
@@ -269,7 +270,7 @@ void CSpellSearch::ScanAhead(const std::vector<std::string>& directories) {
                                });
     for (std::size_t i = 0; const std::optional<FileRead> read = ahead.Next(); ++i) {
         if (!read->opened) continue;
-        if (read->school == SchoolVerdict::Missing) m_prompter.MessageBox(kMissingSchoolBox);
+        if (read->school == SchoolVerdict::Missing) MissingSchoolBox();
         if (read->school == SchoolVerdict::Passes && read->bodyMatches)
             m_sink.AddFound(std::string(FileTitle(files.Name(i))));
     }
@@ -285,8 +286,13 @@ bool CSpellSearch::SpellMatches(ILineSource& file, ScanMode mode) {
 
 bool CSpellSearch::SchoolPasses(std::string_view schoolLine) {
     const SchoolVerdict verdict = TestSchool(GetPlan(), schoolLine);
-    if (verdict == SchoolVerdict::Missing) m_prompter.MessageBox(kMissingSchoolBox);
+    if (verdict == SchoolVerdict::Missing) MissingSchoolBox();
     return verdict == SchoolVerdict::Passes;
+}
+
+void CSpellSearch::MissingSchoolBox() {
+    m_sink.ShowFound();
+    m_prompter.MessageBox(kMissingSchoolBox);
 }
 
 bool RunSearch(const SearchCriteria& criteria, const std::vector<std::string>& casters,
