@@ -25,8 +25,21 @@ std::size_t RunLengthFor(std::size_t files, unsigned readers) {
 // lock is where their time goes; on a table of its own, a reader never waits
 // for another. The folders a reader opens its files in are open before the
 // readers start, so the copy holds them. When the system refuses, the reader
-// shares the process's table as any thread does.
-void UnshareDescriptors() { ::unshare(CLONE_FILES); }
+// shares the process's table as any thread does. ThreadSanitizer keeps one
+// record per descriptor number for the whole process, and would take the
+// same number open in two tables for a race: under it the table is shared.
+#if defined(__SANITIZE_THREAD__)
+#define ARVENDO_SHARED_DESCRIPTORS 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ARVENDO_SHARED_DESCRIPTORS 1
+#endif
+#endif
+void UnshareDescriptors() {
+#ifndef ARVENDO_SHARED_DESCRIPTORS
+    ::unshare(CLONE_FILES);
+#endif
+}
 
 }  // namespace
 
