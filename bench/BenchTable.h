@@ -6,30 +6,58 @@
 #include <utility>
 #include <vector>
 
-// The bench's table: each row times one operation of ours beside its floor,
-// the least the same job needs, written here with plain calls and none of the
-// program's code. The two run interleaved, the first of each pair
-// alternating, and the row's ratio is the median of ours over the median of
-// the floor. Every run checks its own result; a row over its goal is run
-// once more before it counts as failed.
+// The bench's table: each row times one operation of ours beside its floors,
+// the least the same job needs, written with plain calls and tools a user
+// could pick instead, none of the program's code. Ours and the floors run in
+// interleaved pairs (a pair: ours and every floor once, who goes first
+// turning round from pair to pair). The strongest floor is the one with the
+// lowest median; each pair gives the ratio of ours to it, and the row's ratio
+// is the median of those, printed with their spread (the lowest and highest
+// ratio). A row fails on its median; it is never run again.
+//
+// The timed calls do the work and keep its result; whether the result is
+// right is checked after the clock stopped.
+struct BenchFloor {
+    std::string name;
+    std::function<void()> run;
+    // Untimed, after each run: false, with `why` set, when its result is wrong.
+    std::function<bool(std::string& why)> check;
+    // Untimed, before and after each run.
+    std::function<void()> before;
+    std::function<void()> after;
+};
+
 struct BenchRow {
+    BenchRow(std::string operation_, std::string files_, double goal_, std::function<void()> ours_,
+             std::function<bool(std::string& why)> check_, std::vector<BenchFloor> floors_)
+        : operation(std::move(operation_)),
+          files(std::move(files_)),
+          goal(goal_),
+          ours(std::move(ours_)),
+          check(std::move(check_)),
+          floors(std::move(floors_)) {}
+
     std::string operation;
-    std::string files;  // the library size, or "-"
+    std::string files;  // what is read ("22 507 files of 100 000"), or "-"
     double goal = 1.0;  // the highest ratio allowed
-    // Each returns false, with `why` set, when its result is wrong.
-    std::function<bool(std::string& why)> ours;
-    std::function<bool(std::string& why)> floor;
+    std::function<void()> ours;
+    std::function<bool(std::string& why)> check;  // untimed, after each run of ours
+    std::vector<BenchFloor> floors;
     // Untimed, before each run of ours (to put the window in its state).
     std::function<void()> beforeOurs;
     // Untimed, after each run of ours (to close what it opened).
     std::function<void()> afterOurs;
-    // Untimed, after each run of the floor.
-    std::function<void()> afterFloor;
+    // Untimed, before each run of ours and of every floor (to drop the
+    // page cache, say).
+    std::function<void()> beforeEach;
     // Untimed, before the row's first run (to enter its library, say).
     std::function<void()> enter;
-    // When above 0: the most ours may take beyond the floor (medians, ms), the
-    // time its own work adds to the least the job needs, whatever the ratio.
+    // When above 0: the most ours may take beyond the strongest floor
+    // (medians, ms), the time its own work adds to the least the job needs,
+    // whatever the ratio.
     double added = 0;
+    // When above 0: the pairs of this row, in place of the table's.
+    int pairs = 0;
 };
 
 // A figure measured elsewhere (peak memory) that stands in the table too.
@@ -47,18 +75,19 @@ struct BenchFigure {
 struct BenchResult {
     std::string operation;
     std::string files;
-    double ours = 0;   // median, ms (or the figure's unit)
-    double floor = 0;  // median
+    double ours = 0;        // median, ms (or the figure's unit)
+    double floor = 0;       // median of the strongest floor
+    std::string floorName;  // which floor that is
+    double ratio = 0;       // median of the pairs' ratios
+    double lowest = 0;      // their spread
+    double highest = 0;
     std::string unit = "ms";
     double goal = 1.0;
     double added = 0;  // as in BenchRow
     bool checked = true;
     std::string why;
-    int attempts = 1;
-    double Ratio() const { return floor > 0 ? ours / floor : 0; }
-    bool Passed() const {
-        return checked && Ratio() <= goal && (added <= 0 || ours - floor < added);
-    }
+    int pairs = 0;
+    bool Passed() const { return checked && ratio <= goal && (added <= 0 || ours - floor < added); }
 };
 
 class BenchTable {
@@ -67,9 +96,15 @@ class BenchTable {
     // are left out.
     BenchTable(int pairs, std::string only) : m_pairs(pairs), m_only(std::move(only)) {}
 
-    // Runs the row (and once more when it fails) and keeps its result.
+    // Whether a row called `operation` is run at all.
+    bool Wanted(const std::string& operation) const {
+        return m_only.empty() || operation.find(m_only) != std::string::npos;
+    }
+    // Runs the row and keeps its result.
     void Run(const BenchRow& row);
     void Add(const BenchFigure& figure);
+    // A line printed under the table (a row left out, and why).
+    void Note(std::string line);
 
     // Prints the table; the exit code: 0 when every row is within its goal.
     int Report() const;
@@ -80,4 +115,8 @@ class BenchTable {
     int m_pairs;
     std::string m_only;
     std::vector<BenchResult> m_results;
+    std::vector<std::string> m_notes;
 };
+
+// `n` with its thousands apart: "22 507".
+std::string Grouped(long n);

@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// `make bench`: the library windows and the dice list beside their floors,
-// on generated libraries of 20 000, 50 000 and 100 000 spell files, and the
-// peak memory of the 100 000-file library open in the Spell View and the
-// Global View beside a bare Qt program holding the same items; at the
-// largest size the spell search beside `grep -lF` and a plain read loop; the
+// `make bench`: the library windows, the dice list and the spell search
+// beside their floors, on generated libraries of 20 000, 50 000 and 100 000
+// spell files; the peak memory of the largest library open in the Spell View
+// and the Global View beside a bare Qt program holding the same items; the
 // load and save of spell books of 1 000 and 100 000 names beside plain reads
-// and durable writes of the same bytes. Prints the table and fails when a row
-// is over its goal (see BenchTable.h).
+// and durable writes of the same bytes; when the bench may drop the page
+// cache (root), the Global View and the search on a cold cache. Prints the
+// table and fails when a row's median is over its goal (see BenchTable.h).
 //
 //     library_bench LIBRARIES_DIR [--sizes 20000,50000] [--pairs N] [--only TEXT]
 //
 // The libraries are made once below LIBRARIES_DIR by gen_library.py and
-// reused by later runs. Each floor uses only the C library and bare Qt
-// widgets: `opendir`/`readdir`, `open` and one `read`, `find`, and plain
-// QComboBox, QListWidget and QTreeWidget fills, `grep`, `fopen`/`fgets`, and
-// `write`/`fsync`/`rename`.
+// reused by later runs. Each floor uses only the C and C++ libraries, bare
+// Qt widgets and the tools a user would pick: `opendir`/`readdir`, `open`
+// and one `read`, `find`, `grep -lF`, `rg -l -F` on every thread, plain
+// loops on as many threads as the search reads with, plain QComboBox,
+// QListWidget and QTreeWidget fills, and `write`/`fsync`/`rename`.
 #include <dirent.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,8 +28,12 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPixmap>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchTable.h"
@@ -46,6 +54,7 @@
 #include "host/Prompter.h"
 #include "platform/Services.h"
 #include "search/SpellSearch.h"
+#include "search/ui/SpellSearchSheet.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -95,7 +104,13 @@ void Enter(const std::string& dir) {
     if (::chdir(dir.c_str()) != 0) std::exit(2);
 }
 
-// ---- the floors: plain C and bare Qt --------------------------------------
+// ---- the floors: plain C and C++, bare Qt, the tools a user would pick -----
+
+// As many threads as the search and the school listing read with.
+unsigned Threads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp(n == 0 ? 2u : n, 1u, 32u);
+}
 
 // Name cut before its first ".".
 std::string Stem(const char* name) {
@@ -103,42 +118,118 @@ std::string Stem(const char* name) {
     return dot ? std::string(name, dot) : std::string(name);
 }
 
-// Every file below `dir` read as a listing does: opendir/readdir, and for
-// each file open, one read of its first 4 KB and a scan for its first two
-// lines. Keeps the names of the files whose second line names the school.
-void PlainReadTwoLines(const std::string& dir, std::vector<std::string>& matching, int& files) {
+// The name without its last ".".
+std::string Title(const char* name) {
+    const char* dot = std::strrchr(name, '.');
+    return dot ? std::string(name, dot) : std::string(name);
+}
+
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+// Every file below `dir`, by opendir/readdir, into `paths`.
+void PlainListBelow(const std::string& dir, std::vector<std::string>& paths) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
-    char head[4096];
     while (const dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.' &&
-            (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0)))
-            continue;
-        const std::string path = dir + "/" + e->d_name;
-        if (e->d_type == DT_DIR) {
-            PlainReadTwoLines(path, matching, files);
-            continue;
-        }
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        if (fd < 0) continue;
-        const ssize_t got = ::read(fd, head, sizeof head);
-        ::close(fd);
-        ++files;
-        if (got <= 0) continue;
-        const char* end = head + got;
-        const char* nl = static_cast<const char*>(std::memchr(head, '\n', got));
-        if (!nl) continue;
-        const char* second = nl + 1;
-        const char* nl2 = static_cast<const char*>(std::memchr(second, '\n', end - second));
-        const std::string_view line(second, (nl2 ? nl2 : end) - second);
-        if (line.find("Evocation") != line.npos || line.find("Invocazione") != line.npos ||
-            line.find("All") != line.npos || line.find("Tutte") != line.npos) {
-            const char* lastDot = std::strrchr(e->d_name, '.');
-            matching.emplace_back(e->d_name,
-                                  lastDot ? lastDot : e->d_name + std::strlen(e->d_name));
-        }
+        if (IsDotOrDotDot(e->d_name)) continue;
+        std::string path = dir + "/" + e->d_name;
+        if (e->d_type == DT_DIR)
+            PlainListBelow(path, paths);
+        else
+            paths.push_back(std::move(path));
     }
     ::closedir(d);
+}
+
+// The "*.txt" files directly in each folder, not in their subfolders, by
+// opendir/readdir: the files a search of those level folders reads.
+std::vector<std::string> PlainListLevels(const std::vector<std::string>& folders) {
+    std::vector<std::string> paths;
+    for (const std::string& folder : folders) {
+        DIR* d = ::opendir(folder.c_str());
+        if (!d) continue;
+        while (const dirent* e = ::readdir(d)) {
+            const std::size_t n = std::strlen(e->d_name);
+            if (e->d_type == DT_DIR || n < 4 || ::strcasecmp(e->d_name + n - 4, ".txt") != 0)
+                continue;
+            paths.push_back(folder + "/" + e->d_name);
+        }
+        ::closedir(d);
+    }
+    return paths;
+}
+
+// The threads the school listing reads with, its own among them.
+unsigned ListingThreads() { return std::min(4u, Threads()); }
+
+// Runs `test` on the files on `threads` threads, each taking the next block
+// of files, with a 4 KB buffer of its own: open, one read, close. `test`
+// gets the bytes read and says whether the file counts. The flags per file.
+template <class Test>
+std::vector<char> PlainReadOnThreads(const std::vector<std::string>& paths, unsigned threads,
+                                     Test test) {
+    std::vector<char> hits(paths.size(), 0);
+    std::atomic<std::size_t> next{0};
+    constexpr std::size_t kBlock = 64;
+    auto work = [&] {
+        char head[4096];
+        for (;;) {
+            const std::size_t begin = next.fetch_add(kBlock);
+            if (begin >= paths.size()) return;
+            const std::size_t end = std::min(paths.size(), begin + kBlock);
+            for (std::size_t i = begin; i < end; ++i) {
+                const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) continue;
+                const ssize_t got = ::read(fd, head, sizeof head);
+                ::close(fd);
+                if (got > 0) hits[i] = test(std::string_view(head, static_cast<std::size_t>(got)));
+            }
+        }
+    };
+    std::vector<std::thread> others;
+    for (unsigned t = 1; t < threads; ++t) others.emplace_back(work);
+    work();
+    for (std::thread& t : others) t.join();
+    return hits;
+}
+
+// Line `n` (0 the first) of `bytes`, without its end.
+std::string_view LineAt(std::string_view bytes, int n) {
+    for (; n > 0; --n) {
+        const std::size_t nl = bytes.find('\n');
+        if (nl == std::string_view::npos) return {};
+        bytes.remove_prefix(nl + 1);
+    }
+    return bytes.substr(0, bytes.find('\n'));
+}
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+    return ::strcasecmp(a.c_str(), b.c_str()) < 0;
+}
+
+// The school listing as plain code does it: every Wizard file listed by
+// readdir, read on as many threads as the listing reads with, the second line tested for the
+// school's names and "All", and the titles that pass sorted into a bare combo.
+void PlainSchoolCombo(QComboBox& combo) {
+    std::vector<std::string> paths;
+    PlainListBelow("Wizard", paths);
+    const std::vector<char> hits =
+        PlainReadOnThreads(paths, ListingThreads(), [](std::string_view bytes) {
+            const std::string_view line = LineAt(bytes, 1);
+            return line.find("Evocation") != line.npos || line.find("Invocazione") != line.npos ||
+                   line.find("All") != line.npos || line.find("Tutte") != line.npos;
+        });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (hits[i]) names.push_back(Title(paths[i].c_str() + paths[i].rfind('/') + 1));
+    std::stable_sort(names.begin(), names.end(), LessNoCase);
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& name : names) items.append(QString::fromStdString(name));
+    combo.clear();
+    combo.addItems(items);
 }
 
 // The lines `find DIR -mindepth 1` prints.
@@ -159,6 +250,21 @@ std::vector<std::string> Find(const std::string& dir, const char* extra = "") {
     return out;
 }
 
+// Paths in the order of a tree sorted folder by folder: "/" sorts before
+// every other byte, letters without their case.
+bool TreeOrder(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto key = [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u == '/' ? 0 : (u >= 'A' && u <= 'Z' ? u + 32 : u);
+        };
+        const int x = key(a[i]), y = key(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
 struct TreeIcons {
     QIcon caster, folder, file;
 };
@@ -174,10 +280,11 @@ const TreeIcons& Icons() {
     return icons;
 }
 
-// `find` of every caster folder read back into a bare tree of the same shape
-// (a root per caster, folders and files under their parents, each with an
-// icon), the roots inserted whole. `find` prints a folder before its
-// contents, so the open folders form a stack. The number of items made.
+// `find` of every caster folder, sorted folder by folder, read back into a
+// bare tree of the same shape (a root per caster, folders and files under
+// their parents, each with an icon), the roots inserted whole. A folder
+// comes before its contents, so the open folders form a stack. The number
+// of items made.
 int PlainTree(QTreeWidget& tree) {
     int items = 0;
     QList<QTreeWidgetItem*> roots;
@@ -187,7 +294,9 @@ int PlainTree(QTreeWidget& tree) {
         roots.append(root);
         ++items;
         std::vector<std::pair<std::string, QTreeWidgetItem*>> open{{caster, root}};
-        for (const std::string& path : Find(caster)) {
+        std::vector<std::string> paths = Find(caster);
+        std::sort(paths.begin(), paths.end(), TreeOrder);
+        for (const std::string& path : paths) {
             const std::size_t slash = path.rfind('/');
             const std::string_view parent(path.data(), slash);
             while (open.size() > 1 && open.back().first != parent) open.pop_back();
@@ -207,14 +316,87 @@ int PlainTree(QTreeWidget& tree) {
     return items;
 }
 
-// The names of every file of a caster, from `find`, into a bare combo.
+// The names of every file of a caster, from `find`, sorted into a bare combo.
 int PlainCasterCombo(QComboBox& combo, const char* caster) {
     combo.clear();
-    QStringList names;
+    std::vector<std::string> names;
     for (const std::string& path : Find(caster, "-type f"))
-        names.append(QString::fromUtf8(Stem(path.c_str() + path.rfind('/') + 1)));
-    combo.addItems(names);
+        names.push_back(Stem(path.c_str() + path.rfind('/') + 1));
+    std::stable_sort(names.begin(), names.end(), LessNoCase);
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& name : names) items.append(QString::fromStdString(name));
+    combo.addItems(items);
     return combo.count();
+}
+
+// Runs `argv` with its output into a pipe, no shell between; the titles of
+// the paths it prints, one a line (the name after its last "/" and before
+// its last "."). False when it could not run or exited with another status
+// than 0 or 1 (grep's and rg's "nothing found").
+bool RunLister(const std::vector<std::string>& argv, std::vector<std::string>& titles) {
+    titles.clear();
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        return false;
+    }
+    FILE* in = ::fdopen(out[0], "r");
+    char* line = nullptr;
+    size_t cap = 0;
+    ssize_t n;
+    while (in && (n = ::getline(&line, &cap, in)) > 0) {
+        if (line[n - 1] == '\n') line[n - 1] = 0;
+        const char* name = std::strrchr(line, '/');
+        titles.push_back(Title(name ? name + 1 : line));
+    }
+    std::free(line);
+    if (in)
+        std::fclose(in);
+    else
+        ::close(out[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
+}
+
+// `grep -lF TEXT` or `rg -l -F --threads N TEXT` over the "*.txt" files of
+// the folders, listed here by readdir and given to the tool exactly, in one
+// run.
+bool PlainToolSearch(bool ripgrep, const std::vector<std::string>& folders, const char* text,
+                     std::vector<std::string>& titles) {
+    std::vector<std::string> argv;
+    if (ripgrep)
+        argv = {"rg", "-l", "-F", "--no-messages", "--threads", std::to_string(Threads()),
+                "--", text};
+    else
+        argv = {"grep", "-lF", "--", text};
+    for (std::string& path : PlainListLevels(folders)) argv.push_back(std::move(path));
+    return RunLister(argv, titles);
+}
+
+// The page cache dropped: every file read from the disk again. False when
+// the system does not let this program do it.
+bool DropPageCache() {
+    ::sync();
+    const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, "3\n", 2) == 2;
+    ::close(fd);
+    return ok;
 }
 
 // ---- checks ----------------------------------------------------------------
@@ -253,28 +435,35 @@ bool NoBox(std::string& why) {
 
 // ---- the rows --------------------------------------------------------------
 
+// "22 507 files of 100 000".
+std::string FilesOf(std::size_t files, int library) {
+    return Grouped(static_cast<long>(files)) + " files of " + Grouped(library);
+}
+
 // The expected contents of one library, worked out by the floors once.
 struct Expected {
-    std::vector<std::string> schoolNames;  // Wizard files of the school
-    std::vector<std::string> wizardNames;  // every Wizard file, cut at its first "."
+    std::vector<std::string> schoolNames;  // Wizard files of the school, sorted
+    std::vector<std::string> wizardNames;  // every Wizard file, cut at its first ".", sorted
+    std::size_t wizardFiles = 0;
     int treeItems = 0;
 };
 
-void AddLibraryRows(BenchTable& table, int count, CMainFrame& frame) {
+void AddLibraryRows(BenchTable& table, int count, CMainFrame& frame, bool cold) {
     const std::string dir = Library(count);
     Enter(dir);
-    const std::string files = std::to_string(count);
+    const std::string all = Grouped(count) + " files";
 
     auto expected = std::make_shared<Expected>();
-    int read = 0;
-    PlainReadTwoLines("Wizard", expected->schoolNames, read);
     {
+        QComboBox combo;
+        PlainSchoolCombo(combo);
+        expected->schoolNames = ComboTexts(&combo);
         QTreeWidget tree;
         expected->treeItems = PlainTree(tree);
-        QComboBox combo;
-        PlainCasterCombo(combo, "Wizard");
+        expected->wizardFiles = static_cast<std::size_t>(PlainCasterCombo(combo, "Wizard"));
         expected->wizardNames = ComboTexts(&combo);
     }
+    const std::string wizard = FilesOf(expected->wizardFiles, count);
 
     // One Spell View for the rows that work in it, its Global View closed.
     auto view = std::make_shared<QPointer<CSpellViewDlg>>(new CSpellViewDlg(0, &frame));
@@ -294,15 +483,18 @@ void AddLibraryRows(BenchTable& table, int count, CMainFrame& frame) {
         (*view)->OnSchoolChanged();
     };
     auto enter = [dir] { Enter(dir); };
+    auto names = [view] { return ComboTexts((*view)->Combo(kNameCombo).widget()); };
 
     auto plainTree = std::make_shared<QTreeWidget>();
-    auto treeFloor = [plainTree, expected](std::string& why) {
-        const int n = PlainTree(*plainTree);
-        if (n == expected->treeItems) return true;
-        why = std::to_string(n) + " items";
-        return false;
-    };
-    auto clearPlainTree = [plainTree] { plainTree->clear(); };
+    auto treeItems = std::make_shared<int>(0);
+    BenchFloor treeFloor{"find into a bare tree",
+                         [plainTree, treeItems] { *treeItems = PlainTree(*plainTree); },
+                         [treeItems, expected](std::string& why) {
+                             if (*treeItems == expected->treeItems) return true;
+                             why = std::to_string(*treeItems) + " items";
+                             return false;
+                         },
+                         nullptr, [plainTree] { plainTree->clear(); }};
     auto treeCheck = [expected](const QTreeWidget* tree, std::string& why) {
         const int n = tree ? CountItems(tree) : -1;
         if (n == expected->treeItems) return true;
@@ -311,73 +503,86 @@ void AddLibraryRows(BenchTable& table, int count, CMainFrame& frame) {
         return false;
     };
 
-    table.Run({"fill the spell list for one school", files, 1.0,
-               [view, chooseSchool, expected](std::string& why) {
-                   chooseSchool();
-                   return SameNames(ComboTexts((*view)->Combo(kNameCombo).widget()),
-                                    expected->schoolNames, why) &&
-                          NoBox(why);
-               },
-               [expected](std::string& why) {
-                   std::vector<std::string> names;
-                   int n = 0;
-                   PlainReadTwoLines("Wizard", names, n);
-                   return SameNames(names, expected->schoolNames, why);
-               },
-               [view] {
-                   // A different school first, so that each run is a new choice.
-                   CComboBox schools = (*view)->Combo(kSchoolCombo);
-                   schools.SetCurSel(schools.FindStringExact("Abjuration"));
-               },
-               nullptr, nullptr,
-               [enter, chooseCaster] {
-                   enter();
-                   chooseCaster();
-               }});
+    auto plainSchool = std::make_shared<QComboBox>();
+    BenchRow school{"fill the spell list for one school",
+                    wizard,
+                    1.0,
+                    chooseSchool,
+                    [names, expected](std::string& why) {
+                        return SameNames(names(), expected->schoolNames, why) && NoBox(why);
+                    },
+                    {{"readdir, reads on " + std::to_string(ListingThreads()) +
+                          " threads, sorted into a bare combo",
+                      [plainSchool] { PlainSchoolCombo(*plainSchool); },
+                      [plainSchool, expected](std::string& why) {
+                          return SameNames(ComboTexts(plainSchool.get()), expected->schoolNames,
+                                           why);
+                      },
+                      nullptr, nullptr}}};
+    // A different school first, so that each run is a new choice.
+    school.beforeOurs = [view] {
+        CComboBox schools = (*view)->Combo(kSchoolCombo);
+        schools.SetCurSel(schools.FindStringExact("Abjuration"));
+    };
+    school.enter = [enter, chooseCaster] {
+        enter();
+        chooseCaster();
+    };
+    table.Run(school);
 
-    table.Run({"open the Global View (whole tree)", files, 1.2,
-               [view, treeCheck](std::string& why) {
-                   (*view)->ShowGlobalView();
-                   return treeCheck((*view)->GlobalView()->Tree(), why) && NoBox(why);
-               },
-               treeFloor, nullptr, closeGlobalView, clearPlainTree, enter});
+    BenchRow global{"open the Global View (whole tree)",
+                    all,
+                    1.2,
+                    [view] { (*view)->ShowGlobalView(); },
+                    [view, treeCheck](std::string& why) {
+                        return treeCheck((*view)->GlobalView()->Tree(), why) && NoBox(why);
+                    },
+                    {treeFloor}};
+    global.afterOurs = closeGlobalView;
+    global.enter = enter;
+    table.Run(global);
+    if (cold) {
+        BenchRow coldGlobal = global;
+        coldGlobal.operation = "open the Global View (whole tree), cold cache";
+        coldGlobal.beforeEach = [] { DropPageCache(); };
+        table.Run(coldGlobal);
+    }
 
     auto opened = std::make_shared<QPointer<CSpellViewDlg>>();
-    table.Run({"open the Spell View (it opens the Global View)", files, 1.2,
-               [&frame, opened, treeCheck](std::string& why) {
-                   *opened = new CSpellViewDlg(0, &frame);
-                   CGlobalViewDlg* global = (*opened)->GlobalView();
-                   return treeCheck(global ? global->Tree() : nullptr, why) && NoBox(why);
-               },
-               treeFloor, nullptr,
-               [opened] {
-                   if (*opened) (*opened)->OnCancel();
-                   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-               },
-               clearPlainTree, enter});
+    BenchRow spellView{"open the Spell View (it opens the Global View)",
+                       all,
+                       1.2,
+                       [&frame, opened] { *opened = new CSpellViewDlg(0, &frame); },
+                       [opened, treeCheck](std::string& why) {
+                           CGlobalViewDlg* g = *opened ? (*opened)->GlobalView() : nullptr;
+                           return treeCheck(g ? g->Tree() : nullptr, why) && NoBox(why);
+                       },
+                       {treeFloor}};
+    spellView.afterOurs = [opened] {
+        if (*opened) (*opened)->OnCancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    spellView.enter = enter;
+    table.Run(spellView);
 
     auto plainCombo = std::make_shared<QComboBox>();
-    auto comboFloor = [plainCombo, expected](std::string& why) {
-        PlainCasterCombo(*plainCombo, "Wizard");
-        return SameNames(ComboTexts(plainCombo.get()), expected->wizardNames, why);
+    BenchFloor comboFloor{
+        "find, sorted into a bare combo", [plainCombo] { PlainCasterCombo(*plainCombo, "Wizard"); },
+        [plainCombo, expected](std::string& why) {
+            return SameNames(ComboTexts(plainCombo.get()), expected->wizardNames, why);
+        },
+        nullptr, nullptr};
+    auto casterCheck = [names, expected](std::string& why) {
+        return SameNames(names(), expected->wizardNames, why) && NoBox(why);
     };
-    auto casterCheck = [view, expected](std::string& why) {
-        return SameNames(ComboTexts((*view)->Combo(kNameCombo).widget()), expected->wizardNames,
-                         why) &&
-               NoBox(why);
-    };
-    table.Run({"choose a caster", files, 1.3,
-               [chooseCaster, casterCheck](std::string& why) {
-                   chooseCaster();
-                   return casterCheck(why);
-               },
-               comboFloor, [chooseCaster] { chooseCaster(); }, nullptr, nullptr, enter});
-    table.Run({"choose a caster after a school was chosen", files, 1.3,
-               [chooseCaster, casterCheck](std::string& why) {
-                   chooseCaster();
-                   return casterCheck(why);
-               },
-               comboFloor, chooseSchool, nullptr, nullptr, enter});
+    BenchRow caster{"choose a caster", wizard, 1.3, chooseCaster, casterCheck, {comboFloor}};
+    caster.beforeOurs = chooseCaster;
+    caster.enter = enter;
+    table.Run(caster);
+    BenchRow afterSchool = caster;
+    afterSchool.operation = "choose a caster after a school was chosen";
+    afterSchool.beforeOurs = chooseSchool;
+    table.Run(afterSchool);
 
     (*view)->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -394,21 +599,23 @@ void AddDiceRow(BenchTable& table, CMainFrame& frame) {
     QListWidget* results = dlg->List(kDiceResults).widget();
     for (int i = 0; i < results->count(); ++i) lines->append(results->item(i)->text());
     auto bare = std::make_shared<QListWidget>();
-    table.Run({"32 767 dice into the result list", "-", 1.2,
-               [dlg, results](std::string& why) {
-                   dlg->OnRoll();
-                   if (results->count() == kDice) return NoBox(why);
-                   why = std::to_string(results->count()) + " lines";
-                   return false;
-               },
-               [bare, lines](std::string& why) {
-                   bare->clear();
-                   for (const QString& line : *lines) bare->addItem(line);
-                   if (bare->count() == kDice) return true;
-                   why = std::to_string(bare->count()) + " lines";
-                   return false;
-               },
-               nullptr, nullptr, nullptr, nullptr});
+    auto count = [](const QListWidget* list, std::string& why) {
+        if (list->count() == kDice) return true;
+        why = std::to_string(list->count()) + " lines";
+        return false;
+    };
+    table.Run(
+        {"32 767 dice into the result list",
+         "-",
+         1.2,
+         [dlg] { dlg->OnRoll(); },
+         [results, count](std::string& why) { return count(results, why) && NoBox(why); },
+         {{"the same lines into a bare list",
+           [bare, lines] {
+               bare->clear();
+               for (const QString& line : *lines) bare->addItem(line);
+           },
+           [bare, count](std::string& why) { return count(bare.get(), why); }, nullptr, nullptr}}});
     dlg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -425,79 +632,98 @@ class CountingSearchPrompter : public IPrompter {
     int shown = 0;
 };
 
+// A plain list of what a search found.
 class NameSink : public ISearchSink {
   public:
     void AddFound(const std::string& title) override { names.push_back(title); }
     std::vector<std::string> names;
 };
 
-// One library's casters and the files a search of every Wizard level reads.
+// One library's casters and the level folders of a search of every Wizard
+// level, and the search sheet whose Found page takes what the search finds,
+// as in the window.
 struct SearchLibrary {
     std::vector<std::string> casters;
     CasterSchoolTable table;
     MemoryProfile profile;
     CountingSearchPrompter prompter;
-    SearchCriteria wizard;           // every Wizard level, every school
-    std::vector<std::string> files;  // in the search's order
-    std::string fileList;            // the same, NUL-separated, for grep
+    SearchCriteria wizard;             // every Wizard level, every school
+    std::vector<std::string> folders;  // its level folders
+    std::size_t files = 0;             // the files it reads
+    CSpellSearchSheet* sheet = nullptr;
 };
 
-// Runs the search; false with `why` set when a box was shown.
-bool Search(SearchLibrary& lib, const SearchCriteria& criteria, std::vector<std::string>& names,
-            std::string& why, int readers = kReadersForMachine) {
-    NameSink sink;
-    RunSearch(criteria, lib.casters, lib.table, lib.profile, lib.prompter, sink, readers);
-    names = std::move(sink.names);
+// The Found page as a new search finds it: emptied, and the active page.
+void ResetFoundPage(CSpellSearchSheet& sheet) {
+    sheet.m_foundPage.m_nFound = 0;
+    sheet.m_foundPage.m_names.clear();
+    sheet.RemovePage(&sheet.m_foundPage);
+    sheet.AddPage(&sheet.m_foundPage);
+    sheet.SetActivePage(&sheet.m_foundPage);
+}
+
+std::vector<std::string> FoundTitles(const CSpellSearchSheet& sheet) {
+    std::vector<std::string> out;
+    const QListWidget* list = sheet.m_foundPage.Window()
+                                  ? sheet.m_foundPage.Window()->findChild<QListWidget*>()
+                                  : nullptr;
+    for (int i = 0; list && i < list->count(); ++i)
+        out.push_back(list->item(i)->text().toStdString());
+    return out;
+}
+
+bool NoSearchBox(SearchLibrary& lib, std::string& why) {
     if (lib.prompter.shown == 0) return true;
     why = "a message box was shown";
     lib.prompter.shown = 0;
     return false;
 }
 
-// The titles of the files that contain `text`, by `grep -lF` over exactly
-// the listed files (the name without its folder and after its last ".").
-bool Grep(const std::string& fileList, const char* text, std::vector<std::string>& titles) {
-    titles.clear();
-    const std::string cmd = std::string("xargs -0 grep -lF -- '") + text + "' < '" + fileList + "'";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return false;
-    char* line = nullptr;
-    size_t cap = 0;
-    ssize_t n;
-    while ((n = ::getline(&line, &cap, p)) > 0) {
-        if (line[n - 1] == '\n') line[--n] = 0;
-        const char* name = std::strrchr(line, '/');
-        name = name ? name + 1 : line;
-        const char* dot = std::strrchr(name, '.');
-        titles.emplace_back(name, dot ? dot : name + std::strlen(name));
-    }
-    std::free(line);
-    // xargs exits 123 when a grep exited 1, as it does when none of its files
-    // matched.
-    const int rc = ::pclose(p);
-    return WIFEXITED(rc) && (WEXITSTATUS(rc) == 0 || WEXITSTATUS(rc) == 123);
+// The three field conditions of the field row, in plain code: "30>" on the
+// Range (30 sorts before the number that opens the value, as text), "v;s" on
+// the Components and "n" on the Saving Throw, letters without their case.
+// The fields follow the separator line: line 4, or line 5 after a marker.
+bool PlainFieldsMatch(std::string_view bytes) {
+    const int first = LineAt(bytes, 2).empty() ? 3 : 4;
+    auto value = [&](int field) {
+        std::string_view line = LineAt(bytes, first + field);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos) line.remove_prefix(colon + 1);
+        std::string v(line);
+        for (char& c : v)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return v;
+    };
+    std::string range = value(0);
+    std::size_t at = 0;
+    while (at < range.size() && (range[at] == ' ' || (range[at] >= '\t' && range[at] <= '\r')))
+        ++at;
+    std::size_t end = at;
+    while (end < range.size() && range[end] >= '0' && range[end] <= '9') ++end;
+    if (std::string_view("30").compare(std::string_view(range).substr(at, end - at)) >= 0)
+        return false;
+    const std::string components = value(1);
+    if (components.find('v') == std::string::npos && components.find('s') == std::string::npos)
+        return false;
+    return value(5).find('n') != std::string::npos;
 }
 
-// The least the field search must do: open every file it reads and read its
-// first ten lines (up to the last field), on one thread, with the C library.
-// The number of lines read.
-long PlainReadFieldLines(const std::vector<std::string>& files) {
-    char line[4096];
-    long lines = 0;
-    for (const std::string& path : files) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) continue;
-        for (int i = 0; i < 10 && std::fgets(line, sizeof line, f); ++i) ++lines;
-        std::fclose(f);
-    }
-    return lines;
+// The titles of the files that pass, as plain code finds them: the level
+// folders listed by readdir, the files read on every thread.
+std::vector<std::string> PlainFieldSearch(const std::vector<std::string>& folders) {
+    const std::vector<std::string> paths = PlainListLevels(folders);
+    const std::vector<char> hits = PlainReadOnThreads(paths, Threads(), PlainFieldsMatch);
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (hits[i]) titles.push_back(Title(paths[i].c_str() + paths[i].rfind('/') + 1));
+    return titles;
 }
 
-void AddSearchRows(BenchTable& table, int count) {
+void AddSearchRows(BenchTable& table, int count, bool cold, CSpellSearchSheet& sheet) {
     const std::string dir = Library(count);
     Enter(dir);
-    const std::string files = std::to_string(count);
     auto lib = std::make_shared<SearchLibrary>();
+    lib->sheet = &sheet;
     CCasterConfigFile config(lib->prompter);
     if (!config.LoadCasters(lib->casters, lib->table, lib->profile)) {
         std::fprintf(stderr, "could not load the casters of %s\n", dir.c_str());
@@ -509,77 +735,143 @@ void AddSearchRows(BenchTable& table, int count) {
         if (e.isDirectory) c.levels.push_back(e.name);
     c.schools = *lib->table.GroupAt(0, 0);
     c.allSchools = true;
-    for (const std::string& level : c.levels) {
-        const std::string levelDir = JoinPath("Wizard", level);
-        for (const std::string& name : ListLevelFiles(levelDir))
-            lib->files.push_back(JoinPath(levelDir, name));
-    }
-    lib->fileList = g_libraries + "/wizard-files-" + files + ".list";
-    {
-        std::ofstream list(lib->fileList, std::ios::binary);
-        for (const std::string& f : lib->files) list << f << '\0';
-    }
+    for (const std::string& level : c.levels) lib->folders.push_back("Wizard/" + level);
+    lib->files = PlainListLevels(lib->folders).size();
+    const std::string files = FilesOf(lib->files, count);
     auto enter = [dir] { Enter(dir); };
 
+    // The search as the sheet's Apply runs it: into the Found page.
+    auto intoPage = [lib](const SearchCriteria& criteria) {
+        return [lib, criteria] {
+            RunSearch(criteria, lib->casters, lib->table, lib->profile, lib->prompter,
+                      lib->sheet->m_foundPage);
+        };
+    };
+    auto pageHolds = [lib](std::shared_ptr<const std::vector<std::string>> expected) {
+        return [lib, expected](std::string& why) {
+            return SameNames(FoundTitles(*lib->sheet), *expected, why) && NoSearchBox(*lib, why);
+        };
+    };
+    auto resetPage = [lib] { ResetFoundPage(*lib->sheet); };
+    auto toolFloor = [lib](bool ripgrep, const char* text,
+                           std::shared_ptr<const std::vector<std::string>> expected) {
+        auto titles = std::make_shared<std::vector<std::string>>();
+        auto ran = std::make_shared<bool>(false);
+        return BenchFloor{
+            ripgrep ? "rg -l -F --threads " + std::to_string(Threads()) : std::string("grep -lF"),
+            [lib, ripgrep, text, titles, ran] {
+                *ran = PlainToolSearch(ripgrep, lib->folders, text, *titles);
+            },
+            [titles, ran, expected](std::string& why) {
+                if (!*ran) {
+                    why = "the tool did not run";
+                    return false;
+                }
+                return SameNames(*titles, *expected, why);
+            },
+            nullptr, nullptr};
+    };
+
     // A text in no generated spell (every file read to its end), and one in
-    // many (the scan stops early in those).
+    // many (the scan stops early in those). The generated files hold them
+    // only from their third line on, where the search looks.
     const std::pair<const char*, const char*> texts[] = {{"text in no file", "Dragon"},
                                                          {"text in many files", "faint light"}};
     for (const auto& [label, text] : texts) {
         SearchCriteria criteria = c;
         criteria.globalString = text;
         auto expected = std::make_shared<std::vector<std::string>>();
-        if (!Grep(lib->fileList, text, *expected)) {
+        if (!PlainToolSearch(false, lib->folders, text, *expected)) {
             std::fprintf(stderr, "grep failed\n");
             std::exit(2);
         }
-        table.Run({std::string("free-text search of every Wizard level, ") + label, files, 1.0,
-                   [lib, criteria, expected](std::string& why) {
-                       std::vector<std::string> names;
-                       return Search(*lib, criteria, names, why) &&
-                              SameNames(names, *expected, why);
-                   },
-                   [lib, text, expected](std::string& why) {
-                       std::vector<std::string> names;
-                       if (!Grep(lib->fileList, text, names)) {
-                           why = "grep failed";
-                           return false;
-                       }
-                       return SameNames(names, *expected, why);
-                   },
-                   nullptr, nullptr, nullptr, enter});
+        BenchRow row{std::string("free-text search of every Wizard level, ") + label,
+                     files,
+                     1.0,
+                     intoPage(criteria),
+                     pageHolds(expected),
+                     {toolFloor(false, text, expected), toolFloor(true, text, expected)}};
+        row.beforeOurs = resetPage;
+        row.enter = enter;
+        table.Run(row);
+        if (cold && std::strcmp(text, "Dragon") == 0) {
+            BenchRow coldRow = row;
+            coldRow.operation += ", cold cache";
+            coldRow.goal = 1.1;
+            coldRow.beforeEach = [] { DropPageCache(); };
+            table.Run(coldRow);
+        }
+        if (std::strcmp(text, "faint light") == 0) {
+            // What the Found page costs beside a plain list, on the same search.
+            auto plain = std::make_shared<NameSink>();
+            BenchRow page{std::string("free-text search, ") + label +
+                              ", into the Found page beside a plain list",
+                          files,
+                          1.2,
+                          intoPage(criteria),
+                          pageHolds(expected),
+                          {{"the same search into a plain list",
+                            [lib, criteria, plain] {
+                                plain->names.clear();
+                                RunSearch(criteria, lib->casters, lib->table, lib->profile,
+                                          lib->prompter, *plain);
+                            },
+                            [lib, plain, expected](std::string& why) {
+                                return SameNames(plain->names, *expected, why) &&
+                                       NoSearchBox(*lib, why);
+                            },
+                            nullptr, nullptr}}};
+            page.beforeOurs = resetPage;
+            page.enter = enter;
+            table.Run(page);
+        }
     }
 
     // Every file's field lines are reached; the Saving Throw condition makes
     // each file read through to the sixth field. The expected names are the
-    // search's own on one thread, the lines those the loop reads once.
+    // plain code's, and the search's own on one thread must be the same.
     SearchCriteria fields = c;
     fields.fieldConditions[SearchCriteria::Range] = "30>";
     fields.fieldConditions[SearchCriteria::Component] = "v;s";
     fields.fieldConditions[SearchCriteria::SavingThrow] = "n";
-    auto expectedNames = std::make_shared<std::vector<std::string>>();
-    std::string problem;
-    if (!Search(*lib, fields, *expectedNames, problem, 0) || expectedNames->empty()) {
-        std::fprintf(stderr, "the field search on one thread found nothing: %s\n", problem.c_str());
-        std::exit(2);
+    auto expectedNames = std::make_shared<std::vector<std::string>>(PlainFieldSearch(lib->folders));
+    {
+        NameSink one;
+        RunSearch(fields, lib->casters, lib->table, lib->profile, lib->prompter, one, 0);
+        std::string why;
+        if (expectedNames->empty() || !SameNames(one.names, *expectedNames, why)) {
+            std::fprintf(stderr, "the field search on one thread and the plain code differ: %s\n",
+                         why.c_str());
+            std::exit(2);
+        }
     }
-    const long expectedLines = PlainReadFieldLines(lib->files);
-    table.Run({"field-condition search of every Wizard level", files, 1.2,
-               [lib, fields, expectedNames](std::string& why) {
-                   std::vector<std::string> names;
-                   if (!Search(*lib, fields, names, why)) return false;
-                   if (names == *expectedNames) return true;
-                   why = std::to_string(names.size()) + " names where the same " +
-                         std::to_string(expectedNames->size()) + " in order were expected";
-                   return false;
-               },
-               [lib, expectedLines](std::string& why) {
-                   const long lines = PlainReadFieldLines(lib->files);
-                   if (lines == expectedLines) return true;
-                   why = std::to_string(lines) + " lines";
-                   return false;
-               },
-               nullptr, nullptr, nullptr, enter});
+    auto plainTitles = std::make_shared<std::vector<std::string>>();
+    BenchRow fieldRow{"field-condition search of every Wizard level",
+                      files,
+                      1.2,
+                      intoPage(fields),
+                      pageHolds(expectedNames),
+                      {{"readdir, the same tests on " + std::to_string(Threads()) + " threads",
+                        [lib, plainTitles] { *plainTitles = PlainFieldSearch(lib->folders); },
+                        [plainTitles, expectedNames](std::string& why) {
+                            return SameNames(*plainTitles, *expectedNames, why);
+                        },
+                        nullptr, nullptr}}};
+    fieldRow.beforeOurs = resetPage;
+    fieldRow.enter = enter;
+    table.Run(fieldRow);
+}
+
+// The search rows run inside the search sheet, shown as the user sees it,
+// so that its Found page has its window.
+void AddSearchRowsInSheet(BenchTable& table, const std::vector<int>& sizes, bool cold) {
+    CSpellSearchSheet sheet;
+    QTimer::singleShot(0, &sheet, [&] {
+        for (const int count : sizes)
+            AddSearchRows(table, count, cold && count == sizes.back(), sheet);
+        sheet.done(0);
+    });
+    sheet.DoModal();
 }
 
 // ---- the spell book ----------------------------------------------------------
@@ -663,75 +955,89 @@ void AddBookRows(BenchTable& table, int groups, int perGroup, double added) {
         return false;
     };
 
-    BenchRow load{"load a spell book of " + names + " names", "-", 10.0,
-                  [book, bookCheck, title](std::string& why) {
+    auto loaded = std::make_shared<LoadOutcome>(LoadOutcome::Loaded);
+    auto readBytes = std::make_shared<long>(0);
+    BenchRow load{"load a spell book of " + names + " names",
+                  "-",
+                  10.0,
+                  [book, title, loaded] {
                       book->m_strBookName.clear();
-                      if (book->LoadBook(title) != LoadOutcome::Loaded) {
-                          why = "not loaded";
-                          return false;
-                      }
-                      return bookCheck(why);
+                      *loaded = book->LoadBook(title);
+                  },
+                  [loaded, bookCheck](std::string& why) {
+                      if (*loaded == LoadOutcome::Loaded) return bookCheck(why);
+                      why = "not loaded";
+                      return false;
                   },
                   // The same bytes into a new buffer each time, as a load must
                   // build its book in memory it did not have before.
-                  [bytes, path](std::string& why) {
-                      std::FILE* f = std::fopen(path.c_str(), "rb");
-                      if (!f) {
-                          why = "cannot open";
-                          return false;
-                      }
-                      std::fseek(f, 0, SEEK_END);
-                      const auto size = static_cast<std::size_t>(std::ftell(f));
-                      std::rewind(f);
-                      auto buffer = std::make_unique_for_overwrite<char[]>(size);
-                      const std::size_t got = std::fread(buffer.get(), 1, size, f);
-                      std::fclose(f);
-                      if (got == bytes->size()) return true;
-                      why = std::to_string(got) + " bytes";
-                      return false;
-                  },
-                  nullptr, nullptr, nullptr, enter};
+                  {{"fopen, fread into a new buffer",
+                    [path, readBytes] {
+                        *readBytes = -1;
+                        std::FILE* f = std::fopen(path.c_str(), "rb");
+                        if (!f) return;
+                        std::fseek(f, 0, SEEK_END);
+                        const auto size = static_cast<std::size_t>(std::ftell(f));
+                        std::rewind(f);
+                        auto buffer = std::make_unique_for_overwrite<char[]>(size);
+                        *readBytes = static_cast<long>(std::fread(buffer.get(), 1, size, f));
+                        std::fclose(f);
+                    },
+                    [bytes, readBytes](std::string& why) {
+                        if (*readBytes == static_cast<long>(bytes->size())) return true;
+                        why = std::to_string(*readBytes) + " bytes";
+                        return false;
+                    },
+                    nullptr, nullptr}}};
+    load.enter = enter;
     load.added = added;
     table.Run(load);
 
-    BenchRow save{"save a spell book of " + names + " names", "-", 2.0,
-                  [book, bytes, path](std::string& why) {
+    auto saved = std::make_shared<SaveOutcome>(SaveOutcome::Saved);
+    auto written = std::make_shared<bool>(false);
+    BenchRow save{"save a spell book of " + names + " names",
+                  "-",
+                  2.0,
+                  [book, saved] {
                       book->m_bModified = true;
-                      if (book->SaveBook() != SaveOutcome::Saved) {
-                          why = "not saved";
-                          return false;
-                      }
-                      return ReadsBack(path, *bytes, why);
+                      *saved = book->SaveBook();
+                  },
+                  [saved, bytes, path](std::string& why) {
+                      if (*saved == SaveOutcome::Saved) return ReadsBack(path, *bytes, why);
+                      why = "not saved";
+                      return false;
                   },
                   // The same bytes, replaced as durably: temporary file, fsync,
                   // rename, fsync of the folder.
-                  [bytes, plainPath, tmpPath](std::string& why) {
-                      const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                      if (fd < 0) {
-                          why = "cannot create";
-                          return false;
-                      }
-                      const bool written = ::write(fd, bytes->data(), bytes->size()) ==
-                                               static_cast<ssize_t>(bytes->size()) &&
-                                           ::fsync(fd) == 0;
-                      ::close(fd);
-                      if (!written || std::rename(tmpPath.c_str(), plainPath.c_str()) != 0) {
-                          why = "not written";
-                          return false;
-                      }
-                      const int folder = ::open("SpellBook", O_RDONLY | O_DIRECTORY);
-                      ::fsync(folder);
-                      ::close(folder);
-                      return ReadsBack(plainPath, *bytes, why);
-                  },
-                  [book, title] {
-                      // Loaded once, before the first save.
-                      if (book->m_strBookName != title) {
-                          book->m_strBookName.clear();
-                          book->LoadBook(title);
-                      }
-                  },
-                  nullptr, nullptr, enter};
+                  {{"write, fsync, rename, fsync of the folder",
+                    [bytes, plainPath, tmpPath, written] {
+                        *written = false;
+                        const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                        if (fd < 0) return;
+                        const bool ok = ::write(fd, bytes->data(), bytes->size()) ==
+                                            static_cast<ssize_t>(bytes->size()) &&
+                                        ::fsync(fd) == 0;
+                        ::close(fd);
+                        if (!ok || std::rename(tmpPath.c_str(), plainPath.c_str()) != 0) return;
+                        const int folder = ::open("SpellBook", O_RDONLY | O_DIRECTORY);
+                        ::fsync(folder);
+                        ::close(folder);
+                        *written = true;
+                    },
+                    [bytes, plainPath, written](std::string& why) {
+                        if (*written) return ReadsBack(plainPath, *bytes, why);
+                        why = "not written";
+                        return false;
+                    },
+                    nullptr, nullptr}}};
+    save.beforeOurs = [book, title] {
+        // Loaded once, before the first save.
+        if (book->m_strBookName != title) {
+            book->m_strBookName.clear();
+            book->LoadBook(title);
+        }
+    };
+    save.enter = enter;
     save.added = added;
     table.Run(save);
 }
@@ -797,20 +1103,16 @@ void AddPeakMemory(BenchTable& table, int count) {
                   {}};
     long oursKb = 0, floorKb = 0;
     int oursItems = 0, floorItems = 0;
-    // Retried once as the rows are.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!RunPeakChild(true, dir, oursKb, oursItems) ||
-            !RunPeakChild(false, dir, floorKb, floorItems)) {
-            f.checked = false;
-            f.why = "a measuring process failed";
-            break;
-        }
+    if (!RunPeakChild(true, dir, oursKb, oursItems) ||
+        !RunPeakChild(false, dir, floorKb, floorItems)) {
+        f.checked = false;
+        f.why = "a measuring process failed";
+    } else {
         f.ours = static_cast<double>(oursKb) / 1024;
         f.floor = static_cast<double>(floorKb) / 1024;
         f.checked = oursItems == floorItems;
         if (!f.checked)
             f.why = std::to_string(oursItems) + " items, bare " + std::to_string(floorItems);
-        if (!f.checked || f.ours <= f.goal * f.floor) break;
     }
     table.Add(f);
 }
@@ -850,7 +1152,7 @@ int main(int argc, char** argv) {
     std::string only;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--sizes") == 0) sizes = ParseSizes(argv[i + 1]);
-        if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(7, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(9, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
     }
     ::mkdir(g_libraries.c_str(), 0755);
@@ -859,12 +1161,19 @@ int main(int argc, char** argv) {
     if (g_libraries[0] != '/') g_libraries = std::string(home) + "/" + g_libraries;
 
     BenchTable table(pairs, only);
+    // The cold-cache rows, at the largest size, need the page cache dropped
+    // between runs, which only root may do.
+    const bool cold = DropPageCache();
+    if (!cold)
+        table.Note("cold-cache rows skipped: this bench cannot write /proc/sys/vm/drop_caches (" +
+                   std::string(std::strerror(errno)) + "); run it as root to have them");
     {
         CMainFrame frame;
-        for (const int count : sizes) AddLibraryRows(table, count, frame);
+        for (const int count : sizes)
+            AddLibraryRows(table, count, frame, cold && count == sizes.back());
         AddDiceRow(table, frame);
     }
-    AddSearchRows(table, sizes.back());
+    AddSearchRowsInSheet(table, sizes, cold);
     // A book of the size players keep, whose load and save must each add
     // less than a millisecond to the plain file work (a save's flush to the
     // disk alone may take about that), and one a hundred times larger. For

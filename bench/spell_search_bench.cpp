@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spell search on a generated library of 100 000 spell files (25 000 per
-// caster), next to the least a tool needs to do the same reading:
-// - a free-text search over every level of one caster, next to `grep -lF` of
-//   the same text over exactly the files the search reads (each level
-//   folder's *.txt, not its subfolders); the goal is to be faster than grep;
-// - a search by field conditions, next to a plain loop that reads the same
-//   lines of the same files on one thread; the goal is at most 1.2x the loop.
+// caster) by reader count, for profiling, next to `grep -lF` and a plain
+// loop on one thread. The goals, against the strongest floors (ripgrep on
+// every thread, plain loops on as many threads), are library_bench's.
 // The library is generated once under the build folder and kept there.
 #include <benchmark/benchmark.h>
 

@@ -33,7 +33,10 @@ bool CFileLock::Lock(const std::string& path) {
 
 void CFileLock::Unlock() {
     if (m_fd < 0) return;
-    // Closing the only descriptor of the open file releases its lock.
+    // Given up outright: closing releases the lock only with the last
+    // descriptor of the open file, and a thread with a descriptor table of
+    // its own (a read-ahead's reader) holds a copy of it while it runs.
+    ::flock(m_fd, LOCK_UN);
     ::close(m_fd);
     m_fd = -1;
 }

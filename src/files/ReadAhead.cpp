@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/ReadAhead.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -15,6 +17,28 @@ std::size_t RunLengthFor(std::size_t files, unsigned readers) {
     // Without readers the consumer reads file by file, nothing ahead.
     if (readers == 0) return 1;
     return std::clamp<std::size_t>(files / (std::size_t{readers} * kRunsPerReader), 1, kLongestRun);
+}
+
+// Gives the calling thread a descriptor table of its own, a copy of the
+// process's. Every open and close takes its table's lock, and with many
+// readers opening small files one after another on one shared table that
+// lock is where their time goes; on a table of its own, a reader never waits
+// for another. The folders a reader opens its files in are open before the
+// readers start, so the copy holds them. When the system refuses, the reader
+// shares the process's table as any thread does. ThreadSanitizer keeps one
+// record per descriptor number for the whole process, and would take the
+// same number open in two tables for a race: under it the table is shared.
+#if defined(__SANITIZE_THREAD__)
+#define ARVENDO_SHARED_DESCRIPTORS 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ARVENDO_SHARED_DESCRIPTORS 1
+#endif
+#endif
+void UnshareDescriptors() {
+#ifndef ARVENDO_SHARED_DESCRIPTORS
+    ::unshare(CLONE_FILES);
+#endif
 }
 
 }  // namespace
@@ -83,6 +107,7 @@ void CReadAheadRuns::Release(std::size_t run) {
 }
 
 void CReadAheadRuns::Work() {
+    UnshareDescriptors();
     CTextReader reader;
     for (;;) {
         std::size_t run = 0;

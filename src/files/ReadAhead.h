@@ -21,6 +21,11 @@
 // while fewer than Slots() runs wait to be taken, so memory stays bounded
 // however many files there are. Each reader, and the consumer, keeps one
 // CTextReader for all the files it reads, so its buffer is allocated once.
+// Each reader opens and closes its files in a descriptor table of its own,
+// copied from the process's when it starts: the folders must be open by
+// then, and until the readers end their copies keep every descriptor the
+// process had open referring to its file (a lock is to be given up with
+// flock's LOCK_UN, not by closing alone).
 class CReadAheadRuns {
   public:
     // Reads run `run` with `reader` and puts its results in the run's slot;

@@ -163,12 +163,13 @@ bool CTextReader::Fill(std::size_t limit) {
         m_eof = true;
         return false;
     }
-    // What the file's size says is left, in one read when it fits a step;
-    // past that (the file grew, or it ends here) a small read finds out.
+    // What the file's size says is left and one byte more, so that a read
+    // that comes back short tells the end without another read; in one read
+    // when it fits a step. Past the size (the file grew, or it reports none)
+    // reads of a probe's size find out.
     constexpr std::size_t kProbe = 64 * 1024;
-    const std::size_t bySize = m_fileSize > m_consumed ? m_fileSize - m_consumed : 0;
-    const std::size_t want =
-        std::min({kTextReadStep, limit - m_consumed, std::max(bySize, kProbe)});
+    const std::size_t bySize = m_fileSize > m_consumed ? m_fileSize - m_consumed + 1 : kProbe;
+    const std::size_t want = std::min({kTextReadStep, limit - m_consumed, bySize});
 
     // Keep what is not handed out yet; drop the rest.
     const std::size_t kept = m_size - m_pos;
@@ -191,6 +192,8 @@ bool CTextReader::Fill(std::size_t limit) {
     }
     m_size += static_cast<std::size_t>(got);
     m_consumed += static_cast<std::size_t>(got);
+    // A regular file gives all that is asked unless it ends first.
+    if (static_cast<std::size_t>(got) < want) m_eof = true;
     return true;
 }
 

@@ -99,11 +99,20 @@ FieldCondition::FieldCondition(std::string condition) {
     m_kind = SplitQuery(std::move(condition), m_terms);
 }
 
-bool FieldCondition::Matches(std::string_view line) const {
-    std::string value(CutLabel(line));
+void FieldCondition::Value(std::string_view line, std::string& value) {
+    value.assign(CutLabel(line));
     FoldCase(value);
+}
+
+bool FieldCondition::Matches(std::string_view line) const {
+    std::string value;
+    Value(line, value);
+    return MatchesValue(value);
+}
+
+bool FieldCondition::MatchesValue(std::string_view value) const {
     auto occurs = [&value](const std::string& term) {
-        return value.find(term) != std::string::npos;
+        return value.find(term) != std::string_view::npos;
     };
     switch (m_kind) {
         case QueryKind::AnyOf:

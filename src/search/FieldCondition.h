@@ -41,6 +41,13 @@ class FieldCondition {
     explicit FieldCondition(std::string condition);
 
     bool Matches(std::string_view line) const;
+    // The same answer for the line whose value (Value) is `value`: a line
+    // tested by several conditions is cut and folded once.
+    bool MatchesValue(std::string_view value) const;
+    // What conditions compare of `line`: the text after its first ":" (the
+    // whole line when it has none), folded; into `value`, whose memory is
+    // reused.
+    static void Value(std::string_view line, std::string& value);
     QueryKind Kind() const { return m_kind; }
     const std::vector<std::string>& Terms() const { return m_terms; }
 

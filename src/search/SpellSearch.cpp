@@ -47,7 +47,9 @@ bool HasReversibleMarker(std::string_view line) {
 // Everything after the school line: the free text, or the reversible marker
 // and the field conditions. Reads only the plan, so readers may run it.
 bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
-    std::string line;
+    // Each thread keeps its line's memory from file to file.
+    thread_local std::string line;
+    thread_local std::string value;
     if (!plan.globalString.empty()) {
         // Exact letter case, no query syntax; the marker and the fields do
         // not count then. The whole of the file is searched.
@@ -65,7 +67,9 @@ bool BodyMatches(const CSpellSearch::Plan& plan, ILineSource& file) {
     for (int i = 0; i < plan.fieldsToRead; ++i) {
         file.ReadLine(line);
         const std::optional<FieldCondition>& condition = plan.fields[static_cast<std::size_t>(i)];
-        if (condition && !condition->Matches(line)) return false;
+        if (!condition) continue;
+        FieldCondition::Value(line, value);
+        if (!condition->MatchesValue(value)) return false;
     }
     return true;
 }
@@ -91,10 +95,16 @@ enum class SchoolVerdict { Passes, Fails, Missing };
 // tested, through the query syntax, so letter case does not count. Reads only
 // the plan, so readers may run it; the box of a missing name is the caller's.
 SchoolVerdict TestSchool(const CSpellSearch::Plan& plan, std::string_view schoolLine) {
+    // Every name is tested against the same line: cut and folded once, into
+    // memory each thread keeps from file to file.
+    thread_local std::string value;
+    bool folded = false;
     for (const CSpellSearch::Plan::School& school : plan.schools) {
         if (school.missing) return SchoolVerdict::Missing;
+        if (!folded) FieldCondition::Value(schoolLine, value);
+        folded = true;
         for (const FieldCondition& name : school.names)
-            if (name.Matches(schoolLine)) return SchoolVerdict::Passes;
+            if (name.MatchesValue(value)) return SchoolVerdict::Passes;
     }
     return SchoolVerdict::Fails;
 }
@@ -115,7 +125,7 @@ FileRead ReadFile(const CSpellSearch::Plan& plan, CTextReader& reader, int folde
     if (!reader.OpenAt(folderFd, name)) return out;
     out.opened = true;
     FileLines file(reader);
-    std::string schoolLine;
+    thread_local std::string schoolLine;
     file.ReadLine(schoolLine);
     file.ReadLine(schoolLine);
     if (plan.mode == ScanMode::TestSchools) out.school = TestSchool(plan, schoolLine);
@@ -217,6 +227,7 @@ bool CSpellSearch::Run() {
     } else {
         ScanAhead(directories);
     }
+    m_sink.ShowFound();
     return true;
 }
 
@@ -259,7 +270,7 @@ void CSpellSearch::ScanAhead(const std::vector<std::string>& directories) {
                                });
     for (std::size_t i = 0; const std::optional<FileRead> read = ahead.Next(); ++i) {
         if (!read->opened) continue;
-        if (read->school == SchoolVerdict::Missing) m_prompter.MessageBox(kMissingSchoolBox);
+        if (read->school == SchoolVerdict::Missing) MissingSchoolBox();
         if (read->school == SchoolVerdict::Passes && read->bodyMatches)
             m_sink.AddFound(std::string(FileTitle(files.Name(i))));
     }
@@ -275,8 +286,13 @@ bool CSpellSearch::SpellMatches(ILineSource& file, ScanMode mode) {
 
 bool CSpellSearch::SchoolPasses(std::string_view schoolLine) {
     const SchoolVerdict verdict = TestSchool(GetPlan(), schoolLine);
-    if (verdict == SchoolVerdict::Missing) m_prompter.MessageBox(kMissingSchoolBox);
+    if (verdict == SchoolVerdict::Missing) MissingSchoolBox();
     return verdict == SchoolVerdict::Passes;
+}
+
+void CSpellSearch::MissingSchoolBox() {
+    m_sink.ShowFound();
+    m_prompter.MessageBox(kMissingSchoolBox);
 }
 
 bool RunSearch(const SearchCriteria& criteria, const std::vector<std::string>& casters,

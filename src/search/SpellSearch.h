@@ -17,6 +17,10 @@ class ISearchSink {
   public:
     virtual ~ISearchSink() = default;
     virtual void AddFound(const std::string& title) = 0;
+    // What was reported so far is about to be seen: a box comes up, or the
+    // search ended. A sink may put off here what needs doing only once for
+    // many titles (a count in a window's title).
+    virtual void ShowFound() {}
 };
 
 // How every spell file of a search is treated; decided once per search.
@@ -84,6 +88,7 @@ class CSpellSearch {
     // Every level in order, the files read ahead on the pool.
     void ScanAhead(const std::vector<std::string>& directories);
     bool SchoolPasses(std::string_view schoolLine);
+    void MissingSchoolBox();
 
     const SearchCriteria& m_criteria;
     const std::vector<std::string>& m_casters;

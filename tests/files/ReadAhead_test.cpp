@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/ReadAhead.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/FileLock.h"
 #include "support/TempTree.h"
 #include "support/Watchdog.h"
 
@@ -146,6 +149,35 @@ TEST(ReadAheadBound, ReadersWaitForTheConsumer) {
         ASSERT_EQ(ahead.Next().value_or("none"), "x");
     }
     EXPECT_LT(reads, files.Size());
+}
+
+// Readers keep descriptors of their own while they run; a lock the program
+// gives up meanwhile is free for others at once, not when the readers end.
+TEST(ReadAheadLocks, ALockGivenUpWhileReadersRunIsFree) {
+    TempTree tree({{"f/x.txt", "x\n"}});
+    CFolderFiles files;
+    ASSERT_TRUE(files.OpenFolder("f"));
+    for (int i = 0; i < 64; ++i) files.Add("x.txt");
+    CFileLock lock;
+    ASSERT_TRUE(lock.Lock("book.lock"));
+    std::atomic<int> reading{0};
+    std::atomic<bool> go{false};
+    const Watchdog watchdog("readers held past the test", std::chrono::seconds(10));
+    CReadAhead<std::string> ahead(files, 2, [&](CTextReader& r, int fd, const char* n) {
+        ++reading;
+        while (!go) std::this_thread::yield();
+        return FirstLine(r, fd, n);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (reading < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(reading, 2);
+    lock.Unlock();
+    const int other = ::open("book.lock", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_FALSE(CFileLock::IsHeld(other));
+    ::close(other);
+    go = true;
+    EXPECT_EQ(ahead.Next().value_or("none"), "x");
 }
 
 }  // namespace

@@ -278,6 +278,20 @@ TEST_P(SpellSearchTest, MissingSchoolBoxForEachFileThatReachesIt) {
     EXPECT_EQ(m_log.events, (Strings{"found A", kMissingBox, "found C", "found A"}));
 }
 
+// A sink that puts off its count is told to show what it has before every
+// box and once the search ends, with the titles found so far.
+TEST_P(SpellSearchTest, SinkShowsWhatItHasBeforeEachBoxAndAtTheEnd) {
+    struct ShowLog : Log {
+        void ShowFound() override { events.push_back("show " + std::to_string(Found().size())); }
+    } log;
+    TempTree tree({{"Wizard/1/A.txt", Spell("x", "(Abjuration)")},
+                   {"Wizard/1/B.txt", Spell("x", "(Evocation)")},
+                   {"Wizard/1/C.txt", Spell("x", "(Abjuration)")}});
+    EXPECT_TRUE(RunSearch(Wizard({"1"}, {"Abjuration", "Nope"}), kCasters, m_table, m_profile, log,
+                          log, GetParam()));
+    EXPECT_EQ(log.events, (Strings{"found A", "show 1", kMissingBox, "found C", "show 2"}));
+}
+
 // Several hundred files of every kind: the pool reports exactly what the
 // walk on one thread reports, boxes included, in the same order.
 TEST(SpellSearchPool, ReportsInTheSequentialOrder) {

@@ -15,5 +15,10 @@ void CFoundPage::DoDataExchange(CDataExchange* pDX) {
 void CFoundPage::AddFound(const std::string& title) {
     List(IDC_FOUND_LIST).AddString(title);
     ++m_nFound;
+}
+
+void CFoundPage::ShowFound() {
+    // Until a title is found the frame keeps its own text.
+    if (m_nFound == 0) return;
     SetWindowText(GetDlgItem(IDC_FOUND_FRAME), std::to_string(m_nFound) + " Spell found.");
 }

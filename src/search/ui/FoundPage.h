@@ -15,6 +15,8 @@ class CFoundPage : public CPropertyPage, public ISearchSink {
 
     // Lists the title (the list keeps its order) and counts it.
     void AddFound(const std::string& title) override;
+    // The count in the frame's title.
+    void ShowFound() override;
 
     std::string m_strSelected;         // the selected title when the data was last saved
     std::vector<std::string> m_names;  // every title when the data was last saved
