@@ -9,6 +9,11 @@
 #include "files/Utf8.h"
 
 QString ToQt(std::string_view bytes) {
+    // Most texts are plain ASCII (every dice line, most names): Latin-1 is
+    // the same for them, and much quicker to convert.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     CodePointReader reader(bytes);
     if (reader.IsUtf8())
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
