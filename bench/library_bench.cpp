@@ -162,7 +162,7 @@ std::vector<std::string> PlainListLevels(const std::vector<std::string>& folders
 }
 
 // The threads the school listing reads with, its own among them.
-unsigned ListingThreads() { return std::min(4u, Threads()); }
+unsigned ListingThreads() { return std::min(8u, Threads()); }
 
 // Runs `test` on the files on `threads` threads, each taking the next block
 // of files, with a 4 KB buffer of its own: open, one read, close. `test`

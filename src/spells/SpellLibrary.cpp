@@ -70,7 +70,7 @@ class SchoolNames : public IWalkVisitor {
     // the most threads that read, this one included.
     static constexpr std::size_t kMaxFolders = 32;
     static constexpr std::size_t kFilesPerThread = 256;
-    static constexpr unsigned kMaxThreads = 4;
+    static constexpr unsigned kMaxThreads = 8;
 
     Step Flushed() {
         m_newFolder = true;
