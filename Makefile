@@ -5,7 +5,7 @@ PRESET ?= $(if $(filter true,$(CI)),ci,default)
 BUILD_DIR := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test asan tsan stress format-check fuzz bench clean install uninstall deb
+.PHONY: all deps configure build run test pot asan tsan stress format-check fuzz bench clean install uninstall deb
 
 all: build
 
@@ -26,6 +26,11 @@ run: build
 
 test: build
 	ctest --preset $(PRESET)
+
+# The texts to translate: po/arvendo.pot extracted from the sources and merged
+# into every po/<lang>.po, where new texts wait with an empty msgstr.
+pot: deps $(BUILD_DIR)/build.ninja
+	cmake --build --preset $(PRESET) --target pot
 
 asan:
 	@$(MAKE) --no-print-directory PRESET=asan test

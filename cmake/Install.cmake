@@ -109,7 +109,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-qpa-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-liberation, fonts-dejavu-core, fonts-urw-base35")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav")
+# Qt's own buttons and dialogs in the chosen language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, qt6-translations-l10n")
 include(CPack)
 
 # The installed tree: files in place, the entry and the metainfo valid, the
@@ -119,9 +120,13 @@ if(ARVENDO_BUILD_TESTS)
   add_test(NAME install_tree
     COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check-install ${CMAKE_BINARY_DIR}
             ${PROJECT_VERSION})
-  set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
+  # man and perl warn under a locale the machine lacks: these run under one
+  # every machine has, with the program's original texts.
+  set_tests_properties(install_tree PROPERTIES TIMEOUT 120
+    ENVIRONMENT "ARVENDO_LANG=original;LC_ALL=C.UTF-8;LANGUAGE=")
   add_test(NAME debian_changelog
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/install/debian_changelog_test.py
             ${PROJECT_SOURCE_DIR}/scripts/make-debian-changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
             ${PROJECT_VERSION})
+  set_tests_properties(debian_changelog PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;LANGUAGE=")
 endif()

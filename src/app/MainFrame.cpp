@@ -2,6 +2,7 @@
 #include "app/MainFrame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMenuBar>
@@ -14,12 +15,14 @@
 #include "books/ui/SpellBookManagerDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "platform/HelpWindow.h"
+#include "platform/Language.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -48,18 +51,28 @@ class CBackground : public QFrame {
     QPixmap m_picture;
 };
 
+using MenuTexts = std::vector<std::pair<QPointer<QObject>, const char*>>;
+
 void AddItems(QWidget* owner, QMenu* menu, const std::vector<MenuTemplate>& items,
-              const std::function<void(int)>& onCommand) {
+              const std::function<void(int)>& onCommand, MenuTexts& texts) {
+    QActionGroup* radios = nullptr;
     for (const MenuTemplate& item : items) {
         if (!item.text) {
             menu->addSeparator();
         } else if (!item.popup.empty()) {
-            QMenu* sub = menu->addMenu(ToQt(item.text));
-            AddItems(owner, sub, item.popup, onCommand);
+            QMenu* sub = menu->addMenu(ToQt(Tr(item.text)));
+            texts.emplace_back(sub, item.text);
+            AddItems(owner, sub, item.popup, onCommand, texts);
         } else {
-            QAction* a = menu->addAction(ToQt(item.text));
+            QAction* a = menu->addAction(ToQt(Tr(item.text)));
+            texts.emplace_back(a, item.text);
             a->setObjectName(QString::number(item.id));
             a->setEnabled(!(item.flags & mf::kGrayed));
+            if (item.flags & mf::kRadio) {
+                if (!radios) radios = new QActionGroup(menu);
+                a->setCheckable(true);
+                radios->addAction(a);
+            }
             const int id = item.id;
             QObject::connect(a, &QAction::triggered, owner, [onCommand, id] { onCommand(id); });
         }
@@ -81,9 +94,9 @@ CMainFrame::CMainFrame() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Arvendo - Tools for Ad&d"));
     setWindowIcon(ApplicationIcon());
     BuildMenu();
+    Retranslate();
 
     m_bmBackground = LoadBitmap(110);
     setCentralWidget(new CBackground(m_bmBackground, this));
@@ -121,14 +134,54 @@ void CMainFrame::BuildMenu() {
             case ID_HELP_FINDER:
                 OnHelpFinder();
                 break;
+            case ID_LANGUAGE_SYSTEM:
+                OnLanguage("system");
+                break;
+            case ID_LANGUAGE_ENGLISH:
+                OnLanguage("en");
+                break;
+            case ID_LANGUAGE_ITALIAN:
+                OnLanguage("it");
+                break;
+            case ID_LANGUAGE_ORIGINAL:
+                OnLanguage("original");
+                break;
             default:
                 break;
         }
     };
     for (const MenuTemplate& popup : MainFrameMenu()) {
-        QMenu* menu = menuBar()->addMenu(ToQt(popup.text));
-        AddItems(this, menu, popup.popup, onCommand);
+        QMenu* menu = menuBar()->addMenu(ToQt(Tr(popup.text)));
+        m_menuTexts.emplace_back(menu, popup.text);
+        AddItems(this, menu, popup.popup, onCommand, m_menuTexts);
     }
+}
+
+void CMainFrame::Retranslate() {
+    setWindowTitle(ToQt(_("Arvendo - Tools for Ad&d")));
+    for (const auto& [object, text] : m_menuTexts) {
+        if (auto* menu = qobject_cast<QMenu*>(object.data()))
+            menu->setTitle(ToQt(Tr(text)));
+        else if (auto* action = qobject_cast<QAction*>(object.data()))
+            action->setText(ToQt(Tr(text)));
+    }
+    const std::string choice = CurrentLanguageChoice();
+    const std::pair<int, const char*> marks[] = {{ID_LANGUAGE_SYSTEM, "system"},
+                                                 {ID_LANGUAGE_ENGLISH, "en"},
+                                                 {ID_LANGUAGE_ITALIAN, "it"},
+                                                 {ID_LANGUAGE_ORIGINAL, "original"}};
+    for (const auto& [id, name] : marks)
+        if (QAction* a = Action(id)) a->setChecked(choice == name);
+}
+
+void CMainFrame::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::LanguageChange) Retranslate();
+    QMainWindow::changeEvent(e);
+}
+
+void CMainFrame::OnLanguage(const std::string& choice) {
+    SaveLanguageChoice(choice);
+    ApplyLanguageChoice(choice);
 }
 
 CDiceRollerDlg* CMainFrame::DiceRoller() const { return Open(m_pDiceRoller); }

@@ -34,6 +34,12 @@ class CMainFrame : public QMainWindow {
     void OnToolsHelp();
     void OnHelpFinder();
     void OnTrayNotify(int mouseMessage);
+    // Options > Language: keeps the choice in the profile and shows every
+    // window in it at once. `choice` is "system", "en", "it" or "original".
+    void OnLanguage(const std::string& choice);
+    // Sets the title and the menu's texts again in the language now chosen;
+    // runs on QEvent::LanguageChange.
+    void Retranslate();
 
     // The open tools; null once a tool's window has closed, even before the
     // object itself is deleted.
@@ -46,6 +52,7 @@ class CMainFrame : public QMainWindow {
   protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     void BuildMenu();
@@ -54,6 +61,8 @@ class CMainFrame : public QMainWindow {
     void OnOpenSpell(const SpellRef* ref);
     void OnSpellAddPlaceholder();
 
+    // The menu's popups and items with the source of their text.
+    std::vector<std::pair<QPointer<QObject>, const char*>> m_menuTexts;
     QPixmap m_bmBackground;
     QPointer<CDiceRollerDlg> m_pDiceRoller;
     QPointer<CSpellViewDlg> m_pSpellView;

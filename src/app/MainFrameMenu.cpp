@@ -1,32 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainFrameMenu.h"
 
+#include "text/Translate.h"
+
 const std::vector<MenuTemplate>& MainFrameMenu() {
     static const std::vector<MenuTemplate> menu = {
         {0,
-         "&Tools",
+         N_("&Tools"),
          0,
          {
-             {ID_TOOLS_DICEROLLER, "&Dice Roller..."},
-             {ID_TOOLS_SPELL, "&Spell..."},
+             {ID_TOOLS_DICEROLLER, N_("&Dice Roller...")},
+             {ID_TOOLS_SPELL, N_("&Spell...")},
              {0,
-              "Book &Manager",
+              N_("Book &Manager"),
               0,
               {
-                  {ID_TOOLS_BOOK, "&Book"},
-                  {ID_TOOLS_SETCASTER, "&Set caster", mf::kGrayed},
+                  {ID_TOOLS_BOOK, N_("&Book")},
+                  {ID_TOOLS_SETCASTER, N_("&Set caster"), mf::kGrayed},
               }},
              {0, nullptr},
-             {ID_TOOLS_EXIT, "&Exit"},
+             {ID_TOOLS_EXIT, N_("&Exit")},
          }},
         {0,
-         "&Options",
+         N_("&Options"),
          0,
          {
-             {ID_HELP_FINDER, "&Altre info..."},
-             {ID_OPTIONS_TOOLS, "Tools..."},
+             {ID_HELP_FINDER, N_("&Altre info...")},
+             {ID_OPTIONS_TOOLS, N_("Tools...")},
+             {0,
+              N_("&Language"),
+              0,
+              {
+                  {ID_LANGUAGE_SYSTEM, N_("&System"), mf::kRadio},
+                  // Each language by its own name, whatever the language shown.
+                  {ID_LANGUAGE_ENGLISH, "&English", mf::kRadio},
+                  {ID_LANGUAGE_ITALIAN, "&Italiano", mf::kRadio},
+                  {ID_LANGUAGE_ORIGINAL, N_("&Original texts"), mf::kRadio},
+              }},
              {0, nullptr},
-             {ID_APP_ABOUT, "A&bout..."},
+             {ID_APP_ABOUT, N_("A&bout...")},
          }},
     };
     return menu;

@@ -6,7 +6,9 @@
 // The main window's menu, resource 103: popups, items and separators (id 0, no text).
 namespace mf {
 inline constexpr unsigned kGrayed = 1u << 0;
-}
+// One of a popup's exclusive choices, shown with a radio mark.
+inline constexpr unsigned kRadio = 1u << 1;
+}  // namespace mf
 
 struct MenuTemplate {
     int id;
@@ -25,3 +27,8 @@ inline constexpr int ID_TOOLS_EXIT = 40005;
 inline constexpr int ID_HELP_FINDER = 57667;
 inline constexpr int ID_OPTIONS_TOOLS = 40007;
 inline constexpr int ID_APP_ABOUT = 40002;
+// Options > Language: the language of every window.
+inline constexpr int ID_LANGUAGE_SYSTEM = 40100;
+inline constexpr int ID_LANGUAGE_ENGLISH = 40101;
+inline constexpr int ID_LANGUAGE_ITALIAN = 40102;
+inline constexpr int ID_LANGUAGE_ORIGINAL = 40103;

@@ -11,6 +11,8 @@
 #include "platform/Messages.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
+#include "text/Translate.h"
 
 CToolsApp::CToolsApp() = default;
 
@@ -35,7 +37,7 @@ bool CToolsApp::InitInstance() {
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_nid = new QSystemTrayIcon(LoadIcon(135), this);
-        m_nid->setToolTip(QStringLiteral("Arvendo Tools"));
+        m_nid->setToolTip(ToQt(_("Arvendo Tools")));
         CMainFrame* frame = m_pMainWnd;
         connect(m_nid, &QSystemTrayIcon::activated, this,
                 [frame](QSystemTrayIcon::ActivationReason reason) {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,9 @@
 #include "app/ToolsApp.h"
 #include "files/CommandLine.h"
 #include "files/DataFolder.h"
+#include "platform/Language.h"
+#include "text/Language.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -19,6 +24,17 @@ int Answer(CommandLine::Action action) {
     else
         std::puts("arvendo " ARVENDO_VERSION);
     return 0;
+}
+
+// The language choice of this run, made before there is an application object:
+// --help and the messages before the window speak it too. The profile is
+// read as the application will read it, below Dravik and the program's name.
+std::string EarlyLanguageChoice(int argc, char** argv) {
+    const QSettings profile(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dravik"),
+                            QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
+    const std::string saved =
+        profile.value(QStringLiteral("Interface/Language")).toString().toStdString();
+    return EffectiveChoice(RequestedLanguage(argc, argv), saved, std::getenv);
 }
 
 bool IsSet(const char* variable) {
@@ -50,8 +66,8 @@ int EnterDataFolder(const CommandLine& args, const char* argv0) {
     std::error_code ec;
     std::filesystem::current_path(folder, ec);
     if (ec) {
-        std::fprintf(stderr, "arvendo: cannot enter \"%s\": %s\n", folder.c_str(),
-                     ec.message().c_str());
+        std::fprintf(stderr, "arvendo: %s\n",
+                     Fill(_("cannot enter \"%1\": %2"), {folder, ec.message()}).c_str());
         return 1;
     }
     return 0;
@@ -60,14 +76,16 @@ int EnterDataFolder(const CommandLine& args, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string choice = EarlyLanguageChoice(argc, argv);
+    UseLanguage(LanguageOf(choice, std::getenv));
     if (const CommandLine::Action answer = RequestedAnswer(argc, argv);
         answer != CommandLine::Action::Run)
         return Answer(answer);
     if (!HasDisplay(argc, argv)) {
-        std::fprintf(stderr,
-                     "arvendo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                     "Start it from a desktop session, or under a virtual display: xvfb-run "
-                     "arvendo\n");
+        std::fprintf(stderr, "arvendo: %s",
+                     _("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                       "Start it from a desktop session, or under a virtual display: xvfb-run "
+                       "arvendo\n"));
         return 1;
     }
 
@@ -76,11 +94,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const CommandLine args = ParseCommandLine(argc, argv);
     if (args.action == CommandLine::Action::Error) {
-        std::fprintf(stderr, "arvendo: %s\nRun \"arvendo --help\" to see the options.\n",
-                     args.error.c_str());
+        std::fprintf(stderr, "arvendo: %s\n%s", args.error.c_str(),
+                     _("Run \"arvendo --help\" to see the options.\n"));
         return kExitUsage;
     }
     if (args.action != CommandLine::Action::Run) return Answer(args.action);
+    // Qt's own texts join ours now that there is an application.
+    ApplyLanguageChoice(choice);
     if (const int rc = EnterDataFolder(args, argv[0]); rc != 0) return rc;
 
     CToolsApp theApp;

@@ -8,10 +8,13 @@
 
 #include "cli/CliText.h"
 #include "cli/Commands.h"
+#include "cli/ProfileFile.h"
 #include "files/DataFolder.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
 #include "files/Utf8.h"
+#include "text/Language.h"
+#include "text/Translate.h"
 
 #ifndef ARVENDO_VERSION
 #define ARVENDO_VERSION "unknown"
@@ -29,76 +32,80 @@ struct Command {
     int (*run)(CliContext&, const CliArgs&);
 };
 
-const std::vector<OptionDef> kGlobalOptions{
-    {"data", true}, {"json", false}, {"verbose", false}, {"help", false}, {"version", false}};
+const std::vector<OptionDef> kGlobalOptions{{"data", true},  {"lang", true},
+                                            {"json", false}, {"verbose", false},
+                                            {"help", false}, {"version", false}};
 
-const char kUsage[] =
-    "Usage: arvendo-cli [--data DIR] [--json] [--verbose] COMMAND [ARGS...]\n"
-    "\n"
-    "Arvendo's dice, critical hits, spells and spell books from the command line.\n"
-    "\n"
-    "Commands:\n"
-    "%COMMANDS%"
-    "\n"
-    "Options (before or after the command):\n"
-    "  --data DIR   work in DIR, the folder of arvendo.cfg, the spell library,\n"
-    "               Weapon.cfg, CriticalHit.cfg and SpellBook/; without it the\n"
-    "               current folder when it holds arvendo.cfg, else\n"
-    "               ~/.local/share/Dravik/Arvendo\n"
-    "  --json       print the result as one JSON document\n"
-    "  --verbose    also print the notes of a success (\"File ... correttamente\n"
-    "               salvato!\") and the critical-hit tables' \"DEBUG Info\"\n"
-    "  -h, --help   show this help; 'arvendo-cli COMMAND --help' shows a command's\n"
-    "  --version    show the version\n"
-    "\n"
-    "Warnings and errors, the data files' and the program's own, go to standard\n"
-    "error, one line each; a command that succeeds writes nothing there unless\n"
-    "--verbose. Exit status: 0 on success, 2 on any error.\n";
+const char* const kUsage =
+    ("Usage: arvendo-cli [--data DIR] [--lang LANG] [--json] [--verbose] COMMAND [ARGS...]\n"
+     "\n"
+     "Arvendo's dice, critical hits, spells and spell books from the command line.\n"
+     "\n"
+     "Commands:\n"
+     "%1"
+     "\n"
+     "Options (before or after the command):\n"
+     "  --data DIR   work in DIR, the folder of arvendo.cfg, the spell library,\n"
+     "               Weapon.cfg, CriticalHit.cfg and SpellBook/; without it the\n"
+     "               current folder when it holds arvendo.cfg, else\n"
+     "               ~/.local/share/Dravik/Arvendo\n"
+     "  --lang LANG  messages and help in LANG: en, it or original (the texts as\n"
+     "               the windows have always shown them); without it the window\n"
+     "               program's choice, by default the system's language\n"
+     "  --json       print the result as one JSON document\n"
+     "  --verbose    also print the notes of a success (\"File ... correttamente\n"
+     "               salvato!\") and the critical-hit tables' \"DEBUG Info\"\n"
+     "  -h, --help   show this help; 'arvendo-cli COMMAND --help' shows a command's\n"
+     "  --version    show the version\n"
+     "\n"
+     "Warnings and errors, the data files' and the program's own, go to standard\n"
+     "error, one line each; a command that succeeds writes nothing there unless\n"
+     "--verbose. Exit status: 0 on success, 2 on any error.\n");
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"roll",
-         "roll dice: [N]dS[+M|-M]... or --sides S --count N",
-         "Usage: arvendo-cli roll [--seed K] [[N]dS[+M|-M]...]\n"
-         "       arvendo-cli roll [--seed K] [--sides S] [--count N]\n"
-         "\n"
-         "Rolls dice as the Dice Roller does: every die on its own numbered line, a\n"
-         "d20 showing 18, 19 or 20 marked C (a possible critical hit), and the total\n"
-         "(with the modifier, when one is given). Without dice texts it rolls\n"
-         "--count dice (1) of --sides sides (20). A roll has at most 32767 dice.\n"
-         "\n"
-         "  --sides S    sides of each die, 1..32768 (default 20)\n"
-         "  --count N    how many dice, 1..32767 (default 1)\n"
-         "  --seed K     seed the generator with K (0..4294967295): the same seed\n"
-         "               gives the same dice as the Dice Roller seeded alike\n",
+         ("roll dice: [N]dS[+M|-M]... or --sides S --count N"),
+         ("Usage: arvendo-cli roll [--seed K] [[N]dS[+M|-M]...]\n"
+          "       arvendo-cli roll [--seed K] [--sides S] [--count N]\n"
+          "\n"
+          "Rolls dice as the Dice Roller does: every die on its own numbered line, a\n"
+          "d20 showing 18, 19 or 20 marked C (a possible critical hit), and the total\n"
+          "(with the modifier, when one is given). Without dice texts it rolls\n"
+          "--count dice (1) of --sides sides (20). A roll has at most 32767 dice.\n"
+          "\n"
+          "  --sides S    sides of each die, 1..32768 (default 20)\n"
+          "  --count N    how many dice, 1..32767 (default 1)\n"
+          "  --seed K     seed the generator with K (0..4294967295): the same seed\n"
+          "               gives the same dice as the Dice Roller seeded alike\n"),
          {{"sides", true}, {"count", true}, {"seed", true}},
          RunRoll},
         {"crit",
-         "resolve one critical hit from Weapon.cfg and CriticalHit.cfg",
-         "Usage: arvendo-cli crit [--weapon NAME] [--roll R] [--thac0 T] [--ac A]\n"
-         "                        [--bonus-hit H] [--bonus-damage D] [--save X]\n"
-         "                        [--target-size S] [--target-type T] [--location L]\n"
-         "                        [--seed K]\n"
-         "\n"
-         "Resolves one attack roll as the Critical Hit dialogs do and prints the\n"
-         "outcome, the hit points lost, the location struck, the severity and the\n"
-         "description from CriticalHit.cfg. Every value starts as the dialogs do.\n"
-         "\n"
-         "  --weapon NAME      a weapon of Weapon.cfg (see 'arvendo-cli weapons');\n"
-         "                     default the first of the sorted list\n"
-         "  --roll R           the attack roll, 1..20 (default 18)\n"
-         "  --thac0 T          the attacker's THAC0, 2..20 (default 20)\n"
-         "  --ac A             the target's armour class, -10..10 (default 4)\n"
-         "  --bonus-hit H      bonus to hit, 0..20 (default 0)\n"
-         "  --bonus-damage D   bonus to damage, 0..25 (default 0)\n"
-         "  --save X           the target's saving throw vs. death, 2..20 (default 16)\n"
-         "  --target-size S    T, S, M, L, H or G (default M)\n"
-         "  --target-type T    Humanoids, Animals or Monsters (default Humanoids)\n"
-         "  --location L       General, Low Attacks, High Attacks, or a called shot:\n"
-         "                     \"Call Shot - Head\" or just Head; or the entry's\n"
-         "                     index 0..12 (default General)\n"
-         "  --seed K           seed the generator with K (0..4294967295)\n"
-         "  --verbose          also print the \"DEBUG Info\" message of the lookup\n",
+         ("resolve one critical hit from Weapon.cfg and CriticalHit.cfg"),
+         ("Usage: arvendo-cli crit [--weapon NAME] [--roll R] [--thac0 T] [--ac A]\n"
+          "                        [--bonus-hit H] [--bonus-damage D] [--save X]\n"
+          "                        [--target-size S] [--target-type T] [--location L]\n"
+          "                        [--seed K]\n"
+          "\n"
+          "Resolves one attack roll as the Critical Hit dialogs do and prints the\n"
+          "outcome, the hit points lost, the location struck, the severity and the\n"
+          "description from CriticalHit.cfg. Every value starts as the dialogs do.\n"
+          "\n"
+          "  --weapon NAME      a weapon of Weapon.cfg (see 'arvendo-cli weapons');\n"
+          "                     default the first of the sorted list\n"
+          "  --roll R           the attack roll, 1..20 (default 18)\n"
+          "  --thac0 T          the attacker's THAC0, 2..20 (default 20)\n"
+          "  --ac A             the target's armour class, -10..10 (default 4)\n"
+          "  --bonus-hit H      bonus to hit, 0..20 (default 0)\n"
+          "  --bonus-damage D   bonus to damage, 0..25 (default 0)\n"
+          "  --save X           the target's saving throw vs. death, 2..20 (default 16)\n"
+          "  --target-size S    T, S, M, L, H or G (default M)\n"
+          "  --target-type T    Humanoids, Animals or Monsters (default Humanoids)\n"
+          "  --location L       General, Low Attacks, High Attacks, or a called shot:\n"
+          "                     \"Call Shot - Head\" or just Head; or the entry's\n"
+          "                     index 0..12 (default General)\n"
+          "  --seed K           seed the generator with K (0..4294967295)\n"
+          "  --verbose          also print the \"DEBUG Info\" message of the lookup\n"),
          {{"weapon", true},
           {"roll", true},
           {"thac0", true},
@@ -112,81 +119,81 @@ const std::vector<Command>& Commands() {
           {"seed", true}},
          RunCrit},
         {"weapons",
-         "list the weapons of Weapon.cfg",
-         "Usage: arvendo-cli weapons\n"
-         "\n"
-         "Lists the weapons of Weapon.cfg, sorted as the Critical Hit dialog lists\n"
-         "them, with size, damage type and damage against small-or-medium (S-M) and\n"
-         "large (L) targets.\n",
+         ("list the weapons of Weapon.cfg"),
+         ("Usage: arvendo-cli weapons\n"
+          "\n"
+          "Lists the weapons of Weapon.cfg, sorted as the Critical Hit dialog lists\n"
+          "them, with size, damage type and damage against small-or-medium (S-M) and\n"
+          "large (L) targets.\n"),
          {},
          RunWeapons},
         {"casters",
-         "list the casters of arvendo.cfg",
-         "Usage: arvendo-cli casters\n"
-         "\n"
-         "Lists the caster types as the Spell View's caster list shows them.\n",
+         ("list the casters of arvendo.cfg"),
+         ("Usage: arvendo-cli casters\n"
+          "\n"
+          "Lists the caster types as the Spell View's caster list shows them.\n"),
          {},
          RunCasters},
         {"levels",
-         "list a caster's spell levels",
-         "Usage: arvendo-cli levels CASTER\n"
-         "\n"
-         "Lists the levels of CASTER (the entries of its folder), sorted as the\n"
-         "Spell View lists them. The level Global, all levels, is not listed.\n",
+         ("list a caster's spell levels"),
+         ("Usage: arvendo-cli levels CASTER\n"
+          "\n"
+          "Lists the levels of CASTER (the entries of its folder), sorted as the\n"
+          "Spell View lists them. The level Global, all levels, is not listed.\n"),
          {},
          RunLevels},
         {"schools",
-         "list a caster's schools or spheres",
-         "Usage: arvendo-cli schools CASTER\n"
-         "\n"
-         "Lists the schools (or spheres) of CASTER, sorted as the Spell View lists\n"
-         "them: its own, or the wizard schools when the Spell View's \"school as\n"
-         "Wizard school\" switch is on for it. Global, all schools, is not listed.\n",
+         ("list a caster's schools or spheres"),
+         ("Usage: arvendo-cli schools CASTER\n"
+          "\n"
+          "Lists the schools (or spheres) of CASTER, sorted as the Spell View lists\n"
+          "them: its own, or the wizard schools when the Spell View's \"school as\n"
+          "Wizard school\" switch is on for it. Global, all schools, is not listed.\n"),
          {},
          RunSchools},
         {"spells",
-         "list a caster's spells, by level and school",
-         "Usage: arvendo-cli spells CASTER [--level L] [--school S]\n"
-         "\n"
-         "Lists the spells of CASTER as the Spell View's spell list does, sorted.\n"
-         "\n"
-         "  --level L    one level (see 'arvendo-cli levels CASTER'); default Global,\n"
-         "               every level\n"
-         "  --school S   one school (see 'arvendo-cli schools CASTER'); default\n"
-         "               Global, every school\n",
+         ("list a caster's spells, by level and school"),
+         ("Usage: arvendo-cli spells CASTER [--level L] [--school S]\n"
+          "\n"
+          "Lists the spells of CASTER as the Spell View's spell list does, sorted.\n"
+          "\n"
+          "  --level L    one level (see 'arvendo-cli levels CASTER'); default Global,\n"
+          "               every level\n"
+          "  --school S   one school (see 'arvendo-cli schools CASTER'); default\n"
+          "               Global, every school\n"),
          {{"level", true}, {"school", true}},
          RunSpells},
         {"spell",
-         "show one spell",
-         "Usage: arvendo-cli spell CASTER NAME [--level L]\n"
-         "\n"
-         "Shows the spell NAME of CASTER: title, level, school, whether it is\n"
-         "reversible, its six fields and its description.\n"
-         "\n"
-         "  --level L    look in level L only; default Global: the first spell of\n"
-         "               that name in any level\n",
+         ("show one spell"),
+         ("Usage: arvendo-cli spell CASTER NAME [--level L]\n"
+          "\n"
+          "Shows the spell NAME of CASTER: title, level, school, whether it is\n"
+          "reversible, its six fields and its description.\n"
+          "\n"
+          "  --level L    look in level L only; default Global: the first spell of\n"
+          "               that name in any level\n"),
          {{"level", true}},
          RunSpell},
         {"search",
-         "search a caster's spells by level, school, text and fields",
-         "Usage: arvendo-cli search CASTER [--level L]... [--school S]... [--reversible]\n"
-         "                         [--text T] [--range Q] [--component Q] [--duration Q]\n"
-         "                         [--casting-time Q] [--area Q] [--save Q]\n"
-         "\n"
-         "Searches the spells of CASTER as the Spell search sheet does and prints the\n"
-         "names found, in the order found.\n"
-         "\n"
-         "  --level L         a level folder to search (repeatable); default all\n"
-         "  --school S        a school to accept (repeatable); default all\n"
-         "  --reversible      only reversible spells\n"
-         "  --text T          text in the body of the spell, letter case as written\n"
-         "                    (the other conditions then do not apply)\n"
-         "  --range Q, --component Q, --duration Q, --casting-time Q, --area Q,\n"
-         "  --save Q          a condition on that field line of the spell\n"
-         "\n"
-         "A condition Q ignores letter case and the field's label: a;b one of the\n"
-         "terms, a+b all of them, a?b as a;b, 30> more than 30, 30< less than 30\n"
-         "(compared as text: 30 sorts after 120), else the text itself.\n",
+         ("search a caster's spells by level, school, text and fields"),
+         ("Usage: arvendo-cli search CASTER [--level L]... [--school S]... [--reversible]\n"
+          "                         [--text T] [--range Q] [--component Q] [--duration Q]\n"
+          "                         [--casting-time Q] [--area Q] [--save Q]\n"
+          "\n"
+          "Searches the spells of CASTER as the Spell search sheet does and prints the\n"
+          "names found, in the order found.\n"
+          "\n"
+          "  --level L         a level folder to search (repeatable); default all\n"
+          "  --school S        a school to accept (repeatable); default all\n"
+          "  --reversible      only reversible spells\n"
+          "  --text T          text in the body of the spell, letter case as written\n"
+          "                    (the other conditions then do not apply)\n"
+          "  --range Q, --component Q, --duration Q, --casting-time Q, --area Q,\n"
+          "  --save Q          a condition on that field line of the spell\n"
+          "\n"
+          "A condition Q ignores letter case and the field's label: a;b one of the\n"
+          "terms, a+b all of them, a?b as a;b, 30> more than 30, 30< less than 30\n"
+          "(compared as text: 30 sorts after 120), else the text itself.\n"),
          {{"level", true},
           {"school", true},
           {"reversible", false},
@@ -199,26 +206,26 @@ const std::vector<Command>& Commands() {
           {"save", true}},
          RunSearch},
         {"book",
-         "list, show, change and export the spell books",
-         "Usage: arvendo-cli book list\n"
-         "       arvendo-cli book show NAME\n"
-         "       arvendo-cli book add NAME CASTER LEVEL SPELL\n"
-         "       arvendo-cli book remove NAME CASTER LEVEL SPELL\n"
-         "       arvendo-cli book export NAME --rtf|--html [--out DIR]\n"
-         "\n"
-         "The spell books of the data folder, SpellBook/NAME.bk, as the Spell Book\n"
-         "Manager keeps them. A book name is one file name: no \"/\", not . or ..\n"
-         "\n"
-         "  list     the books, sorted\n"
-         "  show     the book's groups (caster / level) and their spells\n"
-         "  add      put a spell of the library into the book, made when it is new;\n"
-         "           LEVEL may be Global: the level the spell is found in\n"
-         "  remove   take a spell out of the book\n"
-         "  export   write one document per caster of the book, beside the books\n"
-         "           or into DIR, and print their names; exit status 2 when a spell\n"
-         "           could not be read (the documents are still written)\n"
-         "\n"
-         "A changed book is saved at once, replacing its file whole.\n",
+         ("list, show, change and export the spell books"),
+         ("Usage: arvendo-cli book list\n"
+          "       arvendo-cli book show NAME\n"
+          "       arvendo-cli book add NAME CASTER LEVEL SPELL\n"
+          "       arvendo-cli book remove NAME CASTER LEVEL SPELL\n"
+          "       arvendo-cli book export NAME --rtf|--html [--out DIR]\n"
+          "\n"
+          "The spell books of the data folder, SpellBook/NAME.bk, as the Spell Book\n"
+          "Manager keeps them. A book name is one file name: no \"/\", not . or ..\n"
+          "\n"
+          "  list     the books, sorted\n"
+          "  show     the book's groups (caster / level) and their spells\n"
+          "  add      put a spell of the library into the book, made when it is new;\n"
+          "           LEVEL may be Global: the level the spell is found in\n"
+          "  remove   take a spell out of the book\n"
+          "  export   write one document per caster of the book, beside the books\n"
+          "           or into DIR, and print their names; exit status 2 when a spell\n"
+          "           could not be read (the documents are still written)\n"
+          "\n"
+          "A changed book is saved at once, replacing its file whole.\n"),
          {{"rtf", false}, {"html", false}, {"out", true}},
          RunBook},
     };
@@ -234,10 +241,32 @@ const Command* FindCommand(const std::string& name) {
 
 std::string Usage() {
     std::string commands;
-    for (const Command& c : Commands()) commands += "  " + PadRight(c.name, 10) + c.summary + "\n";
-    std::string usage = kUsage;
-    usage.replace(usage.find("%COMMANDS%"), 10, commands);
-    return usage;
+    for (const Command& c : Commands())
+        commands += "  " + PadRight(c.name, 10) + Tr(c.summary) + "\n";
+    return Fill(Tr(kUsage), {commands});
+}
+
+// The language of the run: --lang wherever it stands before "--" (the last
+// one given), else ARVENDO_LANG, else the window program's choice in its
+// profile, else the system's. A --lang that names no language is an error,
+// told in the language the rest would have chosen.
+void ChooseLanguage(const std::vector<std::string>& args) {
+    std::optional<std::string> given;
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--lang" && i + 1 < args.size())
+            given = args[++i];
+        else if (args[i].starts_with("--lang="))
+            given = args[i].substr(7);
+    }
+    CProfileFile profile(CProfileFile::DefaultPath());
+    const std::string saved = profile.GetProfileString("Interface", "Language", "");
+    const auto choice = given ? ParseLanguageChoice(*given) : std::nullopt;
+    const bool valid = choice && *choice != kLanguageSystem;
+    UseLanguage(LanguageOf(EffectiveChoice(valid ? *choice : "", saved, std::getenv), std::getenv));
+    if (given && !valid)
+        throw CliError{
+            Fill(_("--lang takes en, it or original, not '%1' (see 'arvendo-cli --help')"),
+                 {EchoValue(*given)})};
 }
 
 void ApplyGlobals(CliContext& ctx, const CliArgs& args) {
@@ -249,7 +278,7 @@ void ApplyGlobals(CliContext& ctx, const CliArgs& args) {
 }  // namespace
 
 void CliContext::EnterDataFolder() {
-    if (dataOption && dataOption->empty()) throw CliError{"--data: the folder name is empty"};
+    if (dataOption && dataOption->empty()) throw CliError{_("--data: the folder name is empty")};
     std::string error;
     const std::string folder =
         ChooseDataFolder(dataOption.value_or(""), UserDataFolder(), SampleFolder(), error);
@@ -257,8 +286,8 @@ void CliContext::EnterDataFolder() {
     std::error_code ec;
     fs::current_path(folder, ec);
     if (ec)
-        throw CliError{"cannot enter the data folder \"" + EchoValue(folder) +
-                       "\": " + ec.message()};
+        throw CliError{
+            Fill(_("cannot enter the data folder \"%1\": %2"), {EchoValue(folder), ec.message()})};
 }
 
 void PrintJson(CliContext& ctx, const nlohmann::ordered_json& doc) {
@@ -269,10 +298,10 @@ void RequireOperands(const CliArgs& args, const std::string& command, std::size_
                      std::size_t max) {
     const std::size_t n = args.Operands().size();
     if (n < min)
-        throw CliError{command + ": missing argument (see 'arvendo-cli " + command + " --help')"};
+        throw CliError{Fill(_("%1: missing argument (see 'arvendo-cli %1 --help')"), {command})};
     if (n > max)
-        throw CliError{command + ": unexpected argument '" + EchoValue(args.Operands()[max]) +
-                       "' (see 'arvendo-cli " + command + " --help')"};
+        throw CliError{Fill(_("%1: unexpected argument '%2' (see 'arvendo-cli %1 --help')"),
+                            {command, EchoValue(args.Operands()[max])})};
 }
 
 void SortLikeList(std::vector<std::string>& names) {
@@ -284,12 +313,14 @@ void SortLikeList(std::vector<std::string>& names) {
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CliContext ctx{out, err, false, false, std::nullopt};
     try {
+        ChooseLanguage(args);
         // The global options up to the command's name.
         std::size_t i = 0;
         std::vector<std::string> globals;
         while (i < args.size() && !args[i].empty() && args[i][0] == '-' && args[i] != "--") {
             globals.push_back(args[i]);
-            if (args[i] == "--data" && i + 1 < args.size()) globals.push_back(args[++i]);
+            if ((args[i] == "--data" || args[i] == "--lang") && i + 1 < args.size())
+                globals.push_back(args[++i]);
             ++i;
         }
         if (i < args.size() && args[i] == "--") ++i;
@@ -304,7 +335,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 out << Usage();
                 return 0;
             }
-            throw CliError{"no command given (see 'arvendo-cli --help')"};
+            throw CliError{_("no command given (see 'arvendo-cli --help')")};
         }
 
         const std::string name = args[i];
@@ -312,15 +343,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (name == "help") {
             const Command* topic = i + 1 < args.size() ? FindCommand(args[i + 1]) : nullptr;
             if (i + 1 < args.size() && !topic)
-                throw CliError{"unknown command '" + EchoValue(args[i + 1]) +
-                               "' (see 'arvendo-cli --help')"};
-            out << (topic ? std::string(topic->help) : Usage());
+                throw CliError{Fill(_("unknown command '%1' (see 'arvendo-cli --help')"),
+                                    {EchoValue(args[i + 1])})};
+            out << (topic ? std::string(Tr(topic->help)) : Usage());
             return 0;
         }
         if (!command)
-            throw CliError{"unknown command '" + EchoValue(name) + "' (see 'arvendo-cli --help')"};
+            throw CliError{
+                Fill(_("unknown command '%1' (see 'arvendo-cli --help')"), {EchoValue(name)})};
         if (global.Has("help")) {
-            out << command->help;
+            out << Tr(command->help);
             return 0;
         }
 
@@ -330,7 +362,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()),
             options, name);
         if (commandArgs.Has("help")) {
-            out << command->help;
+            out << Tr(command->help);
             return 0;
         }
         if (commandArgs.Has("version")) {

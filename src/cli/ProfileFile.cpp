@@ -146,3 +146,13 @@ int CProfileFile::GetProfileInt(const std::string& section, const std::string& e
 }
 
 bool CProfileFile::WriteProfileInt(const std::string&, const std::string&, int) { return false; }
+
+std::string CProfileFile::GetProfileString(const std::string& section, const std::string& entry,
+                                           const std::string& defaultValue) {
+    const auto it = m_values.find(ToUtf8(section) + "/" + ToUtf8(entry));
+    if (it == m_values.end()) return defaultValue;
+    std::string_view value = it->second;
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}

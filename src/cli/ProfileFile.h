@@ -22,6 +22,8 @@ class CProfileFile : public IProfile {
                       int defaultValue) override;
     // Refused: the command line never writes the profile.
     bool WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue) override;
 
   private:
     // Keys as "section/entry", in UTF-8, with their raw values.

@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "files/EchoText.h"
+#include "text/Language.h"
+#include "text/Translate.h"
 
 namespace {
 
-enum class Option { Data, Help, Version };
+enum class Option { Data, Lang, Help, Version };
 
 // The desktop program's own options; options to come join this table.
 struct AppOption {
@@ -19,6 +21,7 @@ struct AppOption {
 
 constexpr AppOption kOptions[] = {
     {"--data", "", "a folder: --data DIR", Option::Data},
+    {"--lang", "", "a language: --lang en|it|original", Option::Lang},
     {"--help", "-h", "", Option::Help},
     {"--version", "", "", Option::Version},
 };
@@ -39,7 +42,12 @@ Reading ReadOption(int argc, const char* const* argv, int& i) {
         if (arg == o.name || (!o.alias.empty() && arg == o.alias)) {
             if (!takesValue) return {&o, {}, {}};
             if (i + 1 >= argc || !argv[i + 1])
-                return {&o, {}, std::string(o.name) + " needs " + std::string(o.valueHelp)};
+                return {
+                    &o,
+                    {},
+                    Fill(_("%1 needs %2"), {o.name, o.option == Option::Data
+                                                        ? _("a folder: --data DIR")
+                                                        : _("a language: --lang en|it|original")})};
             return {&o, argv[++i], {}};
         }
         if (takesValue && arg.size() > o.name.size() && arg.starts_with(o.name) &&
@@ -62,7 +70,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         const Reading r = ReadOption(argc, argv, i);
-        if (!r.option) return fail("unknown argument \"" + EchoValue(arg) + "\"");
+        if (!r.option) return fail(Fill(_("unknown argument \"%1\""), {EchoValue(arg)}));
         if (!r.error.empty()) return fail(r.error);
         switch (r.option->option) {
             case Option::Help:
@@ -72,9 +80,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 out.action = CommandLine::Action::Version;
                 return out;
             case Option::Data:
-                if (r.value.empty()) return fail("--data was given an empty folder name");
+                if (r.value.empty()) return fail(_("--data was given an empty folder name"));
                 out.dataFolder = r.value;
                 break;
+            case Option::Lang: {
+                const auto choice = ParseLanguageChoice(r.value);
+                if (!choice || *choice == kLanguageSystem)
+                    return fail(Fill(_("--lang takes en, it or original, not \"%1\""),
+                                     {EchoValue(r.value)}));
+                out.language = *choice;
+                break;
+            }
         }
     }
     return out;
@@ -90,28 +106,45 @@ CommandLine::Action RequestedAnswer(int argc, const char* const* argv) {
     return CommandLine::Action::Run;
 }
 
+std::string RequestedLanguage(int argc, const char* const* argv) {
+    std::string language;
+    for (int i = 1; i < argc; ++i) {
+        const Reading r = ReadOption(argc, argv, i);
+        if (!r.option || r.option->option != Option::Lang) continue;
+        const auto choice = ParseLanguageChoice(r.value);
+        language = choice && *choice != kLanguageSystem ? *choice : std::string();
+    }
+    return language;
+}
+
 std::string UsageText() {
-    return "Usage: arvendo [--data DIR] [QT-OPTIONS]\n"
-           "Arvendo - a desktop companion for AD&D players: dice and critical hits,\n"
-           "a spell library browser and spell books.\n"
-           "\n"
-           "  --data DIR  work in DIR: the folder of arvendo.cfg, the spell library,\n"
-           "              Weapon.cfg, CriticalHit.cfg and SpellBook/\n"
-           "  --help      show this text and exit\n"
-           "  --version   show the version and exit\n"
-           "\n"
-           "Without --data Arvendo works in the current folder when it holds arvendo.cfg,\n"
-           "otherwise in $XDG_DATA_HOME/Dravik/Arvendo (by default\n"
-           "~/.local/share/Dravik/Arvendo), filled from the installed sample on first start.\n"
-           "\n"
-           "Qt's standard options are taken too (with one dash or two), among them:\n"
-           "  -platform NAME[:OPTIONS]  the window system plugin: xcb, wayland, offscreen...\n"
-           "  -display DISPLAY          the X display to open (with xcb)\n"
-           "  -platformtheme NAME       the platform theme, for the dialogs and icons\n"
-           "  -style NAME               the widget style, such as fusion\n"
-           "  -stylesheet FILE          a Qt style sheet for every window\n"
-           "  -reverse                  lay the windows out from right to left\n"
-           "  -qwindowgeometry GEOMETRY the main window's size and place: WxH+X+Y\n"
-           "  -qwindowtitle TITLE       the main window's title\n"
-           "  -qwindowicon FILE         the main window's icon\n";
+    return _(
+        "Usage: arvendo [--data DIR] [--lang LANG] [QT-OPTIONS]\n"
+        "Arvendo - a desktop companion for AD&D players: dice and critical hits,\n"
+        "a spell library browser and spell books.\n"
+        "\n"
+        "  --data DIR   work in DIR: the folder of arvendo.cfg, the spell library,\n"
+        "               Weapon.cfg, CriticalHit.cfg and SpellBook/\n"
+        "  --lang LANG  show the texts in LANG for this run: en (English), it\n"
+        "               (Italian) or original (the texts as the program has always\n"
+        "               shown them); without it the choice of Options > Language,\n"
+        "               by default the system's language (LANGUAGE, LC_ALL,\n"
+        "               LC_MESSAGES, LANG)\n"
+        "  --help       show this text and exit\n"
+        "  --version    show the version and exit\n"
+        "\n"
+        "Without --data Arvendo works in the current folder when it holds arvendo.cfg,\n"
+        "otherwise in $XDG_DATA_HOME/Dravik/Arvendo (by default\n"
+        "~/.local/share/Dravik/Arvendo), filled from the installed sample on first start.\n"
+        "\n"
+        "Qt's standard options are taken too (with one dash or two), among them:\n"
+        "  -platform NAME[:OPTIONS]  the window system plugin: xcb, wayland, offscreen...\n"
+        "  -display DISPLAY          the X display to open (with xcb)\n"
+        "  -platformtheme NAME       the platform theme, for the dialogs and icons\n"
+        "  -style NAME               the widget style, such as fusion\n"
+        "  -stylesheet FILE          a Qt style sheet for every window\n"
+        "  -reverse                  lay the windows out from right to left\n"
+        "  -qwindowgeometry GEOMETRY the main window's size and place: WxH+X+Y\n"
+        "  -qwindowtitle TITLE       the main window's title\n"
+        "  -qwindowicon FILE         the main window's icon\n");
 }

@@ -8,6 +8,7 @@ struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     std::string dataFolder;  // given with --data; empty when not given
+    std::string language;    // given with --lang: "en", "it" or "original"; empty when not given
     std::string error;       // with Action::Error: what is wrong, for the user
 };
 
@@ -22,6 +23,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 // It judges nothing else: it runs before the window system's options are
 // known, so that these two are answered without a display.
 CommandLine::Action RequestedAnswer(int argc, const char* const* argv);
+
+// The value of --lang among the arguments, when it is one of the languages;
+// empty otherwise. Like RequestedAnswer it runs before the window system has
+// taken its options, so that --help and the messages before the window
+// already speak the language asked for.
+std::string RequestedLanguage(int argc, const char* const* argv);
 
 // The text of --help, ending with a line break.
 std::string UsageText();

@@ -14,6 +14,17 @@ class IProfile {
                               int defaultValue) = 0;
     virtual bool WriteProfileInt(const std::string& section, const std::string& entry,
                                  int value) = 0;
+    // Text entries (the interface's language); a profile that keeps only
+    // integers has none.
+    virtual std::string GetProfileString(const std::string& /*section*/,
+                                         const std::string& /*entry*/,
+                                         const std::string& defaultValue) {
+        return defaultValue;
+    }
+    virtual bool WriteProfileString(const std::string& /*section*/, const std::string& /*entry*/,
+                                    const std::string& /*value*/) {
+        return false;
+    }
 };
 
 // A profile held in memory: for tests and for tools that must not touch the
@@ -23,7 +34,12 @@ class MemoryProfile : public IProfile {
     int GetProfileInt(const std::string& section, const std::string& entry,
                       int defaultValue) override;
     bool WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue) override;
+    bool WriteProfileString(const std::string& section, const std::string& entry,
+                            const std::string& value) override;
 
   private:
     std::map<std::pair<std::string, std::string>, int> m_values;
+    std::map<std::pair<std::string, std::string>, std::string> m_strings;
 };

@@ -30,6 +30,7 @@
 #include "platform/Services.h"
 #include "platform/SimpleCombo.h"
 #include "platform/Text.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -103,7 +104,9 @@ int StretchToFit(QFont font, const QString& text, int room) {
 // place is set narrower rather than cut off.
 void CondenseToFit(QLabel* label, QString text, int width) {
     text.remove(QLatin1Char('&'));
-    const int stretch = StretchToFit(label->font(), text, width);
+    QFont base = label->font();
+    base.setStretch(100);
+    const int stretch = StretchToFit(base, text, width);
     if (stretch == label->font().stretch()) return;
     QFont f = label->font();
     f.setStretch(stretch);
@@ -505,14 +508,14 @@ void CDialog::Build() {
     m_baseX = std::max(1, (letters / 26 + 1) / 2);
     m_baseY = std::max(1, ctx.fm.height());
 
-    if (m_tmpl.caption) setWindowTitle(ToQt(m_tmpl.caption));
+    if (m_tmpl.caption) setWindowTitle(ToQt(Tr(m_tmpl.caption)));
     setFixedSize(MapDialogRect(0, 0, m_tmpl.cx, m_tmpl.cy).size());
     setSizeGripEnabled(false);
 
     // Made in template order, which is also the order Tab visits them in.
     QList<QWidget*> ordered;
     for (const ControlTemplate& c : m_tmpl.controls) {
-        const QString text = c.text ? ToQt(c.text) : QString();
+        const QString text = c.text && *c.text ? ToQt(Tr(c.text)) : QString();
         QRect place = MapDialogRect(c.x, c.y, c.cx, c.cy);
         QWidget* w = FactoryFor(c.kind)(c, text, place, ctx);
         w->setObjectName(QString::number(c.id));
@@ -522,6 +525,7 @@ void CDialog::Build() {
         if (c.style & cs::kHidden) w->hide();
         if (c.id != IDC_STATIC) m_items.insert(c.id, w);
         ordered.append(w);
+        m_controls.append(w);
     }
 
     for (qsizetype i = 0; i < ordered.size(); ++i) {
@@ -551,6 +555,46 @@ void CDialog::Build() {
             ClearTitle(g, ordered);
         }
     }
+}
+
+namespace {
+
+// Whether a control of this kind shows its template's text as its own
+// caption, rather than holding a value.
+bool ShowsTemplateText(CtlKind kind) {
+    switch (kind) {
+        case CtlKind::Static:
+        case CtlKind::GroupBox:
+        case CtlKind::Button:
+        case CtlKind::DefButton:
+        case CtlKind::AutoRadio:
+        case CtlKind::AutoCheck:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void CDialog::Retranslate() {
+    if (!m_built) return;
+    if (m_tmpl.caption) setWindowTitle(ToQt(Tr(m_tmpl.caption)));
+    QList<QWidget*> ordered;
+    for (const QPointer<QWidget>& w : std::as_const(m_controls))
+        if (w) ordered.append(w);
+    for (qsizetype i = 0; i < m_controls.size() && i < qsizetype(m_tmpl.controls.size()); ++i) {
+        const ControlTemplate& c = m_tmpl.controls[std::size_t(i)];
+        QWidget* w = m_controls[i];
+        if (!w || !c.text || !*c.text || !ShowsTemplateText(c.kind)) continue;
+        SetWindowText(w, Tr(c.text));
+        if (auto* label = qobject_cast<QLabel*>(w)) FitLabel(label, ordered);
+    }
+}
+
+void CDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QDialog::changeEvent(event);
 }
 
 bool CDialog::Create(QWidget* parent) {

@@ -74,6 +74,13 @@ class CDialog : public QDialog {
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
     const DialogTemplate& Template() const { return m_tmpl; }
 
+    // Sets the template's texts again in the language now chosen: the
+    // caption and the texts of labels, frames, buttons and boxes (not what
+    // edits, lists and combos hold). Runs on QEvent::LanguageChange; a
+    // dialog that changes texts of its own sets them again in its override,
+    // after calling this one.
+    virtual void Retranslate();
+
     virtual bool OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
@@ -100,6 +107,7 @@ class CDialog : public QDialog {
     }
 
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Shift+F10 and the Menu key open the context menu at the focused
     // control: a text field's own, for any other control the dialog's
     // (contextMenuEvent, reason Keyboard).
@@ -111,6 +119,8 @@ class CDialog : public QDialog {
 
     const DialogTemplate& m_tmpl;
     QHash<int, QPointer<QWidget>> m_items;
+    // Every control in template order, those without an id too.
+    QList<QPointer<QWidget>> m_controls;
     QHash<int, std::function<void()>> m_commands;
     bool m_built = false;
     bool m_destroyed = false;

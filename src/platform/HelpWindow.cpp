@@ -9,6 +9,8 @@
 
 #include "platform/Dialog.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("help"));
-    setWindowTitle(QStringLiteral("Arvendo - Help"));
+    setWindowTitle(ToQt(_("Arvendo - Help")));
     setOpenExternalLinks(false);
     setOpenLinks(true);
     document()->setDocumentMargin(kPageMargin);

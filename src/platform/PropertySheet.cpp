@@ -13,6 +13,7 @@
 #include "platform/PropertyPage.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -39,15 +40,15 @@ CPropertySheet::CPropertySheet(const std::string& caption, QWidget* parent, int 
     : QDialog(parent ? parent : AfxGetMainWnd(), Qt::Dialog | Qt::WindowTitleHint |
                                                      Qt::WindowSystemMenuHint |
                                                      Qt::WindowCloseButtonHint),
+      m_caption(caption),
       m_startPage(selectPage) {
-    setWindowTitle(ToQt(caption));
     setFont(DialogFont(QStringLiteral("MS Sans Serif"), 8));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_ok = StandardButton(QStringLiteral("OK"), kDialogOk, this);
+    m_ok = StandardButton(QString(), kDialogOk, this);
     m_ok->setDefault(true);
-    m_cancel = StandardButton(QStringLiteral("Cancel"), kDialogCancel, this);
-    m_apply = StandardButton(QStringLiteral("&Apply"), ID_APPLY_NOW, this);
+    m_cancel = StandardButton(QString(), kDialogCancel, this);
+    m_apply = StandardButton(QString(), ID_APPLY_NOW, this);
     m_apply->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;
@@ -64,6 +65,23 @@ CPropertySheet::CPropertySheet(const std::string& caption, QWidget* parent, int 
     connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_apply, &QPushButton::clicked, this, [this] { OnApplyNow(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnTabChanged);
+    Retranslate();
+}
+
+void CPropertySheet::Retranslate() {
+    setWindowTitle(ToQt(Tr(m_caption.c_str())));
+    m_ok->setText(ToQt(_("OK")));
+    m_cancel->setText(ToQt(_("Cancel")));
+    m_apply->setText(ToQt(_("&Apply")));
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        const char* caption = m_pages[i]->Template().caption;
+        m_tabs->setTabText(static_cast<int>(i), ToQt(caption ? Tr(caption) : ""));
+    }
+}
+
+void CPropertySheet::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QDialog::changeEvent(event);
 }
 
 CPropertySheet::~CPropertySheet() {
@@ -82,7 +100,7 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
     m_pages.push_back(page);
     m_frames.push_back(frame);
     m_switching = true;
-    m_tabs->addTab(frame, ToQt(page->Template().caption ? page->Template().caption : ""));
+    m_tabs->addTab(frame, ToQt(page->Template().caption ? Tr(page->Template().caption) : ""));
     m_switching = false;
     if (m_running) {
         page->CreatePageWindow(frame);

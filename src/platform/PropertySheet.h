@@ -22,7 +22,8 @@ inline constexpr int ID_APPLY_NOW = 12321;
 class CPropertySheet : public QDialog {
     Q_OBJECT
   public:
-    // No parent: the main window owns the sheet.
+    // No parent: the main window owns the sheet. `caption` is the source
+    // text of the title, shown in the chosen language.
     explicit CPropertySheet(const std::string& caption, QWidget* parent = nullptr,
                             int selectPage = 0);
     ~CPropertySheet() override;
@@ -51,6 +52,11 @@ class CPropertySheet : public QDialog {
     // A page's modified mark changed.
     void PageChanged();
 
+    // Sets the caption, the buttons' and the tabs' texts again in the
+    // language now chosen (on QEvent::LanguageChange); the pages' windows
+    // retranslate themselves.
+    void Retranslate();
+
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
@@ -60,11 +66,14 @@ class CPropertySheet : public QDialog {
     // Apply: by default saves the active page and clears every mark.
     virtual void OnApplyNow();
 
+    void changeEvent(QEvent* event) override;
+
   private:
     void OnTabChanged(int index);
     void BuildWindows();
     void DestroyWindows();
 
+    std::string m_caption;
     QTabWidget* m_tabs;
     QPushButton* m_ok;
     QPushButton* m_cancel;

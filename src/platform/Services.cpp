@@ -204,6 +204,21 @@ bool SettingsProfile::WriteProfileInt(const std::string& section, const std::str
     return settings.status() == QSettings::NoError;
 }
 
+std::string SettingsProfile::GetProfileString(const std::string& section, const std::string& entry,
+                                              const std::string& defaultValue) {
+    QSettings settings;
+    const QVariant value = settings.value(SettingsKey(section, entry));
+    return value.isValid() ? value.toString().toStdString() : defaultValue;
+}
+
+bool SettingsProfile::WriteProfileString(const std::string& section, const std::string& entry,
+                                         const std::string& value) {
+    QSettings settings;
+    settings.setValue(SettingsKey(section, entry), QString::fromStdString(value));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 PlatformPrompter& Prompter() { return *PrompterSlot(); }
 void SetPrompter(std::unique_ptr<PlatformPrompter> prompter) {
     PrompterSlot() = prompter ? std::move(prompter) : std::make_unique<QtPrompter>();

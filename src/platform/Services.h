@@ -33,6 +33,10 @@ class SettingsProfile : public IProfile {
     int GetProfileInt(const std::string& section, const std::string& entry,
                       int defaultValue) override;
     bool WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue) override;
+    bool WriteProfileString(const std::string& section, const std::string& entry,
+                            const std::string& value) override;
 };
 
 PlatformPrompter& Prompter();

@@ -1,9 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/Translate.h"
 
+#include <atomic>
 #include <vector>
 
-const char* Tr(const char* msgid) { return msgid; }
+#include "text/Catalogue.h"
+#include "text/TranslateState.h"
+
+namespace {
+
+std::atomic<const CCatalogue*> g_catalogue{nullptr};
+
+}  // namespace
+
+void SetCurrentCatalogue(const CCatalogue* catalogue) { g_catalogue.store(catalogue); }
+
+const char* Tr(const char* msgid) {
+    if (!msgid) return msgid;
+    const CCatalogue* cat = g_catalogue.load(std::memory_order_acquire);
+    if (!cat) return msgid;
+    const char* found = cat->Find(msgid);
+    return found ? found : msgid;
+}
 
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> values) {
     const std::vector<std::string_view> given(values);

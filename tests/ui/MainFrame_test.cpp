@@ -94,7 +94,13 @@ class MainFrameTest : public QObject {
         QStringList options;
         for (QAction* a : top[1]->menu()->actions())
             options << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(options, QStringList({"&Altre info...", "Tools...", "-", "A&bout..."}));
+        QCOMPARE(options,
+                 QStringList({"&Altre info...", "Tools...", "&Language", "-", "A&bout..."}));
+        QStringList languages;
+        for (QAction* a : top[1]->menu()->actions()[2]->menu()->actions())
+            languages << a->text() + (a->isChecked() ? "*" : "");
+        // The tests run with the original texts.
+        QCOMPARE(languages, QStringList({"&System", "&English", "&Italiano", "&Original texts*"}));
     }
 
     void altTOpensTools() {

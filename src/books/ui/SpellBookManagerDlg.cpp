@@ -30,6 +30,7 @@
 #include "routing/SpellMessages.h"
 #include "routing/SpellRef.h"
 #include "spells/SpellWords.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ CSpellBookManagerDlg::CSpellBookManagerDlg(int /*unused*/, QWidget* parent)
     setObjectName(QString::number(IDD_BOOK_MANAGER));
     Create(parent);
     setWindowIcon(LoadIcon(160));
-    setWindowTitle(QStringLiteral("Spell Book Manager"));
+    Retranslate();
 }
 
 CSpellBookManagerDlg::~CSpellBookManagerDlg() = default;
@@ -148,8 +149,14 @@ void CSpellBookManagerDlg::OnBookFilesChanged() {
     m_book.ReloadIfChanged();
 }
 
+void CSpellBookManagerDlg::Retranslate() {
+    CDialog::Retranslate();
+    setWindowTitle(ToQt(_("Spell Book Manager")));
+    ShowModified(m_book.m_bModified);
+}
+
 void CSpellBookManagerDlg::ShowModified(bool modified) {
-    SetWindowText(GetDlgItem(IDC_MODIFIED), modified ? "Modified" : "");
+    SetWindowText(GetDlgItem(IDC_MODIFIED), modified ? _("Modified") : "");
 }
 
 void CSpellBookManagerDlg::RefreshTree() {

@@ -50,6 +50,7 @@ class CSpellBookManagerDlg : public CDialog, public IBookView {
     // of its own (see books/BookRecovery.h).
     void CloseUnattended();
     void OnCancel() override;
+    void Retranslate() override;
 
     const CSpellBook& Book() const { return m_book; }
     QTreeWidget* Tree() const { return m_tree; }

@@ -10,12 +10,14 @@
 #include "dice/ui/DiceRollerTemplate.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
+#include "text/Translate.h"
 
 CDiceRollerDlg::CDiceRollerDlg(QWidget* parent) : CDialog(DiceRollerTemplate(), parent) {
     setObjectName(QStringLiteral("111"));
     Create(parent);
     setWindowIcon(LoadIcon(144));
-    setWindowTitle(QStringLiteral("Dice Roller"));
+    Retranslate();
 }
 
 void CDiceRollerDlg::BindMessages() {
@@ -112,3 +114,8 @@ void CDiceRollerDlg::OnSelChange() {
 }
 
 void CDiceRollerDlg::OnCancel() { DestroyWindow(); }
+
+void CDiceRollerDlg::Retranslate() {
+    CDialog::Retranslate();
+    setWindowTitle(ToQt(_("Dice Roller")));
+}

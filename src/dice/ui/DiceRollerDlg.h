@@ -20,6 +20,7 @@ class CDiceRollerDlg : public CDialog {
     // selected; the critical-hit resolution.
     void OnCriticalHit();
     void OnCancel() override;
+    void Retranslate() override;
 
     int m_nCurSel = -1;
     int m_nSides = 20;

@@ -3,6 +3,7 @@
 
 #include "platform/DataExchange.h"
 #include "search/ui/FoundPageTemplate.h"
+#include "text/Translate.h"
 
 CFoundPage::CFoundPage() : CPropertyPage(FoundPageTemplate()) {}
 
@@ -20,5 +21,6 @@ void CFoundPage::AddFound(const std::string& title) {
 void CFoundPage::ShowFound() {
     // Until a title is found the frame keeps its own text.
     if (m_nFound == 0) return;
-    SetWindowText(GetDlgItem(IDC_FOUND_FRAME), std::to_string(m_nFound) + " Spell found.");
+    SetWindowText(GetDlgItem(IDC_FOUND_FRAME),
+                  Fill(_("%1 Spell found."), {std::to_string(m_nFound)}));
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/ui/FoundPageTemplate.h"
 
+#include "text/Translate.h"
+
 const DialogTemplate& FoundPageTemplate() {
     static const DialogTemplate t = {IDD_SEARCH_FOUND,
-                                     "Found",
+                                     N_("Found"),
                                      "MS Sans Serif",
                                      8,
                                      227,

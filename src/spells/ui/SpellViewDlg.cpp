@@ -27,6 +27,7 @@
 #include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewSingleTemplate.h"
 #include "spells/ui/SpellViewTemplate.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -116,10 +117,23 @@ CSpellViewDlg::CSpellViewDlg(int nMode, QWidget* parent)
     setObjectName(QString::number(Template().id));
     Create(parent);
     setWindowIcon(LoadIcon(145));
-    setWindowTitle(QStringLiteral("Spell View"));
+    ShowCountTitle(-1);
 }
 
 CSpellViewDlg::~CSpellViewDlg() = default;
+
+void CSpellViewDlg::ShowCountTitle(int count) {
+    m_nTitleCount = count;
+    if (count < 0)
+        setWindowTitle(ToQt(_("Spell View")));
+    else
+        setWindowTitle(ToQt(Fill(_("Spell View - %1 spell found"), {std::to_string(count)})));
+}
+
+void CSpellViewDlg::Retranslate() {
+    CDialog::Retranslate();
+    if (m_nTitleCount != kTitleShowsSpell) ShowCountTitle(m_nTitleCount);
+}
 
 void CSpellViewDlg::BindMessages() {
     OnClicked(IDC_CLOSE_VIEW, &CSpellViewDlg::OnCancel);
@@ -324,7 +338,7 @@ void CSpellViewDlg::FillSpellList() {
     CWaitCursor wait;
     // A file that could not be opened ends the listing where it was.
     if (!ListSpells(Prompter())) return;
-    setWindowTitle(QStringLiteral("Spell View - %1 spell found").arg(Combo(IDC_NAME).GetCount()));
+    ShowCountTitle(Combo(IDC_NAME).GetCount());
 }
 
 bool CSpellViewDlg::ListSpells(IPrompter& prompter) {
@@ -398,6 +412,7 @@ void CSpellViewDlg::ShowSpell() {
         title += m_strFoundLevel + " - ";
     }
     title += spell->title;
+    m_nTitleCount = kTitleShowsSpell;
     SetPlainTitle(this, DisplayLine(title));
 
     const bool useSpherePart =

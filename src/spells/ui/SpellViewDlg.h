@@ -71,6 +71,8 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     IndexList m_searchLevels;
     IndexList m_searchSchools;
 
+    void Retranslate() override;
+
   protected:
     bool OnInitDialog() override;
     void BindMessages() override;
@@ -80,6 +82,11 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     void showEvent(QShowEvent* e) override;
 
   private:
+    // The caption: "Spell View" (count -1), or with the number of spells
+    // listed; a spell shown puts its title there instead.
+    void ShowCountTitle(int count);
+    static constexpr int kTitleShowsSpell = -2;
+    int m_nTitleCount = -1;
     // Caster, level and school are chosen: there is a spell list.
     bool ListChosen() const;
     // All four selections are set: there is a spell to show or add to a book.

@@ -153,7 +153,7 @@ void CSpellViewDlg::ForgetCaster() {
         EnableWindow(GetDlgItem(id), false);
     }
     ForgetShownSpell();
-    setWindowTitle(QStringLiteral("Spell View"));
+    ShowCountTitle(-1);
 }
 
 void CSpellViewDlg::RefreshLevelList() {
@@ -208,8 +208,7 @@ void CSpellViewDlg::RefreshSpellList() {
         spells.SetCurSel(kept);
         return;
     }
-    if (complete)
-        setWindowTitle(QStringLiteral("Spell View - %1 spell found").arg(spells.GetCount()));
+    if (complete) ShowCountTitle(spells.GetCount());
 }
 
 void CSpellViewDlg::ForgetShownSpell() {
@@ -224,10 +223,10 @@ void CSpellViewDlg::ForgetShownSpell() {
     if (m_bSpellListing) {
         const QSignalBlocker block(spells.widget());
         spells.SetCurSel(-1);
-        setWindowTitle(QStringLiteral("Spell View - %1 spell found").arg(spells.GetCount()));
+        ShowCountTitle(spells.GetCount());
     } else {
         // The list held that spell's name alone, or the names of a search.
         if (spells.GetCount() == 1) spells.ResetContent();
-        setWindowTitle(QStringLiteral("Spell View"));
+        ShowCountTitle(-1);
     }
 }
