@@ -7,6 +7,7 @@
 #include "files/TextFile.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "text/Translate.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent, VideoTimeouts timeouts)
     : CDialog(AboutTemplate(), parent), m_timeouts(timeouts) {
@@ -23,7 +24,7 @@ void CAboutDlg::OnPlayAnimation() {
     std::string reason = FromQt(error);
     // The backend's own reasons may end with a period already.
     if (reason.empty() || reason.back() != '.') reason += '.';
-    p.text = "Cannot play \"" + std::string(kAboutVideo) + "\": " + reason;
+    p.text = Fill(_("Cannot play \"%1\": %2"), {kAboutVideo, reason});
     p.caption = "Arvendo.avi";
     p.icon = BoxIcon::Stop;
     AfxMessageBox(this, p);
@@ -31,8 +32,8 @@ void CAboutDlg::OnPlayAnimation() {
 
 QString CAboutDlg::PlayVideo() {
     const QFileInfo info(ToQt(ResolveCaseTolerant(kAboutVideo)));
-    if (!info.exists()) return QStringLiteral("the file does not exist");
-    if (!info.isFile()) return QStringLiteral("it is not a regular file");
+    if (!info.exists()) return ToQt(_("the file does not exist"));
+    if (!info.isFile()) return ToQt(_("it is not a regular file"));
     CVideoPlayback playback(this, m_timeouts);
     // Until the video ends the About box takes no input.
     setEnabled(false);

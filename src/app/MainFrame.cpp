@@ -239,10 +239,10 @@ void CMainFrame::EndUnattended() {
 void CMainFrame::ReportRecoveredBooks() {
     for (const RecoveredBook& r : FindRecoveredBooks(RecoveryFolder())) {
         Prompt p;
-        p.text =
-            "When Arvendo was last ended, a spell book could not be saved.\nIts changes "
-            "were kept in \"" +
-            r.recovered + "\".\nThe book's own file \"" + r.book + "\" was left as it was.";
+        p.text = Fill(_("When Arvendo was last ended, a spell book could not be saved.\nIts "
+                        "changes were kept in \"%1\".\nThe book's own file \"%2\" was left as "
+                        "it was."),
+                      {r.recovered, r.book});
         p.icon = BoxIcon::Exclamation;
         AfxMessageBox(this, p);
     }
@@ -256,9 +256,9 @@ void CMainFrame::OnAbout() {
 void CMainFrame::OnToolsHelp() {
     Prompt p;
     p.text =
-        "Per impostare le opzioni dei rispettivi tools\n utilizzare il menu di contesto (tasto "
-        "destro del mouse), ove presente.";
-    p.caption = "Help on Option";
+        _("Per impostare le opzioni dei rispettivi tools\n utilizzare il menu di contesto (tasto "
+          "destro del mouse), ove presente.");
+    p.caption = _("Help on Option");
     AfxMessageBox(this, p);
 }
 
@@ -269,8 +269,8 @@ void CMainFrame::OnTrayNotify(int mouseMessage) {
         Restore(this);
     } else if (mouseMessage == WM_LBUTTONDBLCLK) {
         Prompt p;
-        p.text = "Not yet ready!!!";
-        p.caption = "Buona giornata a tutti";
+        p.text = _("Not yet ready!!!");
+        p.caption = _("Buona giornata a tutti");
         AfxMessageBox(this, p);
     }
 }
@@ -289,7 +289,7 @@ void CMainFrame::OnOpenSpell(const SpellRef* ref) {
 
 void CMainFrame::OnSpellAddPlaceholder() {
     Prompt p;
-    p.text = "Questa funzione non e' ancora disponibile.";
+    p.text = _("Questa funzione non e' ancora disponibile.");
     p.caption = "Arvendo";
     AfxMessageBox(this, p);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/Translate.h"
+
 namespace {
 
 constexpr std::uint16_t kNewClassTag = 0xFFFF;
@@ -63,7 +65,7 @@ class Cursor {
     std::size_t Remaining() const { return m_bytes.size() - m_pos; }
 
     void Fail(std::string why) {
-        if (m_error.empty()) m_error = std::move(why) + " at byte " + std::to_string(m_pos);
+        if (m_error.empty()) m_error = Fill(_("%1 at byte %2"), {why, std::to_string(m_pos)});
     }
 
     std::uint8_t U8() {
@@ -100,7 +102,7 @@ class Cursor {
         if (n == kLongString) {
             const std::uint16_t n16 = U16();
             if (n16 == kWideStringMark) {
-                Fail("wide-character string");
+                Fail(_("wide-character string"));
                 return {};
             }
             n = n16 == 0xFFFF ? U32() : n16;
@@ -112,7 +114,7 @@ class Cursor {
     bool Need(std::size_t n) {
         if (Failed()) return false;
         if (Remaining() < n) {
-            Fail("the file ends too early");
+            Fail(_("the file ends too early"));
             return false;
         }
         return true;
@@ -136,7 +138,7 @@ void ReadTag(Cursor& in, bool first) {
     const std::uint16_t tag = in.U16();
     if (in.Failed()) return;
     if (tag != (first ? kNewClassTag : kClassRefTag)) {
-        in.Fail("unexpected object tag");
+        in.Fail(_("unexpected object tag"));
         return;
     }
     if (!first) return;
@@ -144,11 +146,11 @@ void ReadTag(Cursor& in, bool first) {
     const std::uint16_t length = in.U16();
     if (in.Failed()) return;
     if (schema != kGroupSpellSchema) {
-        in.Fail("unknown schema " + std::to_string(schema));
+        in.Fail(Fill(_("unknown schema %1"), {std::to_string(schema)}));
         return;
     }
     const std::string_view name = in.Take(length);
-    if (!in.Failed() && name != kGroupSpellClass) in.Fail("unknown class");
+    if (!in.Failed() && name != kGroupSpellClass) in.Fail(_("unknown class"));
 }
 
 }  // namespace
@@ -193,13 +195,13 @@ bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups, s
         // Every name takes at least its length byte, so a count larger than
         // what is left of the file is a short file, refused before any room is
         // reserved for its names.
-        if (!in.Failed() && spells > in.Remaining()) in.Fail("the file ends too early");
+        if (!in.Failed() && spells > in.Remaining()) in.Fail(_("the file ends too early"));
         if (in.Failed()) break;
         group.m_aSpells.reserve(spells, StringBytes(in, spells));
         for (std::uint32_t n = 0; n < spells && !in.Failed(); ++n)
             group.m_aSpells.push_back(in.String());
     }
-    if (!in.Failed() && !in.AtEnd()) in.Fail("unexpected bytes after the last group");
+    if (!in.Failed() && !in.AtEnd()) in.Fail(_("unexpected bytes after the last group"));
     if (in.Failed()) {
         error = in.Error();
         return false;

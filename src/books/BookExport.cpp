@@ -7,6 +7,7 @@
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "spells/SpellFile.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::strin
         if (g.m_strCaster != lastCaster) {
             lastCaster = g.m_strCaster;
             if (!Finish(doc, writer, format, result)) {
-                Box(prompter, "Non riesco a generare il file di output!", "Errore!");
+                Box(prompter, _("Non riesco a generare il file di output!"), _("Errore!"));
                 return result;
             }
             const std::string title = ExportTitle(bookName, g.m_strCaster);
@@ -89,7 +90,7 @@ ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::strin
                 std::string folder = outFolder, error;
                 if ((folder.empty() && !EnsureBookFolder(folder, error)) ||
                     !doc.file.Open(JoinPath(folder, title + extension))) {
-                    Box(prompter, "Non riesco a generare il file di output!", "Errore!");
+                    Box(prompter, _("Non riesco a generare il file di output!"), _("Errore!"));
                     return result;
                 }
                 doc.open = true;
@@ -102,8 +103,8 @@ ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::strin
         for (std::string_view name : g.m_aSpells) {
             const auto lines = ReadBookSpell(g, name);
             if (!lines) {
-                Box(prompter, "Impossibile leggere l'incantesimo" + std::string(name),
-                    "--Errore!!");
+                Box(prompter, Fill(_("Impossibile leggere l'incantesimo%1"), {name}),
+                    _("--Errore!!"));
                 ++result.errors;
                 continue;
             }
@@ -114,15 +115,16 @@ ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::strin
         if (doc.open) doc.text += writer.GetText();
     }
     if (!Finish(doc, writer, format, result)) {
-        Box(prompter, "Non riesco a generare il file di output!", "Errore!");
+        Box(prompter, _("Non riesco a generare il file di output!"), _("Errore!"));
         return result;
     }
     result.finished = true;
     if (result.errors > 0)
         Box(prompter,
-            "Creato libro incontesimi\nRiscontrati " + std::to_string(result.errors) + " errori!!",
-            "Creazione BOOK");
+            Fill(_("Creato libro incontesimi\nRiscontrati %1 errori!!"),
+                 {std::to_string(result.errors)}),
+            _("Creazione BOOK"));
     else
-        Box(prompter, "Creazione book effettuata con successo !!", "Book", BoxKind::Note);
+        Box(prompter, _("Creazione book effettuata con successo !!"), _("Book"), BoxKind::Note);
     return result;
 }

@@ -17,6 +17,7 @@
 #include "files/RegularFile.h"
 #include "files/TextFile.h"
 #include "spells/SpellFile.h"
+#include "text/Translate.h"
 
 namespace fs = std::filesystem;
 
@@ -70,8 +71,8 @@ bool KeepDamagedCopy(const std::string& path, const std::string& backup, std::st
     CRegularFile source;
     if (!source.Open(path)) {
         if (!IsRegularFile(path)) return true;
-        error = "keeping a copy of the damaged file as " + Quoted(backup) +
-                " failed: it cannot be opened";
+        error = Fill(_("keeping a copy of the damaged file as %1 failed: it cannot be opened"),
+                     {Quoted(backup)});
         return false;
     }
     const auto buffers = std::make_unique_for_overwrite<char[]>(2 * kCopyChunk);
@@ -88,8 +89,8 @@ bool KeepDamagedCopy(const std::string& path, const std::string& backup, std::st
         copy.Write(std::string_view(chunk, n));
     }
     if (!kept)
-        error = "keeping a copy of the damaged file as " + Quoted(backup) +
-                " failed: " + (copy.Error().empty() ? std::strerror(errno) : copy.Error());
+        error = Fill(_("keeping a copy of the damaged file as %1 failed: %2"),
+                     {Quoted(backup), copy.Error().empty() ? std::strerror(errno) : copy.Error()});
     return kept;
 }
 
@@ -143,9 +144,9 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     std::string why;
     std::vector<CGroupSpell> groups;
     if (read == ReadResult::CannotOpen)
-        why = "it cannot be opened";
+        why = _("it cannot be opened");
     else if (read == ReadResult::TooLarge)
-        why = "it is larger than " + std::to_string(kMaxBookFileSize >> 20) + " MB";
+        why = Fill(_("it is larger than %1 MB"), {std::to_string(kMaxBookFileSize >> 20)});
     else if (ReadBookArchive(std::string_view(bytes.data.get(), bytes.size), groups, why))
         m_aGroups = std::move(groups);
     if (why.empty()) {
@@ -157,10 +158,10 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     // book is about to replace it.
     m_damagedFile = path;
     Prompt p;
-    p.text = "The spell book file " + Quoted(path) + " cannot be read: " + why +
-             ".\nThe book opens empty; the file will be kept as " + Quoted(path + ".bak") +
-             " when the book is saved.";
-    p.caption = "Errore!";
+    p.text = Fill(_("The spell book file %1 cannot be read: %2.\nThe book opens empty; the file "
+                    "will be kept as %3 when the book is saved."),
+                  {Quoted(path), why, Quoted(path + ".bak")});
+    p.caption = _("Errore!");
     p.icon = BoxIcon::Exclamation;
     m_prompter.MessageBox(p);
     return LoadOutcome::Damaged;
@@ -208,15 +209,15 @@ SaveOutcome CSpellBook::SaveBook(SaveMode mode) {
     if (!asking) return saved ? SaveOutcome::Saved : SaveOutcome::Failed;
     Prompt p;
     if (!saved) {
-        p.text = "The spell book " + Quoted(m_strBookName) + " could not be saved to " +
-                 Quoted(BookPath(m_strBookName)) + ": " + error +
-                 ".\nIts changes are kept until it is saved.";
-        p.caption = "Errore!";
+        p.text = Fill(_("The spell book %1 could not be saved to %2: %3.\nIts changes are kept "
+                        "until it is saved."),
+                      {Quoted(m_strBookName), Quoted(BookPath(m_strBookName)), error});
+        p.caption = _("Errore!");
         p.icon = BoxIcon::Stop;
         m_prompter.MessageBox(p);
         return SaveOutcome::Failed;
     }
-    p.text = "File " + m_strBookName + " correttamente salvato!";
+    p.text = Fill(_("File %1 correttamente salvato!"), {m_strBookName});
     m_prompter.MessageBox(p);
     return SaveOutcome::Saved;
 }
@@ -243,11 +244,11 @@ bool CSpellBook::WriteFile(const std::string& folder, std::string& error) {
 
 int CSpellBook::AskAboutChange() {
     Prompt p;
-    p.text = "The spell book " + Quoted(m_strBookName) +
-             " was changed by another program since it was opened.\n"
-             "Merge: keep both its changes and yours.\n"
-             "Overwrite: keep only yours.\n"
-             "Cancel: do not save now.";
+    p.text = Fill(_("The spell book %1 was changed by another program since it was opened.\n"
+                    "Merge: keep both its changes and yours.\n"
+                    "Overwrite: keep only yours.\n"
+                    "Cancel: do not save now."),
+                  {Quoted(m_strBookName)});
     p.icon = BoxIcon::Question;
     p.buttons = BoxButtons::MergeOverwriteCancel;
     return m_prompter.MessageBox(p);
@@ -313,8 +314,9 @@ void CSpellBook::ReleaseLock() {
 
 bool CSpellBook::ConfirmCloseUnsaved() {
     Prompt p;
-    p.text = "The spell book " + Quoted(m_strBookName) +
-             " has changes that could not be saved.\nClose it without saving?";
+    p.text = Fill(_("The spell book %1 has changes that could not be saved.\nClose it without "
+                    "saving?"),
+                  {Quoted(m_strBookName)});
     p.icon = BoxIcon::Question;
     p.buttons = BoxButtons::YesNo;
     return m_prompter.MessageBox(p) == IDYES;
@@ -329,8 +331,8 @@ AddOutcome CSpellBook::AddSpell(const std::string& caster, const std::string& le
     const AddOutcome outcome = PlaceSpell(m_aGroups, caster, level, spellName);
     if (outcome == AddOutcome::AlreadyPresent) {
         Prompt p;
-        p.text = "Incantesimo giá presente";
-        p.caption = "AVVISO";
+        p.text = _("Incantesimo giá presente");
+        p.caption = _("AVVISO");
         m_prompter.MessageBox(p);
         // The indicator follows the flag, which is as it was.
         SetModified(wasModified);
@@ -380,9 +382,9 @@ bool CSpellBook::CreateBookFile(const std::string& name) {
     }
     if (!made) {
         Prompt p;
-        p.text = "The spell book " + Quoted(name) + " could not be created as " +
-                 Quoted(BookPath(name)) + ": " + error + ".";
-        p.caption = "Errore!";
+        p.text = Fill(_("The spell book %1 could not be created as %2: %3."),
+                      {Quoted(name), Quoted(BookPath(name)), error});
+        p.caption = _("Errore!");
         p.icon = BoxIcon::Stop;
         m_prompter.MessageBox(p);
     }
@@ -400,8 +402,8 @@ bool CSpellBook::DeleteBookFile() {
     }
     if (!error.empty()) {
         Prompt p;
-        p.text = "The spell book file " + Quoted(path) + " could not be deleted: " + error + ".";
-        p.caption = "Errore!";
+        p.text = Fill(_("The spell book file %1 could not be deleted: %2."), {Quoted(path), error});
+        p.caption = _("Errore!");
         p.icon = BoxIcon::Stop;
         m_prompter.MessageBox(p);
         return false;

@@ -16,6 +16,7 @@
 #include "files/EchoText.h"
 #include "files/TextFile.h"
 #include "files/Utf8.h"
+#include "text/Translate.h"
 
 using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
@@ -27,9 +28,9 @@ namespace {
 // is found as the library's names are (a Windows-1252 name by its UTF-8
 // text, or with ASCII case ignored); the data folder must be entered.
 std::string BookName(const std::string& text) {
-    if (text.empty()) throw CliError{"book: the book name is empty"};
+    if (text.empty()) throw CliError{_("book: the book name is empty")};
     const std::string problem = BookNameProblem(text);
-    if (!problem.empty()) throw CliError{"book: " + ToUtf8(OneLine(problem))};
+    if (!problem.empty()) throw CliError{Fill(_("book: %1"), {ToUtf8(OneLine(problem))})};
     const std::vector<std::string> books = CSpellBook::ListBooks();
     const std::string* existing = Match(books, text);
     return existing ? *existing : text;
@@ -42,7 +43,8 @@ void LoadExisting(CSpellBook& book, const std::string& name) {
         case LoadOutcome::Loaded:
             return;
         case LoadOutcome::NoFile:
-            throw CliError{"no book '" + EchoValue(name) + "' (see 'arvendo-cli book list')"};
+            throw CliError{
+                Fill(_("no book '%1' (see 'arvendo-cli book list')"), {EchoValue(name)})};
         case LoadOutcome::Damaged:
         case LoadOutcome::Kept:
             break;
@@ -55,8 +57,8 @@ void LoadExisting(CSpellBook& book, const std::string& name) {
 void LockForChange(CSpellBook& book, const std::string& name) {
     std::string error;
     if (!book.HoldLock(name, error))
-        throw CliError{"the spell book '" + ToUtf8(name) +
-                       "' cannot be locked for a change: " + error};
+        throw CliError{Fill(_("the spell book '%1' cannot be locked for a change: %2"),
+                            {ToUtf8(name), error})};
 }
 
 // An end asked for while the book is written (Ctrl+C, a logout) waits until
@@ -178,8 +180,10 @@ std::string InBook(const std::vector<std::string>& names, const std::string& tex
                    const std::string& what, const std::string& book) {
     const std::string* found = Match(names, text);
     if (!found)
-        throw CliError{"the book '" + EchoValue(book) + "' has no " + what + " '" +
-                       EchoValue(text) + "'"};
+        throw CliError{Fill(what == "caster"  ? _("the book '%1' has no caster '%2'")
+                            : what == "level" ? _("the book '%1' has no level '%2'")
+                                              : _("the book '%1' has no spell '%2'"),
+                            {EchoValue(book), EchoValue(text)})};
     return *found;
 }
 
@@ -204,8 +208,8 @@ int BookRemove(CliContext& ctx, const CliArgs& args) {
     const std::string spell = InBook(spells, args.Operands()[4], "spell", name);
 
     if (!book.DeleteSpell(caster, level, spell))
-        throw CliError{"the book '" + EchoValue(name) + "' has no spell '" + EchoValue(spell) +
-                       "'"};
+        throw CliError{
+            Fill(_("the book '%1' has no spell '%2'"), {EchoValue(name), EchoValue(spell)})};
     Save(book);
     if (ctx.json)
         PrintJson(ctx, {{"book", ToUtf8(name)},
@@ -222,7 +226,7 @@ int BookRemove(CliContext& ctx, const CliArgs& args) {
 int BookExport(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "book", 2, 2);
     if (args.Has("rtf") == args.Has("html"))
-        throw CliError{"book export: give one of --rtf and --html"};
+        throw CliError{_("book export: give one of --rtf and --html")};
     const CBookWriter::Format format =
         args.Has("rtf") ? CBookWriter::Format::kRtf : CBookWriter::Format::kHtml;
     // The output folder is the caller's, relative to where the command was
@@ -232,7 +236,7 @@ int BookExport(CliContext& ctx, const CliArgs& args) {
         std::error_code ec;
         const fs::path absolute = fs::absolute(*dir, ec);
         if (ec || !fs::is_directory(absolute, ec))
-            throw CliError{"--out: \"" + EchoValue(*dir) + "\" is not a folder"};
+            throw CliError{Fill(_("--out: \"%1\" is not a folder"), {EchoValue(*dir)})};
         out = absolute.string();
     }
 
@@ -277,14 +281,15 @@ int BookExport(CliContext& ctx, const CliArgs& args) {
 int RunBook(CliContext& ctx, const CliArgs& args) {
     if (args.Operands().empty())
         throw CliError{
-            "book: missing subcommand: list, show, add, remove or export (see "
-            "'arvendo-cli book --help')"};
+            _("book: missing subcommand: list, show, add, remove or export (see "
+              "'arvendo-cli book --help')")};
     const std::string& sub = args.Operands()[0];
     if (sub == "list") return BookList(ctx, args);
     if (sub == "show") return BookShow(ctx, args);
     if (sub == "add") return BookAdd(ctx, args);
     if (sub == "remove") return BookRemove(ctx, args);
     if (sub == "export") return BookExport(ctx, args);
-    throw CliError{"book: unknown subcommand '" + EchoValue(sub) +
-                   "': list, show, add, remove or export (see 'arvendo-cli book --help')"};
+    throw CliError{Fill(_("book: unknown subcommand '%1': list, show, add, remove or export (see "
+                          "'arvendo-cli book --help')"),
+                        {EchoValue(sub)})};
 }

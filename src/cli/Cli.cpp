@@ -37,75 +37,75 @@ const std::vector<OptionDef> kGlobalOptions{{"data", true},  {"lang", true},
                                             {"help", false}, {"version", false}};
 
 const char* const kUsage =
-    ("Usage: arvendo-cli [--data DIR] [--lang LANG] [--json] [--verbose] COMMAND [ARGS...]\n"
-     "\n"
-     "Arvendo's dice, critical hits, spells and spell books from the command line.\n"
-     "\n"
-     "Commands:\n"
-     "%1"
-     "\n"
-     "Options (before or after the command):\n"
-     "  --data DIR   work in DIR, the folder of arvendo.cfg, the spell library,\n"
-     "               Weapon.cfg, CriticalHit.cfg and SpellBook/; without it the\n"
-     "               current folder when it holds arvendo.cfg, else\n"
-     "               ~/.local/share/Dravik/Arvendo\n"
-     "  --lang LANG  messages and help in LANG: en, it or original (the texts as\n"
-     "               the windows have always shown them); without it the window\n"
-     "               program's choice, by default the system's language\n"
-     "  --json       print the result as one JSON document\n"
-     "  --verbose    also print the notes of a success (\"File ... correttamente\n"
-     "               salvato!\") and the critical-hit tables' \"DEBUG Info\"\n"
-     "  -h, --help   show this help; 'arvendo-cli COMMAND --help' shows a command's\n"
-     "  --version    show the version\n"
-     "\n"
-     "Warnings and errors, the data files' and the program's own, go to standard\n"
-     "error, one line each; a command that succeeds writes nothing there unless\n"
-     "--verbose. Exit status: 0 on success, 2 on any error.\n");
+    N_("Usage: arvendo-cli [--data DIR] [--lang LANG] [--json] [--verbose] COMMAND [ARGS...]\n"
+       "\n"
+       "Arvendo's dice, critical hits, spells and spell books from the command line.\n"
+       "\n"
+       "Commands:\n"
+       "%1"
+       "\n"
+       "Options (before or after the command):\n"
+       "  --data DIR   work in DIR, the folder of arvendo.cfg, the spell library,\n"
+       "               Weapon.cfg, CriticalHit.cfg and SpellBook/; without it the\n"
+       "               current folder when it holds arvendo.cfg, else\n"
+       "               ~/.local/share/Dravik/Arvendo\n"
+       "  --lang LANG  messages and help in LANG: en, it or original (the texts as\n"
+       "               the windows have always shown them); without it the window\n"
+       "               program's choice, by default the system's language\n"
+       "  --json       print the result as one JSON document\n"
+       "  --verbose    also print the notes of a success (\"File ... correttamente\n"
+       "               salvato!\") and the critical-hit tables' \"DEBUG Info\"\n"
+       "  -h, --help   show this help; 'arvendo-cli COMMAND --help' shows a command's\n"
+       "  --version    show the version\n"
+       "\n"
+       "Warnings and errors, the data files' and the program's own, go to standard\n"
+       "error, one line each; a command that succeeds writes nothing there unless\n"
+       "--verbose. Exit status: 0 on success, 2 on any error.\n");
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"roll",
-         ("roll dice: [N]dS[+M|-M]... or --sides S --count N"),
-         ("Usage: arvendo-cli roll [--seed K] [[N]dS[+M|-M]...]\n"
-          "       arvendo-cli roll [--seed K] [--sides S] [--count N]\n"
-          "\n"
-          "Rolls dice as the Dice Roller does: every die on its own numbered line, a\n"
-          "d20 showing 18, 19 or 20 marked C (a possible critical hit), and the total\n"
-          "(with the modifier, when one is given). Without dice texts it rolls\n"
-          "--count dice (1) of --sides sides (20). A roll has at most 32767 dice.\n"
-          "\n"
-          "  --sides S    sides of each die, 1..32768 (default 20)\n"
-          "  --count N    how many dice, 1..32767 (default 1)\n"
-          "  --seed K     seed the generator with K (0..4294967295): the same seed\n"
-          "               gives the same dice as the Dice Roller seeded alike\n"),
+         N_("roll dice: [N]dS[+M|-M]... or --sides S --count N"),
+         N_("Usage: arvendo-cli roll [--seed K] [[N]dS[+M|-M]...]\n"
+            "       arvendo-cli roll [--seed K] [--sides S] [--count N]\n"
+            "\n"
+            "Rolls dice as the Dice Roller does: every die on its own numbered line, a\n"
+            "d20 showing 18, 19 or 20 marked C (a possible critical hit), and the total\n"
+            "(with the modifier, when one is given). Without dice texts it rolls\n"
+            "--count dice (1) of --sides sides (20). A roll has at most 32767 dice.\n"
+            "\n"
+            "  --sides S    sides of each die, 1..32768 (default 20)\n"
+            "  --count N    how many dice, 1..32767 (default 1)\n"
+            "  --seed K     seed the generator with K (0..4294967295): the same seed\n"
+            "               gives the same dice as the Dice Roller seeded alike\n"),
          {{"sides", true}, {"count", true}, {"seed", true}},
          RunRoll},
         {"crit",
-         ("resolve one critical hit from Weapon.cfg and CriticalHit.cfg"),
-         ("Usage: arvendo-cli crit [--weapon NAME] [--roll R] [--thac0 T] [--ac A]\n"
-          "                        [--bonus-hit H] [--bonus-damage D] [--save X]\n"
-          "                        [--target-size S] [--target-type T] [--location L]\n"
-          "                        [--seed K]\n"
-          "\n"
-          "Resolves one attack roll as the Critical Hit dialogs do and prints the\n"
-          "outcome, the hit points lost, the location struck, the severity and the\n"
-          "description from CriticalHit.cfg. Every value starts as the dialogs do.\n"
-          "\n"
-          "  --weapon NAME      a weapon of Weapon.cfg (see 'arvendo-cli weapons');\n"
-          "                     default the first of the sorted list\n"
-          "  --roll R           the attack roll, 1..20 (default 18)\n"
-          "  --thac0 T          the attacker's THAC0, 2..20 (default 20)\n"
-          "  --ac A             the target's armour class, -10..10 (default 4)\n"
-          "  --bonus-hit H      bonus to hit, 0..20 (default 0)\n"
-          "  --bonus-damage D   bonus to damage, 0..25 (default 0)\n"
-          "  --save X           the target's saving throw vs. death, 2..20 (default 16)\n"
-          "  --target-size S    T, S, M, L, H or G (default M)\n"
-          "  --target-type T    Humanoids, Animals or Monsters (default Humanoids)\n"
-          "  --location L       General, Low Attacks, High Attacks, or a called shot:\n"
-          "                     \"Call Shot - Head\" or just Head; or the entry's\n"
-          "                     index 0..12 (default General)\n"
-          "  --seed K           seed the generator with K (0..4294967295)\n"
-          "  --verbose          also print the \"DEBUG Info\" message of the lookup\n"),
+         N_("resolve one critical hit from Weapon.cfg and CriticalHit.cfg"),
+         N_("Usage: arvendo-cli crit [--weapon NAME] [--roll R] [--thac0 T] [--ac A]\n"
+            "                        [--bonus-hit H] [--bonus-damage D] [--save X]\n"
+            "                        [--target-size S] [--target-type T] [--location L]\n"
+            "                        [--seed K]\n"
+            "\n"
+            "Resolves one attack roll as the Critical Hit dialogs do and prints the\n"
+            "outcome, the hit points lost, the location struck, the severity and the\n"
+            "description from CriticalHit.cfg. Every value starts as the dialogs do.\n"
+            "\n"
+            "  --weapon NAME      a weapon of Weapon.cfg (see 'arvendo-cli weapons');\n"
+            "                     default the first of the sorted list\n"
+            "  --roll R           the attack roll, 1..20 (default 18)\n"
+            "  --thac0 T          the attacker's THAC0, 2..20 (default 20)\n"
+            "  --ac A             the target's armour class, -10..10 (default 4)\n"
+            "  --bonus-hit H      bonus to hit, 0..20 (default 0)\n"
+            "  --bonus-damage D   bonus to damage, 0..25 (default 0)\n"
+            "  --save X           the target's saving throw vs. death, 2..20 (default 16)\n"
+            "  --target-size S    T, S, M, L, H or G (default M)\n"
+            "  --target-type T    Humanoids, Animals or Monsters (default Humanoids)\n"
+            "  --location L       General, Low Attacks, High Attacks, or a called shot:\n"
+            "                     \"Call Shot - Head\" or just Head; or the entry's\n"
+            "                     index 0..12 (default General)\n"
+            "  --seed K           seed the generator with K (0..4294967295)\n"
+            "  --verbose          also print the \"DEBUG Info\" message of the lookup\n"),
          {{"weapon", true},
           {"roll", true},
           {"thac0", true},
@@ -119,81 +119,81 @@ const std::vector<Command>& Commands() {
           {"seed", true}},
          RunCrit},
         {"weapons",
-         ("list the weapons of Weapon.cfg"),
-         ("Usage: arvendo-cli weapons\n"
-          "\n"
-          "Lists the weapons of Weapon.cfg, sorted as the Critical Hit dialog lists\n"
-          "them, with size, damage type and damage against small-or-medium (S-M) and\n"
-          "large (L) targets.\n"),
+         N_("list the weapons of Weapon.cfg"),
+         N_("Usage: arvendo-cli weapons\n"
+            "\n"
+            "Lists the weapons of Weapon.cfg, sorted as the Critical Hit dialog lists\n"
+            "them, with size, damage type and damage against small-or-medium (S-M) and\n"
+            "large (L) targets.\n"),
          {},
          RunWeapons},
         {"casters",
-         ("list the casters of arvendo.cfg"),
-         ("Usage: arvendo-cli casters\n"
-          "\n"
-          "Lists the caster types as the Spell View's caster list shows them.\n"),
+         N_("list the casters of arvendo.cfg"),
+         N_("Usage: arvendo-cli casters\n"
+            "\n"
+            "Lists the caster types as the Spell View's caster list shows them.\n"),
          {},
          RunCasters},
         {"levels",
-         ("list a caster's spell levels"),
-         ("Usage: arvendo-cli levels CASTER\n"
-          "\n"
-          "Lists the levels of CASTER (the entries of its folder), sorted as the\n"
-          "Spell View lists them. The level Global, all levels, is not listed.\n"),
+         N_("list a caster's spell levels"),
+         N_("Usage: arvendo-cli levels CASTER\n"
+            "\n"
+            "Lists the levels of CASTER (the entries of its folder), sorted as the\n"
+            "Spell View lists them. The level Global, all levels, is not listed.\n"),
          {},
          RunLevels},
         {"schools",
-         ("list a caster's schools or spheres"),
-         ("Usage: arvendo-cli schools CASTER\n"
-          "\n"
-          "Lists the schools (or spheres) of CASTER, sorted as the Spell View lists\n"
-          "them: its own, or the wizard schools when the Spell View's \"school as\n"
-          "Wizard school\" switch is on for it. Global, all schools, is not listed.\n"),
+         N_("list a caster's schools or spheres"),
+         N_("Usage: arvendo-cli schools CASTER\n"
+            "\n"
+            "Lists the schools (or spheres) of CASTER, sorted as the Spell View lists\n"
+            "them: its own, or the wizard schools when the Spell View's \"school as\n"
+            "Wizard school\" switch is on for it. Global, all schools, is not listed.\n"),
          {},
          RunSchools},
         {"spells",
-         ("list a caster's spells, by level and school"),
-         ("Usage: arvendo-cli spells CASTER [--level L] [--school S]\n"
-          "\n"
-          "Lists the spells of CASTER as the Spell View's spell list does, sorted.\n"
-          "\n"
-          "  --level L    one level (see 'arvendo-cli levels CASTER'); default Global,\n"
-          "               every level\n"
-          "  --school S   one school (see 'arvendo-cli schools CASTER'); default\n"
-          "               Global, every school\n"),
+         N_("list a caster's spells, by level and school"),
+         N_("Usage: arvendo-cli spells CASTER [--level L] [--school S]\n"
+            "\n"
+            "Lists the spells of CASTER as the Spell View's spell list does, sorted.\n"
+            "\n"
+            "  --level L    one level (see 'arvendo-cli levels CASTER'); default Global,\n"
+            "               every level\n"
+            "  --school S   one school (see 'arvendo-cli schools CASTER'); default\n"
+            "               Global, every school\n"),
          {{"level", true}, {"school", true}},
          RunSpells},
         {"spell",
-         ("show one spell"),
-         ("Usage: arvendo-cli spell CASTER NAME [--level L]\n"
-          "\n"
-          "Shows the spell NAME of CASTER: title, level, school, whether it is\n"
-          "reversible, its six fields and its description.\n"
-          "\n"
-          "  --level L    look in level L only; default Global: the first spell of\n"
-          "               that name in any level\n"),
+         N_("show one spell"),
+         N_("Usage: arvendo-cli spell CASTER NAME [--level L]\n"
+            "\n"
+            "Shows the spell NAME of CASTER: title, level, school, whether it is\n"
+            "reversible, its six fields and its description.\n"
+            "\n"
+            "  --level L    look in level L only; default Global: the first spell of\n"
+            "               that name in any level\n"),
          {{"level", true}},
          RunSpell},
         {"search",
-         ("search a caster's spells by level, school, text and fields"),
-         ("Usage: arvendo-cli search CASTER [--level L]... [--school S]... [--reversible]\n"
-          "                         [--text T] [--range Q] [--component Q] [--duration Q]\n"
-          "                         [--casting-time Q] [--area Q] [--save Q]\n"
-          "\n"
-          "Searches the spells of CASTER as the Spell search sheet does and prints the\n"
-          "names found, in the order found.\n"
-          "\n"
-          "  --level L         a level folder to search (repeatable); default all\n"
-          "  --school S        a school to accept (repeatable); default all\n"
-          "  --reversible      only reversible spells\n"
-          "  --text T          text in the body of the spell, letter case as written\n"
-          "                    (the other conditions then do not apply)\n"
-          "  --range Q, --component Q, --duration Q, --casting-time Q, --area Q,\n"
-          "  --save Q          a condition on that field line of the spell\n"
-          "\n"
-          "A condition Q ignores letter case and the field's label: a;b one of the\n"
-          "terms, a+b all of them, a?b as a;b, 30> more than 30, 30< less than 30\n"
-          "(compared as text: 30 sorts after 120), else the text itself.\n"),
+         N_("search a caster's spells by level, school, text and fields"),
+         N_("Usage: arvendo-cli search CASTER [--level L]... [--school S]... [--reversible]\n"
+            "                         [--text T] [--range Q] [--component Q] [--duration Q]\n"
+            "                         [--casting-time Q] [--area Q] [--save Q]\n"
+            "\n"
+            "Searches the spells of CASTER as the Spell search sheet does and prints the\n"
+            "names found, in the order found.\n"
+            "\n"
+            "  --level L         a level folder to search (repeatable); default all\n"
+            "  --school S        a school to accept (repeatable); default all\n"
+            "  --reversible      only reversible spells\n"
+            "  --text T          text in the body of the spell, letter case as written\n"
+            "                    (the other conditions then do not apply)\n"
+            "  --range Q, --component Q, --duration Q, --casting-time Q, --area Q,\n"
+            "  --save Q          a condition on that field line of the spell\n"
+            "\n"
+            "A condition Q ignores letter case and the field's label: a;b one of the\n"
+            "terms, a+b all of them, a?b as a;b, 30> more than 30, 30< less than 30\n"
+            "(compared as text: 30 sorts after 120), else the text itself.\n"),
          {{"level", true},
           {"school", true},
           {"reversible", false},
@@ -206,26 +206,26 @@ const std::vector<Command>& Commands() {
           {"save", true}},
          RunSearch},
         {"book",
-         ("list, show, change and export the spell books"),
-         ("Usage: arvendo-cli book list\n"
-          "       arvendo-cli book show NAME\n"
-          "       arvendo-cli book add NAME CASTER LEVEL SPELL\n"
-          "       arvendo-cli book remove NAME CASTER LEVEL SPELL\n"
-          "       arvendo-cli book export NAME --rtf|--html [--out DIR]\n"
-          "\n"
-          "The spell books of the data folder, SpellBook/NAME.bk, as the Spell Book\n"
-          "Manager keeps them. A book name is one file name: no \"/\", not . or ..\n"
-          "\n"
-          "  list     the books, sorted\n"
-          "  show     the book's groups (caster / level) and their spells\n"
-          "  add      put a spell of the library into the book, made when it is new;\n"
-          "           LEVEL may be Global: the level the spell is found in\n"
-          "  remove   take a spell out of the book\n"
-          "  export   write one document per caster of the book, beside the books\n"
-          "           or into DIR, and print their names; exit status 2 when a spell\n"
-          "           could not be read (the documents are still written)\n"
-          "\n"
-          "A changed book is saved at once, replacing its file whole.\n"),
+         N_("list, show, change and export the spell books"),
+         N_("Usage: arvendo-cli book list\n"
+            "       arvendo-cli book show NAME\n"
+            "       arvendo-cli book add NAME CASTER LEVEL SPELL\n"
+            "       arvendo-cli book remove NAME CASTER LEVEL SPELL\n"
+            "       arvendo-cli book export NAME --rtf|--html [--out DIR]\n"
+            "\n"
+            "The spell books of the data folder, SpellBook/NAME.bk, as the Spell Book\n"
+            "Manager keeps them. A book name is one file name: no \"/\", not . or ..\n"
+            "\n"
+            "  list     the books, sorted\n"
+            "  show     the book's groups (caster / level) and their spells\n"
+            "  add      put a spell of the library into the book, made when it is new;\n"
+            "           LEVEL may be Global: the level the spell is found in\n"
+            "  remove   take a spell out of the book\n"
+            "  export   write one document per caster of the book, beside the books\n"
+            "           or into DIR, and print their names; exit status 2 when a spell\n"
+            "           could not be read (the documents are still written)\n"
+            "\n"
+            "A changed book is saved at once, replacing its file whole.\n"),
          {{"rtf", false}, {"html", false}, {"out", true}},
          RunBook},
     };

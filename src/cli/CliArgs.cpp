@@ -3,6 +3,7 @@
 
 #include "cli/CliText.h"
 #include "files/EchoText.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ const OptionDef* Find(std::span<const OptionDef> options, std::string_view name)
 }
 
 std::string SeeHelp(const std::string& command) {
-    return command.empty() ? " (see 'arvendo-cli --help')"
-                           : " (see 'arvendo-cli " + command + " --help')";
+    return command.empty() ? std::string(_(" (see 'arvendo-cli --help')"))
+                           : Fill(_(" (see 'arvendo-cli %1 --help')"), {command});
 }
 
 }  // namespace
@@ -39,17 +40,17 @@ CliArgs CliArgs::Parse(const std::vector<std::string>& args, std::span<const Opt
             continue;
         }
         if (arg.compare(0, 2, "--") != 0)
-            throw CliError{"unknown option '" + EchoValue(arg) + "'" + SeeHelp(command)};
+            throw CliError{Fill(_("unknown option '%1'"), {EchoValue(arg)}) + SeeHelp(command)};
 
         const std::size_t eq = arg.find('=');
         const std::string name =
             arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
         const OptionDef* option = Find(options, name);
         if (!option)
-            throw CliError{"unknown option '--" + EchoValue(name) + "'" + SeeHelp(command)};
+            throw CliError{Fill(_("unknown option '--%1'"), {EchoValue(name)}) + SeeHelp(command)};
         if (!option->takesValue) {
             if (eq != std::string::npos)
-                throw CliError{"option '--" + EchoValue(name) + "' takes no value" +
+                throw CliError{Fill(_("option '--%1' takes no value"), {EchoValue(name)}) +
                                SeeHelp(command)};
             parsed.m_values[name].emplace_back();
         } else if (eq != std::string::npos) {
@@ -57,7 +58,8 @@ CliArgs CliArgs::Parse(const std::vector<std::string>& args, std::span<const Opt
         } else if (i + 1 < args.size()) {
             parsed.m_values[name].push_back(args[++i]);
         } else {
-            throw CliError{"option '--" + EchoValue(name) + "' needs a value" + SeeHelp(command)};
+            throw CliError{Fill(_("option '--%1' needs a value"), {EchoValue(name)}) +
+                           SeeHelp(command)};
         }
     }
     return parsed;
@@ -88,10 +90,11 @@ long long ParseInteger(const std::string& option, const std::string& text, long 
         }
         value = value * 10 + (text[i] - '0');
     }
-    const std::string range = std::to_string(min) + " and " + std::to_string(max);
-    if (!ok) throw CliError{option + ": '" + EchoValue(text) + "' is not an integer"};
+    if (!ok) throw CliError{Fill(_("%1: '%2' is not an integer"), {option, EchoValue(text)})};
     if (negative) value = -value;
     if (value < min || value > max)
-        throw CliError{option + ": " + std::to_string(value) + " is not between " + range};
+        throw CliError{
+            Fill(_("%1: %2 is not between %3 and %4"),
+                 {option, std::to_string(value), std::to_string(min), std::to_string(max)})};
     return value;
 }

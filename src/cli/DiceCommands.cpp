@@ -14,6 +14,7 @@
 #include "files/EchoText.h"
 #include "files/TextFile.h"
 #include "files/Utf8.h"
+#include "text/Translate.h"
 
 using json = nlohmann::ordered_json;
 
@@ -36,16 +37,16 @@ std::vector<DiceExpression> DiceOfRoll(const CliArgs& args) {
     std::vector<DiceExpression> dice;
     if (!args.Operands().empty()) {
         if (args.Has("sides") || args.Has("count"))
-            throw CliError{"roll: give dice texts or --sides/--count, not both"};
+            throw CliError{_("roll: give dice texts or --sides/--count, not both")};
         int total = 0;
         for (const std::string& text : args.Operands()) {
             std::string error;
             const auto parsed = ParseDiceExpression(text, error);
-            if (!parsed) throw CliError{"roll: " + error};
+            if (!parsed) throw CliError{Fill(_("roll: %1"), {error})};
             total += parsed->count;
             if (total > kMaxDiceInRoll)
-                throw CliError{"roll: too many dice: a roll has at most " +
-                               std::to_string(kMaxDiceInRoll) + " dice"};
+                throw CliError{Fill(_("roll: too many dice: a roll has at most %1 dice"),
+                                    {std::to_string(kMaxDiceInRoll)})};
             dice.push_back(*parsed);
         }
         return dice;
@@ -56,8 +57,8 @@ std::vector<DiceExpression> DiceOfRoll(const CliArgs& args) {
     if (const auto count = args.Value("count")) {
         const long long n = ParseInteger("--count", *count, 1, INT32_MAX);
         if (n > kMaxDiceInRoll)
-            throw CliError{"roll: too many dice: " + std::to_string(n) + " (a roll has at most " +
-                           std::to_string(kMaxDiceInRoll) + " dice)"};
+            throw CliError{Fill(_("roll: too many dice: %1 (a roll has at most %2 dice)"),
+                                {std::to_string(n), std::to_string(kMaxDiceInRoll)})};
         single.count = static_cast<int>(n);
     }
     dice.push_back(single);
@@ -156,7 +157,7 @@ int DialogNumber(const CliArgs& args, const std::string& option, int min, int ma
     const auto text = args.Value(option);
     if (!text) return start;
     int value = 0;
-    if (!ParseDialogInt(*text, value)) throw CliError{"--" + option + ": " + kParseIntMessage};
+    if (!ParseDialogInt(*text, value)) throw CliError{"--" + option + ": " + Tr(kParseIntMessage)};
     if (value < min || value > max)
         throw CliError{"--" + option + ": " + RangeIntMessage(min, max)};
     return value;
@@ -186,8 +187,8 @@ int ListChoice(const CliArgs& args, const std::string& option,
     }
     std::string choices;
     for (const std::string& item : items) choices += (choices.empty() ? "" : ", ") + item;
-    throw CliError{"--" + option + ": unknown choice '" + EchoValue(*text) +
-                   "' (one of: " + choices + ")"};
+    throw CliError{
+        Fill(_("--%1: unknown choice '%2' (one of: %3)"), {option, EchoValue(*text), choices})};
 }
 
 std::vector<WeaponEntry> SortedWeapons(CWeaponTable& weapons) {
@@ -250,7 +251,8 @@ int RunCrit(CliContext& ctx, const CliArgs& args) {
     if (const auto name = args.Value("weapon")) {
         weapon = FindWeapon(entries, *name);
         if (!weapon)
-            throw CliError{"unknown weapon '" + EchoValue(*name) + "' (see 'arvendo-cli weapons')"};
+            throw CliError{
+                Fill(_("unknown weapon '%1' (see 'arvendo-cli weapons')"), {EchoValue(*name)})};
     } else if (!entries.empty()) {
         weapon = &entries.front();  // the list's first entry, as the dialog starts
     }

@@ -11,6 +11,7 @@
 #include "search/SearchLevels.h"
 #include "search/SpellSearch.h"
 #include "spells/SchoolLookup.h"
+#include "text/Translate.h"
 
 using json = nlohmann::ordered_json;
 
@@ -34,8 +35,10 @@ std::vector<std::string> Choose(const std::vector<std::string>& list,
     for (const std::string& text : texts) {
         const std::string* entry = Match(list, text);
         if (!entry)
-            throw CliError{"unknown " + what + " '" + EchoValue(text) + "' for caster " +
-                           EchoValue(caster) + " (" + what + "s: " + Listed(list) + ")"};
+            throw CliError{Fill(what == "level"
+                                    ? _("unknown level '%1' for caster %2 (levels: %3)")
+                                    : _("unknown school '%1' for caster %2 (schools: %3)"),
+                                {EchoValue(text), EchoValue(caster), Listed(list)})};
         chosen[static_cast<std::size_t>(entry - list.data())] = true;
     }
     std::vector<std::string> out;
@@ -77,8 +80,12 @@ int RunSearch(CliContext& ctx, const CliArgs& args) {
 
     CollectingSink sink;
     if (!::RunSearch(criteria, lib.casters, lib.table, lib.profile, lib.prompter, sink))
-        throw CliError{"search: nothing to search: the caster " + EchoValue(criteria.caster) +
-                       (criteria.levels.empty() ? " has no level folder" : " has no school")};
+        throw CliError{Fill(criteria.levels.empty()
+                                ? _("search: nothing to search: the caster %1 has no "
+                                    "level folder")
+                                : _("search: nothing to search: the caster %1 has no "
+                                    "school"),
+                            {EchoValue(criteria.caster)})};
 
     if (ctx.json) {
         json doc;

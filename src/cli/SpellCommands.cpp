@@ -13,6 +13,7 @@
 #include "spells/SpellFile.h"
 #include "spells/SpellLibrary.h"
 #include "spells/SpellWords.h"
+#include "text/Translate.h"
 
 using json = nlohmann::ordered_json;
 
@@ -38,13 +39,13 @@ SchoolChoice School(Library& lib, const std::string& caster, const CliArgs& args
     const std::vector<std::string> schools = Schools(lib, caster);
     const std::string* school = Match(schools, *text);
     if (!school)
-        throw CliError{"unknown school '" + EchoValue(*text) + "' for caster " + EchoValue(caster) +
-                       " (schools: " + Listed(schools) + ")"};
+        throw CliError{Fill(_("unknown school '%1' for caster %2 (schools: %3)"),
+                            {EchoValue(*text), EchoValue(caster), Listed(schools)})};
     int index = SchoolIndexOf(caster, *school, lib.casters, lib.table, lib.profile);
     if (index == kNoSchool) {
         // As the Spell View does: say so, and take every school.
-        lib.prompter.MessageBox({"ERRORE: assegnamento non in relazione con il Data Base.",
-                                 "MESSAGGIO DI ERRORE", BoxIcon::None, BoxButtons::Ok,
+        lib.prompter.MessageBox({_("ERRORE: assegnamento non in relazione con il Data Base."),
+                                 _("MESSAGGIO DI ERRORE"), BoxIcon::None, BoxButtons::Ok,
                                  BoxKind::Fault});
         index = kAllSchools;
     }

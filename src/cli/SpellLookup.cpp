@@ -15,6 +15,7 @@
 #include "spells/SpellFile.h"
 #include "spells/SpellLibrary.h"
 #include "spells/SpellWords.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -62,11 +63,11 @@ std::string Listed(const std::vector<std::string>& names) {
 std::string Caster(const Library& lib, const std::string& text) {
     const std::string* caster = Match(lib.casters, text);
     if (!caster)
-        throw CliError{"unknown caster '" + EchoValue(text) + "' (casters: " + Listed(lib.casters) +
-                       ")"};
+        throw CliError{
+            Fill(_("unknown caster '%1' (casters: %2)"), {EchoValue(text), Listed(lib.casters)})};
     if (!IsPlainName(*caster))
-        throw CliError{"the caster '" + EchoValue(*caster) +
-                       "' cannot name a folder of the library"};
+        throw CliError{
+            Fill(_("the caster '%1' cannot name a folder of the library"), {EchoValue(*caster)})};
     return *caster;
 }
 
@@ -81,8 +82,8 @@ std::string LevelNamed(const std::string& caster, const std::optional<std::strin
     const std::vector<std::string> levels = Levels(caster);
     const std::string* level = Match(levels, *text);
     if (!level || !IsPlainName(*level))
-        throw CliError{"unknown level '" + EchoValue(*text) + "' for caster " + EchoValue(caster) +
-                       " (levels: " + Listed(levels) + ")"};
+        throw CliError{Fill(_("unknown level '%1' for caster %2 (levels: %3)"),
+                            {EchoValue(*text), EchoValue(caster), Listed(levels)})};
     return *level;
 }
 
@@ -100,8 +101,11 @@ FoundSpell FindSpell(Library& lib, const std::string& caster, const std::string&
             path = FindSpellFile(JoinPath(caster, level), *title + kSpellExtension, lib.prompter);
     }
     if (path.empty())
-        throw CliError{"no spell '" + EchoValue(text) + "' for caster " + EchoValue(caster) +
-                       (level == kGlobal ? "" : " at level " + EchoValue(level)) +
-                       " (see 'arvendo-cli spells " + EchoValue(caster) + "')"};
+        throw CliError{
+            level == kGlobal
+                ? Fill(_("no spell '%1' for caster %2 (see 'arvendo-cli spells %2')"),
+                       {EchoValue(text), EchoValue(caster)})
+                : Fill(_("no spell '%1' for caster %2 at level %3 (see 'arvendo-cli spells %2')"),
+                       {EchoValue(text), EchoValue(caster), EchoValue(level)})};
     return {path, level == kGlobal ? LevelOfPath(path) : level, *title};
 }

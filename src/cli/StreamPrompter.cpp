@@ -4,6 +4,7 @@
 #include "cli/CliText.h"
 #include "files/EchoText.h"
 #include "files/Utf8.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ int CStreamPrompter::MessageBox(const Prompt& prompt, BoxOwner /*owner*/) {
     if (!prompt.caption.empty()) line += EscapeControls(ToUtf8(prompt.caption)) + ": ";
     line += EscapeControls(OneLine(ToUtf8(prompt.text)));
     if (prompt.buttons != BoxButtons::Ok)
-        line += answer == IDYES     ? " [answered Yes]"
-                : answer == IDMERGE ? " [answered Merge]"
-                                    : " [answered OK]";
+        line += answer == IDYES     ? _(" [answered Yes]")
+                : answer == IDMERGE ? _(" [answered Merge]")
+                                    : _(" [answered OK]");
     m_err << line << '\n';
     ++m_shown;
     return answer;

@@ -5,9 +5,11 @@
 #include <climits>
 #include <cstdint>
 
+#include "text/Translate.h"
+
 namespace {
 
-constexpr const char* kResolutionCaption = "Critical Hit";
+constexpr const char* kResolutionCaption = N_("Critical Hit");
 
 int ClampToInt(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
@@ -16,7 +18,7 @@ int ClampToInt(std::int64_t v) {
 int Die(IRandomSource& random, int sides) { return random.Next() % sides; }
 
 void StopBox(IPrompter& prompter, std::string text) {
-    prompter.MessageBox({std::move(text), kResolutionCaption, BoxIcon::Stop, BoxButtons::Ok},
+    prompter.MessageBox({std::move(text), Tr(kResolutionCaption), BoxIcon::Stop, BoxButtons::Ok},
                         BoxOwner::None);
 }
 
@@ -27,8 +29,8 @@ std::optional<DamageDice> WeaponDice(const CriticalInput& input, CWeaponTable& w
                                      IPrompter& prompter) {
     const int row = input.m_nWeapon;
     if (!weapons.HasRow(row)) {
-        StopBox(prompter,
-                "Arma non valida: la riga " + std::to_string(row) + " non esiste in Weapon.cfg");
+        StopBox(prompter, Fill(_("Arma non valida: la riga %1 non esiste in Weapon.cfg"),
+                               {std::to_string(row)}));
         return std::nullopt;
     }
     const int column = input.m_nTargetSize > 3 ? 1 : 0;
@@ -36,7 +38,7 @@ std::optional<DamageDice> WeaponDice(const CriticalInput& input, CWeaponTable& w
     const DamageDice dice = CWeaponTable::ParseDamageDice(damageText);
     if (!CWeaponTable::IsUsable(dice)) {
         StopBox(prompter,
-                "Danno non valido per l'arma " + weapons.Name(row) + ": \"" + damageText + "\"");
+                Fill(_("Danno non valido per l'arma %1: \"%2\""), {weapons.Name(row), damageText}));
         return std::nullopt;
     }
     return dice;

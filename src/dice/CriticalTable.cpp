@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "text/Translate.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 14> kLocationTexts{
@@ -42,8 +44,8 @@ std::string_view LocationText(int id) {
 CCriticalTable::CCriticalTable(IPrompter& prompter) : m_prompter(prompter) {
     if (!m_file.Open(kCriticalFile)) {
         m_bNoCriticalFile = true;
-        m_prompter.MessageBox({"File <CriticalHit.cfg> not found.\n Assuming no critical.", "Error",
-                               BoxIcon::Stop, BoxButtons::Ok},
+        m_prompter.MessageBox({_("File <CriticalHit.cfg> not found.\n Assuming no critical."),
+                               _("Error"), BoxIcon::Stop, BoxButtons::Ok},
                               BoxOwner::None);
     }
 }
@@ -82,11 +84,11 @@ std::string CCriticalTable::GetDescription(int table, int group, int severity) {
         if (!m_file.ReadLine(line)) break;
     }
     m_file.ReadLine(line);
-    m_prompter.MessageBox({"Tabella considerata = " + std::to_string(table) +
-                               "\nLocazione considerata = " + std::to_string(group) +
-                               "\nDanno considerata = " + std::to_string(severity) +
-                               "\n\nStringa prelevata = " + line,
-                           "DEBUG Info", BoxIcon::Information, BoxButtons::Ok},
-                          BoxOwner::None);
+    m_prompter.MessageBox(
+        {Fill(_("Tabella considerata = %1\nLocazione considerata = %2\nDanno "
+                "considerata = %3\n\nStringa prelevata = %4"),
+              {std::to_string(table), std::to_string(group), std::to_string(severity), line}),
+         _("DEBUG Info"), BoxIcon::Information, BoxButtons::Ok},
+        BoxOwner::None);
     return line;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dice/DiceRoll.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ std::size_t EndOfNumber(std::string_view text) {
 CWeaponTable::CWeaponTable(IPrompter& prompter) : m_prompter(prompter) {
     if (!m_file.Open(kWeaponFile)) {
         m_openFailed = true;
-        m_prompter.MessageBox({"File Weapon.cfg not found!!!!\n Program non complete!", "ERROR",
-                               BoxIcon::None, BoxButtons::Ok, BoxKind::Fault},
+        m_prompter.MessageBox({_("File Weapon.cfg not found!!!!\n Program non complete!"),
+                               _("ERROR"), BoxIcon::None, BoxButtons::Ok, BoxKind::Fault},
                               BoxOwner::None);
     }
 }
@@ -85,7 +86,7 @@ int CWeaponTable::GetSizeCode(int row) {
     if (size == "S") return 0;
     if (size == "M") return 1;
     if (size == "L") return 2;
-    m_prompter.MessageBox({"Tipo dell'arma non riconosciuto\n Per Default considero SMALL", "",
+    m_prompter.MessageBox({_("Tipo dell'arma non riconosciuto\n Per Default considero SMALL"), "",
                            BoxIcon::None, BoxButtons::Ok, BoxKind::Fault},
                           BoxOwner::MainWindow);
     return 0;

@@ -14,6 +14,7 @@
 #include "files/FileLock.h"
 #include "files/Hash.h"
 #include "files/TextFile.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -73,12 +74,12 @@ void RemoveLeftovers(const std::string& folder, const std::string& name) {
 const char* NotRegular(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
-    if (S_ISDIR(st.st_mode)) return "a folder";
-    if (S_ISFIFO(st.st_mode)) return "a named pipe";
-    if (S_ISCHR(st.st_mode)) return "a character device";
-    if (S_ISBLK(st.st_mode)) return "a block device";
-    if (S_ISSOCK(st.st_mode)) return "a socket";
-    return "a special file";
+    if (S_ISDIR(st.st_mode)) return _("a folder");
+    if (S_ISFIFO(st.st_mode)) return _("a named pipe");
+    if (S_ISCHR(st.st_mode)) return _("a character device");
+    if (S_ISBLK(st.st_mode)) return _("a block device");
+    if (S_ISSOCK(st.st_mode)) return _("a socket");
+    return _("a special file");
 }
 
 mode_t CurrentUmask() {
@@ -101,7 +102,7 @@ bool CAtomicFile::RefuseNotRegular() {
     const char* kind = NotRegular(m_target);
     if (!kind) return false;
     Discard();
-    m_error = std::string("it is ") + kind + ", not a regular file";
+    m_error = Fill(_("it is %1, not a regular file"), {kind});
     return true;
 }
 

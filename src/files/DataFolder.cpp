@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "files/EchoText.h"
+#include "text/Translate.h"
 
 namespace fs = std::filesystem;
 
@@ -14,11 +15,11 @@ std::string ChooseDataFolder(const std::string& requested, const std::string& us
     std::error_code ec;
     if (!requested.empty()) {
         if (!fs::exists(requested, ec)) {
-            error = "the data folder \"" + EchoValue(requested) + "\" does not exist";
+            error = Fill(_("the data folder \"%1\" does not exist"), {EchoValue(requested)});
             return {};
         }
         if (!fs::is_directory(requested, ec)) {
-            error = "the data folder \"" + EchoValue(requested) + "\" is not a folder";
+            error = Fill(_("the data folder \"%1\" is not a folder"), {EchoValue(requested)});
             return {};
         }
         return requested;
@@ -28,16 +29,16 @@ std::string ChooseDataFolder(const std::string& requested, const std::string& us
     if (!fs::exists(fs::path(userFolder) / "arvendo.cfg", ec)) {
         fs::create_directories(userFolder, ec);
         if (ec) {
-            error =
-                "cannot create the data folder \"" + EchoValue(userFolder) + "\": " + ec.message();
+            error = Fill(_("cannot create the data folder \"%1\": %2"),
+                         {EchoValue(userFolder), ec.message()});
             return {};
         }
         if (!sampleFolder.empty() && fs::is_directory(sampleFolder, ec)) {
             fs::copy(sampleFolder, userFolder,
                      fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
             if (ec) {
-                error = "cannot copy the sample data into \"" + EchoValue(userFolder) +
-                        "\": " + ec.message();
+                error = Fill(_("cannot copy the sample data into \"%1\": %2"),
+                             {EchoValue(userFolder), ec.message()});
                 return {};
             }
         }

@@ -3,6 +3,8 @@
 
 #include <climits>
 
+#include "text/Translate.h"
+
 namespace {
 
 // White space as the C locale has it, whatever locale the program runs in.
@@ -36,6 +38,6 @@ bool ParseDialogInt(const std::string& text, int& value) {
 }
 
 std::string RangeIntMessage(int minVal, int maxVal) {
-    return "Please enter an integer between " + std::to_string(minVal) + " and " +
-           std::to_string(maxVal) + ".";
+    return Fill(_("Please enter an integer between %1 and %2."),
+                {std::to_string(minVal), std::to_string(maxVal)});
 }

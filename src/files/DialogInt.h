@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "text/Translate.h"
+
 // The number boxes of the dialogs: what they accept, and what they say when
 // a value will not do. The windows and the command line share them.
 
@@ -13,5 +15,5 @@ bool ParseDialogInt(const std::string& text, int& value);
 
 // What a number box says of a text that is no integer, and of one outside
 // its range.
-inline constexpr const char* kParseIntMessage = "Please enter an integer.";
+inline constexpr const char* kParseIntMessage = N_("Please enter an integer.");
 std::string RangeIntMessage(int minVal, int maxVal);

@@ -12,6 +12,7 @@
 #include "platform/Dialog.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void DDX_Text(CDataExchange* pDX, int id, int& value) {
     if (pDX->m_bSaveAndValidate) {
         int parsed = 0;
         if (!ParseDialogInt(GetWindowText(w), parsed)) {
-            pDX->Fail(kParseIntMessage);
+            pDX->Fail(Tr(kParseIntMessage));
             return;
         }
         value = parsed;

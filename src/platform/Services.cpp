@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -54,10 +55,9 @@ QString NulShown(QString text) {
 // The box of a file changed on disk: Merge (the default), Overwrite, Cancel
 // (also Escape and the close box).
 int MergeBox(QMessageBox& box) {
-    QPushButton* merge = box.addButton(QStringLiteral("&Merge"), QMessageBox::AcceptRole);
+    QPushButton* merge = box.addButton(ToQt(_("&Merge")), QMessageBox::AcceptRole);
     merge->setObjectName(QStringLiteral("merge"));
-    QPushButton* overwrite =
-        box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* overwrite = box.addButton(ToQt(_("&Overwrite")), QMessageBox::DestructiveRole);
     overwrite->setObjectName(QStringLiteral("overwrite"));
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(merge);

@@ -11,6 +11,9 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/Text.h"
+#include "text/Translate.h"
+
 namespace {
 
 // How often the wait looks at the playback position.
@@ -92,13 +95,13 @@ void CVideoPlayback::ShowWhenSized() {
 }
 
 void CVideoPlayback::OnErrorOccurred(QMediaPlayer::Error, const QString& text) {
-    Fail(text.isEmpty() ? QStringLiteral("the file cannot be played") : text);
+    Fail(text.isEmpty() ? ToQt(_("the file cannot be played")) : text);
 }
 
 void CVideoPlayback::OnMediaStatusChanged(QMediaPlayer::MediaStatus status) {
     m_still.restart();  // a change of state is progress too
     if (status == QMediaPlayer::EndOfMedia) Finish();
-    if (status == QMediaPlayer::InvalidMedia) Fail(QStringLiteral("the file is not a video"));
+    if (status == QMediaPlayer::InvalidMedia) Fail(ToQt(_("the file is not a video")));
     if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
         ShowWhenSized();
 }
@@ -127,9 +130,9 @@ void CVideoPlayback::OnWatch() {
         return;
     }
     if (loading && m_still.elapsed() >= m_timeouts.loadMs)
-        Fail(QStringLiteral("the file could not be loaded"));
+        Fail(ToQt(_("the file could not be loaded")));
     else if (!loading && m_still.elapsed() >= m_timeouts.stallMs)
-        Fail(QStringLiteral("the video stopped playing"));
+        Fail(ToQt(_("the video stopped playing")));
 }
 
 // Centred on the owner and kept on its screen; a video larger than the screen

@@ -14,6 +14,7 @@
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellWords.h"
+#include "text/Translate.h"
 
 struct CSpellSearch::Plan {
     // One selected school: its name in every group of the caster's row, each
@@ -36,8 +37,10 @@ struct CSpellSearch::Plan {
 
 namespace {
 
-const Prompt kMissingSchoolBox{"Errore nella ricerca della stringa di School Selections", "ERROR",
-                               BoxIcon::None, BoxButtons::Ok, BoxKind::Fault};
+Prompt MissingSchoolPrompt() {
+    return {_("Errore nella ricerca della stringa di School Selections"), _("ERROR"), BoxIcon::None,
+            BoxButtons::Ok, BoxKind::Fault};
+}
 
 bool HasReversibleMarker(std::string_view line) {
     return line.find(kReversibleMarker) != std::string_view::npos ||
@@ -292,7 +295,7 @@ bool CSpellSearch::SchoolPasses(std::string_view schoolLine) {
 
 void CSpellSearch::MissingSchoolBox() {
     m_sink.ShowFound();
-    m_prompter.MessageBox(kMissingSchoolBox);
+    m_prompter.MessageBox(MissingSchoolPrompt());
 }
 
 bool RunSearch(const SearchCriteria& criteria, const std::vector<std::string>& casters,

@@ -6,6 +6,7 @@
 
 #include "files/TextFile.h"
 #include "spells/SpellWords.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ std::string Visible(const std::string& name) {
 CCasterConfigFile::CCasterConfigFile(IPrompter& prompter) : m_prompter(prompter) {
     if (!ReadWholeFile(kFileName, m_text)) {
         m_bOpenFailed = true;
-        Report("Errore Applicazione: file di configurazione non trovato. Impossibile continuare.",
-               "ERROR!!");
+        Report(
+            _("Errore Applicazione: file di configurazione non trovato. Impossibile continuare."),
+            _("ERROR!!"));
         return;
     }
 }
@@ -88,7 +90,7 @@ bool CCasterConfigFile::SeekSection(const std::string& header) {
         }
     }
     m_next = Position{m_text.size() + 1, 0};
-    Report("Caratteristiche non trovate!!", "INIZIALIZZATION ERROR!");
+    Report(_("Caratteristiche non trovate!!"), _("INIZIALIZZATION ERROR!"));
     return false;
 }
 
@@ -122,16 +124,17 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
         // A caster names its folder of the library: a name that would lead
         // elsewhere ("..", "/etc", "a/b") is refused here, once.
         if (!IsPlainName(line)) {
-            Report("Caster \"" + Visible(line) + "\" on line " + std::to_string(m_lastLine) +
-                       " of arvendo.cfg cannot be a folder name (it is \".\", \"..\" or holds "
-                       "\"/\" or a NUL): it is left out.",
-                   "ERROR Found - Arvendo.cfg");
+            Report(Fill(_("Caster \"%1\" on line %2 of arvendo.cfg cannot be a folder name (it is "
+                          "\".\", \"..\" or holds \"/\" or a NUL): it is left out."),
+                        {Visible(line), std::to_string(m_lastLine)}),
+                   _("ERROR Found - Arvendo.cfg"));
             continue;
         }
         casters.push_back(line);
     }
     if (casters.empty()) {
-        Report("Non sono stati rilevati identificativi di caster", "ERROR Found - Arvendo.cfg");
+        Report(_("Non sono stati rilevati identificativi di caster"),
+               _("ERROR Found - Arvendo.cfg"));
         return false;
     }
 
@@ -143,10 +146,9 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
         ++names;
     }
     if (groups == 0) {
-        Report(
-            "Errore nel file di configurazione 'Arvendo.cfg': Non posso identificare i "
-            "nominativi delle scuole",
-            "ERROR Found");
+        Report(_("Errore nel file di configurazione 'Arvendo.cfg': Non posso identificare i "
+                 "nominativi delle scuole"),
+               _("ERROR Found"));
         return false;
     }
 
@@ -158,10 +160,11 @@ bool CCasterConfigFile::LoadCasters(std::vector<std::string>& casters, CasterSch
         if (!SeekSection("[" + caster + "]")) return false;
         while (ReadLine(line) && !line.empty()) {
             if (++total > kMaxSchoolNames) {
-                Report("arvendo.cfg gives more than " + std::to_string(kMaxSchoolNames) +
-                           " school names in all (is a caster listed twice, or does a section "
-                           "run on into the next without an empty line?): it cannot be used.",
-                       "ERROR Found - Arvendo.cfg");
+                Report(Fill(_("arvendo.cfg gives more than %1 school names in all (is a caster "
+                              "listed twice, or does a section run on into the next without an "
+                              "empty line?): it cannot be used."),
+                            {std::to_string(kMaxSchoolNames)}),
+                       _("ERROR Found - Arvendo.cfg"));
                 return false;
             }
             if (line[0] == '>') {

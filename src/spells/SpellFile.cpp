@@ -6,6 +6,7 @@
 
 #include "files/TextFile.h"
 #include "spells/SpellWords.h"
+#include "text/Translate.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +56,7 @@ class FindFile : public IWalkVisitor {
             m_result = std::move(*relative);
             return Step::Stop;
         }
-        m_prompter.MessageBox({"ERRORE in ricerca file!!", "ERRORE DI RICERCA", BoxIcon::None,
+        m_prompter.MessageBox({_("ERRORE in ricerca file!!"), _("ERRORE DI RICERCA"), BoxIcon::None,
                                BoxButtons::Ok, BoxKind::Fault},
                               BoxOwner::None);
         m_result = AbsolutePath(file.path);
@@ -72,8 +73,9 @@ class FindFile : public IWalkVisitor {
 }  // namespace
 
 void ReportUnopenableFile(const std::string& path, IPrompter& prompter) {
-    prompter.MessageBox({"Unable to open the file:\n" + path, "", BoxIcon::Stop, BoxButtons::Ok},
-                        BoxOwner::MainWindow);
+    prompter.MessageBox(
+        {Fill(_("Unable to open the file:\n%1"), {path}), "", BoxIcon::Stop, BoxButtons::Ok},
+        BoxOwner::MainWindow);
 }
 
 SpellRecord ParseSpellLines(CTextReader& reader) {

@@ -239,16 +239,16 @@ bool CSpellBookManagerDlg::AskBookName(std::string& name, bool mustBeNew) {
         if (name.empty()) continue;
         const std::string problem = BookNameProblem(name);
         if (!problem.empty()) {
-            AfxMessageBox(this, Box(problem, "Select Caster", BoxIcon::Exclamation));
+            AfxMessageBox(this, Box(problem, _("Select Caster"), BoxIcon::Exclamation));
             continue;
         }
         if (mustBeNew) {
             const std::string path = BookPath(name);
             CTextReader existing;
             if (existing.Open(path)) {
-                AfxMessageBox(
-                    this, Box("The spell book \"" + name + "\" exists already (\"" + path + "\").",
-                              "Select Caster", BoxIcon::Exclamation));
+                AfxMessageBox(this, Box(Fill(_("The spell book \"%1\" exists already (\"%2\")."),
+                                             {name, path}),
+                                        _("Select Caster"), BoxIcon::Exclamation));
                 continue;
             }
         }
@@ -322,8 +322,9 @@ void CSpellBookManagerDlg::OnToRtf() { ExportBook(CBookWriter::Format::kRtf); }
 void CSpellBookManagerDlg::OnToHtml() { ExportBook(CBookWriter::Format::kHtml); }
 
 void CSpellBookManagerDlg::OnRevert() {
-    if (AfxMessageBox(this, Box("Si desidera ripristinare il libro con le informazioni iniziali ?",
-                                "", BoxIcon::None, BoxButtons::YesNo)) != IDYES)
+    if (AfxMessageBox(this,
+                      Box(_("Si desidera ripristinare il libro con le informazioni iniziali ?"), "",
+                          BoxIcon::None, BoxButtons::YesNo)) != IDYES)
         return;
     m_book.RevertBook();
     RefreshTree();
@@ -343,8 +344,8 @@ void CSpellBookManagerDlg::OnBookAdd() {
 void CSpellBookManagerDlg::OnBookDelete() {
     if (m_book.m_strBookName.empty()) return;
     const std::string name = m_book.m_strBookName;
-    if (AfxMessageBox(this, Box("Delete the spell book \"" + name + "\" and its file \"" +
-                                    BookPath(name) + "\"?",
+    if (AfxMessageBox(this, Box(Fill(_("Delete the spell book \"%1\" and its file \"%2\"?"),
+                                     {name, BookPath(name)}),
                                 "", BoxIcon::Question, BoxButtons::YesNo)) != IDYES)
         return;
     if (!m_book.DeleteBookFile()) return;
@@ -397,7 +398,7 @@ void CSpellBookManagerDlg::PrintBook(QPrinter& printer) {
             const auto lines = ReadBookSpell(group, name);
             if (!lines) {
                 cursor.insertBlock(QTextBlockFormat());
-                cursor.insertText(QStringLiteral("(the spell file cannot be read)"), plain);
+                cursor.insertText(ToQt(_("(the spell file cannot be read)")), plain);
                 continue;
             }
             for (const std::string& line : *lines) {

@@ -11,6 +11,7 @@
 #include "dice/ui/ExternRollDlg.h"
 #include "files/TextFile.h"
 #include "platform/Services.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -28,15 +29,14 @@ bool WeaponsToChooseFrom(QWidget* owner) {
     std::filesystem::path path = std::filesystem::absolute(ResolveCaseTolerant(kWeaponFile), ec);
     if (ec) path = kWeaponFile;
     AfxMessageBox(owner,
-                  {"Weapon.cfg holds no weapon, so no critical hit can be worked out.\n"
-                   "File: " +
-                       path.string() +
-                       "\n\n"
-                       "Each weapon is one line of five fields separated by a TAB: name, "
-                       "size (S, M or L), type (B, S, P, B/S, B/P or S/P), damage against "
-                       "small and medium targets, damage against large targets. For example:\n"
-                       "Long sword<TAB>M<TAB>S<TAB>1d8<TAB>1d12",
-                   "Critical Hit", BoxIcon::Exclamation, BoxButtons::Ok});
+                  {Fill(_("Weapon.cfg holds no weapon, so no critical hit can be worked out.\n"
+                          "File: %1\n\n"
+                          "Each weapon is one line of five fields separated by a TAB: name, "
+                          "size (S, M or L), type (B, S, P, B/S, B/P or S/P), damage against "
+                          "small and medium targets, damage against large targets. For "
+                          "example:\nLong sword<TAB>M<TAB>S<TAB>1d8<TAB>1d12"),
+                        {path.string()}),
+                   _("Critical Hit"), BoxIcon::Exclamation, BoxButtons::Ok});
     return false;
 }
 

@@ -83,9 +83,9 @@ void CDiceRollerDlg::OnRoll() {
             SetWindowText(GetDlgItem(IDC_DICE_COUNT), std::to_string(n - 1));
             Prompt p;
             p.text = result == LB_ERRSPACE
-                         ? "Errore: insufficiente spazio per memorizzare la nuova stringa!"
-                         : "Errore occorso durante la creazione di una nuova voce!";
-            p.caption = "Errore: CListBox.";
+                         ? _("Errore: insufficiente spazio per memorizzare la nuova stringa!")
+                         : _("Errore occorso durante la creazione di una nuova voce!");
+            p.caption = _("Errore: CListBox.");
             p.icon = BoxIcon::Stop;
             AfxMessageBox(this, p);
             break;

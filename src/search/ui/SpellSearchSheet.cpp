@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "search/SpellSearch.h"
 #include "search/ui/TypePageTemplate.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ class SheetPrompter : public IPrompter {
 
 }  // namespace
 
-CSpellSearchSheet::CSpellSearchSheet(QWidget* pParent) : CPropertySheet("Spell search", pParent) {
+CSpellSearchSheet::CSpellSearchSheet(QWidget* pParent)
+    : CPropertySheet(N_("Spell search"), pParent) {
     setObjectName(QStringLiteral("SpellSearchSheet"));
     AddPage(&m_typePage);
     AddPage(&m_stringPage);
@@ -71,8 +73,8 @@ void CSpellSearchSheet::OnApplyNow() {
                         m_foundPage);
     }
     if (!ran) {
-        AfxMessageBox(this, {"Non sono stati elencati parametri sufficienti per una ricerca",
-                             "Message", BoxIcon::Exclamation, BoxButtons::Ok});
+        AfxMessageBox(this, {_("Non sono stati elencati parametri sufficienti per una ricerca"),
+                             _("Message"), BoxIcon::Exclamation, BoxButtons::Ok});
         RemovePage(&m_foundPage);
         m_bFoundAdded = false;
         SetActivePage(&m_typePage);

@@ -132,7 +132,10 @@ void CSpellViewDlg::ShowCountTitle(int count) {
 
 void CSpellViewDlg::Retranslate() {
     CDialog::Retranslate();
-    if (m_nTitleCount != kTitleShowsSpell) ShowCountTitle(m_nTitleCount);
+    if (m_nTitleCount != kTitleShowsSpell)
+        ShowCountTitle(m_nTitleCount);
+    else
+        SetPlainTitle(this, DisplayLine(Fill(_("Spell View - %1"), {m_strTitleSpell})));
 }
 
 void CSpellViewDlg::BindMessages() {
@@ -320,8 +323,8 @@ void CSpellViewDlg::OnSchoolChanged() {
     m_nSchool = SchoolIndexOf(m_strCaster, text, m_casters, m_table, Profile());
     if (m_nSchool == kNoSchool) {
         m_nSchool = kAllSchools;
-        AfxMessageBox(this, {"ERRORE: assegnamento non in relazione con il Data Base.",
-                             "MESSAGGIO DI ERRORE", BoxIcon::None, BoxButtons::Ok});
+        AfxMessageBox(this, {_("ERRORE: assegnamento non in relazione con il Data Base."),
+                             _("MESSAGGIO DI ERRORE"), BoxIcon::None, BoxButtons::Ok});
     }
     FillSpellList();
 }
@@ -400,7 +403,7 @@ void CSpellViewDlg::ShowSpell() {
     m_strShownPath = path;
     WatchLibrary();
 
-    std::string title = "Spell View - ";
+    std::string title;
     if (m_strLevel == kGlobal) {
         // The level folder is the path's second component. A spell lying
         // directly in the caster folder was found in no level.
@@ -413,11 +416,13 @@ void CSpellViewDlg::ShowSpell() {
     }
     title += spell->title;
     m_nTitleCount = kTitleShowsSpell;
-    SetPlainTitle(this, DisplayLine(title));
+    m_strTitleSpell = title;
+    SetPlainTitle(this, DisplayLine(Fill(_("Spell View - %1"), {m_strTitleSpell})));
 
     const bool useSpherePart =
         m_strCaster != kWizardCaster && !UsesWizardSchools(m_strCaster, Profile());
-    SetField(IDC_SPELL_SCHOOL, "School :   " + SchoolDisplayName(spell->schoolLine, useSpherePart));
+    SetField(IDC_SPELL_SCHOOL,
+             Fill(_("School :   %1"), {SchoolDisplayName(spell->schoolLine, useSpherePart)}));
     EnableWindow(GetDlgItem(IDC_SPELL_REVERSIBLE), spell->reversible);
     SetField(IDC_SPELL_RANGE, spell->range);
     SetField(IDC_SPELL_COMPONENTS, spell->components);
@@ -476,17 +481,17 @@ bool CSpellViewDlg::OnContextMenu(QWidget* /*pWnd*/, const QPoint& point) {
     // Wizard's own schools are the wizard schools: it gets no toggle.
     const std::size_t first = !m_casters.empty() && m_casters[0] == kWizardCaster ? 1 : 0;
     for (std::size_t i = first; i < m_casters.size(); ++i) {
-        QAction* a =
-            add(m_casters[i] + " school as Wizard school", kCmdCasterBase + static_cast<int>(i));
+        QAction* a = add(Fill(_("%1 school as Wizard school"), {m_casters[i]}),
+                         kCmdCasterBase + static_cast<int>(i));
         a->setCheckable(true);
         a->setChecked(UsesWizardSchools(m_casters[i], Profile()));
     }
     menu.addSeparator();
-    add("Search Spell...", IDC_SEARCH);
-    add("View all spell...", IDC_GLOBAL_VIEW);
-    add("Add this to current book", kCmdAddToBook);
-    add("Make a spellbook...", kCmdMakeBook, false);
-    add("Edit a spell...", kCmdEditSpell, false);
+    add(_("Search Spell..."), IDC_SEARCH);
+    add(_("View all spell..."), IDC_GLOBAL_VIEW);
+    add(_("Add this to current book"), kCmdAddToBook);
+    add(_("Make a spellbook..."), kCmdMakeBook, false);
+    add(_("Edit a spell..."), kCmdEditSpell, false);
 
     if (QAction* chosen = menu.exec(point)) OnSysCommand(chosen->data().toInt());
     return true;
@@ -497,7 +502,7 @@ void CSpellViewDlg::OnSysCommand(int nID) {
     if (index >= 0 && static_cast<std::size_t>(index) < m_casters.size()) {
         const std::string& caster = m_casters[static_cast<std::size_t>(index)];
         if (caster == kWizardCaster) {
-            AfxMessageBox(this, {"Wizard don't appair in this selections!", "SYSTEM ERROR",
+            AfxMessageBox(this, {_("Wizard don't appair in this selections!"), _("SYSTEM ERROR"),
                                  BoxIcon::None, BoxButtons::Ok});
             return;
         }

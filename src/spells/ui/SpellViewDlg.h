@@ -87,6 +87,7 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     void ShowCountTitle(int count);
     static constexpr int kTitleShowsSpell = -2;
     int m_nTitleCount = -1;
+    std::string m_strTitleSpell;  // the level and title of the spell shown
     // Caster, level and school are chosen: there is a spell list.
     bool ListChosen() const;
     // All four selections are set: there is a spell to show or add to a book.
