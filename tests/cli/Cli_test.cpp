@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <latch>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -759,4 +760,57 @@ TEST_F(CliTest, SearchesAsTheEngine) {
         EXPECT_EQ(doc["levels"], json(criteria.levels));
         EXPECT_EQ(doc["schools"], json(criteria.schools));
     }
+}
+
+// Messages and help in the language asked for, by --lang, the window
+// program's choice in the profile, or neither (the test's C locale: the
+// original texts); what the program writes stays the same bytes.
+TEST_F(CliTest, SpeaksTheLanguageAskedFor) {
+    ASSERT_EQ(Run({"book", "add", "Nuovo", "Wizard", "3rd Level", "Storm Quill"}).exitCode, 0);
+    const std::vector<std::string> again{"--verbose", "book",      "add",        "Nuovo",
+                                         "Wizard",    "3rd Level", "Storm Quill"};
+    auto with = [&again](std::vector<std::string> first) {
+        first.insert(first.end(), again.begin(), again.end());
+        return first;
+    };
+    EXPECT_EQ(Run(with({"--lang", "en"})).err, "arvendo-cli: WARNING: Spell already in the book\n");
+    EXPECT_EQ(Run(with({"--lang=it"})).err, "arvendo-cli: AVVISO: Incantesimo gi\u00e0 presente\n");
+    EXPECT_EQ(Run(with({"--lang", "original"})).err,
+              "arvendo-cli: AVVISO: Incantesimo gi\u00e1 presente\n");
+    EXPECT_EQ(Run(again).err, "arvendo-cli: AVVISO: Incantesimo gi\u00e1 presente\n");
+    // The results themselves are not translated.
+    EXPECT_EQ(Run(with({"--lang", "it"})).out,
+              "Already in Nuovo: Wizard / 3rd Level / Storm Quill\n");
+
+    Write(Home() + "/config/Dravik/arvendo.conf", "[Interface]\nLanguage=en\n");
+    EXPECT_EQ(Run(again).err, "arvendo-cli: WARNING: Spell already in the book\n");
+    EXPECT_EQ(Run(with({"--lang", "original"})).err,
+              "arvendo-cli: AVVISO: Incantesimo gi\u00e1 presente\n");
+
+    EXPECT_EQ(Run({"--lang", "it", "--help"}).out.rfind("Uso: arvendo-cli", 0), 0u);
+    EXPECT_EQ(Run({"--lang", "it", "roll", "--help"}).out.rfind("Uso: arvendo-cli roll", 0), 0u);
+    ExpectOneErrorLine(Run({"--lang", "it", "nocommand"}), "comando sconosciuto 'nocommand'");
+    ExpectOneErrorLine(Run({"--lang", "de", "casters"}), "--lang takes en, it or original");
+    ExpectOneErrorLine(Run({"--lang", "system", "casters"}), "--lang takes en, it or original");
+}
+
+TEST_F(CliTest, ExportsAreTheSameBytesInEveryLanguage) {
+    std::map<std::string, std::string> first;
+    for (const char* lang : {"original", "en", "it"}) {
+        const std::string out = m_tree.root() + "/out-" + lang;
+        fs::create_directories(out);
+        for (const char* format : {"--rtf", "--html"})
+            ASSERT_EQ(
+                Run({"--lang", lang, "book", "export", "Elandra", format, "--out", out}).exitCode,
+                0);
+        for (const auto& entry : fs::directory_iterator(out)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+            const std::string name = entry.path().filename().string();
+            if (first.emplace(name, bytes).second) continue;
+            EXPECT_EQ(bytes, first[name]) << name << " differs under --lang " << lang;
+        }
+    }
+    EXPECT_EQ(first.size(), 4u);
 }
