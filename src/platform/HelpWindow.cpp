@@ -2,6 +2,7 @@
 #include "platform/HelpWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTextDocument>
@@ -10,6 +11,7 @@
 #include "platform/Dialog.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "text/Language.h"
 #include "text/Translate.h"
 
 namespace {
@@ -24,10 +26,19 @@ QPointer<CHelpWindow>& HelpSlot() {
     return w;
 }
 
+// The page of a keyword in the language shown: the pages of the original
+// texts, or their English or Italian version.
 QString PageFor(const QString& keyword) {
-    if (keyword == QLatin1String("String_search_help"))
-        return QStringLiteral("qrc:/help/search.html");
-    return QStringLiteral("qrc:/help/index.html");
+    const QString page = keyword == QLatin1String("String_search_help")
+                             ? QStringLiteral("search.html")
+                             : QStringLiteral("index.html");
+    const QString language = QString::fromStdString(CurrentLanguage());
+    if (!language.isEmpty()) {
+        const QString translated = QStringLiteral("/help/") + language + QLatin1Char('/') + page;
+        if (QFile::exists(QLatin1Char(':') + translated))
+            return QStringLiteral("qrc:") + translated;
+    }
+    return QStringLiteral("qrc:/help/") + page;
 }
 
 // A new help window stands beside the main window, not over it.
@@ -53,6 +64,18 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(kLineWidth);
     resize(kLineWidth + 2 * kPageMargin + 40, 520);
+}
+
+void CHelpWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(ToQt(_("Arvendo - Help")));
+        // The same page in the language now shown.
+        const QString page = source().fileName();
+        setSource(
+            QUrl(PageFor(page == QLatin1String("search.html") ? QStringLiteral("String_search_help")
+                                                              : QString())));
+    }
+    QTextBrowser::changeEvent(event);
 }
 
 void CHelpWindow::keyPressEvent(QKeyEvent* event) {

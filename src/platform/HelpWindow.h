@@ -14,6 +14,8 @@ class CHelpWindow : public QTextBrowser {
   protected:
     // Escape closes the window, as it does every other window of the program.
     void keyPressEvent(QKeyEvent* event) override;
+    // A new language shows the title and the page open in it.
+    void changeEvent(QEvent* event) override;
 };
 
 // Opens the help window on the overview, or on the page of a keyword

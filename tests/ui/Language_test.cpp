@@ -27,6 +27,7 @@
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollTemplate.h"
+#include "platform/HelpWindow.h"
 #include "platform/PropertySheet.h"
 #include "search/ui/FoundPageTemplate.h"
 #include "search/ui/StringPageTemplate.h"
@@ -216,6 +217,25 @@ class LanguageTest : public QObject {
                 break;
         }
         QVERIFY2(shown.contains(text), qPrintable(shown.join(QStringLiteral(" | "))));
+    }
+
+    // The help pages in the language shown, and again in the next one.
+    void helpFollowsTheLanguage() {
+        QVERIFY(ApplyLanguageChoice("it"));
+        QPointer<CHelpWindow> help = WinHelp();
+        QCOMPARE(help->windowTitle(), QStringLiteral("Arvendo - Guida"));
+        QVERIFY(help->toPlainText().contains(QStringLiteral("Lancio dadi")));
+        QVERIFY(ApplyLanguageChoice("en"));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Arvendo - Help"));
+        QVERIFY(help->toPlainText().contains(QStringLiteral("Die type")));
+        QVERIFY(ApplyLanguageChoice("it"));
+        WinHelp(QStringLiteral("String_search_help"));
+        QVERIFY(help->toPlainText().contains(QStringLiteral("Cercare gli incantesimi")));
+        ApplyLanguageChoice("original");
+        QVERIFY(help->toPlainText().contains(QStringLiteral("Searching spells")));
+        QVERIFY(help->toPlainText().contains(QStringLiteral("Only spell reversibile")));
+        help->close();
+        QTRY_VERIFY(!help);
     }
 
     // Qt's own buttons come from Qt's catalogue of the language.
