@@ -48,6 +48,9 @@ expect $'show' "$prog" book sh
 expect $'Elandra' "$prog" --data "$data" book show El
 expect $'Priest' "$prog" --data "$data" book add Elandra Pri
 expect $'2nd\\ Level' "$prog" --data "$data" book add Elandra Priest 2n
+expect $'it' "$prog" --lang i
+expect $'--lang' "$prog" --la
+expect $'Elandra' "$prog" --lang it --data "$data" book show El
 expect $'Feverward' "$prog" --data "$data" book add Elandra Priest '2nd\ Level' Fev
 expect $'--rtf' "$prog" book export Elandra --r
 exit $failed
