@@ -98,3 +98,40 @@ TEST(CommandLine, UsageTellsEveryOption) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     EXPECT_EQ(usage.back(), '\n');
 }
+
+// --lang takes one of the languages for the run; before the window system
+// has taken its options it is read too, for --help and the first messages.
+TEST(CommandLine, LangChoosesTheRunsLanguage) {
+    struct Case {
+        std::vector<std::string> args;
+        CommandLine::Action action;
+        std::string language;  // what ParseCommandLine keeps
+        std::string early;     // what RequestedLanguage reads
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, A::Run, "", "", ""},
+        {{"--lang", "en"}, A::Run, "en", "en", ""},
+        {{"--lang=it", "--data", "lib"}, A::Run, "it", "it", ""},
+        {{"--lang", "original"}, A::Run, "original", "original", ""},
+        {{"--lang", "it", "--lang", "en"}, A::Run, "en", "en", ""},
+        {{"--lang", "de"}, A::Error, "", "", "--lang takes en, it or original, not \"de\""},
+        // "system" is the profile's choice, not one for a single run.
+        {{"--lang", "system"}, A::Error, "", "", "--lang takes en, it or original, not \"system\""},
+        {{"--lang"}, A::Error, "", "", "--lang needs a language: --lang en|it|original"},
+        {{"--lang", "it", "--help"}, A::Help, "", "it", ""},
+        // The value of --data is a folder's name, whatever it looks like.
+        {{"--data", "--lang", "it"}, A::Error, "", "", "unknown argument \"it\""},
+    };
+    for (const Case& c : cases) {
+        const std::vector<const char*> argv = Argv(c.args);
+        const int argc = static_cast<int>(argv.size());
+        const CommandLine parsed = ParseCommandLine(argc, argv.data());
+        EXPECT_EQ(parsed.action, c.action) << testing::PrintToString(c.args);
+        if (parsed.action == A::Run) {
+            EXPECT_EQ(parsed.language, c.language);
+        }
+        EXPECT_EQ(parsed.error, c.error) << testing::PrintToString(c.args);
+        EXPECT_EQ(RequestedLanguage(argc, argv.data()), c.early) << testing::PrintToString(c.args);
+    }
+}
