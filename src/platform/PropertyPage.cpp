@@ -17,6 +17,10 @@ class CPropertyPage::PageWindow : public CDialog {
     }
 
     bool OnInitDialog() override { return m_page->OnInitDialog(); }
+    void Retranslate() override {
+        CDialog::Retranslate();
+        m_page->Retranslate();
+    }
     // Enter and Escape belong to the sheet, which ends itself on them.
     void OnOK() override {}
     void OnCancel() override {}

@@ -45,6 +45,10 @@ class CPropertyPage {
     // The page stops being active: its data is saved; false keeps it active.
     virtual bool OnKillActive();
 
+    // The language changed: the page's window has set its template's texts
+    // again; a page that changes texts of its own sets them here.
+    virtual void Retranslate() {}
+
   protected:
     // Runs once the window's controls exist; loads the page's data.
     virtual bool OnInitDialog();

@@ -17,6 +17,7 @@ class CFoundPage : public CPropertyPage, public ISearchSink {
     void AddFound(const std::string& title) override;
     // The count in the frame's title.
     void ShowFound() override;
+    void Retranslate() override { ShowFound(); }
 
     std::string m_strSelected;         // the selected title when the data was last saved
     std::vector<std::string> m_names;  // every title when the data was last saved
