@@ -593,6 +593,8 @@ void CDialog::Retranslate() {
 }
 
 void CDialog::changeEvent(QEvent* event) {
+    // Retranslate() with the dialog's own overrides: past this line every
+    // text of the dialog is in the new language.
     if (event->type() == QEvent::LanguageChange) Retranslate();
     QDialog::changeEvent(event);
 }
