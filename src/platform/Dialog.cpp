@@ -451,8 +451,9 @@ void ClearTitle(QGroupBox* group, const QList<QWidget*>& controls) {
 bool IsField(const QWidget* w) { return TakesFocus(w) && !qobject_cast<const QAbstractButton*>(w); }
 
 // A label without a mnemonic still names the field that stands right of it
-// on its row, for screen readers: it becomes that field's buddy. Labels over
-// a field, and the one on a row with a field that has its label, lead nowhere.
+// on its row, for screen readers: it becomes that field's buddy. A label over
+// a field leads nowhere, nor does one with another label between it and the
+// field, or whose field has its label already.
 void LinkRowLabel(QLabel* label, const QList<QWidget*>& controls) {
     if (label->buddy() || label->text().isEmpty()) return;
     const QRect r = label->property(kTemplateRectProperty).toRect();
@@ -470,7 +471,10 @@ void LinkRowLabel(QLabel* label, const QList<QWidget*>& controls) {
     if (!field) return;
     for (const QWidget* w : controls) {
         const auto* other = qobject_cast<const QLabel*>(w);
-        if (other && other->buddy() == field) return;
+        if (!other || other == label || other->text().isEmpty()) continue;
+        if (other->buddy() == field) return;
+        const QRect o = other->property(kTemplateRectProperty).toRect();
+        if (OverlapsVertically(r, o) && o.left() > r.left() && o.left() < fieldLeft) return;
     }
     label->setBuddy(field);
 }

@@ -12,9 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -26,7 +24,6 @@
 #include "books/ui/SpellBookManagerTemplate.h"
 #include "dice/ui/CriticalInputDlg.h"
 #include "dice/ui/DamageDlg.h"
-#include "dice/ui/DamageTemplate.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollDlg.h"
