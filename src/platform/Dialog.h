@@ -100,6 +100,7 @@ class CDialog : public QDialog {
     }
 
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Shift+F10 and the Menu key open the context menu at the focused
     // control: a text field's own, for any other control the dialog's
     // (contextMenuEvent, reason Keyboard).

@@ -114,6 +114,7 @@ bool CSpellBookManagerDlg::OnInitDialog() {
     books.ResetContent();
     for (const std::string& name : CSpellBook::ListBooks()) books.AddString(name);
     m_book.m_bModified = false;
+    ShowModified(false);
     UpdateBookBoxButtons();
     m_settle.setSingleShot(true);
     m_settle.setInterval(100);
@@ -149,7 +150,12 @@ void CSpellBookManagerDlg::OnBookFilesChanged() {
 }
 
 void CSpellBookManagerDlg::ShowModified(bool modified) {
-    SetWindowText(GetDlgItem(IDC_MODIFIED), modified ? "Modified" : "");
+    const char* const shown = "Modified";
+    QWidget* mark = GetDlgItem(IDC_MODIFIED);
+    SetWindowText(mark, modified ? shown : "");
+    // Blank while the book is as its file holds it, the button is still
+    // named for a screen reader by what it shows.
+    if (mark) mark->setAccessibleName(ToQt(shown));
 }
 
 void CSpellBookManagerDlg::RefreshTree() {

@@ -8,6 +8,7 @@
 
 #include "dice/DiceRoll.h"
 #include "dice/ui/DiceRollerTemplate.h"
+#include "platform/AccessibleNames.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 
@@ -92,6 +93,7 @@ void CDiceRollerDlg::OnRoll() {
     widget->setUpdatesEnabled(true);
     EnableWindow(GetDlgItem(IDC_CLEAR), true);
     SetWindowText(GetDlgItem(IDC_TOTAL), std::to_string(total));
+    AnnounceValue(GetDlgItem(IDC_TOTAL), QString::number(total));
 }
 
 void CDiceRollerDlg::OnClear() {
