@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/CardsCommand.h"
 #include "app/ToolsApp.h"
 #include "files/CommandLine.h"
 #include "files/DataFolder.h"
@@ -63,7 +64,10 @@ int main(int argc, char** argv) {
     if (const CommandLine::Action answer = RequestedAnswer(argc, argv);
         answer != CommandLine::Action::Run)
         return Answer(answer);
-    if (!HasDisplay(argc, argv)) {
+    // The cards are drawn without a window: no display is needed or used.
+    const bool cards = RequestsCards(argc, argv);
+    if (cards) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!cards && !HasDisplay(argc, argv)) {
         std::fprintf(stderr,
                      "arvendo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                      "Start it from a desktop session, or under a virtual display: xvfb-run "
@@ -81,7 +85,10 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     if (args.action != CommandLine::Action::Run) return Answer(args.action);
+    std::error_code ec;
+    const std::filesystem::path startFolder = std::filesystem::current_path(ec);
     if (const int rc = EnterDataFolder(args, argv[0]); rc != 0) return rc;
+    if (args.cards) return RunCardsCommand(args, startFolder);
 
     CToolsApp theApp;
     if (!theApp.InitInstance()) return 1;
