@@ -23,7 +23,7 @@ namespace {
 class FirstFault : public IPrompter {
   public:
     int MessageBox(const Prompt& prompt, BoxOwner /*owner*/) override {
-        if (m_text.empty()) m_text = prompt.text;
+        if (m_text.empty()) m_text = prompt.text.substr(0, prompt.text.find('\n'));
         return IDOK;
     }
     const std::string& Text() const { return m_text; }

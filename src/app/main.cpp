@@ -37,6 +37,13 @@ bool HasDisplay(int argc, char** argv) {
     return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
+// Qt's notes about its own setting up (a runtime folder missing, a font
+// substituted) say nothing about the cards; only what stops it is told.
+void QuietQt(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "arvendo: %s\n", qPrintable(message));
+}
+
 // Chooses the data folder (on a first start, filling the user's from the
 // sample) and makes it the working directory. Returns 0, or the exit code.
 int EnterDataFolder(const CommandLine& args, const char* argv0) {
@@ -64,9 +71,13 @@ int main(int argc, char** argv) {
     if (const CommandLine::Action answer = RequestedAnswer(argc, argv);
         answer != CommandLine::Action::Run)
         return Answer(answer);
-    // The cards are drawn without a window: no display is needed or used.
+    // The cards are drawn without a window: no display is needed or used,
+    // and what goes to standard error is ours alone, one line.
     const bool cards = RequestsCards(argc, argv);
-    if (cards) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (cards) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QuietQt);
+    }
     if (!cards && !HasDisplay(argc, argv)) {
         std::fprintf(stderr,
                      "arvendo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -80,8 +91,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const CommandLine args = ParseCommandLine(argc, argv);
     if (args.action == CommandLine::Action::Error) {
-        std::fprintf(stderr, "arvendo: %s\nRun \"arvendo --help\" to see the options.\n",
-                     args.error.c_str());
+        std::fprintf(stderr, "arvendo: %s (see \"arvendo --help\")\n", args.error.c_str());
         return kExitUsage;
     }
     if (args.action != CommandLine::Action::Run) return Answer(args.action);

@@ -117,7 +117,9 @@ CommandLine::Action RequestedAnswer(int argc, const char* const* argv) {
 bool RequestsCards(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const Reading r = ReadOption(argc, argv, i);
-        if (r.option && r.option->option == Option::Cards) return true;
+        if (r.option && (r.option->option == Option::Cards || r.option->option == Option::Out ||
+                         r.option->option == Option::Paper))
+            return true;
     }
     return false;
 }

@@ -31,9 +31,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 // known, so that these two are answered without a display.
 CommandLine::Action RequestedAnswer(int argc, const char* const* argv);
 
-// Whether --cards stands among the arguments (and not as the value of one of
-// ours): the run then needs no display and is given the offscreen platform
-// before the window system starts.
+// Whether --cards, --out or --paper stands among the arguments (and not as
+// the value of one of ours): the run then needs no display and is given the
+// offscreen platform before the window system starts, so that even its usage
+// errors are told without one.
 bool RequestsCards(int argc, const char* const* argv);
 
 // The text of --help, ending with a line break.
