@@ -79,6 +79,19 @@ QString CardText(const std::string& bytes) {
     return text;
 }
 
+// The short texts of a card (name, school, fields) are a line or two; one
+// that runs on (a file without line ends) is cut short, so that the card
+// keeps room for its description.
+constexpr qsizetype kShortTextChars = 200;
+
+QString Short(QString text) {
+    if (text.size() > kShortTextChars) {
+        text.truncate(kShortTextChars);
+        text += QChar(0x2026);
+    }
+    return text;
+}
+
 // Lays `layout` out in lines of `width` from y 0; the height of its lines.
 qreal Flow(QTextLayout& layout, qreal width) {
     QTextOption option;
@@ -105,6 +118,8 @@ QFont NameFont(const QString& name, qreal width, const QPaintDevice* device) {
     return Sans(kSmallestNamePt, true);
 }
 
+QString MarkText() { return QString::fromUtf8(_("Reversible")); }
+
 QString CasterLine(const CardSpell& spell) {
     return ToQt(spell.caster) + QStringLiteral(" \u00b7 ") + ToQt(spell.level);
 }
@@ -118,12 +133,13 @@ bool HasFields(const CardSpell& spell) {
 // same for the card's layout and for its painting.
 struct Frame {
     Frame(const CardSpell& spell, bool continued, const Metrics& m)
-        : name(ToQt(spell.name)), width(m.Mm(kCardWidthMm - 2 * kInsetMm)) {
+        : name(Short(ToQt(spell.name))), width(m.Mm(kCardWidthMm - 2 * kInsetMm)) {
         const qreal pad = m.Mm(kPadMm);
         nameLayout = std::make_unique<QTextLayout>(name, NameFont(name, width - 2 * pad, m.device),
                                                    m.device);
         const qreal nameHeight = Flow(*nameLayout, width - 2 * pad);
-        const qreal casterHeight = QFontMetricsF(Sans(kCasterPt), m.device).height();
+        casterLayout = std::make_unique<QTextLayout>(CasterLine(spell), Sans(kCasterPt), m.device);
+        const qreal casterHeight = Flow(*casterLayout, width - 2 * pad);
         bandTop = m.Mm(kInsetMm);
         nameTop = bandTop + pad / 2;
         casterTop = nameTop + nameHeight;
@@ -133,7 +149,20 @@ struct Frame {
         showsSchool = continued || !spell.school.empty() || spell.reversible;
         if (showsSchool) {
             schoolTop = y;
-            y += QFontMetricsF(Sans(kSchoolPt, false, true), m.device).height() + m.Mm(kGapMm);
+            qreal room = width;
+            showsMark = !continued && spell.reversible;
+            if (showsMark) {
+                markWidth =
+                    QFontMetricsF(Sans(kMarkPt, true), m.device).horizontalAdvance(MarkText()) +
+                    pad;
+                room -= markWidth + pad;
+            }
+            schoolLayout = std::make_unique<QTextLayout>(
+                continued ? QString::fromUtf8(_("(continued)")) : Short(ToQt(spell.school)),
+                Sans(kSchoolPt, false, true), m.device);
+            schoolLineHeight = QFontMetricsF(Sans(kSchoolPt, false, true), m.device).height();
+            y += std::max(Flow(*schoolLayout, std::max<qreal>(room, pad)), schoolLineHeight) +
+                 m.Mm(kGapMm);
         }
         showsFields = !continued && HasFields(spell);
         if (showsFields) {
@@ -146,7 +175,8 @@ struct Frame {
                     const std::string& text = spell.fields[row * 2 + col];
                     if (text.empty()) continue;
                     auto& cell = fields[row * 2 + col];
-                    cell = std::make_unique<QTextLayout>(CardText(text), Sans(kFieldPt), m.device);
+                    cell = std::make_unique<QTextLayout>(Short(CardText(text)), Sans(kFieldPt),
+                                                         m.device);
                     fieldTops[row * 2 + col] = rowTop;
                     rowHeight = std::max(rowHeight, Flow(*cell, column));
                 }
@@ -162,6 +192,10 @@ struct Frame {
     QString name;
     qreal width;
     std::unique_ptr<QTextLayout> nameLayout;
+    std::unique_ptr<QTextLayout> casterLayout;
+    std::unique_ptr<QTextLayout> schoolLayout;
+    bool showsMark = false;
+    qreal markWidth = 0, schoolLineHeight = 0;
     std::unique_ptr<QTextLayout> fields[6];
     qreal fieldTops[6] = {};
     qreal bandTop = 0, nameTop = 0, casterTop = 0, bandHeight = 0;
@@ -170,27 +204,29 @@ struct Frame {
     qreal descriptionTop = 0, descriptionHeight = 0;
 };
 
-// The text after `cut`, without the spaces and line breaks it starts with.
-QString RestAfter(const QString& text, qsizetype cut) {
+// The start of the text that follows `cut`: past the spaces and line breaks
+// it begins with.
+qsizetype NextStart(const QString& text, qsizetype cut) {
     while (cut < text.size() && (text[cut].isSpace() || text[cut] == QChar::LineSeparator)) ++cut;
-    return text.mid(cut);
+    return cut;
 }
 
-// One card of `text` at the largest size at which the whole of it fits in
-// `height`; or, when it does not fit even at the smallest, the lines that do
-// at that size. Returns the text left for the next card.
-QString FillCard(SpellCard& card, const QString& text, qreal width, qreal height,
-                 const QPaintDevice* device) {
-    const bool measuredWhole = text.size() <= kMeasuredChars;
-    const QString measured = measuredWhole ? text : text.left(kMeasuredChars);
+// One card of the text from `from` on, at the largest size at which all of
+// it fits in `height`; or, when it does not fit even at the smallest, the
+// lines that do at that size. Returns where the next card's text starts
+// (the text's size when none is left).
+qsizetype FillCard(SpellCard& card, const QString& text, qsizetype from, qreal width, qreal height,
+                   const QPaintDevice* device) {
+    const bool measuredWhole = text.size() - from <= kMeasuredChars;
+    const QString measured = text.mid(from, kMeasuredChars);
     if (measuredWhole) {
         for (qreal pt = kLargestDescriptionPt; pt >= kSmallestDescriptionPt;
              pt -= kDescriptionStepPt) {
             QTextLayout layout(measured, Reading(pt), device);
             if (Flow(layout, width) <= height) {
                 card.pointSize = pt;
-                card.description = text;
-                return {};
+                card.description = measured;
+                return text.size();
             }
         }
     }
@@ -204,10 +240,10 @@ QString FillCard(SpellCard& card, const QString& text, qreal width, qreal height
         if (i > 0 && line.y() + line.height() > height) break;
         cut = line.textStart() + line.textLength();
     }
-    card.description = text.left(cut);
+    card.description = measured.left(cut);
     while (!card.description.isEmpty() && card.description.back().isSpace())
         card.description.chop(1);
-    return RestAfter(text, cut);
+    return NextStart(text, from + cut);
 }
 
 std::unique_ptr<QPdfWriter> ReferencePage(QBuffer& sink) {
@@ -222,45 +258,31 @@ void PaintCard(QPainter& p, const Metrics& m, const CardSpell& spell, const Spel
     const qreal left = m.Mm(kInsetMm);
     const qreal pad = m.Mm(kPadMm);
 
-    // The card's outline, faint: the cut follows the marks.
+    // The card's outline, faint: the cut follows the marks. Nothing is
+    // drawn past the card, whatever its texts.
+    const QRectF outline(0, 0, m.Mm(kCardWidthMm), m.Mm(kCardHeightMm));
     p.setPen(QPen(QColor(200, 200, 200), m.Mm(kHairlineMm)));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(0, 0, m.Mm(kCardWidthMm), m.Mm(kCardHeightMm)));
+    p.drawRect(outline);
+    p.setClipRect(outline);
 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(224, 224, 224));
     p.drawRect(QRectF(left, frame.bandTop, frame.width, frame.bandHeight));
     p.setPen(Qt::black);
     frame.nameLayout->draw(&p, QPointF(left + pad, frame.nameTop));
-    const QFont casterFont = Sans(kCasterPt);
-    const QFontMetricsF casterMetrics(casterFont, m.device);
-    p.setFont(casterFont);
-    p.drawText(QPointF(left + pad, frame.casterTop + casterMetrics.ascent()),
-               casterMetrics.elidedText(CasterLine(spell), Qt::ElideRight, frame.width - 2 * pad));
+    frame.casterLayout->draw(&p, QPointF(left + pad, frame.casterTop));
 
     if (frame.showsSchool) {
-        const QFont schoolFont = Sans(kSchoolPt, false, true);
-        const QFontMetricsF schoolMetrics(schoolFont, m.device);
-        const qreal baseline = frame.schoolTop + schoolMetrics.ascent();
-        qreal room = frame.width;
-        if (!card.continued && spell.reversible) {
-            const QFont markFont = Sans(kMarkPt, true);
-            const QFontMetricsF markMetrics(markFont, m.device);
-            const QString mark = QString::fromUtf8(_("Reversible"));
-            const qreal markWidth = markMetrics.horizontalAdvance(mark) + pad;
-            const QRectF box(left + frame.width - markWidth, frame.schoolTop, markWidth,
-                             schoolMetrics.height());
+        if (frame.showsMark) {
+            const QRectF box(left + frame.width - frame.markWidth, frame.schoolTop, frame.markWidth,
+                             frame.schoolLineHeight);
             p.setPen(QPen(Qt::black, m.Mm(kHairlineMm * 2)));
             p.drawRoundedRect(box, pad / 2, pad / 2);
-            p.setFont(markFont);
-            p.drawText(box, Qt::AlignCenter, mark);
-            room -= markWidth + pad;
+            p.setFont(Sans(kMarkPt, true));
+            p.drawText(box, Qt::AlignCenter, MarkText());
         }
-        const QString school =
-            card.continued ? QString::fromUtf8(_("(continued)")) : ToQt(spell.school);
-        p.setFont(schoolFont);
-        p.drawText(QPointF(left, baseline),
-                   schoolMetrics.elidedText(school, Qt::ElideRight, std::max<qreal>(room, 0)));
+        frame.schoolLayout->draw(&p, QPointF(left, frame.schoolTop));
     }
 
     if (frame.showsFields) {
@@ -324,17 +346,18 @@ std::vector<SpellCard> LayOutCards(const std::vector<CardSpell>& spells,
     const Metrics m(device);
     std::vector<SpellCard> cards;
     for (std::size_t i = 0; i < spells.size(); ++i) {
-        QString rest = CardText(spells[i].description);
+        const QString text = CardText(spells[i].description);
+        qsizetype from = 0;
         bool continued = false;
         do {
             const Frame frame(spells[i], continued, m);
             SpellCard card;
             card.spell = i;
             card.continued = continued;
-            rest = FillCard(card, rest, frame.width, frame.descriptionHeight, device);
+            from = FillCard(card, text, from, frame.width, frame.descriptionHeight, device);
             cards.push_back(std::move(card));
             continued = true;
-        } while (!rest.isEmpty());
+        } while (from < text.size());
     }
     return cards;
 }
