@@ -9,6 +9,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -426,6 +427,8 @@ void CSpellBookManagerDlg::OnPrint() {
     }
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("print"));
+    // Large enough to read a page: most of the screen the manager is on.
+    if (const QScreen* screen = this->screen()) preview.resize(screen->availableSize() * 4 / 5);
     preview.setWindowTitle(PlainTitle(QString::fromUtf8(
         Fill(asCards ? _("Print the spell book %1 as cards") : _("Print the spell book %1"),
              {m_book.m_strBookName})
