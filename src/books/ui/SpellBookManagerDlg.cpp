@@ -407,6 +407,8 @@ void CSpellBookManagerDlg::PrintBook(QPrinter& printer) {
 }
 
 int CSpellBookManagerDlg::PrintCards(QPrinter& printer) {
+    // A book of long spells takes a moment to read and lay out.
+    CWaitCursor wait;
     const BookCards cards = CollectCardSpells(m_book.m_aGroups, Profile());
     PaintCards(printer, cards.spells);
     return cards.unreadable;
