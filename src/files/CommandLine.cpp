@@ -7,7 +7,7 @@
 
 namespace {
 
-enum class Option { Data, Help, Version };
+enum class Option { Data, Cards, Out, Paper, Help, Version };
 
 // The desktop program's own options; options to come join this table.
 struct AppOption {
@@ -19,6 +19,9 @@ struct AppOption {
 
 constexpr AppOption kOptions[] = {
     {"--data", "", "a folder: --data DIR", Option::Data},
+    {"--cards", "", "a book name: --cards BOOK", Option::Cards},
+    {"--out", "", "a file: --out FILE.pdf", Option::Out},
+    {"--paper", "", "a paper size: --paper a4|letter", Option::Paper},
     {"--help", "-h", "", Option::Help},
     {"--version", "", "", Option::Version},
 };
@@ -75,8 +78,29 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 if (r.value.empty()) return fail("--data was given an empty folder name");
                 out.dataFolder = r.value;
                 break;
+            case Option::Cards:
+                if (r.value.empty()) return fail("--cards was given an empty book name");
+                out.cards = true;
+                out.cardsBook = r.value;
+                break;
+            case Option::Out:
+                if (r.value.empty()) return fail("--out was given an empty file name");
+                out.outFile = r.value;
+                break;
+            case Option::Paper: {
+                std::string paper(r.value);
+                for (char& c : paper)
+                    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                if (paper != "a4" && paper != "letter")
+                    return fail("--paper takes a4 or letter, not \"" + EchoValue(r.value) + "\"");
+                out.paper = paper;
+                break;
+            }
         }
     }
+    if (!out.cards && !out.outFile.empty()) return fail("--out goes with --cards BOOK");
+    if (!out.cards && !out.paper.empty()) return fail("--paper goes with --cards BOOK");
+    if (out.cards && out.outFile.empty()) return fail("--cards needs --out FILE.pdf");
     return out;
 }
 
@@ -90,15 +114,31 @@ CommandLine::Action RequestedAnswer(int argc, const char* const* argv) {
     return CommandLine::Action::Run;
 }
 
+bool RequestsCards(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const Reading r = ReadOption(argc, argv, i);
+        if (r.option && (r.option->option == Option::Cards || r.option->option == Option::Out ||
+                         r.option->option == Option::Paper))
+            return true;
+    }
+    return false;
+}
+
 std::string UsageText() {
     return "Usage: arvendo [--data DIR] [QT-OPTIONS]\n"
+           "       arvendo [--data DIR] --cards BOOK --out FILE.pdf [--paper a4|letter]\n"
            "Arvendo - a desktop companion for AD&D players: dice and critical hits,\n"
            "a spell library browser and spell books.\n"
            "\n"
-           "  --data DIR  work in DIR: the folder of arvendo.cfg, the spell library,\n"
-           "              Weapon.cfg, CriticalHit.cfg and SpellBook/\n"
-           "  --help      show this text and exit\n"
-           "  --version   show the version and exit\n"
+           "  --data DIR     work in DIR: the folder of arvendo.cfg, the spell library,\n"
+           "                 Weapon.cfg, CriticalHit.cfg and SpellBook/\n"
+           "  --cards BOOK   write the spell book BOOK (a name in SpellBook/) as spell\n"
+           "                 cards, nine to a page, into the PDF --out names; no window\n"
+           "                 is opened and no display is needed\n"
+           "  --out FILE     the PDF the cards go to, replaced whole\n"
+           "  --paper SIZE   a4 or letter; by default the system's paper size\n"
+           "  --help         show this text and exit\n"
+           "  --version      show the version and exit\n"
            "\n"
            "Without --data Arvendo works in the current folder when it holds arvendo.cfg,\n"
            "otherwise in $XDG_DATA_HOME/Dravik/Arvendo (by default\n"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -66,6 +67,26 @@ int MergeBox(QMessageBox& box) {
     box.exec();
     if (box.clickedButton() == merge) return IDMERGE;
     if (box.clickedButton() == overwrite) return IDOVERWRITE;
+    return IDCANCEL;
+}
+
+// How to print a book: as a document (the default) or as cards; Escape and
+// the close box print nothing.
+int DocumentOrCardsBox(QMessageBox& box) {
+    QPushButton* document =
+        box.addButton(QString::fromUtf8(_("&Document")), QMessageBox::AcceptRole);
+    document->setObjectName(QStringLiteral("document"));
+    QPushButton* cards = box.addButton(QString::fromUtf8(_("&Cards")), QMessageBox::AcceptRole);
+    cards->setObjectName(QStringLiteral("cards"));
+    // Two buttons are shown; Escape and the close box press a hidden Cancel.
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->hide();
+    box.setDefaultButton(document);
+    box.setEscapeButton(cancel);
+    KeepCaptionWhole(box);
+    box.exec();
+    if (box.clickedButton() == document) return IDDOCUMENT;
+    if (box.clickedButton() == cards) return IDCARDS;
     return IDCANCEL;
 }
 
@@ -171,6 +192,8 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
             break;
         case BoxButtons::MergeOverwriteCancel:
             return MergeBox(box);
+        case BoxButtons::DocumentCards:
+            return DocumentOrCardsBox(box);
     }
     KeepCaptionWhole(box);
     switch (box.exec()) {
