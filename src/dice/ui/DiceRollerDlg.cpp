@@ -36,7 +36,7 @@ bool CDiceRollerDlg::OnInitDialog() {
     Item<QRadioButton>(IDC_RADIO_D20)->setChecked(true);
     m_nSides = 20;
     // A fresh sequence every time a Dice Roller opens.
-    Random().Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     return true;
 }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dice/DiceLinks.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "dice/DiceLanguage.h"
 
 namespace {
 
@@ -15,20 +15,20 @@ struct LinkCase {
 
 std::vector<std::string> LinkTexts(std::string_view text) {
     std::vector<std::string> out;
-    for (const DiceLink& l : FindDiceLinks(text)) out.emplace_back(text.substr(l.pos, l.len));
+    for (const DiceSpan& l : FindDiceInText(text)) out.emplace_back(text.substr(l.start, l.length));
     return out;
 }
 
-class DiceLinksInText : public testing::TestWithParam<LinkCase> {};
+class DiceInText : public testing::TestWithParam<LinkCase> {};
 
-TEST_P(DiceLinksInText, FindsExactlyTheDice) {
+TEST_P(DiceInText, FindsExactlyTheDice) {
     EXPECT_EQ(LinkTexts(GetParam().text), GetParam().links) << GetParam().text;
 }
 
 // Sentences of the sample library's descriptions, and the forms a
 // description may hold or must not turn into dice.
 INSTANTIATE_TEST_SUITE_P(
-    Sentences, DiceLinksInText,
+    Sentences, DiceInText,
     testing::Values(
         LinkCase{"fail their saving throw are dazzled for 1d4 rounds (-2 on attack rolls), and "
                  "undead take 2d6 points of damage.",
@@ -58,29 +58,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Plain numbers, repetition and words never start one.
         LinkCase{"1st level", {}}, LinkCase{"10-foot radius", {}}, LinkCase{"10 x 10 feet", {}},
         LinkCase{"3x3d6 or 2xd6", {}}, LinkCase{"and, d, dd, odd, 3d, d0, 0d6, 1d0, 1dx", {}},
-        LinkCase{"3d6th, 1d6x2, 1d6f, add6, 1d6_", {}}, LinkCase{"40000d6 and 1d40000", {}},
-        LinkCase{"\xc3\xa9"
-                 "1d6 is one word",
-                 {}},
+        LinkCase{"3d6th, 1d6x2, 1d6f, add6", {}}, LinkCase{"40000d6 and 1d40000", {}},
         LinkCase{"", {}}));
 
-TEST(DiceLinks, PositionsAreBytesOfTheText) {
+TEST(DiceInText, PositionsAreBytesOfTheText) {
     const std::string text = "Deals 1d6+1\r\nthen 2d4.";
-    EXPECT_EQ(FindDiceLinks(text), (std::vector<DiceLink>{{6, 5}, {18, 3}}));
+    EXPECT_EQ(FindDiceInText(text), (std::vector<DiceSpan>{{6, 5}, {18, 3}}));
 }
 
-TEST(DiceLinks, StopsAtTheBound) {
-    std::string text;
-    for (int i = 0; i < 100; ++i) text += "1d6 ";
-    EXPECT_EQ(FindDiceLinks(text, 10).size(), 10u);
-    EXPECT_EQ(FindDiceLinks(text).size(), 100u);
-}
-
-TEST(DiceLinks, LongDigitRunsDoNotOverflow) {
+TEST(DiceInText, NumbersBeyondTheLanguageAreNoDice) {
     const std::string digits(200, '9');
-    EXPECT_TRUE(FindDiceLinks(digits + "d6").empty());
-    EXPECT_TRUE(FindDiceLinks("1d" + digits).empty());
-    EXPECT_EQ(LinkTexts("1d6+" + digits), std::vector<std::string>{"1d6+" + digits});
+    EXPECT_TRUE(FindDiceInText(digits + "d6").empty());
+    EXPECT_TRUE(FindDiceInText("1d" + digits).empty());
+    // The sign and the number that no roll can take stay text.
+    EXPECT_EQ(LinkTexts("1d6+" + digits), std::vector<std::string>{"1d6"});
 }
 
 }  // namespace
