@@ -141,17 +141,17 @@ bool CRollLogDlg::OnInitDialog() {
             },
             Qt::QueuedConnection);
     });
+    // Without a home there is no log to follow; the rolls still show.
     m_folder = RollLogFolder();
     if (!m_folder.empty()) {
-        // Watched before the first roll is written, so that the folder is
-        // there to watch.
+        // Made now, so that it is there to watch before the first roll.
         std::error_code ec;
         std::filesystem::create_directories(m_folder, ec);
         m_watcher =
             new CChangeWatcher([this](const CChangeWatcher::Changes&) { OnLogChanged(); }, this);
         m_watcher->Watch({m_folder});
+        m_follower = std::make_unique<CRollLogFollower>(m_folder);
     }
-    m_follower = std::make_unique<CRollLogFollower>(m_folder);
     LoadProfile();
     OnLogChanged();
     if (RollLogUnavailable()) ShowLogUnavailable();
@@ -369,6 +369,10 @@ bool CRollLogDlg::Roll(const std::string& text) {
     }
     ClearError();
     RollLogEntry entry = MakeRollLogEntry(kSourceExpression, *result);
+    // Rolls that never reach the file (the log cannot be written) are not
+    // waited for without end.
+    constexpr std::size_t kMaxPending = 1000;
+    if (m_ownPending.size() >= kMaxPending) m_ownPending.erase(m_ownPending.begin());
     m_ownPending.push_back(entry);
     AddEntries({entry});
     LogRoll(std::move(entry));
@@ -492,7 +496,7 @@ void CRollLogDlg::OnClear() {
     // What is still being written goes into the file that is set aside.
     FlushRollLog();
     CRollLog log(m_folder);
-    if (!log.RotateNow()) {
+    if (!m_folder.empty() && !log.RotateNow()) {
         AfxMessageBox(this, {Fill(_("The roll log could not be cleared:\n%1"), {log.Error()}),
                              _("Roll Log"), BoxIcon::Exclamation, BoxButtons::Ok});
         return;
