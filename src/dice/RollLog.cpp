@@ -90,7 +90,9 @@ bool CRollLog::Append(const RollLogEntry& entry) { return AppendLine(EncodeRollL
 
 bool CRollLog::AppendLine(std::string_view line) {
     if (!EnsureOpen() || !RotateIfFull()) return false;
-    std::string bytes(line);
+    // After a torn line (a writer that died half way) a new line of its own.
+    std::string bytes = m_file.EndsWithLineEnd() ? std::string() : std::string("\n");
+    bytes += line;
     bytes += '\n';
     if (!m_file.Append(bytes)) return Fail(Path() + ": " + m_file.Error());
     return true;

@@ -11,8 +11,8 @@
 
 bool CAppendFile::Open(const std::string& path) {
     Close();
-    const int fd = ::open(
-        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    const int fd = ::open(path.c_str(),
+                          O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
         m_error = std::strerror(errno);
         return false;
@@ -50,6 +50,14 @@ bool CAppendFile::Append(std::string_view bytes) {
         return false;
     }
     return true;
+}
+
+bool CAppendFile::EndsWithLineEnd() const {
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return false;
+    if (st.st_size == 0) return true;
+    char last = 0;
+    return ::pread(m_fd, &last, 1, st.st_size - 1) == 1 && last == '\n';
 }
 
 bool MakeFolders(const std::string& folder, std::string& error) {

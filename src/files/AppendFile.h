@@ -28,6 +28,10 @@ class CAppendFile {
     // follows would no longer be a whole line.
     bool Append(std::string_view bytes);
 
+    // Whether the file is empty or its last byte is a line end; false too
+    // when that cannot be read.
+    bool EndsWithLineEnd() const;
+
     const std::string& Error() const { return m_error; }
 
   private:
