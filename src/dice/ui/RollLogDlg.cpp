@@ -209,7 +209,7 @@ void CRollLogDlg::BuildControls() {
     m_list->setColumnWidth(kRollLogColTime,
                            fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12);
     m_list->setColumnWidth(kRollLogColSource,
-                           fm.horizontalAdvance(QStringLiteral("dice-roller")) + 24);
+                           fm.horizontalAdvance(QStringLiteral("critical: Long sword")) + 24);
     m_list->setColumnWidth(kRollLogColExpression,
                            fm.horizontalAdvance(QStringLiteral("2d8+1d6+3")) + 24);
     m_list->setColumnWidth(kRollLogColTotal, fm.horizontalAdvance(QStringLiteral("000000")) + 12);
@@ -290,9 +290,9 @@ void CRollLogDlg::Remember(const std::string& expression) {
     m_historyPos = m_history.size();
     m_draft.clear();
     IProfile& profile = Profile();
-    for (std::size_t i = 0; i < kMaxHistory; ++i)
-        profile.WriteProfileString(kSection, "Expression" + std::to_string(i + 1),
-                                   i < m_history.size() ? m_history[i] : std::string());
+    // The history never shrinks, so no entry past it is left over.
+    for (std::size_t i = 0; i < m_history.size(); ++i)
+        profile.WriteProfileString(kSection, "Expression" + std::to_string(i + 1), m_history[i]);
 }
 
 void CRollLogDlg::StepHistory(int step) {

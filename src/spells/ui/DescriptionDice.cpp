@@ -43,6 +43,8 @@ CDescriptionDice::CDescriptionDice(QPlainTextEdit* edit, RollHandler roll)
     edit->setUndoRedoEnabled(false);
     edit->installEventFilter(this);
     edit->viewport()->installEventFilter(this);
+    // The pointer shows a hand over the links.
+    edit->viewport()->setMouseTracking(true);
 }
 
 void CDescriptionDice::SetText(const QString& text) {
@@ -135,6 +137,13 @@ bool CDescriptionDice::eventFilter(QObject* watched, QEvent* e) {
                 link = nullptr;
             ShowMenu(c->globalPos(), link);
             return true;
+        }
+        case QEvent::MouseMove: {
+            if (!onViewport) break;
+            const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+            m_edit->viewport()->setCursor(m_edit->anchorAt(at).isEmpty() ? Qt::IBeamCursor
+                                                                         : Qt::PointingHandCursor);
+            break;
         }
         case QEvent::MouseButtonPress: {
             auto* m = static_cast<QMouseEvent*>(e);
