@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/DiceLanguage.h"
 
+#include <algorithm>
+
 #include "files/EchoText.h"
 #include "text/Translate.h"
 
@@ -43,18 +45,17 @@ class Parser {
     // when none starts here.
     bool ParseDiceTermHere(DiceTerm& term) {
         const std::size_t start = m_pos;
-        long long count = -1;
-        if (IsDigit(Peek())) count = ReadNumber(_("a number of dice"));
+        while (IsDigit(Peek())) ++m_pos;
+        const bool counted = m_pos > start;
         if (Lower(Peek()) != 'd') {
             m_pos = start;
             return false;
         }
+        m_pos = start;
         term = DiceTerm{};
-        if (count == 0 || count > kMaxDiceCount) {
-            m_pos = start;
-            Fail(Fill(_("a number of dice from 1 to %1"), {std::to_string(kMaxDiceCount)}));
-        }
-        term.count = count < 0 ? 1 : static_cast<int>(count);
+        if (counted)
+            term.count = static_cast<int>(
+                ReadNumberIn(1, kMaxDiceCount, _("a number of dice from %1 to %2")));
         ++m_pos;
         ParseSides(term);
         ParseModifiers(term);
@@ -75,34 +76,39 @@ class Parser {
         while (IsSpace(Peek())) ++m_pos;
     }
 
-    // Digits at the place, moved past; the caller has seen the first one.
-    long long ReadNumber(const std::string& what) {
-        const std::size_t start = m_pos;
+    // Digits at the place, moved past; the caller has seen the first one. A
+    // number beyond kMaxLiteral comes back as kMaxLiteral + 1.
+    long long ReadNumber() {
         long long value = 0;
         while (IsDigit(Peek())) {
-            value = value * 10 + (Peek() - '0');
-            if (value > kMaxLiteral) {
-                m_pos = start;
-                Fail(Fill(_("%1 up to %2"), {what, std::to_string(kMaxLiteral)}));
-            }
+            value = std::min(value * 10 + (Peek() - '0'), kMaxLiteral + 1);
             ++m_pos;
+        }
+        return value;
+    }
+
+    // A number that must lie in min..max, `what` naming it in the error.
+    long long ReadNumberIn(long long min, long long max, const std::string& what) {
+        const std::size_t start = m_pos;
+        const long long value = ReadNumber();
+        if (value < min || value > max) {
+            m_pos = start;
+            Fail(Fill(what, {std::to_string(min), std::to_string(max)}));
         }
         return value;
     }
 
     void TryRepeat() {
         const std::size_t start = m_pos;
-        if (!IsDigit(Peek())) return;
-        const long long times = ReadNumber(_("a number"));
+        while (IsDigit(Peek())) ++m_pos;
         SkipSpaces();
-        if (Lower(Peek()) != 'x') {
+        if (m_pos == start || Lower(Peek()) != 'x') {
             m_pos = start;
             return;
         }
-        if (times < 1 || times > kMaxRepeat) {
-            m_pos = start;
-            Fail(Fill(_("a repetition from 1 to %1"), {std::to_string(kMaxRepeat)}));
-        }
+        m_pos = start;
+        const long long times = ReadNumberIn(1, kMaxRepeat, _("a repetition from %1 to %2"));
+        SkipSpaces();
         ++m_pos;
         SkipSpaces();
         m_expr.repeat = static_cast<int>(times);
@@ -184,7 +190,7 @@ class Parser {
         }
         if (IsDigit(Peek())) {
             node.kind = DiceNodeKind::Number;
-            node.number = ReadNumber(_("a number"));
+            node.number = ReadNumberIn(0, kMaxLiteral, _("a number from %1 to %2"));
             if (IsAlpha(Peek()) && Lower(Peek()) != 'd') {
                 if (Lower(Peek()) == 'x')
                     Fail(_("an operator (a repetition Kx stands only at the front)"));
@@ -209,13 +215,8 @@ class Parser {
             return;
         }
         if (!IsDigit(c)) Fail(_("a number of sides, \"%\" or \"F\" after \"d\""));
-        const std::size_t start = m_pos;
-        const long long sides = ReadNumber(_("a number of sides"));
-        if (sides < 1 || sides > kMaxDiceSides) {
-            m_pos = start;
-            Fail(Fill(_("a number of sides from 1 to %1"), {std::to_string(kMaxDiceSides)}));
-        }
-        term.sides = static_cast<int>(sides);
+        term.sides =
+            static_cast<int>(ReadNumberIn(1, kMaxDiceSides, _("a number of sides from %1 to %2")));
     }
 
     // A compare point at the place: an operator and an integer.
@@ -241,21 +242,16 @@ class Parser {
         const bool minus = Peek() == '-';
         if (minus) ++m_pos;
         if (!IsDigit(Peek())) Fail(Fill(_("a number after %1"), {Quoted(after)}));
-        const long long v = ReadNumber(_("a number"));
+        const long long v = ReadNumberIn(0, kMaxLiteral, _("a number from %1 to %2"));
         return static_cast<int>(minus ? -v : v);
     }
 
     // The count of a keep or drop: digits, or 1 when none follow.
     int ReadKeepCount(const std::string& name) {
         if (!IsDigit(Peek())) return 1;
-        const std::size_t start = m_pos;
-        const long long n = ReadNumber(_("a number"));
-        if (n < 1 || n > kMaxDiceCount) {
-            m_pos = start;
-            Fail(Fill(_("a number from 1 to %1 after %2"),
-                      {std::to_string(kMaxDiceCount), Quoted(name)}));
-        }
-        return static_cast<int>(n);
+        const std::string what =
+            Fill(_("a number from %1 to %2 after %3"), {"%1", "%2", Quoted(name)});
+        return static_cast<int>(ReadNumberIn(1, kMaxDiceCount, what));
     }
 
     void Once(bool& seen, std::string_view what) const {

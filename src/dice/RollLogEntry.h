@@ -45,6 +45,20 @@ std::string IsoLocalTime(std::time_t when);
 RollLogEntry MakeRollLogEntry(std::string_view source, const DiceResult& result,
                               std::string_view name = {});
 
+// A time written in ISO 8601: "2027-01-03", "2027-01-03T10:15" or
+// "2027-01-03T10:15:02", followed by "Z", an offset ("+01:00", "+0100") or
+// nothing (local time). Empty when it is not one.
+std::optional<std::time_t> ParseIsoTime(std::string_view text);
+
+// The dice of an entry on one line: each term's dice with spaces between
+// them, " | " between terms: "6 5 3 1d | 4".
+std::string DiceText(const RollLogEntry& entry);
+
+// The entries as CSV (RFC 4180): the header line, then a row per entry, each
+// with its CR LF.
+std::string RollLogCsvHeader();
+std::string EncodeRollLogCsvRow(const RollLogEntry& entry);
+
 // The entry as its line, without the line end.
 std::string EncodeRollLogLine(const RollLogEntry& entry);
 // The entry of a line (its line end already taken off); empty when the line

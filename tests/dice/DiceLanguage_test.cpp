@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         Bad("1001x1d6", 1, "a repetition from 1 to 1000"),
         Bad("2x3x1d6", 4, "a repetition Kx stands only at the front"),
         Bad("1d6+2x3", 6, "a repetition Kx stands only at the front"),
-        Bad("1000000001", 1, "a number up to 1000000000"),
+        Bad("1000000001", 1, "a number from 0 to 1000000000"),
         Bad("1d6 ** 2", 6, "a number, a dice term or \"(\""),
         Bad("3d6+2abc", 6, "an operator (+ - * /) or the end")));
 
