@@ -291,6 +291,19 @@ class RollLogTest : public QObject {
         QCOMPARE(row->text(kRollLogColSource), QStringLiteral("cli"));
         QCOMPARE(row->text(kRollLogColDice), QStringLiteral("[2, 5, 2]"));
         QCOMPARE(row->text(kRollLogColTotal), QStringLiteral("9"));
+
+        // A roll made in a terminal, logged by the command line.
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(m_state->root()));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(ARVENDO_CLI),
+                  {QStringLiteral("roll"), QStringLiteral("--log"), QStringLiteral("4d6kh3")});
+        QVERIFY(cli.waitForFinished(10000));
+        QCOMPARE(cli.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 1000);
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression), QStringLiteral("4d6kh3"));
     }
 
     void rowsAreCopiedAndRolledAgain() {
