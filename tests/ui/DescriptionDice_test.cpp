@@ -153,6 +153,12 @@ class DescriptionDiceTest : public QObject {
         QCOMPARE(entry->expression, std::string("1d4+1"));
         QCOMPARE(entry->total, 4LL);
 
+        // The next spell shown has its own links only, though the text
+        // cursor stood on one of the last.
+        QPlainTextEdit* next = Show("Plain");
+        QCOMPARE(AnchorTexts(next), QStringList());
+        edit = Show("Flame Dart");
+
         // A click on plain text rolls nothing.
         const int plain = static_cast<int>(edit->toPlainText().indexOf(QStringLiteral("dart")));
         QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, PointInside(edit, plain + 1));
@@ -222,6 +228,7 @@ class DescriptionDiceTest : public QObject {
 
   private:
     QPlainTextEdit* Show(const std::string& name) {
+        const bool opening = !m_frame->SpellView();
         m_frame->Action(ID_TOOLS_SPELL)->trigger();
         CSpellViewDlg* view = m_frame->SpellView();
         [&] { QVERIFY(view); }();
@@ -233,7 +240,7 @@ class DescriptionDiceTest : public QObject {
         // The Global View comes up beside it and takes the focus; the user
         // then goes back to the view.
         [&] {
-            QTRY_VERIFY(view->GlobalView() && view->GlobalView()->isActiveWindow());
+            if (opening) QTRY_VERIFY(view->GlobalView() && view->GlobalView()->isActiveWindow());
             view->activateWindow();
             QTRY_VERIFY(view->isActiveWindow());
         }();

@@ -431,8 +431,12 @@ void CRollLogDlg::AddRow(const RollLogEntry& entry) {
     auto* item = new QTreeWidgetItem;
     item->setText(kRollLogColTime, ShownTime(entry.time));
     item->setToolTip(kRollLogColTime, PlainToolTip(ToQt(entry.time)));
+    // A long weapon's name or expression is cut in its column: the tip has
+    // it whole.
     item->setText(kRollLogColSource, ToQt(RollLogSourceText(entry)));
+    item->setToolTip(kRollLogColSource, PlainToolTip(ToQt(RollLogSourceText(entry))));
     item->setText(kRollLogColExpression, ToQt(entry.expression));
+    item->setToolTip(kRollLogColExpression, PlainToolTip(ToQt(entry.expression)));
     item->setData(kRollLogColExpression, kExpressionRole, ToQt(entry.expression));
     QList<QVariant> terms;
     for (const std::vector<std::string>& term : entry.dice) {

@@ -50,6 +50,9 @@ CDescriptionDice::CDescriptionDice(QPlainTextEdit* edit, RollHandler roll)
 void CDescriptionDice::SetText(const QString& text) {
     m_links.clear();
     m_pressedLink = -1;
+    // New text takes the format at the text cursor, which may stand on a
+    // link of the text before: it starts plain.
+    m_edit->setCurrentCharFormat(QTextCharFormat());
     m_edit->setPlainText(text);
     const std::string bytes = FinderBytes(text);
     std::vector<DiceSpan> found = FindDiceInText(bytes);
