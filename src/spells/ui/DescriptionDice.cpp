@@ -123,7 +123,18 @@ void CDescriptionDice::ShowMenu(const QPoint& global, const Link* link) {
 }
 
 bool CDescriptionDice::eventFilter(QObject* watched, QEvent* e) {
-    if (!m_edit) return false;
+    // Only the events handled here look at the text: others come while it
+    // is being destroyed as well.
+    switch (e->type()) {
+        case QEvent::ContextMenu:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+            break;
+        default:
+            return false;
+    }
     const bool onViewport = watched == m_edit->viewport();
     switch (e->type()) {
         case QEvent::ContextMenu: {

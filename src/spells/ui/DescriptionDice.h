@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -44,7 +43,8 @@ class CDescriptionDice : public QObject {
     const Link* LinkAtCursor(int position) const;
     void ShowMenu(const QPoint& global, const Link* link);
 
-    QPointer<QPlainTextEdit> m_edit;
+    // Its parent: it lives no longer than the text it serves.
+    QPlainTextEdit* m_edit;
     RollHandler m_roll;
     std::vector<Link> m_links;
     // The press that may become a click on a link.
