@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "dice/DiceRoll.h"
 #include "text/Translate.h"
 
 namespace {
@@ -14,28 +13,35 @@ struct Stop {
     std::string message;
 };
 
+// Random is IRandomSource, or CrtRandom itself, whose draws the compiler can
+// then make in place.
+template <class Random>
 class Evaluator {
   public:
-    Evaluator(const DiceExpr& expr, IRandomSource& random) : m_expr(expr), m_random(random) {}
+    Evaluator(const DiceExpr& expr, Random& random) : m_expr(expr), m_random(random) {}
 
     RollOutcome RollOnce() {
         RollOutcome outcome;
         m_terms = &outcome.terms;
-        outcome.value = Eval(m_expr.root, outcome.breakdown);
+        outcome.value = Eval(m_expr.root, &outcome.breakdown);
         outcome.breakdown += " = " + std::to_string(outcome.value);
         return outcome;
+    }
+
+    // The same draws, only the value kept.
+    long long ValueOnce() {
+        m_terms = nullptr;
+        return Eval(m_expr.root, nullptr);
     }
 
     long long Draws() const { return m_draws; }
 
   private:
     int Draw(const DiceTerm& term) {
-        if (m_draws >= kMaxDrawsPerExpression)
-            throw Stop{Fill(_("more than %1 dice in one expression"),
-                            {std::to_string(kMaxDrawsPerExpression)})};
+        if (m_draws >= kMaxDrawsPerExpression) TooManyDraws();
         ++m_draws;
-        const int value = RollDie(term.sides, m_random);
-        return term.fudge ? value - 2 : value;
+        // As RollDie draws: value % sides + 1, a Fudge die less 2.
+        return m_random.Next() % term.sides + (term.fudge ? -1 : 1);
     }
 
     bool Explodes(const DiceTerm& term, int value) const {
@@ -47,7 +53,7 @@ class Evaluator {
     RolledDie RollDieOf(const DiceTerm& term, int& extra) {
         RolledDie die;
         int value = Draw(term);
-        die.rolls.push_back(value);
+        if (m_terms) die.rolls.push_back(value);
         if (term.reroll != RerollMode::None) {
             while (Meets(term.rerollAt, value)) {
                 if (extra >= kMaxExtraRolls) {
@@ -55,7 +61,7 @@ class Evaluator {
                     break;
                 }
                 value = Draw(term);
-                die.rolls.push_back(value);
+                if (m_terms) die.rolls.push_back(value);
                 die.rerolled = true;
                 ++extra;
                 if (term.reroll == RerollMode::Once) break;
@@ -71,7 +77,7 @@ class Evaluator {
                     break;
                 }
                 last = Draw(term);
-                die.rolls.push_back(last);
+                if (m_terms) die.rolls.push_back(last);
                 die.value += last;
                 die.exploded = true;
                 ++extra;
@@ -97,12 +103,14 @@ class Evaluator {
         }
     }
 
-    static void KeepOrDrop(const DiceTerm& term, std::vector<RolledDie>& dice) {
+    void KeepOrDrop(const DiceTerm& term, std::vector<RolledDie>& dice) {
         if (term.keep == KeepMode::None) return;
-        std::vector<std::size_t> order(dice.size());
+        // By value, and among equal values in the order rolled.
+        std::vector<std::size_t>& order = m_order;
+        order.resize(dice.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return dice[a].value < dice[b].value;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return dice[a].value != dice[b].value ? dice[a].value < dice[b].value : a < b;
         });
         const std::size_t n = static_cast<std::size_t>(term.keepCount);
         const std::size_t size = dice.size();
@@ -129,26 +137,99 @@ class Evaluator {
         for (std::size_t i = from; i < to; ++i) dice[order[i]].kept = false;
     }
 
-    TermResult RollTerm(const DiceTerm& term) {
-        TermResult result;
-        result.term = FormatDiceTerm(term);
-        result.dice.reserve(static_cast<std::size_t>(term.count));
-        for (int i = 0; i < term.count; ++i) RollDiceOf(term, result.dice);
-        KeepOrDrop(term, result.dice);
-        for (RolledDie& die : result.dice) {
+    // What a kept die showing `value` adds to its term.
+    static long long Worth(const DiceTerm& term, int value) {
+        if (!term.success) return value;
+        if (Meets(*term.success, value)) return 1;
+        return term.failure && Meets(*term.failure, value) ? -1 : 0;
+    }
+
+    // A term's worth alone. Dice that neither reroll nor explode are drawn
+    // straight into a list of values, as the full roll would draw them.
+    long long TermValue(const DiceTerm& term) {
+        if (term.reroll != RerollMode::None || term.explode != ExplodeMode::None) {
+            thread_local std::vector<RolledDie> dice;
+            return RollTerm(term, dice);
+        }
+        if (m_draws + term.count > kMaxDrawsPerExpression) TooManyDraws();
+        m_draws += term.count;
+        // A few dice (the usual case) on the stack, many in a kept buffer.
+        constexpr int kOnStack = 64;
+        int local[kOnStack];
+        thread_local std::vector<int> many;
+        int* values = local;
+        if (term.count > kOnStack) {
+            many.resize(static_cast<std::size_t>(term.count));
+            values = many.data();
+        }
+        const int offset = term.fudge ? -1 : 1;
+        for (int i = 0; i < term.count; ++i) values[i] = m_random.Next() % term.sides + offset;
+        int from = 0, to = term.count;
+        if (term.keep != KeepMode::None) KeptRange(term, values, from, to);
+        long long value = 0;
+        if (!term.success) {
+            for (int i = from; i < to; ++i) value += values[i];
+        } else {
+            for (int i = from; i < to; ++i) value += Worth(term, values[i]);
+        }
+        return value;
+    }
+
+    // Moves the `k` lowest (or highest) of the values to the front.
+    static void SelectToFront(int* values, int count, int k, bool lowest) {
+        for (int i = 0; i < k; ++i) {
+            int best = i;
+            for (int j = i + 1; j < count; ++j)
+                if (lowest ? values[j] < values[best] : values[j] > values[best]) best = j;
+            std::swap(values[i], values[best]);
+        }
+    }
+
+    // Arranges the values so that the kept ones are [from, to): the few
+    // dropped or the few kept picked out, many sorted.
+    static void KeptRange(const DiceTerm& term, int* values, int& from, int& to) {
+        const int count = term.count;
+        const int n = std::min(term.keepCount, count);
+        const bool keeping =
+            term.keep == KeepMode::KeepHighest || term.keep == KeepMode::KeepLowest;
+        const int dropped = keeping ? count - n : n;
+        const bool dropLow =
+            term.keep == KeepMode::KeepHighest || term.keep == KeepMode::DropLowest;
+        constexpr int kPicked = 8;
+        if (dropped <= kPicked) {
+            SelectToFront(values, count, dropped, dropLow);
+            from = dropped;
+            to = count;
+        } else if (count - dropped <= kPicked) {
+            SelectToFront(values, count, count - dropped, !dropLow);
+            from = 0;
+            to = count - dropped;
+        } else {
+            std::sort(values, values + count);
+            from = dropLow ? dropped : 0;
+            to = dropLow ? count : count - dropped;
+        }
+    }
+
+    [[noreturn]] static void TooManyDraws() {
+        throw Stop{Fill(_("more than %1 dice in one expression"),
+                        {std::to_string(kMaxDrawsPerExpression)})};
+    }
+
+    // The term's dice into `dice` (emptied first), and their worth.
+    long long RollTerm(const DiceTerm& term, std::vector<RolledDie>& dice) {
+        dice.clear();
+        dice.reserve(static_cast<std::size_t>(term.count));
+        for (int i = 0; i < term.count; ++i) RollDiceOf(term, dice);
+        KeepOrDrop(term, dice);
+        long long value = 0;
+        for (RolledDie& die : dice) {
             if (!die.kept) die.critical = false;
             if (!die.kept) continue;
-            if (term.success) {
-                if (Meets(*term.success, die.value))
-                    die.success = 1;
-                else if (term.failure && Meets(*term.failure, die.value))
-                    die.success = -1;
-                result.value += die.success;
-            } else {
-                result.value += die.value;
-            }
+            if (term.success) die.success = static_cast<int>(Worth(term, die.value));
+            value += Worth(term, die.value);
         }
-        return result;
+        return value;
     }
 
     static void Overflow() { throw Stop{_("a value too large to count")}; }
@@ -165,12 +246,13 @@ class Evaluator {
         return q;
     }
 
-    long long Eval(int index, std::string& text) {
+    // The node's value; its part of the breakdown into `text` unless null.
+    long long Eval(int index, std::string* text) {
         const DiceNode& node = m_expr.nodes[static_cast<std::size_t>(index)];
         const auto child = [&](int i, bool wrap) {
-            if (wrap) text += '(';
+            if (wrap && text) *text += '(';
             const long long v = Eval(i, text);
-            if (wrap) text += ')';
+            if (wrap && text) *text += ')';
             return v;
         };
         const auto precedence = [&](int i) {
@@ -192,17 +274,20 @@ class Evaluator {
         long long r = 0;
         switch (node.kind) {
             case DiceNodeKind::Number:
-                text += std::to_string(node.number);
+                if (text) *text += std::to_string(node.number);
                 return node.number;
             case DiceNodeKind::Dice: {
-                TermResult term = RollTerm(node.dice);
-                text += FormatTermDice(term);
+                if (!m_terms) return TermValue(node.dice);
+                TermResult term;
+                term.term = FormatDiceTerm(node.dice);
+                term.value = RollTerm(node.dice, term.dice);
+                if (text) *text += FormatTermDice(term);
                 const long long v = term.value;
                 m_terms->push_back(std::move(term));
                 return v;
             }
             case DiceNodeKind::Negate: {
-                text += '-';
+                if (text) *text += '-';
                 const long long v = child(node.left, precedence(node.left) < 3);
                 if (__builtin_sub_overflow(0LL, v, &r)) Overflow();
                 return r;
@@ -219,7 +304,7 @@ class Evaluator {
                          : node.kind == DiceNodeKind::Subtract ? " - "
                          : node.kind == DiceNodeKind::Multiply ? " * "
                                                                : " / ";
-        text += op;
+        if (text) *text += op;
         const long long b = child(node.right, precedence(node.right) <= p);
         bool overflow = false;
         switch (node.kind) {
@@ -240,8 +325,9 @@ class Evaluator {
     }
 
     const DiceExpr& m_expr;
-    IRandomSource& m_random;
-    std::vector<TermResult>* m_terms = nullptr;
+    Random& m_random;
+    std::vector<TermResult>* m_terms = nullptr;  // null: the value alone
+    std::vector<std::size_t> m_order;
     long long m_draws = 0;
 };
 
@@ -264,7 +350,7 @@ std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& rand
     DiceResult result;
     result.expression = FormatDice(expr);
     result.repeat = expr.repeat;
-    Evaluator evaluator(expr, random);
+    Evaluator<IRandomSource> evaluator(expr, random);
     try {
         for (int i = 0; i < expr.Times(); ++i) {
             result.rolls.push_back(evaluator.RollOnce());
@@ -279,6 +365,40 @@ std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& rand
     }
     result.draws = evaluator.Draws();
     return result;
+}
+
+namespace {
+
+template <class Random>
+std::optional<long long> TotalOf(const DiceExpr& expr, Random& random, std::string& error) {
+    if (expr.root < 0 || static_cast<std::size_t>(expr.root) >= expr.nodes.size()) {
+        error = _("an empty expression");
+        return std::nullopt;
+    }
+    Evaluator<Random> evaluator(expr, random);
+    long long total = 0;
+    try {
+        for (int i = 0; i < expr.Times(); ++i) {
+            if (__builtin_add_overflow(total, evaluator.ValueOnce(), &total))
+                throw Stop{_("a value too large to count")};
+        }
+    } catch (const Stop& stop) {
+        error = Fill(_("%1: %2"), {FormatDice(expr), stop.message});
+        return std::nullopt;
+    }
+    return total;
+}
+
+}  // namespace
+
+std::optional<long long> EvaluateDiceTotal(const DiceExpr& expr, IRandomSource& random,
+                                           std::string& error) {
+    return TotalOf(expr, random, error);
+}
+
+std::optional<long long> EvaluateDiceTotal(const DiceExpr& expr, CrtRandom& random,
+                                           std::string& error) {
+    return TotalOf(expr, random, error);
 }
 
 std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& random,

@@ -65,6 +65,11 @@ struct DiceResult {
 std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& random,
                                        std::string& error);
 
+// The same roll, the same draws, its total alone: for many rolls at once
+// (statistics), without the breakdown's cost.
+std::optional<long long> EvaluateDiceTotal(const DiceExpr& expr, IRandomSource& random,
+                                           std::string& error);
+
 // Parses and rolls a text; a parse error is given as DiceErrorLine writes it.
 std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& random,
                                        std::string& error);

@@ -13,10 +13,11 @@
 //   dice       [N]dS (N 1..32767, default 1; S 1..32768), d% (= d100), dF
 //              (Fudge: -1, 0 or +1)
 //   modifiers  after a dice term, in any order, each once:
-//              khN klN dhN dlN (kN = khN, a bare dN = dlN, no number = 1)
+//              khN klN dhN dlN (kN = khN, dN = dlN; k kh kl dh dl alone keep
+//                   or drop one)
 //              !  !!  with an optional compare point (!>=5): explode, compound
 //              rCP  roCP: reroll while (once when) the die meets CP; a bare r
-//                   or ro rerolls ones, rN is r=N
+//                   or ro rerolls the lowest face (ones), rN is r=N
 //              CP [fCP]: count successes (and failures); the term is worth
 //                   successes - failures
 //   compare    =N <N <=N >N >=N with N an integer literal (a minus allowed)

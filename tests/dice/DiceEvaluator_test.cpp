@@ -165,3 +165,40 @@ TEST(Rolls, SameDrawsAsTheDiceRoller) {
         }
     }
 }
+
+TEST(Rolls, TheTotalAloneIsTheFullRollsTotal) {
+    // Every way of keeping, few and many dice, through the quick path and the
+    // full one: the same total from the same draws.
+    for (const char* text : {"4d6kh3",    "4d6kl1",          "4d6dh1",
+                             "4d6dl1",    "2d20kh1",         "20d6kh3",
+                             "20d6kh17",  "20d6kl10",        "30d6dl12",
+                             "30d6dh20",  "100d10kh50",      "4dFkh2",
+                             "8d6>=5kh4", "10d10>=8f<=1dl3", "3d6!kh2",
+                             "4d6r<2kh3", "2d6!!",           "3x4d6kh3+1d4*2-1d8/2",
+                             "70d6kh5",   "70d6kl65"}) {
+        DiceParseError parseError;
+        const auto expr = ParseDice(text, parseError);
+        ASSERT_TRUE(expr) << text;
+        for (const std::uint32_t seed : {1u, 77u, 31337u}) {
+            CrtRandom a, b, c;
+            a.Seed(seed);
+            b.Seed(seed);
+            c.Seed(seed);
+            std::string error;
+            const auto full = EvaluateDice(*expr, a, error);
+            ASSERT_TRUE(full) << error;
+            IRandomSource& virtualB = b;
+            EXPECT_EQ(EvaluateDiceTotal(*expr, virtualB, error), full->total) << text;
+            EXPECT_EQ(EvaluateDiceTotal(*expr, c, error), full->total) << text;
+            // And the generator stands at the same place after each.
+            const int next = a.Next();
+            EXPECT_EQ(b.Next(), next) << text;
+            EXPECT_EQ(c.Next(), next) << text;
+        }
+    }
+    std::string error;
+    DiceParseError parseError;
+    CrtRandom random;
+    EXPECT_FALSE(EvaluateDiceTotal(*ParseDice("1000x1000d6+1d6", parseError), random, error));
+    EXPECT_NE(error.find("more than 1000000 dice"), std::string::npos);
+}
