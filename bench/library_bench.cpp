@@ -48,6 +48,7 @@
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
 #include "books/SpellBook.h"
+#include "dice/DiceEvaluator.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "files/Directory.h"
 #include "host/Profile.h"
@@ -620,6 +621,53 @@ void AddDiceRow(BenchTable& table, CMainFrame& frame) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A million rolls of an expression of the dice language, against a plain loop
+// that draws the same dice from the same generator, sorts them and adds the
+// three highest.
+void AddDiceLanguageRow(BenchTable& table) {
+    constexpr int kRolls = 1000000;
+    constexpr std::uint32_t kSeed = 20270103;
+    DiceParseError parseError;
+    const auto expr = std::make_shared<DiceExpr>(*ParseDice("4d6kh3", parseError));
+    // The floor's loop, the same every time for the seed.
+    const auto plain = [] {
+        CrtRandom random;
+        random.Seed(kSeed);
+        long long sum = 0;
+        for (int i = 0; i < kRolls; ++i) {
+            int dice[4];
+            for (int& d : dice) d = random.Next() % 6 + 1;
+            std::sort(dice, dice + 4);
+            sum += dice[1] + dice[2] + dice[3];
+        }
+        return sum;
+    };
+    const long long expected = plain();
+    auto ours = std::make_shared<long long>(0);
+    auto floor = std::make_shared<long long>(0);
+    const auto right = [expected](const std::shared_ptr<long long>& got, std::string& why) {
+        if (*got == expected) return true;
+        why = "total " + std::to_string(*got) + ", not " + std::to_string(expected);
+        return false;
+    };
+    table.Run(
+        {"1 000 000 rolls of 4d6kh3",
+         "-",
+         1.5,
+         [expr, ours] {
+             CrtRandom random;
+             random.Seed(kSeed);
+             std::string error;
+             long long sum = 0;
+             for (int i = 0; i < kRolls; ++i)
+                 sum += EvaluateDiceTotal(*expr, random, error).value_or(-1000000);
+             *ours = sum;
+         },
+         [ours, right](std::string& why) { return right(ours, why); },
+         {{"a loop drawing, sorting and adding the dice", [floor, plain] { *floor = plain(); },
+           [floor, right](std::string& why) { return right(floor, why); }, nullptr, nullptr}}});
+}
+
 // ---- the spell search -------------------------------------------------------
 
 // The search's boxes: any box shown makes its result wrong.
@@ -1173,6 +1221,7 @@ int main(int argc, char** argv) {
             AddLibraryRows(table, count, frame, cold && count == sizes.back());
         AddDiceRow(table, frame);
     }
+    AddDiceLanguageRow(table);
     AddSearchRowsInSheet(table, sizes, cold);
     // A book of the size players keep, whose load and save must each add
     // less than a millisecond to the plain file work (a save's flush to the

@@ -13,6 +13,7 @@
 #include "books/BookRecovery.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
+#include "dice/ui/RollLogDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
@@ -20,6 +21,7 @@
 #include "platform/Text.h"
 #include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -54,10 +56,10 @@ void AddItems(QWidget* owner, QMenu* menu, const std::vector<MenuTemplate>& item
         if (!item.text) {
             menu->addSeparator();
         } else if (!item.popup.empty()) {
-            QMenu* sub = menu->addMenu(ToQt(item.text));
+            QMenu* sub = menu->addMenu(ToQt(Tr(item.text)));
             AddItems(owner, sub, item.popup, onCommand);
         } else {
-            QAction* a = menu->addAction(ToQt(item.text));
+            QAction* a = menu->addAction(ToQt(Tr(item.text)));
             a->setObjectName(QString::number(item.id));
             a->setEnabled(!(item.flags & mf::kGrayed));
             const int id = item.id;
@@ -109,6 +111,9 @@ void CMainFrame::BuildMenu() {
             case ID_TOOLS_BOOK:
                 OnBookManager();
                 break;
+            case ID_TOOLS_ROLLLOG:
+                OnRollLog();
+                break;
             case ID_TOOLS_EXIT:
                 OnExit();
                 break;
@@ -136,6 +141,8 @@ CDiceRollerDlg* CMainFrame::DiceRoller() const { return Open(m_pDiceRoller); }
 CSpellViewDlg* CMainFrame::SpellView() const { return Open(m_pSpellView); }
 
 CSpellBookManagerDlg* CMainFrame::BookManager() const { return Open(m_pBookManager); }
+
+CRollLogDlg* CMainFrame::RollLog() const { return Open(m_pRollLog); }
 
 QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
@@ -174,6 +181,15 @@ void CMainFrame::OnBookManager() {
     }
     auto* manager = new CSpellBookManagerDlg(0, this);
     if (!manager->IsDestroyed()) m_pBookManager = manager;
+}
+
+void CMainFrame::OnRollLog() {
+    if (CRollLogDlg* open = RollLog()) {
+        Restore(open);
+        return;
+    }
+    auto* log = new CRollLogDlg(this);
+    if (!log->IsDestroyed()) m_pRollLog = log;
 }
 
 void CMainFrame::OnExit() { close(); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainFrameMenu.h"
 
+#include "text/Translate.h"
+
 const std::vector<MenuTemplate>& MainFrameMenu() {
     static const std::vector<MenuTemplate> menu = {
         {0,
@@ -16,6 +18,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
                   {ID_TOOLS_BOOK, "&Book"},
                   {ID_TOOLS_SETCASTER, "&Set caster", mf::kGrayed},
               }},
+             {ID_TOOLS_ROLLLOG, N_("Roll &Log")},
              {0, nullptr},
              {ID_TOOLS_EXIT, "&Exit"},
          }},

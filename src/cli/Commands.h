@@ -11,6 +11,7 @@
 // as aligned text or as one JSON document, and returns the exit code; errors
 // are thrown as CliError.
 int RunRoll(CliContext& ctx, const CliArgs& args);
+int RunLog(CliContext& ctx, const CliArgs& args);
 int RunCrit(CliContext& ctx, const CliArgs& args);
 int RunWeapons(CliContext& ctx, const CliArgs& args);
 int RunCasters(CliContext& ctx, const CliArgs& args);

@@ -28,6 +28,10 @@ std::unique_ptr<IRandomSource>& RandomSlot() {
     static std::unique_ptr<IRandomSource> p = std::make_unique<CrtRandom>();
     return p;
 }
+bool& RandomSeededSlot() {
+    static bool seeded = false;
+    return seeded;
+}
 QPointer<QWidget>& MainWndSlot() {
     static QPointer<QWidget> w;
     return w;
@@ -227,6 +231,21 @@ bool SettingsProfile::WriteProfileInt(const std::string& section, const std::str
     return settings.status() == QSettings::NoError;
 }
 
+std::string SettingsProfile::GetProfileString(const std::string& section, const std::string& entry,
+                                              const std::string& defaultValue) {
+    QSettings settings;
+    const QVariant value = settings.value(SettingsKey(section, entry));
+    return value.isValid() ? FromQt(value.toString()) : defaultValue;
+}
+
+bool SettingsProfile::WriteProfileString(const std::string& section, const std::string& entry,
+                                         const std::string& value) {
+    QSettings settings;
+    settings.setValue(SettingsKey(section, entry), ToQt(value));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 PlatformPrompter& Prompter() { return *PrompterSlot(); }
 void SetPrompter(std::unique_ptr<PlatformPrompter> prompter) {
     PrompterSlot() = prompter ? std::move(prompter) : std::make_unique<QtPrompter>();
@@ -238,7 +257,13 @@ void SetProfile(std::unique_ptr<IProfile> profile) {
 IRandomSource& Random() { return *RandomSlot(); }
 void SetRandom(std::unique_ptr<IRandomSource> random) {
     RandomSlot() = random ? std::move(random) : std::make_unique<CrtRandom>();
+    RandomSeededSlot() = false;
 }
+void SeedRandom(std::uint32_t seed) {
+    Random().Seed(seed);
+    RandomSeededSlot() = true;
+}
+bool RandomSeeded() { return RandomSeededSlot(); }
 
 QWidget* AfxGetMainWnd() { return MainWndSlot().data(); }
 void SetMainWnd(QWidget* mainWnd) {

@@ -33,6 +33,10 @@ class SettingsProfile : public IProfile {
     int GetProfileInt(const std::string& section, const std::string& entry,
                       int defaultValue) override;
     bool WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue) override;
+    bool WriteProfileString(const std::string& section, const std::string& entry,
+                            const std::string& value) override;
 };
 
 PlatformPrompter& Prompter();
@@ -40,7 +44,13 @@ void SetPrompter(std::unique_ptr<PlatformPrompter> prompter);
 IProfile& Profile();
 void SetProfile(std::unique_ptr<IProfile> profile);
 IRandomSource& Random();
+// Installs a random source (nullptr: the real generator), not seeded yet.
 void SetRandom(std::unique_ptr<IRandomSource> random);
+// Seeds the shared random source; RandomSeeded tells whether anything has
+// since it was installed, so that a window rolling before any Dice Roller
+// opened can seed it the way the Dice Roller does, and only then.
+void SeedRandom(std::uint32_t seed);
+bool RandomSeeded();
 
 QWidget* AfxGetMainWnd();
 void SetMainWnd(QWidget* mainWnd);

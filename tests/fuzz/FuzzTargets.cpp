@@ -9,7 +9,11 @@
 #include "books/BookArchive.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
+#include "dice/DiceEvaluator.h"
+#include "dice/DiceLanguage.h"
 #include "dice/DiceRoll.h"
+#include "dice/LogJson.h"
+#include "dice/RollLogEntry.h"
 #include "dice/WeaponTable.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
@@ -275,4 +279,59 @@ void FuzzBookArchive(const std::uint8_t* data, std::size_t size) {
     FuzzRequire(ReadBookArchive(written, again, error), "a written book reads back");
     FuzzRequire(again == groups, "a written book reads back as the same groups");
     FuzzRequire(WriteBookArchive(again) == written, "the short forms write back to themselves");
+}
+
+void FuzzDiceExpression(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes in(data, size);
+    const std::string text = in.Block();
+    DiceParseError error;
+    const std::optional<DiceExpr> expr = ParseDice(text, error);
+    if (!expr) {
+        FuzzRequire(error.position >= 1 && error.position <= text.size() + 1,
+                    "an error lies within the text or just past its end");
+        FuzzRequire(!error.message.empty(), "an error says what was expected");
+    } else {
+        const std::string canonical = FormatDice(*expr);
+        DiceParseError again;
+        const std::optional<DiceExpr> reparsed = ParseDice(canonical, again);
+        FuzzRequire(reparsed.has_value(), "the canonical form parses");
+        FuzzRequire(*reparsed == *expr, "the canonical form stands for the same tree");
+        FuzzRequire(FormatDice(*reparsed) == canonical, "the canonical form prints as itself");
+
+        // Rolled when its dice are few, so that every input stays quick.
+        long long dice = 0;
+        for (const DiceTerm* term : expr->Terms()) dice += term->count;
+        if (dice * expr->Times() <= 2000) {
+            FuzzRandom random(in);
+            std::string failure;
+            if (const auto result = EvaluateDice(*expr, random, failure)) {
+                FuzzRequire(result->rolls.size() == static_cast<std::size_t>(expr->Times()),
+                            "one result per repetition");
+                FuzzRequire(result->draws == random.Draws(), "every draw is counted");
+                FormatRollResult(*result);
+            } else {
+                FuzzRequire(!failure.empty(), "a failed roll says why");
+            }
+        }
+    }
+    for (const DiceSpan& span : FindDiceInText(text)) {
+        FuzzRequire(span.length > 0 && span.start + span.length <= text.size(),
+                    "a dice link lies within its text");
+        FuzzRequire(ParseDice(text.substr(span.start, span.length), error).has_value(),
+                    "a dice link is an expression");
+    }
+}
+
+void FuzzRollLogLine(const std::uint8_t* data, std::size_t size) {
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    ParseJson(line);
+    const std::optional<RollLogEntry> entry = DecodeRollLogLine(line);
+    if (!entry) return;
+    const std::string encoded = EncodeRollLogLine(*entry);
+    FuzzRequire(encoded.find('\n') == std::string::npos && encoded.find('\r') == std::string::npos,
+                "an entry is written on one line");
+    const std::optional<RollLogEntry> back = DecodeRollLogLine(encoded);
+    FuzzRequire(back.has_value(), "a written entry reads back");
+    FuzzRequire(*back == *entry, "a written entry reads back the same");
+    EncodeRollLogCsvRow(*entry);
 }
