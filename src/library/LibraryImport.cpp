@@ -26,9 +26,13 @@
 
 namespace {
 
-// Files put in place in one step: one flush of the disk each, and the
-// moments at which an import may be stopped.
-constexpr std::size_t kStepFiles = 64;
+// Files are put in place in steps, each one flush of the disk and a moment
+// at which the import may be stopped: about a sixteenth of the import, so
+// that the progress moves and Cancel answers soon, within these bounds.
+constexpr std::size_t kMinStepFiles = 64;
+// A step keeps its new files open until they are named: well below the
+// number of files a process may have open.
+constexpr std::size_t kMaxStepFiles = 256;
 constexpr std::size_t kMaxConfigBytes = kMaxTextFileBytes;
 constexpr std::size_t kMaxFileNameBytes = 255;
 
@@ -611,6 +615,7 @@ ImportResult RunImport(const ImportPlan& plan, const ImportOptions& options,
     std::vector<const PlannedFile*> files;
     for (const PlannedFile& f : plan.files)
         if (f.action != PlannedFile::Action::Skip) files.push_back(&f);
+    const std::size_t step = std::clamp(files.size() / 16, kMinStepFiles, kMaxStepFiles);
     std::set<std::string> made;
     CAtomicBatch batch;
     std::size_t done = 0;
@@ -630,17 +635,23 @@ ImportResult RunImport(const ImportPlan& plan, const ImportOptions& options,
     for (const PlannedFile* f : files) {
         const std::string folder = f->path.substr(0, f->path.rfind(kPathSep));
         if (made.insert(folder).second && !MakeFolders(f->path, result.error)) return result;
-        if (!batch.Add(f->path, f->bytes)) {
-            result.error = Fill(_("%1 cannot be written: %2"), {f->path, batch.Error()});
-            return result;
-        }
+        if (f->action == PlannedFile::Action::Write)
+            batch.AddNew(f->path, f->bytes);
+        else
+            batch.Add(f->path, f->bytes);
         pending.push_back(f);
-        if (pending.size() >= kStepFiles) {
+        if (pending.size() >= step) {
             if (!commit()) return result;
-            if (result.cancelled) return result;
+            if (result.cancelled) {
+                batch.Sync();
+                return result;
+            }
         }
     }
     if (!pending.empty() && !commit()) return result;
-    if (progress && pending.empty() && files.empty()) progress(0, 0);
+    if (progress && files.empty()) progress(0, 0);
+    if (!files.empty() && !batch.Sync())
+        result.error =
+            Fill(_("the spell files cannot be flushed to the disk: %1"), {batch.Error()});
     return result;
 }
