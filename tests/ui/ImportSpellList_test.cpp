@@ -87,7 +87,7 @@ class ImportSpellListTest : public QObject {
         CImportSpellListDlg dialog(Fixture("srd.json"), m_frame);
         dialog.show();
         const QString plan = Preview(dialog);
-        QVERIFY2(plan.startsWith("Read as srd.\n"), qPrintable(plan));
+        QVERIFY2(plan.startsWith("Format: srd\n"), qPrintable(plan));
         QVERIFY2(plan.contains("Caster to add to arvendo.cfg: Sorcerer"), qPrintable(plan));
         QVERIFY2(plan.contains(
                      "Conflicts: 1\n  Wizard/1st Level/Lantern of the Moth.txt exists: skipped"),

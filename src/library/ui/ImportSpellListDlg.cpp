@@ -57,10 +57,11 @@ CImportSpellListDlg::CImportSpellListDlg(std::string path, QWidget* parent)
     form->addRow(m_strict);
     layout->addLayout(form);
 
-    auto* previewLabel = new QLabel(ToQt(_("&Plan:")));
+    m_previewLabel = new QLabel(ToQt(_("&Plan:")));
+    auto* previewLabel = m_previewLabel;
     m_preview = new QPlainTextEdit;
     m_preview->setReadOnly(true);
-    m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_preview->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_preview->setAccessibleName(ToQt(_("Plan")));
     m_preview->setMinimumSize(520, 260);
     previewLabel->setBuddy(m_preview);
@@ -114,11 +115,8 @@ ImportOptions CImportSpellListDlg::Options() const {
 void CImportSpellListDlg::OnReplan() {
     if (m_worker.joinable()) return;
     m_plan = PlanImport(m_list, Options(), Profile());
-    QString text = Lines(DescribePlan(m_plan));
     const bool blocked = !m_plan.fatal.empty() || (m_strict->isChecked() && !m_plan.errors.empty());
-    if (m_plan.fatal.empty() && m_plan.format != ListFormat::Auto)
-        text = ToQt(Fill(_("Read as %1."), {FormatName(m_plan.format)})) + QLatin1Char('\n') + text;
-    m_preview->setPlainText(text);
+    m_preview->setPlainText(Lines(DescribePlan(m_plan)));
     const std::size_t toWrite = m_plan.files.size() - m_plan.Count(PlannedFile::Action::Skip);
     m_import->setEnabled(!blocked && (toWrite > 0 || !m_plan.newCasters.empty()));
 }
@@ -170,6 +168,8 @@ void CImportSpellListDlg::OnFinished() {
         for (const std::string& e : m_plan.errors) summary.push_back("  " + e);
     }
     m_preview->setPlainText(Lines(summary));
+    m_previewLabel->setText(ToQt(_("&Summary:")));
+    m_preview->setAccessibleName(ToQt(_("Summary")));
     m_close->setEnabled(true);
     m_close->setText(ToQt(_("&Close")));
     m_close->setAccessibleName(ToQt(_("Close")));

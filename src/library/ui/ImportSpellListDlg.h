@@ -56,6 +56,7 @@ class CImportSpellListDlg : public QDialog {
     QLabel* m_source = nullptr;
     QComboBox* m_conflict = nullptr;
     QCheckBox* m_strict = nullptr;
+    QLabel* m_previewLabel = nullptr;
     QPlainTextEdit* m_preview = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_import = nullptr;
