@@ -123,6 +123,30 @@ bool IsSchoolName(std::string_view name) {
     return !name.empty() && name[0] != ';' && name[0] != '>' && name[0] != '[';
 }
 
+// Whether `path` is a symbolic link. The library's walks do not enter linked
+// folders, and a spell written through one could land outside the data
+// folder: an import writes into none.
+bool IsLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The first folder of `dir` and below it down to `dir/sub` that is a link,
+// or nothing.
+std::string LinkOnTheWay(const std::string& dir, const std::string& sub) {
+    std::string path = dir;
+    if (IsLink(path)) return path;
+    std::size_t start = 0;
+    while (!sub.empty() && start <= sub.size()) {
+        std::size_t end = sub.find(kPathSep, start);
+        if (end == std::string::npos) end = sub.size();
+        path = JoinPath(path, sub.substr(start, end - start));
+        if (IsLink(path)) return path;
+        start = end + 1;
+    }
+    return {};
+}
+
 // Whether a caster's row of the table names `school`, by the rule the lists
 // match school lines with.
 bool RowNamesSchool(const CasterSchoolTable& table, int row, const std::string& school) {
@@ -238,7 +262,7 @@ std::string Planner::LevelFolder(const std::string& casterDir, const ListedSpell
         return it->second;
     }
     for (const DirEntry& e : ListDirectory(casterDir)) {
-        if (!e.isDirectory) continue;
+        if (!e.isDirectory || e.isFolderLink) continue;
         if (HoldsNumber(e.name, s.level) ||
             (s.level == 0 && Folded(e.name).find("cantrip") != std::string::npos))
             return e.name;
@@ -378,6 +402,12 @@ ImportPlan Planner::Make() {
             const std::string level = LevelFolder(casterDir, s, isNew, error);
             if (!error.empty()) {
                 m_plan.errors.push_back(label + ": " + error);
+                continue;
+            }
+            if (const std::string link = LinkOnTheWay(casterDir, level); !link.empty()) {
+                m_plan.errors.push_back(
+                    label + ": " +
+                    Fill(_("%1 is a link to a folder: nothing is written into it"), {link}));
                 continue;
             }
             const bool wizard = caster == kWizardCaster || UsesWizardSchools(caster, m_profile);

@@ -503,6 +503,24 @@ TEST(Import, StrictWritesNothingWhenARecordIsBad) {
     }
 }
 
+TEST(Import, NothingIsWrittenThroughALinkedFolder) {
+    TempTree outside({{"elsewhere/", ""}}, TempTree::Cwd::Stay);
+    TempTree tree({{"arvendo.cfg", kConfig}, {"Druid/", ""}});
+    fs::create_directory_symlink(outside.root() + "/elsewhere", "Wizard");
+    fs::create_directory_symlink(outside.root() + "/elsewhere", "Druid/Level 1");
+    MemoryProfile profile;
+    const ImportPlan plan = PlanImport(
+        ReadSpellList(
+            R"([{"name": "A", "level": 1, "classes": [{"name": "Wizard"}, {"name": "Druid"}]}])"),
+        {}, profile);
+    ASSERT_EQ(plan.errors.size(), 2u);
+    EXPECT_NE(plan.errors[0].find("Wizard is a link to a folder"), std::string::npos)
+        << plan.errors[0];
+    EXPECT_NE(plan.errors[1].find("Druid/Level 1 is a link to a folder"), std::string::npos);
+    EXPECT_TRUE(RunImport(plan, {}).Ok());
+    EXPECT_TRUE(fs::is_empty(outside.root() + "/elsewhere"));
+}
+
 TEST(Import, ABrokenConfigurationIsNeverChanged) {
     TempTree tree({{"arvendo.cfg", "[New Caster]\nWizard\n"}});
     MemoryProfile profile;
