@@ -94,9 +94,6 @@ int RunImportList(CliContext& ctx, const CliArgs& args) {
     CProfileFile profile(CProfileFile::DefaultPath());
     const ImportPlan plan = PlanImport(list, options, profile);
     if (!plan.fatal.empty()) throw CliError{EscapeControls(plan.fatal)};
-    if (format == ListFormat::Auto && !ctx.json)
-        ctx.err << "arvendo-cli: " << EchoValue(source) << ": read as " << FormatName(plan.format)
-                << '\n';
     for (const std::string& e : plan.errors)
         ctx.err << "arvendo-cli: " << EscapeControls(e) << '\n';
     for (const std::string& c : plan.conflicts)
@@ -123,6 +120,8 @@ int RunImportList(CliContext& ctx, const CliArgs& args) {
         if (!result.Ok()) doc["error"] = result.error;
         PrintJson(ctx, doc);
     } else {
+        // The format taken is said where the plan would say it.
+        if (format == ListFormat::Auto) ctx.out << "Read as " << FormatName(plan.format) << ": ";
         ctx.out << result.written << " written, " << result.overwritten << " overwritten, "
                 << result.skipped << " skipped";
         for (const ListedCaster& c : plan.newCasters)

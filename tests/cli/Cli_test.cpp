@@ -769,7 +769,8 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
     // The plan, and nothing written.
     const CliRun plan = Run({"import", list, "--caster", "Druid", "--dry-run"});
     EXPECT_EQ(plan.exitCode, 0) << plan.err;
-    EXPECT_EQ(Lines(plan.err).front(), "arvendo-cli: " + list + ": read as srd");
+    EXPECT_EQ(Lines(plan.err).size(), 2u) << "the two schools Druid lacks";
+    EXPECT_EQ(Lines(plan.out).front(), "Format: srd");
     EXPECT_EQ(Lines(plan.out).at(1), "Files to write: 4 (4 new, 0 overwritten), 0 skipped");
     EXPECT_EQ(fs::file_size(cfg), cfgBefore);
     EXPECT_FALSE(fs::exists(Data() + "/Druid/Level 4"));
@@ -787,7 +788,7 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
     // Again: every file exists and is skipped.
     const CliRun again = Run({"import", list, "--caster", "Bard"});
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_EQ(again.out, "0 written, 0 overwritten, 3 skipped\n");
+    EXPECT_EQ(again.out, "Read as srd: 0 written, 0 overwritten, 3 skipped\n");
 
     ExpectOneErrorLine(Run({"import", list, "--format", "xml"}),
                        "import: --format 'xml' is not one of auto, srd, open5e, csv, arvendo");
@@ -808,7 +809,8 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
     fs::create_directories(empty);
     const CliRun back = RunCli({"--data", empty, "import", out}, Home());
     EXPECT_EQ(back.exitCode, 0) << back.err;
-    EXPECT_EQ(back.out, "3 written, 0 overwritten, 0 skipped; caster Bard added\n");
+    EXPECT_EQ(back.out,
+              "Read as arvendo: 3 written, 0 overwritten, 0 skipped; caster Bard added\n");
     for (const char* f :
          {"Cantrips/Mend the Lute.txt", "Level 1/Quiet Steps.txt", "Level 3/Echo of Names.txt"}) {
         std::ifstream a(Data() + "/Bard/" + f, std::ios::binary),
