@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LibraryExport.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "files/Directory.h"
@@ -163,11 +164,19 @@ ExportResult ExportLibrary(const std::string& caster, ExportForm form, IProfile&
         result.fatal = Fill(_("arvendo.cfg cannot be used: %1"), {why});
         return result;
     }
+    // The caster named as written, else letter case aside.
+    std::string wanted = caster;
+    if (!caster.empty() && std::find(casters.begin(), casters.end(), caster) == casters.end())
+        for (const std::string& c : casters)
+            if (EqualNoCase(c, caster)) {
+                wanted = c;
+                break;
+            }
     std::vector<std::size_t> rows;
     for (std::size_t i = 0; i < casters.size(); ++i) {
         bool seen = false;
         for (std::size_t j = 0; j < i; ++j) seen = seen || casters[j] == casters[i];
-        if (!seen && (caster.empty() || casters[i] == caster)) rows.push_back(i);
+        if (!seen && (wanted.empty() || casters[i] == wanted)) rows.push_back(i);
     }
     if (rows.empty()) {
         result.fatal = Fill(_("no caster %1 in arvendo.cfg"), {ToUtf8(caster)});

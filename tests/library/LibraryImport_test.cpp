@@ -596,7 +596,7 @@ TEST(Export, OneCasterAsCsvReadsBackAsTheSameSpells) {
     TempTree tree({{"arvendo.cfg", kConfig}});
     ASSERT_TRUE(Import(Fixture("spells.csv")).Ok());
     MemoryProfile profile;
-    const ExportResult csv = ExportLibrary("Druid", ExportForm::Csv, profile);
+    const ExportResult csv = ExportLibrary("druid", ExportForm::Csv, profile);
     ASSERT_EQ(csv.fatal, "");
     EXPECT_EQ(csv.spells, 4u);
     const SpellList back = ReadSpellList(csv.document);
