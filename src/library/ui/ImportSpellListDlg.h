@@ -2,9 +2,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <atomic>
-#include <memory>
 #include <string>
 #include <thread>
 
