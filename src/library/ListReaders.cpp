@@ -281,8 +281,9 @@ ListedSpell ReadOwn(const json& r) {
     const std::string caster = Text(r, "caster");
     if (!caster.empty()) s.casters.push_back(caster);
     s.levelFolder = Text(r, "level");
+    // The folder is where the spell goes; its number is only told.
     s.level = FirstWholeNumber(s.levelFolder);
-    if (s.level < 0) s.level = 0;
+    if (s.level < 0 || s.level > kMaxLevel) s.level = 0;
     s.fileName = Text(r, "file");
     s.schoolLine = Text(r, "school");
     s.school = s.schoolLine;
