@@ -4,7 +4,8 @@
 // spell files; the peak memory of the largest library open in the Spell View
 // and the Global View beside a bare Qt program holding the same items; the
 // load and save of spell books of 1 000 and 100 000 names beside plain reads
-// and durable writes of the same bytes; when the bench may drop the page
+// and durable writes of the same bytes; the import of a list of 10 000 spells
+// beside writing the same files in a plain loop; when the bench may drop the page
 // cache (root), the Global View and the search on a cold cache. Prints the
 // table and fails when a row's median is over its goal (see BenchTable.h).
 //
@@ -37,9 +38,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +56,8 @@
 #include "files/Directory.h"
 #include "host/Profile.h"
 #include "host/Prompter.h"
+#include "library/LibraryImport.h"
+#include "library/ListReaders.h"
 #include "platform/Services.h"
 #include "search/SpellSearch.h"
 #include "search/ui/SpellSearchSheet.h"
@@ -1090,6 +1095,104 @@ void AddBookRows(BenchTable& table, int groups, int perGroup, double added) {
     table.Run(save);
 }
 
+// ---- importing a spell list -------------------------------------------------
+
+// A CSV list of `count` spells, each for one of four casters, twelve levels.
+std::string MakeSpellList(int count) {
+    static const char* const kListCasters[] = {"Wizard", "Priest", "Druid", "Bard"};
+    std::string csv =
+        "name,casters,level,school,range,components,duration,casting time,"
+        "area of effect,saving throw,reversible,description\r\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(100000 + i);
+        csv += "Imported Spell " + n + "," + kListCasters[i % 4] + "," +
+               std::to_string(1 + i % 12) +
+               ",Evocation,90 feet,\"V, S, M (a pinch of ash)\",1 round,1 action,20-foot sphere,"
+               "Dexterity half,no,\"The caster calls up spell " +
+               n + ".\nIts second paragraph tells what it does.\"\r\n";
+    }
+    return csv;
+}
+
+void RemoveTree(const std::string& dir) { std::filesystem::remove_all(dir); }
+
+// Importing 10 000 spells from a CSV list into a library, against writing the
+// same files (their bytes made beforehand) with a plain loop and flushing the
+// disk once: the least the same job needs.
+void AddImportRow(BenchTable& table, int count) {
+    const std::string dir = g_libraries + "/import";
+    RemoveTree(dir);
+    std::filesystem::create_directories(dir + "/ours");
+    std::filesystem::create_directories(dir + "/plain");
+    const std::string config =
+        "[New Caster]\nWizard\nPriest\nDruid\nBard\n\n[Wizard]\n>Evocation\n\n[Priest]\n"
+        ">Evocation\n\n[Druid]\n>Evocation\n\n[Bard]\n>Evocation\n";
+    const std::string listPath = dir + "/list.csv";
+    {
+        std::ofstream(listPath, std::ios::binary) << MakeSpellList(count);
+        std::ofstream(dir + "/ours/arvendo.cfg", std::ios::binary) << config;
+    }
+    // The files an import writes, to hand the plain loop the same bytes.
+    Enter(dir + "/ours");
+    MemoryProfile profile;
+    auto planned = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+    for (const PlannedFile& f : PlanImport(ReadSpellListFile(listPath), {}, profile).files)
+        planned->emplace_back(f.path, f.bytes);
+    auto result = std::make_shared<ImportResult>();
+    auto plainWritten = std::make_shared<std::size_t>(0);
+    auto clearOurs = [dir] {
+        for (const char* caster : {"Wizard", "Priest", "Druid", "Bard"})
+            RemoveTree(dir + "/ours/" + caster);
+    };
+    BenchRow row{"import a CSV list of " + std::to_string(count) + " spells",
+                 "-",
+                 1.5,
+                 [listPath, result] {
+                     MemoryProfile p;
+                     const ImportOptions options;
+                     *result =
+                         RunImport(PlanImport(ReadSpellListFile(listPath), options, p), options);
+                 },
+                 [result, planned](std::string& why) {
+                     if (!result->Ok() || result->written != planned->size()) {
+                         why = std::to_string(result->written) + " written " + result->error;
+                         return false;
+                     }
+                     return ReadsBack(planned->front().first, planned->front().second, why) &&
+                            ReadsBack(planned->back().first, planned->back().second, why);
+                 },
+                 {{"open, write, close each file, one syncfs",
+                   [dir, planned, plainWritten] {
+                       *plainWritten = 0;
+                       std::set<std::string> folders;
+                       for (const auto& [path, bytes] : *planned) {
+                           const std::string full = dir + "/plain/" + path;
+                           const std::string folder = full.substr(0, full.rfind('/'));
+                           if (folders.insert(folder).second)
+                               std::filesystem::create_directories(folder);
+                           const int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                           if (fd < 0) return;
+                           const bool ok = ::write(fd, bytes.data(), bytes.size()) ==
+                                           static_cast<ssize_t>(bytes.size());
+                           ::close(fd);
+                           if (ok) ++*plainWritten;
+                       }
+                       const int root = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+                       ::syncfs(root);
+                       ::close(root);
+                   },
+                   [planned, plainWritten](std::string& why) {
+                       if (*plainWritten == planned->size()) return true;
+                       why = std::to_string(*plainWritten) + " written";
+                       return false;
+                   },
+                   [dir] { RemoveTree(dir + "/plain"); }, nullptr}}};
+    row.enter = [dir] { Enter(dir + "/ours"); };
+    row.beforeOurs = clearOurs;
+    table.Run(row);
+    Enter(g_libraries);
+}
+
 // ---- peak memory -----------------------------------------------------------
 
 long PeakKb() {
@@ -1230,6 +1333,8 @@ int main(int argc, char** argv) {
     // durable write.
     AddBookRows(table, 4, 250, 1.0);
     AddBookRows(table, 20, 5000, 0);
+    // A list of a size a data set or a shared spreadsheet has.
+    AddImportRow(table, 10000);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();

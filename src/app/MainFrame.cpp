@@ -14,6 +14,7 @@
 #include "books/ui/SpellBookManagerDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/RollLogDlg.h"
+#include "library/ui/ImportSpellListDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
@@ -126,6 +127,9 @@ void CMainFrame::BuildMenu() {
             case ID_HELP_FINDER:
                 OnHelpFinder();
                 break;
+            case ID_OPTIONS_IMPORT:
+                OnImportSpellList();
+                break;
             default:
                 break;
         }
@@ -226,6 +230,13 @@ void CMainFrame::OnToolsHelp() {
 }
 
 void CMainFrame::OnHelpFinder() { WinHelp(); }
+
+void CMainFrame::OnImportSpellList() {
+    const std::string path = CImportSpellListDlg::ChooseFile(this);
+    if (path.empty()) return;
+    CImportSpellListDlg dialog(path, this);
+    dialog.exec();
+}
 
 void CMainFrame::OnTrayNotify(int mouseMessage) {
     if (mouseMessage == WM_LBUTTONDOWN) {

@@ -35,6 +35,7 @@ class CMainFrame : public QMainWindow {
     void OnAbout();
     void OnToolsHelp();
     void OnHelpFinder();
+    void OnImportSpellList();
     void OnTrayNotify(int mouseMessage);
 
     // The open tools; null once a tool's window has closed, even before the

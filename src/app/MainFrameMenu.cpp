@@ -28,6 +28,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
          {
              {ID_HELP_FINDER, "&Altre info..."},
              {ID_OPTIONS_TOOLS, "Tools..."},
+             {ID_OPTIONS_IMPORT, "&Import spell list\u2026"},
              {0, nullptr},
              {ID_APP_ABOUT, "A&bout..."},
          }},

@@ -26,3 +26,4 @@ inline constexpr int ID_TOOLS_EXIT = 40005;
 inline constexpr int ID_HELP_FINDER = 57667;
 inline constexpr int ID_OPTIONS_TOOLS = 40007;
 inline constexpr int ID_APP_ABOUT = 40002;
+inline constexpr int ID_OPTIONS_IMPORT = 40030;

@@ -267,6 +267,52 @@ const std::vector<Command>& Commands() {
          "A changed book is saved at once, replacing its file whole.\n",
          {{"rtf", false}, {"html", false}, {"out", true}},
          RunBook},
+        {"import",
+         "import a spell list (JSON, CSV) into the library",
+         "Usage: arvendo-cli import FILE [--caster NAME]... [--format F]\n"
+         "                          [--on-conflict skip|overwrite|rename] [--dry-run] [--strict]\n"
+         "\n"
+         "Writes one spell file per spell and caster of the list FILE into the\n"
+         "library: the 5e SRD data set's JSON, Open5e's JSON, CSV with a header row\n"
+         "(UTF-8 or Windows-1252), or what 'arvendo-cli library export' writes.\n"
+         "A caster new to the library is added to arvendo.cfg with a school\n"
+         "section of its own; a spell goes into its caster's folder of its level\n"
+         "(\"1st Level\" for 1), else into a new folder \"Level N\" (\"Cantrips\").\n"
+         "Records that cannot be used, conflicts and notes go to standard error.\n"
+         "\n"
+         "  --caster NAME        only the spells of this caster, as the list names\n"
+         "                       it (repeatable); default every caster\n"
+         "  --format F           auto (default: told by the list's shape, and said),\n"
+         "                       srd, open5e, csv or arvendo\n"
+         "  --on-conflict C      a spell file that exists is skipped (default),\n"
+         "                       overwritten, or the new one renamed \"Name (2)\"\n"
+         "  --dry-run            print the plan (files per caster and level, casters\n"
+         "                       and schools to add, conflicts) and write nothing\n"
+         "  --strict             write nothing when a record cannot be used\n"
+         "\n"
+         "Exit status 2 when a record was left out (the rest is imported).\n",
+         {{"caster", true},
+          {"format", true},
+          {"on-conflict", true},
+          {"dry-run", false},
+          {"strict", false}},
+         RunImportList},
+        {"library",
+         "export the spell library (JSON, CSV)",
+         "Usage: arvendo-cli library export [CASTER] [--json|--csv] [--out FILE]\n"
+         "\n"
+         "Writes every spell of the library, or of CASTER, as one document: with\n"
+         "its caster, level folder, file name, every field and the file's lines,\n"
+         "and the casters' schools. 'arvendo-cli import' of the JSON into an empty\n"
+         "folder writes the same spell files and an equivalent arvendo.cfg. A file\n"
+         "that is not UTF-8 is given decoded as Windows-1252, marked\n"
+         "\"encoding\": \"windows-1252\", and imported back to its own bytes.\n"
+         "\n"
+         "  --json       JSON (the default)\n"
+         "  --csv        CSV with the columns an import reads\n"
+         "  --out FILE   write FILE (replaced whole) instead of standard output\n",
+         {{"csv", false}, {"out", true}},
+         RunLibrary},
     };
     return commands;
 }

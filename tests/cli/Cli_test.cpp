@@ -924,3 +924,68 @@ TEST_F(CliTest, SearchesAsTheEngine) {
         EXPECT_EQ(doc["schools"], json(criteria.schools));
     }
 }
+
+TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
+    const std::string list = SourceDir() + "/tests/library/lists/srd.json";
+    const std::string cfg = Data() + "/arvendo.cfg";
+    const auto cfgBefore = fs::file_size(cfg);
+
+    // The plan, and nothing written.
+    const CliRun plan = Run({"import", list, "--caster", "Druid", "--dry-run"});
+    EXPECT_EQ(plan.exitCode, 0) << plan.err;
+    EXPECT_EQ(Lines(plan.err).size(), 2u) << "the two schools Druid lacks";
+    EXPECT_EQ(Lines(plan.out).front(), "Format: srd");
+    EXPECT_EQ(Lines(plan.out).at(1), "Files to write: 4 (4 new, 0 overwritten), 0 skipped");
+    EXPECT_EQ(fs::file_size(cfg), cfgBefore);
+    EXPECT_FALSE(fs::exists(Data() + "/Druid/Level 4"));
+
+    const json done = RunJson({"import", list, "--caster", "druid", "--caster", "Bard"},
+                              "arvendo-cli: caster Druid has no school \"Transmutation\" in "
+                              "arvendo.cfg: its spells are written and list under Global\n"
+                              "arvendo-cli: caster Druid has no school \"Conjuration\" in "
+                              "arvendo.cfg: its spells are written and list under Global\n");
+    EXPECT_EQ(done["written"], 7);
+    EXPECT_EQ(done["newCasters"][0]["name"], "Bard");
+    EXPECT_TRUE(fs::exists(Data() + "/Druid/Level 4/Tidecaller.txt"));
+    EXPECT_EQ(Lines(Run({"spells", "Bard"}).out),
+              (std::vector<std::string>{"Echo of Names", "Mend the Lute", "Quiet Steps"}));
+    // Again: every file exists and is skipped.
+    const CliRun again = Run({"import", list, "--caster", "Bard"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, "Read as srd: 0 written, 0 overwritten, 3 skipped\n");
+
+    ExpectOneErrorLine(Run({"import", list, "--format", "xml"}),
+                       "import: --format 'xml' is not one of auto, srd, open5e, csv, arvendo");
+    ExpectOneErrorLine(Run({"import", list, "--on-conflict", "merge"}),
+                       "is not one of skip, overwrite, rename");
+    Write(m_tree.root() + "/bad.csv", "name,level,casters\r\nGood,1,Bard\r\nBad,x,Bard\r\n");
+    const CliRun bad = Run({"import", m_tree.root() + "/bad.csv", "--strict"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("record 2 (\"Bad\"), line 3: the level \"x\""), std::string::npos)
+        << bad.err;
+    EXPECT_NE(bad.err.find("nothing imported: 1 records cannot be used"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Data() + "/Bard/Level 1/Good.txt"));
+
+    // The export, imported into an empty folder, gives the same files.
+    const std::string out = m_tree.root() + "/library.json";
+    EXPECT_EQ(Run({"library", "export", "Bard", "--out", out}).exitCode, 0);
+    const std::string empty = m_tree.root() + "/empty";
+    fs::create_directories(empty);
+    const CliRun back = RunCli({"--data", empty, "import", out}, Home());
+    EXPECT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(back.out,
+              "Read as arvendo: 3 written, 0 overwritten, 0 skipped; caster Bard added\n");
+    for (const char* f :
+         {"Cantrips/Mend the Lute.txt", "Level 1/Quiet Steps.txt", "Level 3/Echo of Names.txt"}) {
+        std::ifstream a(Data() + "/Bard/" + f, std::ios::binary),
+            b(empty + "/Bard/" + f, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+                  std::string(std::istreambuf_iterator<char>(b), {}))
+            << f;
+    }
+    const CliRun csv = Run({"library", "export", "Bard", "--csv"});
+    EXPECT_EQ(Lines(csv.out).front(),
+              "name,casters,level,school,range,components,duration,casting time,area of effect,"
+              "saving throw,reversible,description\r");
+    ExpectOneErrorLine(Run({"library", "export", "Nobody"}), "no caster Nobody in arvendo.cfg");
+}

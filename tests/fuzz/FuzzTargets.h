@@ -23,6 +23,8 @@ void FuzzMatchField(const std::uint8_t* data, std::size_t size);
 void FuzzBookArchive(const std::uint8_t* data, std::size_t size);
 void FuzzDiceExpression(const std::uint8_t* data, std::size_t size);
 void FuzzRollLogLine(const std::uint8_t* data, std::size_t size);
+void FuzzCsvReader(const std::uint8_t* data, std::size_t size);
+void FuzzSpellListJson(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder in tests/fuzz/corpus and its program fuzz_<name>
@@ -41,4 +43,6 @@ inline constexpr std::array<FuzzTarget, 11> kFuzzTargets{{
     {"book_archive", &FuzzBookArchive},
     {"dice_expression", &FuzzDiceExpression},
     {"roll_log_line", &FuzzRollLogLine},
+    {"csv_reader", &FuzzCsvReader},
+    {"spell_list_json", &FuzzSpellListJson},
 }};

@@ -65,6 +65,8 @@ class MainFrameTest : public QObject {
         QTest::newRow("exit") << ID_TOOLS_EXIT << "&Exit" << true;
         QTest::newRow("help finder") << ID_HELP_FINDER << "&Altre info..." << true;
         QTest::newRow("tools help") << ID_OPTIONS_TOOLS << "Tools..." << true;
+        QTest::newRow("import") << ID_OPTIONS_IMPORT
+                                << QString::fromUtf8("&Import spell list\u2026") << true;
         QTest::newRow("about") << ID_APP_ABOUT << "A&bout..." << true;
     }
     void menuIdsAndTexts() {
@@ -95,7 +97,9 @@ class MainFrameTest : public QObject {
         QStringList options;
         for (QAction* a : top[1]->menu()->actions())
             options << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(options, QStringList({"&Altre info...", "Tools...", "-", "A&bout..."}));
+        QCOMPARE(options,
+                 QStringList({"&Altre info...", "Tools...",
+                              QString::fromUtf8("&Import spell list\u2026"), "-", "A&bout..."}));
     }
 
     void altTOpensTools() {
