@@ -343,7 +343,7 @@ void ReadOwnCasters(const json& doc, SpellList& list) {
 
 // ---- JSON -------------------------------------------------------------------
 
-// Where the nesting of `text` first goes deeper than kMaxJsonDepth, or npos.
+// Where the nesting of `text` first goes deeper than kMaxListDepth, or npos.
 std::size_t TooDeep(std::string_view text) {
     int depth = 0;
     bool inString = false;
@@ -357,7 +357,7 @@ std::size_t TooDeep(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return i;
+            if (++depth > kMaxListDepth) return i;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -392,7 +392,7 @@ ListFormat JsonShape(const json& doc) {
 void ReadJson(std::string_view text, ListFormat format, SpellList& list) {
     if (const std::size_t at = TooDeep(text); at != std::string_view::npos) {
         list.fatal = Fill(_("the JSON nests deeper than %1 levels (at byte %2)"),
-                          {std::to_string(kMaxJsonDepth), std::to_string(at + 1)});
+                          {std::to_string(kMaxListDepth), std::to_string(at + 1)});
         return;
     }
     json doc;

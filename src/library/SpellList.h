@@ -20,7 +20,7 @@ std::optional<ListFormat> FormatNamed(const std::string& name);
 
 // The biggest list read, and the deepest nesting of a JSON one.
 inline constexpr std::size_t kMaxListBytes = std::size_t{64} * 1024 * 1024;
-inline constexpr int kMaxJsonDepth = 64;
+inline constexpr int kMaxListDepth = 64;
 
 // One spell of a list, as its source gives it, in UTF-8. The field texts
 // are values ("90 feet") that the spell file labels ("Range: 90 feet"),

@@ -31,7 +31,7 @@ struct FuzzTarget {
     FuzzEntry entry;
 };
 
-inline constexpr std::array<FuzzTarget, 11> kFuzzTargets{{
+inline constexpr std::array<FuzzTarget, 13> kFuzzTargets{{
     {"spell_file", &FuzzSpellFile},
     {"caster_config", &FuzzCasterConfig},
     {"weapon_table", &FuzzWeaponTable},
