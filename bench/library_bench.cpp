@@ -4,7 +4,8 @@
 // spell files; the peak memory of the largest library open in the Spell View
 // and the Global View beside a bare Qt program holding the same items; the
 // load and save of spell books of 1 000 and 100 000 names beside plain reads
-// and durable writes of the same bytes; when the bench may drop the page
+// and durable writes of the same bytes; the import of a list of 10 000 spells
+// beside writing the same files in a plain loop; when the bench may drop the page
 // cache (root), the Global View and the search on a cold cache. Prints the
 // table and fails when a row's median is over its goal (see BenchTable.h).
 //
@@ -37,9 +38,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,10 +51,13 @@
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
 #include "books/SpellBook.h"
+#include "dice/DiceEvaluator.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "files/Directory.h"
 #include "host/Profile.h"
 #include "host/Prompter.h"
+#include "library/LibraryImport.h"
+#include "library/ListReaders.h"
 #include "platform/Services.h"
 #include "search/SpellSearch.h"
 #include "search/ui/SpellSearchSheet.h"
@@ -620,6 +626,53 @@ void AddDiceRow(BenchTable& table, CMainFrame& frame) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A million rolls of an expression of the dice language, against a plain loop
+// that draws the same dice from the same generator, sorts them and adds the
+// three highest.
+void AddDiceLanguageRow(BenchTable& table) {
+    constexpr int kRolls = 1000000;
+    constexpr std::uint32_t kSeed = 20270103;
+    DiceParseError parseError;
+    const auto expr = std::make_shared<DiceExpr>(*ParseDice("4d6kh3", parseError));
+    // The floor's loop, the same every time for the seed.
+    const auto plain = [] {
+        CrtRandom random;
+        random.Seed(kSeed);
+        long long sum = 0;
+        for (int i = 0; i < kRolls; ++i) {
+            int dice[4];
+            for (int& d : dice) d = random.Next() % 6 + 1;
+            std::sort(dice, dice + 4);
+            sum += dice[1] + dice[2] + dice[3];
+        }
+        return sum;
+    };
+    const long long expected = plain();
+    auto ours = std::make_shared<long long>(0);
+    auto floor = std::make_shared<long long>(0);
+    const auto right = [expected](const std::shared_ptr<long long>& got, std::string& why) {
+        if (*got == expected) return true;
+        why = "total " + std::to_string(*got) + ", not " + std::to_string(expected);
+        return false;
+    };
+    table.Run(
+        {"1 000 000 rolls of 4d6kh3",
+         "-",
+         1.5,
+         [expr, ours] {
+             CrtRandom random;
+             random.Seed(kSeed);
+             std::string error;
+             long long sum = 0;
+             for (int i = 0; i < kRolls; ++i)
+                 sum += EvaluateDiceTotal(*expr, random, error).value_or(-1000000);
+             *ours = sum;
+         },
+         [ours, right](std::string& why) { return right(ours, why); },
+         {{"a loop drawing, sorting and adding the dice", [floor, plain] { *floor = plain(); },
+           [floor, right](std::string& why) { return right(floor, why); }, nullptr, nullptr}}});
+}
+
 // ---- the spell search -------------------------------------------------------
 
 // The search's boxes: any box shown makes its result wrong.
@@ -1042,6 +1095,104 @@ void AddBookRows(BenchTable& table, int groups, int perGroup, double added) {
     table.Run(save);
 }
 
+// ---- importing a spell list -------------------------------------------------
+
+// A CSV list of `count` spells, each for one of four casters, twelve levels.
+std::string MakeSpellList(int count) {
+    static const char* const kListCasters[] = {"Wizard", "Priest", "Druid", "Bard"};
+    std::string csv =
+        "name,casters,level,school,range,components,duration,casting time,"
+        "area of effect,saving throw,reversible,description\r\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(100000 + i);
+        csv += "Imported Spell " + n + "," + kListCasters[i % 4] + "," +
+               std::to_string(1 + i % 12) +
+               ",Evocation,90 feet,\"V, S, M (a pinch of ash)\",1 round,1 action,20-foot sphere,"
+               "Dexterity half,no,\"The caster calls up spell " +
+               n + ".\nIts second paragraph tells what it does.\"\r\n";
+    }
+    return csv;
+}
+
+void RemoveTree(const std::string& dir) { std::filesystem::remove_all(dir); }
+
+// Importing 10 000 spells from a CSV list into a library, against writing the
+// same files (their bytes made beforehand) with a plain loop and flushing the
+// disk once: the least the same job needs.
+void AddImportRow(BenchTable& table, int count) {
+    const std::string dir = g_libraries + "/import";
+    RemoveTree(dir);
+    std::filesystem::create_directories(dir + "/ours");
+    std::filesystem::create_directories(dir + "/plain");
+    const std::string config =
+        "[New Caster]\nWizard\nPriest\nDruid\nBard\n\n[Wizard]\n>Evocation\n\n[Priest]\n"
+        ">Evocation\n\n[Druid]\n>Evocation\n\n[Bard]\n>Evocation\n";
+    const std::string listPath = dir + "/list.csv";
+    {
+        std::ofstream(listPath, std::ios::binary) << MakeSpellList(count);
+        std::ofstream(dir + "/ours/arvendo.cfg", std::ios::binary) << config;
+    }
+    // The files an import writes, to hand the plain loop the same bytes.
+    Enter(dir + "/ours");
+    MemoryProfile profile;
+    auto planned = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+    for (const PlannedFile& f : PlanImport(ReadSpellListFile(listPath), {}, profile).files)
+        planned->emplace_back(f.path, f.bytes);
+    auto result = std::make_shared<ImportResult>();
+    auto plainWritten = std::make_shared<std::size_t>(0);
+    auto clearOurs = [dir] {
+        for (const char* caster : {"Wizard", "Priest", "Druid", "Bard"})
+            RemoveTree(dir + "/ours/" + caster);
+    };
+    BenchRow row{"import a CSV list of " + std::to_string(count) + " spells",
+                 "-",
+                 1.5,
+                 [listPath, result] {
+                     MemoryProfile p;
+                     const ImportOptions options;
+                     *result =
+                         RunImport(PlanImport(ReadSpellListFile(listPath), options, p), options);
+                 },
+                 [result, planned](std::string& why) {
+                     if (!result->Ok() || result->written != planned->size()) {
+                         why = std::to_string(result->written) + " written " + result->error;
+                         return false;
+                     }
+                     return ReadsBack(planned->front().first, planned->front().second, why) &&
+                            ReadsBack(planned->back().first, planned->back().second, why);
+                 },
+                 {{"open, write, close each file, one syncfs",
+                   [dir, planned, plainWritten] {
+                       *plainWritten = 0;
+                       std::set<std::string> folders;
+                       for (const auto& [path, bytes] : *planned) {
+                           const std::string full = dir + "/plain/" + path;
+                           const std::string folder = full.substr(0, full.rfind('/'));
+                           if (folders.insert(folder).second)
+                               std::filesystem::create_directories(folder);
+                           const int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                           if (fd < 0) return;
+                           const bool ok = ::write(fd, bytes.data(), bytes.size()) ==
+                                           static_cast<ssize_t>(bytes.size());
+                           ::close(fd);
+                           if (ok) ++*plainWritten;
+                       }
+                       const int root = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+                       ::syncfs(root);
+                       ::close(root);
+                   },
+                   [planned, plainWritten](std::string& why) {
+                       if (*plainWritten == planned->size()) return true;
+                       why = std::to_string(*plainWritten) + " written";
+                       return false;
+                   },
+                   [dir] { RemoveTree(dir + "/plain"); }, nullptr}}};
+    row.enter = [dir] { Enter(dir + "/ours"); };
+    row.beforeOurs = clearOurs;
+    table.Run(row);
+    Enter(g_libraries);
+}
+
 // ---- peak memory -----------------------------------------------------------
 
 long PeakKb() {
@@ -1173,6 +1324,7 @@ int main(int argc, char** argv) {
             AddLibraryRows(table, count, frame, cold && count == sizes.back());
         AddDiceRow(table, frame);
     }
+    AddDiceLanguageRow(table);
     AddSearchRowsInSheet(table, sizes, cold);
     // A book of the size players keep, whose load and save must each add
     // less than a millisecond to the plain file work (a save's flush to the
@@ -1181,6 +1333,8 @@ int main(int argc, char** argv) {
     // durable write.
     AddBookRows(table, 4, 250, 1.0);
     AddBookRows(table, 20, 5000, 0);
+    // A list of a size a data set or a shared spreadsheet has.
+    AddImportRow(table, 10000);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();

@@ -11,6 +11,9 @@ set(ARVENDO_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
 
 # The programs.
 install(TARGETS arvendo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The desktop program's bash completion (its options, and the books for --cards).
+install(FILES ${PROJECT_SOURCE_DIR}/dist/app/arvendo.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME arvendo)
 # The command-line program (cmake/Cli.cmake), with its bash completion.
 install(TARGETS arvendo-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/dist/cli/arvendo-cli.bash-completion

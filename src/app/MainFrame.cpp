@@ -14,6 +14,8 @@
 #include "books/BookRecovery.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
+#include "dice/ui/RollLogDlg.h"
+#include "library/ui/ImportSpellListDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/Language.h"
 #include "platform/Messages.h"
@@ -122,6 +124,9 @@ void CMainFrame::BuildMenu() {
             case ID_TOOLS_BOOK:
                 OnBookManager();
                 break;
+            case ID_TOOLS_ROLLLOG:
+                OnRollLog();
+                break;
             case ID_TOOLS_EXIT:
                 OnExit();
                 break;
@@ -145,6 +150,9 @@ void CMainFrame::BuildMenu() {
                 break;
             case ID_LANGUAGE_ORIGINAL:
                 OnLanguage("original");
+                break;
+            case ID_OPTIONS_IMPORT:
+                OnImportSpellList();
                 break;
             default:
                 break;
@@ -190,6 +198,8 @@ CSpellViewDlg* CMainFrame::SpellView() const { return Open(m_pSpellView); }
 
 CSpellBookManagerDlg* CMainFrame::BookManager() const { return Open(m_pBookManager); }
 
+CRollLogDlg* CMainFrame::RollLog() const { return Open(m_pRollLog); }
+
 QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
 void CMainFrame::Restore(QWidget* w) {
@@ -229,6 +239,15 @@ void CMainFrame::OnBookManager() {
     if (!manager->IsDestroyed()) m_pBookManager = manager;
 }
 
+void CMainFrame::OnRollLog() {
+    if (CRollLogDlg* open = RollLog()) {
+        Restore(open);
+        return;
+    }
+    auto* log = new CRollLogDlg(this);
+    if (!log->IsDestroyed()) m_pRollLog = log;
+}
+
 void CMainFrame::OnExit() { close(); }
 
 void CMainFrame::EndUnattended() {
@@ -263,6 +282,13 @@ void CMainFrame::OnToolsHelp() {
 }
 
 void CMainFrame::OnHelpFinder() { WinHelp(); }
+
+void CMainFrame::OnImportSpellList() {
+    const std::string path = CImportSpellListDlg::ChooseFile(this);
+    if (path.empty()) return;
+    CImportSpellListDlg dialog(path, this);
+    dialog.exec();
+}
 
 void CMainFrame::OnTrayNotify(int mouseMessage) {
     if (mouseMessage == WM_LBUTTONDOWN) {

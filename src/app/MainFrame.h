@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class CDiceRollerDlg;
+class CRollLogDlg;
 class CSpellBookManagerDlg;
 class CSpellViewDlg;
 class QAction;
@@ -23,6 +24,7 @@ class CMainFrame : public QMainWindow {
     void OnDiceRoller();
     void OnSpellView();
     void OnBookManager();
+    void OnRollLog();
     void OnExit();
     // Ends the program as Exit does, with nobody to ask: asked for from
     // outside (a signal, the session's end).
@@ -33,6 +35,7 @@ class CMainFrame : public QMainWindow {
     void OnAbout();
     void OnToolsHelp();
     void OnHelpFinder();
+    void OnImportSpellList();
     void OnTrayNotify(int mouseMessage);
     // Options > Language: keeps the choice in the profile and shows every
     // window in it at once. `choice` is "system", "en", "it" or "original".
@@ -46,6 +49,7 @@ class CMainFrame : public QMainWindow {
     CDiceRollerDlg* DiceRoller() const;
     CSpellViewDlg* SpellView() const;
     CSpellBookManagerDlg* BookManager() const;
+    CRollLogDlg* RollLog() const;
 
     QAction* Action(int id) const;
 
@@ -67,4 +71,5 @@ class CMainFrame : public QMainWindow {
     QPointer<CDiceRollerDlg> m_pDiceRoller;
     QPointer<CSpellViewDlg> m_pSpellView;
     QPointer<CSpellBookManagerDlg> m_pBookManager;
+    QPointer<CRollLogDlg> m_pRollLog;
 };

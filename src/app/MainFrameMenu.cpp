@@ -18,6 +18,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
                   {ID_TOOLS_BOOK, N_("&Book")},
                   {ID_TOOLS_SETCASTER, N_("&Set caster"), mf::kGrayed},
               }},
+             {ID_TOOLS_ROLLLOG, N_("Roll &Log")},
              {0, nullptr},
              {ID_TOOLS_EXIT, N_("&Exit")},
          }},
@@ -27,6 +28,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
          {
              {ID_HELP_FINDER, N_("&Altre info...")},
              {ID_OPTIONS_TOOLS, N_("Tools...")},
+             {ID_OPTIONS_IMPORT, N_("&Import spell list\u2026")},
              {0,
               N_("&Language"),
               0,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/CardsCommand.h"
 #include "app/ToolsApp.h"
 #include "files/CommandLine.h"
 #include "files/DataFolder.h"
@@ -52,6 +53,13 @@ bool HasDisplay(int argc, char** argv) {
     return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
+// Qt's notes about its own setting up (a runtime folder missing, a font
+// substituted) say nothing about the cards; only what stops it is told.
+void QuietQt(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "arvendo: %s\n", qPrintable(message));
+}
+
 // Chooses the data folder (on a first start, filling the user's from the
 // sample) and makes it the working directory. Returns 0, or the exit code.
 int EnterDataFolder(const CommandLine& args, const char* argv0) {
@@ -81,7 +89,14 @@ int main(int argc, char** argv) {
     if (const CommandLine::Action answer = RequestedAnswer(argc, argv);
         answer != CommandLine::Action::Run)
         return Answer(answer);
-    if (!HasDisplay(argc, argv)) {
+    // The cards are drawn without a window: no display is needed or used,
+    // and what goes to standard error is ours alone, one line.
+    const bool cards = RequestsCards(argc, argv);
+    if (cards) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QuietQt);
+    }
+    if (!cards && !HasDisplay(argc, argv)) {
         std::fprintf(stderr, "arvendo: %s",
                      _("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                        "Start it from a desktop session, or under a virtual display: xvfb-run "
@@ -94,14 +109,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const CommandLine args = ParseCommandLine(argc, argv);
     if (args.action == CommandLine::Action::Error) {
-        std::fprintf(stderr, "arvendo: %s\n%s", args.error.c_str(),
-                     _("Run \"arvendo --help\" to see the options.\n"));
+        std::fprintf(stderr, "arvendo: %s\n",
+                     Fill(_("%1 (see \"arvendo --help\")"), {args.error}).c_str());
         return kExitUsage;
     }
     if (args.action != CommandLine::Action::Run) return Answer(args.action);
     // Qt's own texts join ours now that there is an application.
     ApplyLanguageChoice(choice);
+    std::error_code ec;
+    const std::filesystem::path startFolder = std::filesystem::current_path(ec);
     if (const int rc = EnterDataFolder(args, argv[0]); rc != 0) return rc;
+    if (args.cards) return RunCardsCommand(args, startFolder);
 
     CToolsApp theApp;
     if (!theApp.InitInstance()) return 1;

@@ -65,21 +65,67 @@ const char* const kUsage =
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"roll",
-         N_("roll dice: [N]dS[+M|-M]... or --sides S --count N"),
-         N_("Usage: arvendo-cli roll [--seed K] [[N]dS[+M|-M]...]\n"
-            "       arvendo-cli roll [--seed K] [--sides S] [--count N]\n"
+         N_("roll dice: 4d6kh3, 2d6+1d4+3, 3x3d6 ... or --sides S --count N"),
+         N_("Usage: arvendo-cli roll [--seed K] [--total] [--log] EXPR...\n"
+            "       arvendo-cli roll [--seed K] [--total] [--log] [--sides S] [--count N]\n"
+            "       arvendo-cli roll [--seed K] --stats EXPR\n"
             "\n"
-            "Rolls dice as the Dice Roller does: every die on its own numbered line, a\n"
-            "d20 showing 18, 19 or 20 marked C (a possible critical hit), and the total\n"
-            "(with the modifier, when one is given). Without dice texts it rolls\n"
-            "--count dice (1) of --sides sides (20). A roll has at most 32767 dice.\n"
+            "Rolls dice written as players write them and prints each expression's\n"
+            "dice and value, one after the other from the same generator:\n"
+            "\n"
+            "  NdS, d%, dF      N dice of S sides (N 1..32767, S 1..32768), a d100,\n"
+            "                   Fudge dice (-1, 0, +1)\n"
+            "  khN klN dhN dlN  keep or drop the N highest or lowest (k = kh, d = dl,\n"
+            "                   1 without N): 4d6kh3 shows [6, 5, 3, 1d]\n"
+            "  ! !!             explode (a die at its highest rolls another: 6!) or\n"
+            "                   compound; !>=5 explodes on 5 and 6\n"
+            "  r<N ro<N         reroll below N (r<=N, r=N too), or only once\n"
+            "  >=N [f<=M]       count successes (and failures) instead of adding\n"
+            "  + - * / ( )      arithmetic on whole numbers; / rounds down\n"
+            "  KxEXPR           roll EXPR K times (1..1000), then the total of all\n"
+            "\n"
+            "A die stops exploding or rerolling after 100 extra rolls, and an\n"
+            "expression draws at most 1000000 dice. The Dice Roller's own form,\n"
+            "[N]dS[+M|-M], prints as the Dice Roller shows it: every die on its own\n"
+            "numbered line, a d20 showing 18, 19 or 20 marked C, and the total. In\n"
+            "the other forms a kept d20 showing 18 to 20 is marked C too. Without\n"
+            "expressions it rolls --count dice (1) of --sides sides (20).\n"
             "\n"
             "  --sides S    sides of each die, 1..32768 (default 20)\n"
             "  --count N    how many dice, 1..32767 (default 1)\n"
             "  --seed K     seed the generator with K (0..4294967295): the same seed\n"
-            "               gives the same dice as the Dice Roller seeded alike\n"),
-         {{"sides", true}, {"count", true}, {"seed", true}},
+            "               gives the same dice as the Dice Roller seeded alike\n"
+            "  --total      print only the total of every expression and repetition\n"
+            "  --log        also append each roll to the roll log (see 'arvendo-cli\n"
+            "               log'); a log that cannot be written is a warning\n"
+            "  --stats EXPR print the distribution of one expression (no Kx): its\n"
+            "               minimum, maximum, mean, deviation and the probability of\n"
+            "               each value, exact where the dice allow, else estimated\n"
+            "               from 100000 rolls seeded with --seed (1), as it says\n"),
+         {{"sides", true},
+          {"count", true},
+          {"seed", true},
+          {"total", false},
+          {"stats", true},
+          {"log", false}},
          RunRoll},
+        {"log",
+         N_("show the roll log"),
+         N_("Usage: arvendo-cli log [--last N] [--since DATE] [--csv]\n"
+            "\n"
+            "Shows the rolls of the roll log, oldest first: time, source (dice-roller,\n"
+            "critical, expression, spell or cli), the dice and the total. The log is\n"
+            "$XDG_STATE_HOME/Dravik/Arvendo/rolls.jsonl (~/.local/state/... without\n"
+            "it) with the older files renamed beside it, one JSON object a line.\n"
+            "Lines that are not entries are skipped with a warning.\n"
+            "\n"
+            "  --last N       only the last N rolls\n"
+            "  --since DATE   only rolls from DATE on: 2027-01-03, 2027-01-03T10:15 or\n"
+            "                 with an offset, 2027-01-03T10:15:00+01:00\n"
+            "  --csv          as CSV, a header line and a row per roll\n"
+            "  --json         as one JSON document\n"),
+         {{"last", true}, {"since", true}, {"csv", false}},
+         RunLog},
         {"crit",
          N_("resolve one critical hit from Weapon.cfg and CriticalHit.cfg"),
          N_("Usage: arvendo-cli crit [--weapon NAME] [--roll R] [--thac0 T] [--ac A]\n"
@@ -228,6 +274,53 @@ const std::vector<Command>& Commands() {
             "A changed book is saved at once, replacing its file whole.\n"),
          {{"rtf", false}, {"html", false}, {"out", true}},
          RunBook},
+        {"import",
+         N_("import a spell list (JSON, CSV) into the library"),
+         N_("Usage: arvendo-cli import FILE [--caster NAME]... [--format F]\n"
+            "                          [--on-conflict skip|overwrite|rename] [--dry-run] "
+            "[--strict]\n"
+            "\n"
+            "Writes one spell file per spell and caster of the list FILE into the\n"
+            "library: the 5e SRD data set's JSON, Open5e's JSON, CSV with a header row\n"
+            "(UTF-8 or Windows-1252), or what 'arvendo-cli library export' writes.\n"
+            "A caster new to the library is added to arvendo.cfg with a school\n"
+            "section of its own; a spell goes into its caster's folder of its level\n"
+            "(\"1st Level\" for 1), else into a new folder \"Level N\" (\"Cantrips\").\n"
+            "Records that cannot be used, conflicts and notes go to standard error.\n"
+            "\n"
+            "  --caster NAME        only the spells of this caster, as the list names\n"
+            "                       it (repeatable); default every caster\n"
+            "  --format F           auto (default: told by the list's shape, and said),\n"
+            "                       srd, open5e, csv or arvendo\n"
+            "  --on-conflict C      a spell file that exists is skipped (default),\n"
+            "                       overwritten, or the new one renamed \"Name (2)\"\n"
+            "  --dry-run            print the plan (files per caster and level, casters\n"
+            "                       and schools to add, conflicts) and write nothing\n"
+            "  --strict             write nothing when a record cannot be used\n"
+            "\n"
+            "Exit status 2 when a record was left out (the rest is imported).\n"),
+         {{"caster", true},
+          {"format", true},
+          {"on-conflict", true},
+          {"dry-run", false},
+          {"strict", false}},
+         RunImportList},
+        {"library",
+         N_("export the spell library (JSON, CSV)"),
+         N_("Usage: arvendo-cli library export [CASTER] [--json|--csv] [--out FILE]\n"
+            "\n"
+            "Writes every spell of the library, or of CASTER, as one document: with\n"
+            "its caster, level folder, file name, every field and the file's lines,\n"
+            "and the casters' schools. 'arvendo-cli import' of the JSON into an empty\n"
+            "folder writes the same spell files and an equivalent arvendo.cfg. A file\n"
+            "that is not UTF-8 is given decoded as Windows-1252, marked\n"
+            "\"encoding\": \"windows-1252\", and imported back to its own bytes.\n"
+            "\n"
+            "  --json       JSON (the default)\n"
+            "  --csv        CSV with the columns an import reads\n"
+            "  --out FILE   write FILE (replaced whole) instead of standard output\n"),
+         {{"csv", false}, {"out", true}},
+         RunLibrary},
     };
     return commands;
 }

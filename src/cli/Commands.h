@@ -11,6 +11,7 @@
 // as aligned text or as one JSON document, and returns the exit code; errors
 // are thrown as CliError.
 int RunRoll(CliContext& ctx, const CliArgs& args);
+int RunLog(CliContext& ctx, const CliArgs& args);
 int RunCrit(CliContext& ctx, const CliArgs& args);
 int RunWeapons(CliContext& ctx, const CliArgs& args);
 int RunCasters(CliContext& ctx, const CliArgs& args);
@@ -20,6 +21,8 @@ int RunSpells(CliContext& ctx, const CliArgs& args);
 int RunSpell(CliContext& ctx, const CliArgs& args);
 int RunBook(CliContext& ctx, const CliArgs& args);
 int RunSearch(CliContext& ctx, const CliArgs& args);
+int RunImportList(CliContext& ctx, const CliArgs& args);
+int RunLibrary(CliContext& ctx, const CliArgs& args);
 
 // The document on the output, indented, with a final line end.
 void PrintJson(CliContext& ctx, const nlohmann::ordered_json& doc);

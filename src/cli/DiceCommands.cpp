@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 
 #include "cli/CliText.h"
@@ -9,7 +10,10 @@
 #include "cli/NameMatch.h"
 #include "cli/StreamPrompter.h"
 #include "dice/CriticalResolution.h"
+#include "dice/DiceEvaluator.h"
 #include "dice/DiceRoll.h"
+#include "dice/DiceStats.h"
+#include "dice/RollLog.h"
 #include "files/DialogInt.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
@@ -33,23 +37,12 @@ std::uint32_t ChooseSeed(CliContext& ctx, const CliArgs& args) {
     return seed;
 }
 
-std::vector<DiceExpression> DiceOfRoll(const CliArgs& args) {
-    std::vector<DiceExpression> dice;
+// The texts of a roll: its operands, or the one die kind of --sides/--count.
+std::vector<std::string> TextsOfRoll(const CliArgs& args) {
     if (!args.Operands().empty()) {
         if (args.Has("sides") || args.Has("count"))
             throw CliError{_("roll: give dice texts or --sides/--count, not both")};
-        int total = 0;
-        for (const std::string& text : args.Operands()) {
-            std::string error;
-            const auto parsed = ParseDiceExpression(text, error);
-            if (!parsed) throw CliError{Fill(_("roll: %1"), {error})};
-            total += parsed->count;
-            if (total > kMaxDiceInRoll)
-                throw CliError{Fill(_("roll: too many dice: a roll has at most %1 dice"),
-                                    {std::to_string(kMaxDiceInRoll)})};
-            dice.push_back(*parsed);
-        }
-        return dice;
+        return args.Operands();
     }
     DiceExpression single;
     if (const auto sides = args.Value("sides"))
@@ -61,70 +54,228 @@ std::vector<DiceExpression> DiceOfRoll(const CliArgs& args) {
                                 {std::to_string(n), std::to_string(kMaxDiceInRoll)})};
         single.count = static_cast<int>(n);
     }
-    dice.push_back(single);
-    return dice;
+    return {FormatDiceExpression(single)};
 }
 
-struct RolledLine {
-    int n;
-    int value;
-    bool critical;
-    std::string line;  // the Dice Roller's own result line
+DiceExpr ParseRollText(const std::string& text) {
+    DiceParseError error;
+    std::optional<DiceExpr> expr = ParseDice(text, error);
+    if (!expr) throw CliError{"roll: " + DiceErrorLine(text, error)};
+    return std::move(*expr);
+}
+
+// One expression of the call and what it rolled. The Dice Roller's own
+// form, [N]dS[+M|-M], keeps the output it has always had.
+struct Rolled {
+    std::optional<DiceExpression> plain;
+    DiceResult result;
 };
 
-struct RolledDice {
-    DiceExpression dice;
-    std::vector<RolledLine> lines;
-    long long sum = 0;
-    long long total = 0;
-};
-
-void PrintRollText(CliContext& ctx, const std::vector<RolledDice>& rolls, long long total) {
-    for (std::size_t r = 0; r < rolls.size(); ++r) {
-        const RolledDice& roll = rolls[r];
-        if (r > 0) ctx.out << '\n';
-        ctx.out << FormatDiceExpression(roll.dice) << '\n';
-        const std::size_t nWidth = std::to_string(roll.dice.count).size();
-        const std::size_t vWidth = std::to_string(roll.dice.sides).size();
-        for (const RolledLine& l : roll.lines) {
-            ctx.out << PadLeft(std::to_string(l.n), nWidth + 2) << "  "
-                    << PadLeft(std::to_string(l.value), vWidth);
-            if (l.critical) ctx.out << "  C";
-            ctx.out << '\n';
-        }
-        ctx.out << "Total: " << roll.total;
-        if (roll.dice.modifier != 0)
-            ctx.out << " (" << roll.sum << (roll.dice.modifier > 0 ? " + " : " - ")
-                    << std::abs(roll.dice.modifier) << ")";
+void PrintPlainText(CliContext& ctx, const DiceExpression& dice, const DiceResult& result) {
+    const RollOutcome& roll = result.rolls.front();
+    const TermResult& term = roll.terms.front();
+    ctx.out << FormatDiceExpression(dice) << '\n';
+    const std::size_t nWidth = std::to_string(dice.count).size();
+    const std::size_t vWidth = std::to_string(dice.sides).size();
+    int n = 0;
+    for (const RolledDie& die : term.dice) {
+        ctx.out << PadLeft(std::to_string(++n), nWidth + 2) << "  "
+                << PadLeft(std::to_string(die.value), vWidth);
+        if (die.critical) ctx.out << "  C";
         ctx.out << '\n';
     }
+    ctx.out << "Total: " << result.total;
+    if (dice.modifier != 0)
+        ctx.out << " (" << term.value << (dice.modifier > 0 ? " + " : " - ")
+                << std::abs(dice.modifier) << ")";
+    ctx.out << '\n';
+}
+
+void PrintRollText(CliContext& ctx, const std::vector<Rolled>& rolls, long long total) {
+    for (std::size_t r = 0; r < rolls.size(); ++r) {
+        const Rolled& rolled = rolls[r];
+        if (r > 0) ctx.out << '\n';
+        if (rolled.plain) {
+            PrintPlainText(ctx, *rolled.plain, rolled.result);
+            continue;
+        }
+        const DiceResult& result = rolled.result;
+        if (result.repeat == 0) {
+            ctx.out << FormatRollResult(result) << '\n';
+            continue;
+        }
+        ctx.out << result.expression << '\n';
+        const std::size_t width = std::to_string(result.rolls.size()).size();
+        for (std::size_t i = 0; i < result.rolls.size(); ++i)
+            ctx.out << PadLeft(std::to_string(i + 1), width + 2) << "  "
+                    << result.rolls[i].breakdown << '\n';
+        ctx.out << "Total of all: " << result.total << '\n';
+        if (result.Capped())
+            ctx.out << "(a die stopped after " << kMaxExtraRolls << " extra rolls)\n";
+    }
     if (rolls.size() > 1) ctx.out << "\nTotal of all: " << total << '\n';
+}
+
+json TermJson(const TermResult& term) {
+    json dice = json::array();
+    for (const RolledDie& die : term.dice)
+        dice.push_back({{"value", die.value},
+                        {"kept", die.kept},
+                        {"exploded", die.exploded},
+                        {"rerolled", die.rerolled},
+                        {"critical", die.critical},
+                        {"extra", die.extra},
+                        {"capped", die.capped},
+                        {"success", die.success},
+                        {"rolls", die.rolls}});
+    return {{"term", term.term}, {"dice", std::move(dice)}, {"value", term.value}};
+}
+
+json OutcomeJson(json doc, const RollOutcome& roll) {
+    doc["terms"] = json::array();
+    for (const TermResult& term : roll.terms) doc["terms"].push_back(TermJson(term));
+    doc["value"] = roll.value;
+    return doc;
+}
+
+json RolledJson(const Rolled& rolled) {
+    const DiceResult& result = rolled.result;
+    json doc = json::object();
+    if (rolled.plain) {
+        // The keys this form has always had, first.
+        const DiceExpression& dice = *rolled.plain;
+        json lines = json::array();
+        int n = 0;
+        for (const RolledDie& die : result.rolls.front().terms.front().dice) {
+            ++n;
+            lines.push_back({{"n", n},
+                             {"value", die.value},
+                             {"critical", die.critical},
+                             {"line", FormatRollLine(n, die.value, dice.sides)}});
+        }
+        doc["dice"] = FormatDiceExpression(dice);
+        doc["count"] = dice.count;
+        doc["sides"] = dice.sides;
+        doc["modifier"] = dice.modifier;
+        doc["lines"] = std::move(lines);
+        doc["sum"] = result.rolls.front().terms.front().value;
+        doc["total"] = result.total;
+    }
+    doc["expression"] = result.expression;
+    if (result.repeat == 0) {
+        doc = OutcomeJson(std::move(doc), result.rolls.front());
+    } else {
+        doc["repeat"] = result.repeat;
+        doc["results"] = json::array();
+        for (const RollOutcome& roll : result.rolls)
+            doc["results"].push_back(OutcomeJson({{"breakdown", roll.breakdown}}, roll));
+    }
+    doc["text"] = FormatRollResult(result);
+    doc["total"] = result.total;
+    return doc;
+}
+
+// Appends each result to the roll log; a log that cannot be written is told
+// in one warning line and stops nothing.
+void LogRolls(CliContext& ctx, const std::vector<Rolled>& rolls) {
+    CRollLog log;
+    for (const Rolled& rolled : rolls) {
+        if (!log.Append(MakeRollLogEntry(kSourceCli, rolled.result))) {
+            ctx.err << "arvendo-cli: warning: the roll log cannot be written: "
+                    << EscapeControls(log.Error()) << '\n';
+            return;
+        }
+    }
+}
+
+std::string Figure(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
+std::string Probability(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, value >= 1e-6 || value == 0 ? "%.6f" : "%.3e", value);
+    return text;
+}
+
+int RunStats(CliContext& ctx, const CliArgs& args) {
+    if (!args.Operands().empty() || args.Has("sides") || args.Has("count"))
+        throw CliError{"roll: --stats takes one expression and no others"};
+    const std::string text = *args.Value("stats");
+    const DiceExpr expr = ParseRollText(text);
+    if (expr.repeat > 0)
+        throw CliError{"roll: --stats is for one expression without a repetition (Kx)"};
+    std::uint32_t seed = 1;
+    if (const auto given = args.Value("seed"))
+        seed = static_cast<std::uint32_t>(ParseInteger("--seed", *given, 0, UINT32_MAX));
+    std::string error;
+    const std::optional<DiceStats> stats = ComputeDiceStats(expr, error, seed);
+    if (!stats) throw CliError{"roll: " + error};
+    const std::string expression = FormatDice(expr);
+    if (ctx.json) {
+        json probabilities = json::array();
+        for (const auto& [v, p] : stats->probabilities)
+            probabilities.push_back({{"value", v}, {"probability", p}});
+        json doc{{"expression", expression},
+                 {"exact", stats->exact},
+                 {"samples", stats->exact ? json(nullptr) : json(stats->samples)},
+                 {"seed", stats->exact ? json(nullptr) : json(seed)},
+                 {"minimum", stats->minimum},
+                 {"maximum", stats->maximum},
+                 {"mean", stats->mean},
+                 {"deviation", stats->deviation},
+                 {"probabilities", std::move(probabilities)}};
+        PrintJson(ctx, doc);
+        return 0;
+    }
+    ctx.out << expression << ": ";
+    if (stats->exact)
+        ctx.out << "exact distribution\n";
+    else
+        ctx.out << "estimated from " << stats->samples << " rolls seeded with " << seed << '\n';
+    ctx.out << "Minimum:    " << stats->minimum << '\n'
+            << "Maximum:    " << stats->maximum << '\n'
+            << "Mean:       " << Figure(stats->mean) << '\n'
+            << "Deviation:  " << Figure(stats->deviation) << '\n'
+            << '\n';
+    std::size_t width = 5;
+    for (const auto& [v, p] : stats->probabilities)
+        width = std::max(width, std::to_string(v).size());
+    ctx.out << PadLeft("Value", width) << "  Probability\n";
+    for (const auto& [v, p] : stats->probabilities)
+        ctx.out << PadLeft(std::to_string(v), width) << "  " << Probability(p) << '\n';
+    return 0;
 }
 
 }  // namespace
 
 int RunRoll(CliContext& ctx, const CliArgs& args) {
-    const std::vector<DiceExpression> dice = DiceOfRoll(args);
+    if (args.Has("stats")) return RunStats(ctx, args);
+    std::vector<std::pair<std::string, DiceExpr>> exprs;
+    for (const std::string& text : TextsOfRoll(args)) exprs.emplace_back(text, ParseRollText(text));
     const std::uint32_t seed = ChooseSeed(ctx, args);
     CrtRandom random;
     random.Seed(seed);
 
-    std::vector<RolledDice> rolls;
+    std::vector<Rolled> rolls;
     long long total = 0;
-    for (const DiceExpression& d : dice) {
-        RolledDice roll{d, {}, 0, 0};
-        roll.lines.reserve(static_cast<std::size_t>(d.count));
-        for (int n = 1; n <= d.count; ++n) {
-            const int value = RollDie(d.sides, random);
-            roll.lines.push_back(
-                {n, value, IsCriticalMark(value, d.sides), FormatRollLine(n, value, d.sides)});
-            roll.sum += value;
-        }
-        roll.total = roll.sum + d.modifier;
-        total += roll.total;
-        rolls.push_back(std::move(roll));
+    for (const auto& [text, expr] : exprs) {
+        std::string error;
+        std::optional<DiceResult> result = EvaluateDice(expr, random, error);
+        if (!result) throw CliError{"roll: " + error};
+        std::string ignored;
+        rolls.push_back({ParseDiceExpression(text, ignored), std::move(*result)});
+        if (__builtin_add_overflow(total, rolls.back().result.total, &total))
+            throw CliError{"roll: the total is too large to count"};
     }
+    if (args.Has("log")) LogRolls(ctx, rolls);
 
+    if (args.Has("total")) {
+        ctx.out << total << '\n';
+        return 0;
+    }
     if (!ctx.json) {
         PrintRollText(ctx, rolls, total);
         return 0;
@@ -132,19 +283,7 @@ int RunRoll(CliContext& ctx, const CliArgs& args) {
     json doc;
     doc["seed"] = seed;
     doc["rolls"] = json::array();
-    for (const RolledDice& roll : rolls) {
-        json lines = json::array();
-        for (const RolledLine& l : roll.lines)
-            lines.push_back(
-                {{"n", l.n}, {"value", l.value}, {"critical", l.critical}, {"line", l.line}});
-        doc["rolls"].push_back({{"dice", FormatDiceExpression(roll.dice)},
-                                {"count", roll.dice.count},
-                                {"sides", roll.dice.sides},
-                                {"modifier", roll.dice.modifier},
-                                {"lines", std::move(lines)},
-                                {"sum", roll.sum},
-                                {"total", roll.total}});
-    }
+    for (const Rolled& rolled : rolls) doc["rolls"].push_back(RolledJson(rolled));
     doc["total"] = total;
     PrintJson(ctx, doc);
     return 0;

@@ -15,6 +15,8 @@ int DefaultAnswer(BoxButtons buttons) {
             return IDYES;
         case BoxButtons::MergeOverwriteCancel:
             return IDMERGE;
+        case BoxButtons::DocumentCards:
+            return IDDOCUMENT;
         case BoxButtons::Ok:
         case BoxButtons::OkCancel:
             break;

@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Option { Data, Lang, Help, Version };
+enum class Option { Data, Lang, Cards, Out, Paper, Help, Version };
 
 // The desktop program's own options; options to come join this table.
 struct AppOption {
@@ -20,8 +20,11 @@ struct AppOption {
 };
 
 constexpr AppOption kOptions[] = {
-    {"--data", "", "a folder: --data DIR", Option::Data},
-    {"--lang", "", "a language: --lang en|it|original", Option::Lang},
+    {"--data", "", N_("a folder: --data DIR"), Option::Data},
+    {"--lang", "", N_("a language: --lang en|it|original"), Option::Lang},
+    {"--cards", "", N_("a book name: --cards BOOK"), Option::Cards},
+    {"--out", "", N_("a file: --out FILE.pdf"), Option::Out},
+    {"--paper", "", N_("a paper size: --paper a4|letter"), Option::Paper},
     {"--help", "-h", "", Option::Help},
     {"--version", "", "", Option::Version},
 };
@@ -42,12 +45,7 @@ Reading ReadOption(int argc, const char* const* argv, int& i) {
         if (arg == o.name || (!o.alias.empty() && arg == o.alias)) {
             if (!takesValue) return {&o, {}, {}};
             if (i + 1 >= argc || !argv[i + 1])
-                return {
-                    &o,
-                    {},
-                    Fill(_("%1 needs %2"), {o.name, o.option == Option::Data
-                                                        ? _("a folder: --data DIR")
-                                                        : _("a language: --lang en|it|original")})};
+                return {&o, {}, Fill(_("%1 needs %2"), {o.name, Tr(o.valueHelp.data())})};
             return {&o, argv[++i], {}};
         }
         if (takesValue && arg.size() > o.name.size() && arg.starts_with(o.name) &&
@@ -91,8 +89,30 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 out.language = *choice;
                 break;
             }
+            case Option::Cards:
+                if (r.value.empty()) return fail(_("--cards was given an empty book name"));
+                out.cards = true;
+                out.cardsBook = r.value;
+                break;
+            case Option::Out:
+                if (r.value.empty()) return fail(_("--out was given an empty file name"));
+                out.outFile = r.value;
+                break;
+            case Option::Paper: {
+                std::string paper(r.value);
+                for (char& c : paper)
+                    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                if (paper != "a4" && paper != "letter")
+                    return fail(
+                        Fill(_("--paper takes a4 or letter, not \"%1\""), {EchoValue(r.value)}));
+                out.paper = paper;
+                break;
+            }
         }
     }
+    if (!out.cards && !out.outFile.empty()) return fail("--out goes with --cards BOOK");
+    if (!out.cards && !out.paper.empty()) return fail("--paper goes with --cards BOOK");
+    if (out.cards && out.outFile.empty()) return fail(_("--cards needs --out FILE.pdf"));
     return out;
 }
 
@@ -117,21 +137,37 @@ std::string RequestedLanguage(int argc, const char* const* argv) {
     return language;
 }
 
+bool RequestsCards(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const Reading r = ReadOption(argc, argv, i);
+        if (r.option && (r.option->option == Option::Cards || r.option->option == Option::Out ||
+                         r.option->option == Option::Paper))
+            return true;
+    }
+    return false;
+}
+
 std::string UsageText() {
     return _(
         "Usage: arvendo [--data DIR] [--lang LANG] [QT-OPTIONS]\n"
+        "       arvendo [--data DIR] --cards BOOK --out FILE.pdf [--paper a4|letter]\n"
         "Arvendo - a desktop companion for AD&D players: dice and critical hits,\n"
         "a spell library browser and spell books.\n"
         "\n"
-        "  --data DIR   work in DIR: the folder of arvendo.cfg, the spell library,\n"
-        "               Weapon.cfg, CriticalHit.cfg and SpellBook/\n"
-        "  --lang LANG  show the texts in LANG for this run: en (English), it\n"
-        "               (Italian) or original (the texts as the program has always\n"
-        "               shown them); without it the choice of Options > Language,\n"
-        "               by default the system's language (LANGUAGE, LC_ALL,\n"
-        "               LC_MESSAGES, LANG)\n"
-        "  --help       show this text and exit\n"
-        "  --version    show the version and exit\n"
+        "  --data DIR     work in DIR: the folder of arvendo.cfg, the spell library,\n"
+        "                 Weapon.cfg, CriticalHit.cfg and SpellBook/\n"
+        "  --lang LANG    show the texts in LANG for this run: en (English), it\n"
+        "                 (Italian) or original (the texts as the program has always\n"
+        "                 shown them); without it the choice of Options > Language,\n"
+        "                 by default the system's language (LANGUAGE, LC_ALL,\n"
+        "                 LC_MESSAGES, LANG)\n"
+        "  --cards BOOK   write the spell book BOOK (a name in SpellBook/) as spell\n"
+        "                 cards, nine to a page, into the PDF --out names; no window\n"
+        "                 is opened and no display is needed\n"
+        "  --out FILE     the PDF the cards go to, replaced whole\n"
+        "  --paper SIZE   a4 or letter; by default the system's paper size\n"
+        "  --help         show this text and exit\n"
+        "  --version      show the version and exit\n"
         "\n"
         "Without --data Arvendo works in the current folder when it holds arvendo.cfg,\n"
         "otherwise in $XDG_DATA_HOME/Dravik/Arvendo (by default\n"

@@ -6,7 +6,8 @@
 #include <utility>
 
 // The user's profile: integer entries below a section (the Options section
-// keeps each caster's "school as Wizard school" choice).
+// keeps each caster's "school as Wizard school" choice), and text entries
+// (the Roll Log's typed expressions, the interface's language).
 class IProfile {
   public:
     virtual ~IProfile() = default;
@@ -14,8 +15,8 @@ class IProfile {
                               int defaultValue) = 0;
     virtual bool WriteProfileInt(const std::string& section, const std::string& entry,
                                  int value) = 0;
-    // Text entries (the interface's language); a profile that keeps only
-    // integers has none.
+    // A profile that keeps only numbers has no text: it gives the default
+    // back and refuses to write.
     virtual std::string GetProfileString(const std::string& /*section*/,
                                          const std::string& /*entry*/,
                                          const std::string& defaultValue) {

@@ -16,7 +16,7 @@ class IRandomSource {
 
 // The classic runtime generator (a linear congruential generator that keeps
 // 15 bits of its state), the same sequence for the same seed on every machine.
-class CrtRandom : public IRandomSource {
+class CrtRandom final : public IRandomSource {
   public:
     void Seed(std::uint32_t seed) override { m_state = seed; }
     int Next() override {

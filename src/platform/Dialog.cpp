@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <utility>
 
+#include "platform/AccessibleNames.h"
 #include "platform/DataExchange.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
@@ -450,6 +451,37 @@ void ClearTitle(QGroupBox* group, const QList<QWidget*>& controls) {
     }
 }
 
+bool IsField(const QWidget* w) { return TakesFocus(w) && !qobject_cast<const QAbstractButton*>(w); }
+
+// A label without a mnemonic still names the field that stands right of it
+// on its row, for screen readers: it becomes that field's buddy. A label over
+// a field leads nowhere, nor does one with another label between it and the
+// field, or whose field has its label already.
+void LinkRowLabel(QLabel* label, const QList<QWidget*>& controls) {
+    if (label->buddy() || label->text().isEmpty()) return;
+    const QRect r = label->property(kTemplateRectProperty).toRect();
+    QWidget* field = nullptr;
+    int fieldLeft = 0;
+    for (QWidget* w : controls) {
+        if (!IsField(w)) continue;
+        const QRect f = w->property(kTemplateRectProperty).toRect();
+        if (f.left() <= r.left() || !OverlapsVertically(r, f)) continue;
+        if (!field || f.left() < fieldLeft) {
+            field = w;
+            fieldLeft = f.left();
+        }
+    }
+    if (!field) return;
+    for (const QWidget* w : controls) {
+        const auto* other = qobject_cast<const QLabel*>(w);
+        if (!other || other == label || other->text().isEmpty()) continue;
+        if (other->buddy() == field) return;
+        const QRect o = other->property(kTemplateRectProperty).toRect();
+        if (OverlapsVertically(r, o) && o.left() > r.left() && o.left() < fieldLeft) return;
+    }
+    label->setBuddy(field);
+}
+
 }  // namespace
 
 QMargins FrameMargins(const QWidget* window, const QWidget* like) {
@@ -519,6 +551,7 @@ void CDialog::Build() {
         QRect place = MapDialogRect(c.x, c.y, c.cx, c.cy);
         QWidget* w = FactoryFor(c.kind)(c, text, place, ctx);
         w->setObjectName(QString::number(c.id));
+        w->setProperty(kTemplateRectProperty, QRect(c.x, c.y, c.cx, c.cy));
         w->setGeometry(place);
         if (auto* e = qobject_cast<QLineEdit*>(w)) FitEditText(e);
         if (c.style & cs::kDisabled) w->setEnabled(false);
@@ -541,6 +574,8 @@ void CDialog::Build() {
             }
         }
     }
+    for (QWidget* w : std::as_const(ordered))
+        if (auto* label = qobject_cast<QLabel*>(w)) LinkRowLabel(label, ordered);
     for (QButtonGroup* group : std::as_const(ctx.radioGroups)) {
         UpdateRadioTabStop(group);
         connect(group, &QButtonGroup::buttonToggled, this,
@@ -593,9 +628,12 @@ void CDialog::Retranslate() {
 }
 
 void CDialog::changeEvent(QEvent* event) {
-    // Retranslate() with the dialog's own overrides: past this line every
-    // text of the dialog is in the new language.
-    if (event->type() == QEvent::LanguageChange) Retranslate();
+    // Retranslate() with the dialog's own overrides: past it every text of
+    // the dialog is in the new language, and so are the names made from them.
+    if (event->type() == QEvent::LanguageChange && m_built) {
+        Retranslate();
+        NameControls(this);
+    }
     QDialog::changeEvent(event);
 }
 
@@ -607,6 +645,7 @@ bool CDialog::Create(QWidget* parent) {
     BindMessages();
     OnInitDialog();
     if (m_destroyed) return false;
+    NameControls(this);
     if (m_tmpl.style & ds::kVisible) show();
     return true;
 }
@@ -616,6 +655,7 @@ int CDialog::DoModal() {
     BindMessages();
     OnInitDialog();
     if (m_destroyed) return kDialogCancel;
+    NameControls(this);
     return exec();
 }
 

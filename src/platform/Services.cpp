@@ -28,6 +28,10 @@ std::unique_ptr<IRandomSource>& RandomSlot() {
     static std::unique_ptr<IRandomSource> p = std::make_unique<CrtRandom>();
     return p;
 }
+bool& RandomSeededSlot() {
+    static bool seeded = false;
+    return seeded;
+}
 QPointer<QWidget>& MainWndSlot() {
     static QPointer<QWidget> w;
     return w;
@@ -66,6 +70,26 @@ int MergeBox(QMessageBox& box) {
     box.exec();
     if (box.clickedButton() == merge) return IDMERGE;
     if (box.clickedButton() == overwrite) return IDOVERWRITE;
+    return IDCANCEL;
+}
+
+// How to print a book: as a document (the default) or as cards; Escape and
+// the close box print nothing.
+int DocumentOrCardsBox(QMessageBox& box) {
+    QPushButton* document =
+        box.addButton(QString::fromUtf8(_("&Document")), QMessageBox::AcceptRole);
+    document->setObjectName(QStringLiteral("document"));
+    QPushButton* cards = box.addButton(QString::fromUtf8(_("&Cards")), QMessageBox::AcceptRole);
+    cards->setObjectName(QStringLiteral("cards"));
+    // Two buttons are shown; Escape and the close box press a hidden Cancel.
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->hide();
+    box.setDefaultButton(document);
+    box.setEscapeButton(cancel);
+    KeepCaptionWhole(box);
+    box.exec();
+    if (box.clickedButton() == document) return IDDOCUMENT;
+    if (box.clickedButton() == cards) return IDCARDS;
     return IDCANCEL;
 }
 
@@ -171,6 +195,8 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
             break;
         case BoxButtons::MergeOverwriteCancel:
             return MergeBox(box);
+        case BoxButtons::DocumentCards:
+            return DocumentOrCardsBox(box);
     }
     KeepCaptionWhole(box);
     switch (box.exec()) {
@@ -208,13 +234,13 @@ std::string SettingsProfile::GetProfileString(const std::string& section, const 
                                               const std::string& defaultValue) {
     QSettings settings;
     const QVariant value = settings.value(SettingsKey(section, entry));
-    return value.isValid() ? value.toString().toStdString() : defaultValue;
+    return value.isValid() ? FromQt(value.toString()) : defaultValue;
 }
 
 bool SettingsProfile::WriteProfileString(const std::string& section, const std::string& entry,
                                          const std::string& value) {
     QSettings settings;
-    settings.setValue(SettingsKey(section, entry), QString::fromStdString(value));
+    settings.setValue(SettingsKey(section, entry), ToQt(value));
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
@@ -230,7 +256,13 @@ void SetProfile(std::unique_ptr<IProfile> profile) {
 IRandomSource& Random() { return *RandomSlot(); }
 void SetRandom(std::unique_ptr<IRandomSource> random) {
     RandomSlot() = random ? std::move(random) : std::make_unique<CrtRandom>();
+    RandomSeededSlot() = false;
 }
+void SeedRandom(std::uint32_t seed) {
+    Random().Seed(seed);
+    RandomSeededSlot() = true;
+}
+bool RandomSeeded() { return RandomSeededSlot(); }
 
 QWidget* AfxGetMainWnd() { return MainWndSlot().data(); }
 void SetMainWnd(QWidget* mainWnd) {

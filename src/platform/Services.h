@@ -44,7 +44,13 @@ void SetPrompter(std::unique_ptr<PlatformPrompter> prompter);
 IProfile& Profile();
 void SetProfile(std::unique_ptr<IProfile> profile);
 IRandomSource& Random();
+// Installs a random source (nullptr: the real generator), not seeded yet.
 void SetRandom(std::unique_ptr<IRandomSource> random);
+// Seeds the shared random source; RandomSeeded tells whether anything has
+// since it was installed, so that a window rolling before any Dice Roller
+// opened can seed it the way the Dice Roller does, and only then.
+void SeedRandom(std::uint32_t seed);
+bool RandomSeeded();
 
 QWidget* AfxGetMainWnd();
 void SetMainWnd(QWidget* mainWnd);

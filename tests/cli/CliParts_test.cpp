@@ -60,6 +60,17 @@ TEST(ProfileFile, ReadsWhatTheWindowProgramWrites) {
     EXPECT_EQ(profile.GetProfileInt("Options", "Druid", 99), 99);
     EXPECT_FALSE(profile.WriteProfileInt("Options", "Druid", 1));
     EXPECT_EQ(CProfileFile(tree.root() + "/missing.conf").GetProfileInt("Options", "Druid", 4), 4);
+
+    // The Roll Log's typed expressions read back as they were typed; the
+    // command line keeps no text.
+    for (const std::string text :
+         {"8d6>=5", "2d6+1; \"x\" = [y]", "1d4 \xe2\x80\x94 d%", "a\\b/c"}) {
+        ASSERT_TRUE(windows.WriteProfileString("RollLog", "Expression1", text));
+        EXPECT_EQ(windows.GetProfileString("RollLog", "Expression1", "none"), text);
+    }
+    EXPECT_EQ(windows.GetProfileString("RollLog", "Expression2", "none"), "none");
+    EXPECT_EQ(profile.GetProfileString("RollLog", "Expression1", "none"), "none");
+    EXPECT_FALSE(profile.WriteProfileString("RollLog", "Expression1", "1d6"));
 }
 
 // Each box answered by its default button, and its line: always for what

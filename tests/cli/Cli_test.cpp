@@ -77,6 +77,11 @@ void ExpectNoControlBytes(const std::string& text) {
     }
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 void ExpectOneErrorLine(const CliRun& run, const std::string& fragment) {
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.out, "");
@@ -224,6 +229,161 @@ TEST_F(CliTest, SeededRollsAreTheDiceRollersRolls) {
     EXPECT_EQ(RunJson({"roll", "--seed", "7"})["rolls"][0]["dice"], "1d20");
 }
 
+TEST_F(CliTest, TheDiceRollersFormPrintsAsItAlwaysHas) {
+    // What the program printed for these before it knew the dice language.
+    EXPECT_EQ(Run({"roll", "--seed", "7", "d20", "2d4-1", "12d20"}).out, R"(1d20
+  1   2
+Total: 2
+
+2d4-1
+  1  3
+  2  4
+Total: 6 (7 - 1)
+
+12d20
+   1   1
+   2   2
+   3  17
+   4  13
+   5  15
+   6   8
+   7   5
+   8  19  C
+   9  10
+  10   3
+  11   2
+  12   3
+Total: 98
+
+Total of all: 106
+)");
+    EXPECT_EQ(Run({"roll", "--seed", "3", "1D100", "D6+32767"}).out, R"(1d100
+  1   49
+Total: 49
+
+1d6+32767
+  1  3
+Total: 32770 (3 + 32767)
+
+Total of all: 32819
+)");
+}
+
+TEST_F(CliTest, RollsTheDiceLanguage) {
+    const std::vector<std::string> args{"roll", "--seed", "42", "4d6kh3", "3x3d6", "1d8*2"};
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "4d6kh3: [2d, 5, 2, 3] = 10\n"
+              "\n"
+              "3x3d6\n"
+              "  1  [4, 4, 1] = 9\n"
+              "  2  [1, 6, 6] = 13\n"
+              "  3  [4, 5, 2] = 11\n"
+              "Total of all: 33\n"
+              "\n"
+              "1d8*2: [4] * 2 = 8\n"
+              "\n"
+              "Total of all: 51\n");
+    EXPECT_EQ(Run(args).out, run.out);  // the seed repeats across runs
+
+    std::vector<std::string> total = args;
+    total.push_back("--total");
+    EXPECT_EQ(Run(total).out, "51\n");
+
+    std::vector<std::string> jsonArgs = args;
+    const json doc = RunJson(jsonArgs);
+    ASSERT_EQ(doc["rolls"].size(), 3u);
+    const json& keep = doc["rolls"][0];
+    EXPECT_EQ(keep["expression"], "4d6kh3");
+    EXPECT_EQ(keep["terms"][0]["dice"][0]["value"], 2);
+    EXPECT_EQ(keep["terms"][0]["dice"][0]["kept"], false);
+    EXPECT_EQ(keep["terms"][0]["dice"][2]["kept"], true);
+    EXPECT_EQ(keep["value"], 10);
+    EXPECT_EQ(keep["text"], "4d6kh3: [2d, 5, 2, 3] = 10");
+    EXPECT_EQ(doc["rolls"][1]["repeat"], 3);
+    EXPECT_EQ(doc["rolls"][1]["results"].size(), 3u);
+    EXPECT_EQ(doc["rolls"][1]["total"], 33);
+    EXPECT_EQ(doc["total"], 51);
+
+    // The same seed starts 3d6 and 3d6+1d4 with the Dice Roller's three dice.
+    CrtRandom roller;
+    roller.Seed(99);
+    const json plain = RunJson({"roll", "--seed", "99", "3d6"});
+    const json more = RunJson({"roll", "--seed", "99", "3d6+1d4"});
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int value = RollDie(6, roller);
+        EXPECT_EQ(plain["rolls"][0]["lines"][i]["value"], value);
+        EXPECT_EQ(more["rolls"][0]["terms"][0]["dice"][i]["value"], value);
+    }
+}
+
+TEST_F(CliTest, StatisticsOfAnExpression) {
+    const CliRun exact = Run({"roll", "--stats", "4d6kh3"});
+    EXPECT_EQ(exact.exitCode, 0) << exact.err;
+    const std::vector<std::string> lines = Lines(exact.out);
+    ASSERT_EQ(lines.size(), 6u + 1u + 16u);
+    EXPECT_EQ(lines[0], "4d6kh3: exact distribution");
+    EXPECT_EQ(lines[1], "Minimum:    3");
+    EXPECT_EQ(lines[2], "Maximum:    18");
+    EXPECT_EQ(lines[3], "Mean:       12.244599");
+    EXPECT_EQ(lines[6], "Value  Probability");
+    EXPECT_EQ(lines[7], "    3  0.000772");      // 1/1296
+    EXPECT_EQ(lines.back(), "   18  0.016204");  // 21/1296
+
+    const json doc = RunJson({"roll", "--stats", "4d6kh3"});
+    EXPECT_EQ(doc["exact"], true);
+    EXPECT_NEAR(doc["mean"].get<double>(), 15869.0 / 1296, 1e-12);
+    EXPECT_EQ(doc["probabilities"].size(), 16u);
+
+    const CliRun sampled = Run({"roll", "--stats", "4d6!kh3"});
+    EXPECT_EQ(Lines(sampled.out).at(0), "4d6kh3!: estimated from 100000 rolls seeded with 1");
+    EXPECT_EQ(Run({"roll", "--stats", "4d6!kh3"}).out, sampled.out);
+    EXPECT_NE(Run({"roll", "--stats", "4d6!kh3", "--seed", "2"}).out, sampled.out);
+}
+
+TEST_F(CliTest, LogsRollsAndReadsThemBack) {
+    const std::string log = Home() + "/.local/state/Dravik/Arvendo/rolls.jsonl";
+    const CliRun rolled = Run({"roll", "--log", "--seed", "5", "2d20", "4d6kh3"});
+    EXPECT_EQ(rolled.exitCode, 0);
+    EXPECT_EQ(rolled.err, "");
+    const std::vector<std::string> written = Lines(ReadFile(log));
+    ASSERT_EQ(written.size(), 2u);
+    const json first = json::parse(written[0]);
+    EXPECT_EQ(first["source"], "cli");
+    EXPECT_EQ(first["expression"], "2d20");
+    EXPECT_EQ(first["dice"].size(), 1u);
+    EXPECT_EQ(first["dice"][0].size(), 2u);
+
+    const std::vector<std::string> shown = Lines(RunCli({"log"}, Home()).out);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find("  cli          4d6kh3: ["), std::string::npos) << shown[1];
+
+    const CliRun csv = RunCli({"log", "--csv", "--last", "1"}, Home());
+    EXPECT_EQ(Lines(csv.out).size(), 2u);
+    EXPECT_EQ(csv.out.rfind("time,source,expression,dice,total,name,roll,critical,text\r\n", 0),
+              0u);
+    EXPECT_NE(csv.out.find(",4d6kh3,"), std::string::npos);
+    EXPECT_EQ(RunCli({"log", "--since", "2999-01-01"}, Home()).out, "");
+
+    // A line that is not an entry is skipped and counted; nothing fails.
+    std::ofstream(log, std::ios::app) << "{torn\n";
+    const CliRun withBad = RunCli({"--json", "log"}, Home());
+    EXPECT_EQ(withBad.exitCode, 0);
+    EXPECT_EQ(withBad.err, "arvendo-cli: warning: 1 line of the roll log skipped (not an entry)\n");
+    EXPECT_EQ(json::parse(withBad.out)["entries"].size(), 2u);
+    EXPECT_EQ(json::parse(withBad.out)["skipped"], 1);
+
+    // A log that cannot be written stops no roll.
+    fs::remove_all(Home() + "/.local/state");
+    Write(Home() + "/.local/state", "not a folder");
+    const CliRun blocked = Run({"roll", "--log", "--seed", "5", "2d20"});
+    EXPECT_EQ(blocked.exitCode, 0);
+    EXPECT_EQ(Lines(blocked.out).size(), 4u);
+    ASSERT_EQ(Lines(blocked.err).size(), 1u);
+    EXPECT_EQ(blocked.err.rfind("arvendo-cli: warning: the roll log cannot be written: ", 0), 0u);
+}
+
 TEST_F(CliTest, SeededCriticalsAreTheResolutionsResults) {
     struct Inputs {
         std::vector<std::string> args;
@@ -334,14 +494,18 @@ TEST_F(CliTest, ErrorsEndWithCodeTwoAndOneLine) {
         const char* message;
     };
     const Case cases[] = {
-        {{"roll", "2d"}, "invalid dice '2d': the number of sides is missing"},
-        {{"roll", "d0"}, "invalid dice 'd0': a die has 1 to 32768 sides"},
-        {{"roll", "3x6"}, "invalid dice '3x6': write [N]dS[+M|-M]"},
-        {{"roll", "2d6+"}, "invalid dice '2d6+': the modifier is missing"},
-        {{"roll", "0d6"}, "roll at least one die"},
-        {{"roll", "32768d6"}, "too many dice in '32768d6': a roll has at most 32767 dice"},
-        {{"roll", "99999999999999999999d6"}, "too many dice in"},
-        {{"roll", "20000d6", "20000d6"}, "too many dice: a roll has at most 32767 dice"},
+        {{"roll", "2d"}, "roll: 2d: a number of sides, \"%\" or \"F\" after \"d\" at 3"},
+        {{"roll", "d0"}, "roll: d0: a number of sides from 1 to 32768 at 2"},
+        {{"roll", "3y6"}, "roll: 3y6: an operator (+ - * /) or the end at 2"},
+        {{"roll", "2d6+"}, "roll: 2d6+: a number, a dice term or \"(\" at 5"},
+        {{"roll", "4d6kh0"}, "roll: 4d6kh0: a number from 1 to 32767 after \"kh\" at 6"},
+        {{"roll", "0d6"}, "roll: 0d6: a number of dice from 1 to 32767 at 1"},
+        {{"roll", "32768d6"}, "roll: 32768d6: a number of dice from 1 to 32767 at 1"},
+        {{"roll", "99999999999999999999d6"}, "a number of dice from 1 to 32767 at 1"},
+        {{"roll", "3d6", "1d6/0"}, "roll: 1d6/0: a division by zero"},
+        {{"roll", "1000x1000d6+1d6"}, "more than 1000000 dice in one expression"},
+        {{"roll", "--stats", "3x1d6"}, "--stats is for one expression without a repetition"},
+        {{"roll", "--stats", "1d6", "2d6"}, "--stats takes one expression and no others"},
         {{"roll", "--count", "32768"}, "too many dice: 32768 (a roll has at most 32767 dice)"},
         {{"roll", "--seed", "-1"}, "--seed: -1 is not between 0 and 4294967295"},
         {{"roll", "--sides", "6", "2d6"}, "not both"},
@@ -402,8 +566,8 @@ TEST_F(CliTest, ValuesInErrorsAreEchoedOnOneLineWithTheirControlsShown) {
         {{"roll", "-\t"}, "unknown option '-\\t'"},
         {{"roll", "--count\n=2"}, "unknown option '--count\\n'"},
         {{"roll", "--seed", "1\n2"}, "--seed: '1\\n2' is not an integer"},
-        {{"roll", "2d\x1b[31m"}, "invalid dice '2d\\x1b[31m'"},
-        {{"roll", x300}, "invalid dice '" + std::string(200, 'x') + "…'"},
+        {{"roll", "2d\x1b[31m"}, "roll: 2d\\x1b[31m: a number of sides"},
+        {{"roll", x300}, "roll: " + std::string(200, 'x') + "…: a number, a dice term"},
         {{"crit", "--target-size", "\xC2\x9B"}, "--target-size: unknown choice '\\u009b'"},
         {{"crit", "--weapon", "Laser\n"}, "unknown weapon 'Laser\\n'"},
         {{"spells", "Wiz\nard"}, "unknown caster 'Wiz\\nard'"},
@@ -813,4 +977,69 @@ TEST_F(CliTest, ExportsAreTheSameBytesInEveryLanguage) {
         }
     }
     EXPECT_EQ(first.size(), 4u);
+}
+
+TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
+    const std::string list = SourceDir() + "/tests/library/lists/srd.json";
+    const std::string cfg = Data() + "/arvendo.cfg";
+    const auto cfgBefore = fs::file_size(cfg);
+
+    // The plan, and nothing written.
+    const CliRun plan = Run({"import", list, "--caster", "Druid", "--dry-run"});
+    EXPECT_EQ(plan.exitCode, 0) << plan.err;
+    EXPECT_EQ(Lines(plan.err).size(), 2u) << "the two schools Druid lacks";
+    EXPECT_EQ(Lines(plan.out).front(), "Format: srd");
+    EXPECT_EQ(Lines(plan.out).at(1), "Files to write: 4 (4 new, 0 overwritten), 0 skipped");
+    EXPECT_EQ(fs::file_size(cfg), cfgBefore);
+    EXPECT_FALSE(fs::exists(Data() + "/Druid/Level 4"));
+
+    const json done = RunJson({"import", list, "--caster", "druid", "--caster", "Bard"},
+                              "arvendo-cli: caster Druid has no school \"Transmutation\" in "
+                              "arvendo.cfg: its spells are written and list under Global\n"
+                              "arvendo-cli: caster Druid has no school \"Conjuration\" in "
+                              "arvendo.cfg: its spells are written and list under Global\n");
+    EXPECT_EQ(done["written"], 7);
+    EXPECT_EQ(done["newCasters"][0]["name"], "Bard");
+    EXPECT_TRUE(fs::exists(Data() + "/Druid/Level 4/Tidecaller.txt"));
+    EXPECT_EQ(Lines(Run({"spells", "Bard"}).out),
+              (std::vector<std::string>{"Echo of Names", "Mend the Lute", "Quiet Steps"}));
+    // Again: every file exists and is skipped.
+    const CliRun again = Run({"import", list, "--caster", "Bard"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, "Read as srd: 0 written, 0 overwritten, 3 skipped\n");
+
+    ExpectOneErrorLine(Run({"import", list, "--format", "xml"}),
+                       "import: --format 'xml' is not one of auto, srd, open5e, csv, arvendo");
+    ExpectOneErrorLine(Run({"import", list, "--on-conflict", "merge"}),
+                       "is not one of skip, overwrite, rename");
+    Write(m_tree.root() + "/bad.csv", "name,level,casters\r\nGood,1,Bard\r\nBad,x,Bard\r\n");
+    const CliRun bad = Run({"import", m_tree.root() + "/bad.csv", "--strict"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("record 2 (\"Bad\"), line 3: the level \"x\""), std::string::npos)
+        << bad.err;
+    EXPECT_NE(bad.err.find("nothing imported: 1 records cannot be used"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Data() + "/Bard/Level 1/Good.txt"));
+
+    // The export, imported into an empty folder, gives the same files.
+    const std::string out = m_tree.root() + "/library.json";
+    EXPECT_EQ(Run({"library", "export", "Bard", "--out", out}).exitCode, 0);
+    const std::string empty = m_tree.root() + "/empty";
+    fs::create_directories(empty);
+    const CliRun back = RunCli({"--data", empty, "import", out}, Home());
+    EXPECT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(back.out,
+              "Read as arvendo: 3 written, 0 overwritten, 0 skipped; caster Bard added\n");
+    for (const char* f :
+         {"Cantrips/Mend the Lute.txt", "Level 1/Quiet Steps.txt", "Level 3/Echo of Names.txt"}) {
+        std::ifstream a(Data() + "/Bard/" + f, std::ios::binary),
+            b(empty + "/Bard/" + f, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+                  std::string(std::istreambuf_iterator<char>(b), {}))
+            << f;
+    }
+    const CliRun csv = Run({"library", "export", "Bard", "--csv"});
+    EXPECT_EQ(Lines(csv.out).front(),
+              "name,casters,level,school,range,components,duration,casting time,area of effect,"
+              "saving throw,reversible,description\r");
+    ExpectOneErrorLine(Run({"library", "export", "Nobody"}), "no caster Nobody in arvendo.cfg");
 }

@@ -30,6 +30,14 @@ expect() {
 }
 
 expect roll "$prog" ro
+expect import "$prog" imp
+expect library "$prog" lib
+expect '--on-conflict' "$prog" import list.json --on
+expect overwrite "$prog" import list.json --on-conflict ov
+expect $'open5e' "$prog" import list.json --format o
+expect export "$prog" library ""
+expect $'Druid\nPriest\nWizard' "$prog" --data "$data" library export ""
+expect '--csv' "$prog" library export --cs
 expect $'spells\nspell' "$prog" spel
 expect '--school' "$prog" spells Wizard --sch
 expect $'Druid\nPriest\nWizard' "$prog" --data "$data" spells ""

@@ -90,11 +90,63 @@ TEST(CommandLine, AnswersLookedForAmongQtOptions) {
     }
 }
 
+// The cards' options: the book, the file and the paper go together.
+TEST(CommandLine, CardsOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string book, out, paper, error;
+    };
+    const Case cases[] = {
+        {{"--cards", "Elandra", "--out", "c.pdf"}, "Elandra", "c.pdf", "", ""},
+        {{"--out=c.pdf", "--paper", "Letter", "--cards=My Book"}, "My Book", "c.pdf", "letter", ""},
+        {{"--cards", "B", "--out", "c.pdf", "--paper", "A4"}, "B", "c.pdf", "a4", ""},
+        {{"--cards", "B"}, "", "", "", "--cards needs --out FILE.pdf"},
+        {{"--out", "c.pdf"}, "", "", "", "--out goes with --cards BOOK"},
+        {{"--paper", "a4"}, "", "", "", "--paper goes with --cards BOOK"},
+        {{"--cards", "B", "--out", "c.pdf", "--paper", "legal"},
+         "",
+         "",
+         "",
+         "--paper takes a4 or letter, not \"legal\""},
+        {{"--cards", "", "--out", "c.pdf"}, "", "", "", "--cards was given an empty book name"},
+        {{"--cards", "B", "--out="}, "", "", "", "--out was given an empty file name"},
+        {{"--cards"}, "", "", "", "--cards needs a book name: --cards BOOK"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<const char*> argv = Argv(c.args);
+        const CommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const std::string what = testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.error, c.error) << what;
+        EXPECT_EQ(parsed.action, c.error.empty() ? A::Run : A::Error) << what;
+        if (!c.error.empty()) continue;
+        EXPECT_TRUE(parsed.cards) << what;
+        EXPECT_EQ(parsed.cardsBook, c.book) << what;
+        EXPECT_EQ(parsed.outFile, c.out) << what;
+        EXPECT_EQ(parsed.paper, c.paper) << what;
+    }
+    // Any of them asks for the offscreen platform, so that its errors too
+    // come without a display; the value of --data is only a folder.
+    const std::vector<std::vector<std::string>> headless = {
+        {"--cards", "B"}, {"-style", "fusion", "--out=x"}, {"--paper", "a4"}};
+    for (const auto& args : headless) {
+        const std::vector<const char*> argv = Argv(args);
+        EXPECT_TRUE(RequestsCards(static_cast<int>(argv.size()), argv.data()))
+            << testing::PrintToString(args);
+    }
+    const std::vector<std::vector<std::string>> windowed = {{}, {"--data", "--cards"}};
+    for (const auto& args : windowed) {
+        const std::vector<const char*> argv = Argv(args);
+        EXPECT_FALSE(RequestsCards(static_cast<int>(argv.size()), argv.data()))
+            << testing::PrintToString(args);
+    }
+}
+
 TEST(CommandLine, UsageTellsEveryOption) {
     const std::string usage = UsageText();
-    for (const char* part : {"Usage: arvendo", "--data DIR", "--help", "--version", "arvendo.cfg",
-                             ".local/share/Dravik/Arvendo", "-platform NAME", "-style NAME",
-                             "-reverse", "-qwindowgeometry"})
+    for (const char* part :
+         {"Usage: arvendo", "--data DIR", "--cards BOOK", "--out FILE", "--paper SIZE", "--help",
+          "--version", "arvendo.cfg", ".local/share/Dravik/Arvendo", "-platform NAME",
+          "-style NAME", "-reverse", "-qwindowgeometry"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     EXPECT_EQ(usage.back(), '\n');
 }

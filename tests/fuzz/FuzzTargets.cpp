@@ -9,11 +9,19 @@
 #include "books/BookArchive.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
+#include "dice/DiceEvaluator.h"
+#include "dice/DiceLanguage.h"
 #include "dice/DiceRoll.h"
+#include "dice/LogJson.h"
+#include "dice/RollLogEntry.h"
 #include "dice/WeaponTable.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
+#include "files/Utf8.h"
 #include "host/Profile.h"
+#include "library/CsvReader.h"
+#include "library/ListReaders.h"
+#include "library/SpellFileText.h"
 #include "search/FieldCondition.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/CasterSchoolTable.h"
@@ -275,4 +283,127 @@ void FuzzBookArchive(const std::uint8_t* data, std::size_t size) {
     FuzzRequire(ReadBookArchive(written, again, error), "a written book reads back");
     FuzzRequire(again == groups, "a written book reads back as the same groups");
     FuzzRequire(WriteBookArchive(again) == written, "the short forms write back to themselves");
+}
+
+void FuzzDiceExpression(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes in(data, size);
+    const std::string text = in.Block();
+    DiceParseError error;
+    const std::optional<DiceExpr> expr = ParseDice(text, error);
+    if (!expr) {
+        FuzzRequire(error.position >= 1 && error.position <= text.size() + 1,
+                    "an error lies within the text or just past its end");
+        FuzzRequire(!error.message.empty(), "an error says what was expected");
+    } else {
+        const std::string canonical = FormatDice(*expr);
+        DiceParseError again;
+        const std::optional<DiceExpr> reparsed = ParseDice(canonical, again);
+        FuzzRequire(reparsed.has_value(), "the canonical form parses");
+        FuzzRequire(*reparsed == *expr, "the canonical form stands for the same tree");
+        FuzzRequire(FormatDice(*reparsed) == canonical, "the canonical form prints as itself");
+
+        // Rolled when its dice are few, so that every input stays quick.
+        long long dice = 0;
+        for (const DiceTerm* term : expr->Terms()) dice += term->count;
+        if (dice * expr->Times() <= 2000) {
+            FuzzRandom random(in);
+            std::string failure;
+            if (const auto result = EvaluateDice(*expr, random, failure)) {
+                FuzzRequire(result->rolls.size() == static_cast<std::size_t>(expr->Times()),
+                            "one result per repetition");
+                FuzzRequire(result->draws == random.Draws(), "every draw is counted");
+                FormatRollResult(*result);
+            } else {
+                FuzzRequire(!failure.empty(), "a failed roll says why");
+            }
+        }
+    }
+    for (const DiceSpan& span : FindDiceInText(text)) {
+        FuzzRequire(span.length > 0 && span.start + span.length <= text.size(),
+                    "a dice link lies within its text");
+        FuzzRequire(ParseDice(text.substr(span.start, span.length), error).has_value(),
+                    "a dice link is an expression");
+    }
+}
+
+void FuzzRollLogLine(const std::uint8_t* data, std::size_t size) {
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    ParseJson(line);
+    const std::optional<RollLogEntry> entry = DecodeRollLogLine(line);
+    if (!entry) return;
+    const std::string encoded = EncodeRollLogLine(*entry);
+    FuzzRequire(encoded.find('\n') == std::string::npos && encoded.find('\r') == std::string::npos,
+                "an entry is written on one line");
+    const std::optional<RollLogEntry> back = DecodeRollLogLine(encoded);
+    FuzzRequire(back.has_value(), "a written entry reads back");
+    FuzzRequire(*back == *entry, "a written entry reads back the same");
+    EncodeRollLogCsvRow(*entry);
+}
+namespace {
+
+// What every list read from any bytes holds, and what its spells become.
+void CheckList(const SpellList& list) {
+    if (!list.fatal.empty()) {
+        FuzzRequire(list.spells.empty() && list.errors.empty(), "an unreadable list has no spells");
+        return;
+    }
+    for (const ListedSpell& s : list.spells) {
+        FuzzRequire(!s.name.empty() && IsValidUtf8(s.name), "a listed spell has a UTF-8 name");
+        FuzzRequire(s.level >= 0 && s.level <= 99, "a listed spell has a level from 0 to 99");
+        const std::string title = SafeFileTitle(s.name);
+        FuzzRequire(IsPlainName(title) && title.size() <= kMaxTitleBytes &&
+                        title.find('.') == std::string::npos,
+                    "a file title is one name without a dot, of at most 200 bytes");
+        std::string bytes, error;
+        if (!ComposeSpellFile(s, false, bytes, error)) {
+            FuzzRequire(s.windows1252, "only a Windows-1252 file can fail to be written");
+            continue;
+        }
+        if (s.lines) continue;
+        FuzzRequire(IsValidUtf8(bytes), "a spell file made from a list is UTF-8");
+        const SpellRecord r = ParseSpellBytes(bytes);
+        FuzzRequire(r.title == OneFieldLine(s.name), "the file's title is the spell's name");
+        FuzzRequire(r.reversible == s.reversible, "the file is reversible when the spell is");
+        if (!s.fieldsAreLines)
+            FuzzRequire(
+                r.range.rfind("Range: ", 0) == 0 && r.savingThrow.rfind("Saving Throw: ", 0) == 0,
+                "the field lines keep their places");
+    }
+}
+
+}  // namespace
+
+void FuzzCsvReader(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const CsvTable table = ParseCsv(bytes);
+    if (table.error.empty()) {
+        // Written back field by field, the records read as they were.
+        std::string text;
+        for (const CsvRecord& r : table.records) {
+            for (std::size_t i = 0; i < r.fields.size(); ++i)
+                text += (i ? "," : "") + CsvField(r.fields[i]);
+            text += "\r\n";
+        }
+        const CsvTable again = ParseCsv(text);
+        FuzzRequire(again.error.empty(), "written records read again");
+        FuzzRequire(again.records.size() == table.records.size(), "as many records");
+        for (std::size_t i = 0; i < again.records.size(); ++i)
+            FuzzRequire(again.records[i].fields == table.records[i].fields, "the same fields");
+    } else {
+        FuzzRequire(table.records.empty() && table.errorLine >= 1, "an error names its line");
+    }
+    CheckList(ReadSpellList(bytes, ListFormat::Csv));
+}
+
+void FuzzSpellListJson(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    // The first byte picks the format; the rest is the list.
+    static constexpr ListFormat kFormats[] = {ListFormat::Auto, ListFormat::Srd, ListFormat::Open5e,
+                                              ListFormat::Arvendo};
+    const ListFormat format = kFormats[data[0] % 4];
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const SpellList list = ReadSpellList(bytes, format);
+    CheckList(list);
+    if (format != ListFormat::Auto && list.fatal.empty())
+        FuzzRequire(list.format == format, "a list read in the format given says so");
 }

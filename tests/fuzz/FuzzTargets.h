@@ -21,13 +21,17 @@ void FuzzResolveCritical(const std::uint8_t* data, std::size_t size);
 void FuzzRollLine(const std::uint8_t* data, std::size_t size);
 void FuzzMatchField(const std::uint8_t* data, std::size_t size);
 void FuzzBookArchive(const std::uint8_t* data, std::size_t size);
+void FuzzDiceExpression(const std::uint8_t* data, std::size_t size);
+void FuzzRollLogLine(const std::uint8_t* data, std::size_t size);
+void FuzzCsvReader(const std::uint8_t* data, std::size_t size);
+void FuzzSpellListJson(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder in tests/fuzz/corpus and its program fuzz_<name>
     FuzzEntry entry;
 };
 
-inline constexpr std::array<FuzzTarget, 9> kFuzzTargets{{
+inline constexpr std::array<FuzzTarget, 13> kFuzzTargets{{
     {"spell_file", &FuzzSpellFile},
     {"caster_config", &FuzzCasterConfig},
     {"weapon_table", &FuzzWeaponTable},
@@ -37,4 +41,8 @@ inline constexpr std::array<FuzzTarget, 9> kFuzzTargets{{
     {"roll_line", &FuzzRollLine},
     {"match_field", &FuzzMatchField},
     {"book_archive", &FuzzBookArchive},
+    {"dice_expression", &FuzzDiceExpression},
+    {"roll_log_line", &FuzzRollLogLine},
+    {"csv_reader", &FuzzCsvReader},
+    {"spell_list_json", &FuzzSpellListJson},
 }};

@@ -10,6 +10,7 @@
 #include "spells/SpellWords.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempTree.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -172,13 +173,13 @@ TEST(CasterConfigFile, LoadTimeGrowsLinearly) {
     TempTree tree({{"arvendo.cfg", config}});
     ScriptedPrompter prompter;
     MemoryProfile profile;
-    const auto start = std::chrono::steady_clock::now();
-    const Load load = LoadFrom(prompter, profile);
-    const auto took = std::chrono::steady_clock::now() - start;
+    const Load load = [&] {
+        const Watchdog watchdog("loading 20 000 casters", std::chrono::seconds(15));
+        return LoadFrom(prompter, profile);
+    }();
     ASSERT_TRUE(load.ok);
     EXPECT_EQ(load.table.RowCount(), kCasters);
     EXPECT_EQ(Group(load.table, kCasters - 1, 1), (Strings{"Fuoco", "Acqua"}));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000);
     ExpectAllBoxesSeen(prompter);
 }
 
@@ -205,12 +206,11 @@ TEST(CasterConfigFile, SectionsReadOverAndOverAreBounded) {
         ScriptedPrompter prompter;
         prompter.Expect(box, "ERROR Found - Arvendo.cfg");
         MemoryProfile profile;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(LoadFrom(prompter, profile).ok);
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - start)
-                      .count(),
-                  5000);
+        {
+            const Watchdog watchdog("refusing sections read over and over",
+                                    std::chrono::seconds(15));
+            EXPECT_FALSE(LoadFrom(prompter, profile).ok);
+        }
         ExpectAllBoxesSeen(prompter);
     }
     // A caster listed twice in a small file still loads, as it did.

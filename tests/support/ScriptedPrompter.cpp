@@ -29,6 +29,8 @@ int ScriptedPrompter::Record(const Prompt& prompt, BoxOwner owner, std::string o
             return IDYES;
         case BoxButtons::MergeOverwriteCancel:
             return IDMERGE;
+        case BoxButtons::DocumentCards:
+            return IDDOCUMENT;
         default:
             return IDOK;
     }

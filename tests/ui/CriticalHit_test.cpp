@@ -8,6 +8,8 @@
 
 #include "app/MainFrame.h"
 #include "dice/CriticalResolution.h"
+#include "dice/RollLog.h"
+#include "dice/RollLogService.h"
 #include "dice/ui/CriticalInputDlg.h"
 #include "dice/ui/CriticalInputTemplate.h"
 #include "dice/ui/DamageDlg.h"
@@ -249,6 +251,39 @@ class CriticalHitTest : public QObject {
         QCOMPARE(m_dlg->m_nCurSel, -1);
         QCOMPARE(m_dlg->List(IDC_RESULTS).GetText(0), std::string("1\t\t    1"));
         QCOMPARE(m_dlg->List(IDC_RESULTS).GetText(1), std::string("2\t\t    2"));
+    }
+
+    void aResolvedCriticalIsLogged() {
+        TempTree tree(kBothFiles);
+        SetRollLogFolder(tree.root() + "/state");
+        // One unmarked die; then Ascia rolls 1 (damage 2) and the save shows 20.
+        m_services->ScriptRandom({0, 0, 19});
+        Roll(1);
+        Shown shown;
+        OnNextModal([&](QWidget* w) {
+            Type(w, IDC_EXTERN_ROLL, "18");
+            OnNextModal([&](QWidget* in) {
+                Type(in, IDC_THAC0, "17");
+                ExpectResult(shown);
+                Click(in, IDOK);
+            });
+            Click(w, IDOK);
+        });
+        Click(m_dlg, IDC_CRITICAL_HIT);
+        FlushRollLog();
+        const RollLogContents log = ReadRollLogFile(tree.root() + "/state/rolls.jsonl");
+        SetRollLogFolder({});
+        QVERIFY(shown.seen);
+        // The Dice Roller's own roll, then the critical hit.
+        QCOMPARE(log.entries.size(), std::size_t{2});
+        const RollLogEntry& e = log.entries[1];
+        QCOMPARE(e.source, std::string("critical"));
+        QCOMPARE(e.name, std::string("Ascia"));
+        QCOMPARE(e.expression, std::string("1d4+1"));
+        QCOMPARE(e.roll, std::optional<int>(18));
+        QCOMPARE(e.total, 4LL);
+        QCOMPARE(e.critical, std::string("saved"));
+        QCOMPARE(e.dice, (std::vector<std::vector<std::string>>{{"18C"}}));
     }
 
     void linesWithoutCapitalCStartNothing_data() {

@@ -24,7 +24,7 @@
 
 namespace {
 
-// Labels 301..305 with mnemonics or none, the controls after them, and
+// Labels 301..309 with mnemonics or none, the controls after or beside them, and
 // labels 401..404 for the narrowing.
 const DialogTemplate kControls{
     900,
@@ -43,6 +43,11 @@ const DialogTemplate kControls{
         {103, CtlKind::AutoCheck, "Check", 10, 52, 50, 10},
         {304, CtlKind::Static, "Plain", 5, 75, 40, 8},
         {104, CtlKind::Edit, "", 5, 85, 80, 12},
+        {306, CtlKind::Static, "Beside", 5, 102, 30, 8},
+        {105, CtlKind::Edit, "", 40, 100, 40, 12},
+        {308, CtlKind::Static, "First", 5, 117, 25, 8},
+        {309, CtlKind::Static, "Second", 32, 117, 25, 8},
+        {106, CtlKind::Edit, "", 60, 115, 40, 12},
         {401, CtlKind::Static, "Fits", 120, 5, 60, 8},
         {402, CtlKind::Static, "Just a little too wide", 120, 15, 60, 8},
         {403, CtlKind::Static, "A label far, far too wide for the place it was given", 120, 25, 60,
@@ -102,7 +107,10 @@ class DialogControlsTest : public QObject {
         QTest::addColumn<int>("buddy");  // 0: none
         QTest::newRow("past a label") << 301 << 101;
         QTest::newRow("past a group box") << 303 << 103;
-        QTest::newRow("no mnemonic") << 304 << 0;
+        QTest::newRow("no mnemonic, over its field") << 304 << 0;
+        QTest::newRow("no mnemonic, beside its field") << 306 << 105;
+        QTest::newRow("another label between") << 308 << 0;
+        QTest::newRow("the label next to the field") << 309 << 106;
         QTest::newRow("nothing after") << 305 << 0;
     }
     void labelLeadsToTheNextControlThatTakesFocus() {

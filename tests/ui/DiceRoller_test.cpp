@@ -8,8 +8,11 @@
 
 #include "app/MainFrame.h"
 #include "dice/DiceRoll.h"
+#include "dice/RollLog.h"
+#include "dice/RollLogService.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/DiceRollerTemplate.h"
+#include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
 
@@ -132,6 +135,40 @@ class DiceRollerTest : public QObject {
         m_dlg->findChild<QRadioButton*>(QString::number(IDC_RADIO_D100))->setChecked(true);
         m_dlg->OnRoll();
         QCOMPARE(list.GetText(0), std::string("1\t\t    99"));
+    }
+
+    void everyRollIsLogged() {
+        TempTree tree;
+        SetRollLogFolder(tree.root() + "/state");
+        m_services->ScriptRandom({16, 17, 38, 19});
+        SetWindowText(m_dlg->GetDlgItem(IDC_DICE_COUNT), "4");
+        Click(m_dlg, IDC_ROLL);
+        FlushRollLog();
+        const RollLogContents log = ReadRollLogFile(tree.root() + "/state/rolls.jsonl");
+        SetRollLogFolder({});
+        QCOMPARE(log.entries.size(), std::size_t{1});
+        const RollLogEntry& e = log.entries[0];
+        QCOMPARE(e.source, std::string("dice-roller"));
+        QCOMPARE(e.expression, std::string("4d20"));
+        QCOMPARE(e.dice, (std::vector<std::vector<std::string>>{{"17", "18C", "19C", "20C"}}));
+        QCOMPARE(e.total, 74LL);
+        QCOMPARE(e.text, std::string("4d20: [17, 18C, 19C, 20C] = 74"));
+    }
+
+    void aLogThatCannotBeWrittenStopsNoRoll() {
+        TempTree tree({{"file", "x"}});
+        SetRollLogFolder(tree.root() + "/file/state");
+        m_services->ScriptRandom({16, 17});
+        SetWindowText(m_dlg->GetDlgItem(IDC_DICE_COUNT), "2");
+        Click(m_dlg, IDC_ROLL);
+        FlushRollLog();
+        const bool unavailable = RollLogUnavailable();
+        SetRollLogFolder({});
+        // The roll is whole, and no box interrupted it (the prompter fails
+        // on any box not expected).
+        QCOMPARE(m_dlg->List(IDC_RESULTS).GetCount(), 2);
+        QCOMPARE(Text(m_dlg, IDC_TOTAL), QStringLiteral("35"));
+        QVERIFY(unavailable);
     }
 
     void twelveAbcRollsTwelve() {

@@ -43,6 +43,37 @@ class MessageBoxTest : public QObject {
                  qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
+    // How to print: two buttons shown, each answering its own; Escape (or
+    // the close box) answers Cancel.
+    void documentOrCards_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("document") << "document" << IDDOCUMENT;
+        QTest::newRow("cards") << "cards" << IDCARDS;
+        QTest::newRow("escape") << "" << IDCANCEL;
+    }
+    void documentOrCards() {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QtPrompter prompter;
+        QStringList shown;
+        auto seen = OnNextModal([&](QWidget* box) {
+            for (const QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                if (b->isVisible()) shown << b->text();
+            if (press.isEmpty())
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (auto* b = box->findChild<QAbstractButton*>(press))
+                b->click();
+        });
+        Prompt p;
+        p.text = "Print the book as a document or as cards?";
+        p.buttons = BoxButtons::DocumentCards;
+        const int pressed = prompter.MessageBoxFor(nullptr, p);
+        QVERIFY(*seen);
+        QCOMPARE(shown, (QStringList{QStringLiteral("&Document"), QStringLiteral("&Cards")}));
+        QCOMPARE(pressed, answer);
+    }
+
     // A NUL in a name from a file would end the text there; it shows as "\0"
     // and the rest of the text follows.
     void aNulIsShownNotCutAt() {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QListView>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -626,10 +627,70 @@ class SpellBookManagerTest : public QObject {
               "Elandra's PriestSpellbook", "Cure", "Wounds close."})
             QVERIFY2(out.contains(QString::fromUtf8(expected)), qPrintable(out));
 
-        // The button asks through the print dialog; Cancel prints nothing.
-        auto closed = OnNextModal([](QWidget* dlg) { static_cast<QDialog*>(dlg)->reject(); });
+        m->OnCancel();
+        Pump();
+    }
+
+    // The button first asks how: closing the question prints nothing; either
+    // answer opens the preview, the cards reporting the unreadable spells
+    // once it closes.
+    void printAsksDocumentOrCards_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("document") << IDDOCUMENT << QStringLiteral("Print the spell book Elandra");
+        QTest::newRow("cards") << IDCARDS
+                               << QStringLiteral("Print the spell book Elandra as cards");
+    }
+    void printAsksDocumentOrCards() {
+        QFETCH(int, answer);
+        QFETCH(QString, title);
+        std::filesystem::remove("Wizard/2/Web.txt");
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        const char* question = "Print the book as a document or as cards?";
+        m_services->prompter().Expect(question, "", IDCANCEL);
+        Click(m, IDC_BOOK_PRINT);
+        QCOMPARE(m_services->LastBox().prompt.buttons, BoxButtons::DocumentCards);
+        VERIFY_BOXES(*m_services);
+
+        m_services->prompter().Expect(question, "", answer);
+        if (answer == IDCARDS)
+            m_services->prompter().Expect(
+                "Spell files that could not be read: 1.\nTheir cards say \"(could not be read)\".",
+                "");
+        auto seen = std::make_shared<QString>();
+        auto closed = OnNextModal([seen](QWidget* dlg) {
+            if (qobject_cast<QPrintPreviewDialog*>(dlg)) *seen = dlg->windowTitle();
+            static_cast<QDialog*>(dlg)->reject();
+        });
         Click(m, IDC_BOOK_PRINT);
         QVERIFY(*closed);
+        QCOMPARE(*seen, title);
+        VERIFY_BOXES(*m_services);
+        m->OnCancel();
+        Pump();
+    }
+
+    // The cards of the window: the book's spells, one that cannot be read
+    // counted.
+    void printsTheCards() {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed (scripts/install-deps)");
+        std::filesystem::remove("Wizard/2/Web.txt");
+        CSpellBookManagerDlg* m = Open();
+        Pick(m, "Elandra");
+        const QString pdf = QString::fromStdString(m_tree->root()) + "/cards.pdf";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QCOMPARE(m->PrintCards(printer), 1);
+        QProcess text;
+        text.start(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* expected : {"Shield", "A wall of force.", "Web", "(could not be read)",
+                                     "Cure", "Wounds close.", "Priest \u00b7 1"})
+            QVERIFY2(out.contains(QString::fromUtf8(expected)), qPrintable(out));
         m->OnCancel();
         Pump();
     }

@@ -6,21 +6,24 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeWidget>
 
+#include "books/BookCards.h"
 #include "books/BookExport.h"
 #include "books/BookPaths.h"
 #include "books/BookRecovery.h"
 #include "books/BookWriter.h"
 #include "books/ui/SelectCasterDlg.h"
 #include "books/ui/SpellBookManagerTemplate.h"
+#include "books/ui/SpellCards.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "platform/Resources.h"
@@ -115,6 +118,7 @@ bool CSpellBookManagerDlg::OnInitDialog() {
     books.ResetContent();
     for (const std::string& name : CSpellBook::ListBooks()) books.AddString(name);
     m_book.m_bModified = false;
+    ShowModified(false);
     UpdateBookBoxButtons();
     m_settle.setSingleShot(true);
     m_settle.setInterval(100);
@@ -156,7 +160,12 @@ void CSpellBookManagerDlg::Retranslate() {
 }
 
 void CSpellBookManagerDlg::ShowModified(bool modified) {
-    SetWindowText(GetDlgItem(IDC_MODIFIED), modified ? _("Modified") : "");
+    const char* const shown = _("Modified");
+    QWidget* mark = GetDlgItem(IDC_MODIFIED);
+    SetWindowText(mark, modified ? shown : "");
+    // Blank while the book is as its file holds it, the button is still
+    // named for a screen reader by what it shows.
+    if (mark) mark->setAccessibleName(ToQt(shown));
 }
 
 void CSpellBookManagerDlg::RefreshTree() {
@@ -410,12 +419,52 @@ void CSpellBookManagerDlg::PrintBook(QPrinter& printer) {
     doc.print(&printer);
 }
 
+int CSpellBookManagerDlg::PrintCards(QPrinter& printer) {
+    // A book of long spells takes a moment to read and lay out.
+    CWaitCursor wait;
+    const BookCards cards = CollectCardSpells(m_book.m_aGroups, Profile());
+    PaintCards(printer, cards.spells);
+    return cards.unreadable;
+}
+
 void CSpellBookManagerDlg::OnPrint() {
+    const int how = AfxMessageBox(this, Box(_("Print the book as a document or as cards?"), "",
+                                            BoxIcon::Question, BoxButtons::DocumentCards));
+    if (how != IDDOCUMENT && how != IDCARDS) return;
+    const bool asCards = how == IDCARDS;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ToQt(m_book.m_strBookName));
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("print"));
-    if (dialog.exec() == QDialog::Accepted) PrintBook(printer);
+    if (asCards) {
+        // The cards are placed on the paper itself, centred, the same on
+        // every printer.
+        printer.setPageSize(SystemPaperSize());
+        printer.setFullPage(true);
+    }
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("print"));
+    // Large enough to read a page: most of the screen the manager is on.
+    if (const QScreen* screen = this->screen()) preview.resize(screen->availableSize() * 4 / 5);
+    preview.setWindowTitle(PlainTitle(QString::fromUtf8(
+        Fill(asCards ? _("Print the spell book %1 as cards") : _("Print the spell book %1"),
+             {m_book.m_strBookName})
+            .c_str())));
+    // The preview paints the pages again whenever the paper changes: the
+    // unreadable spells are counted once, on the first painting.
+    int unreadable = -1;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
+        if (asCards) {
+            const int count = PrintCards(*target);
+            if (unreadable < 0) unreadable = count;
+        } else {
+            PrintBook(*target);
+        }
+    });
+    preview.exec();
+    if (unreadable > 0)
+        AfxMessageBox(this, Box(Fill(_("Spell files that could not be read: %1.\nTheir cards say "
+                                       "\"(could not be read)\"."),
+                                     {std::to_string(unreadable)}),
+                                "", BoxIcon::Exclamation));
 }
 
 bool CSpellBookManagerDlg::CloseManager() {

@@ -39,6 +39,9 @@ class CSpellBookManagerDlg : public CDialog, public IBookView {
     void ExportBook(CBookWriter::Format format);
     // Lays the open book out as its RTF document is and prints it.
     void PrintBook(QPrinter& printer);
+    // Prints the open book's spells as cards; the number of spell files
+    // that could not be read.
+    int PrintCards(QPrinter& printer);
 
     // Saves a modified book and closes the window. When the save fails the
     // user is asked whether to close without saving; No keeps the window

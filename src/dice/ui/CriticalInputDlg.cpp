@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 
+#include "dice/RollerLog.h"
 #include "dice/ui/CriticalInputTemplate.h"
 #include "platform/DataExchange.h"
 #include "platform/Services.h"
@@ -84,11 +85,20 @@ void CCriticalInputDlg::OnSelchangeTarget() {
     EnableWindow(location.widget(), true);
 }
 
+RollLogEntry CCriticalInputDlg::LogEntry() const {
+    // The hit points are rolled on the large targets' damage for H and G.
+    const int column = m_nTargetSize > 3 ? 1 : 0;
+    return MakeCriticalEntry(m_weapons.Name(m_nWeapon), m_weapons.DamageText(m_nWeapon, column),
+                             m_nRoll, m_result.value_or(CriticalResult{}));
+}
+
 bool CCriticalInputDlg::ResolveCritical(int roll) {
     if (!m_criticals) return false;
     const std::optional<CriticalResult> result =
         ::ResolveCritical(*this, roll, m_weapons, *m_criticals, Random(), Prompter());
     if (!result) return false;
+    m_result = result;
+    m_nRoll = roll;
     m_strDamage = result->m_strDamage;
     m_strLocation = result->m_strLocation;
     m_strDescription = result->m_strDescription;

@@ -6,6 +6,7 @@
 
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
+#include "dice/RollLogEntry.h"
 #include "dice/WeaponTable.h"
 #include "platform/Dialog.h"
 
@@ -34,6 +35,10 @@ class CCriticalInputDlg : public CDialog, public CriticalInput {
     std::string m_strLocation;
     std::string m_strDescription;
 
+    // The roll log's entry of the last resolution (the weapon, its damage
+    // text, the roll and the result).
+    RollLogEntry LogEntry() const;
+
   protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -42,4 +47,6 @@ class CCriticalInputDlg : public CDialog, public CriticalInput {
   private:
     CWeaponTable m_weapons;
     std::optional<CCriticalTable> m_criticals;
+    std::optional<CriticalResult> m_result;
+    int m_nRoll = 0;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "dice/ui/DamageTemplate.h"
+#include "platform/AccessibleNames.h"
 #include "platform/Fonts.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
@@ -79,6 +80,24 @@ bool CDamageDlg::OnInitDialog() {
         }
     }
     return true;
+}
+
+QString CDamageDlg::SpokenResult() const {
+    const auto labelled = [this](int label, const std::string& value) -> QString {
+        const auto* l = qobject_cast<const QLabel*>(GetDlgItem(label));
+        return (l ? l->text() + QLatin1Char(' ') : QString()) + ToQt(value);
+    };
+    return labelled(IDC_DAMAGE_HP_LABEL, m_strDamage) + QLatin1Char('\n') +
+           labelled(IDC_DAMAGE_LOCATION_LABEL, m_strLocation) + QLatin1Char('\n') +
+           ToQt(m_strDescription);
+}
+
+void CDamageDlg::showEvent(QShowEvent* event) {
+    CDialog::showEvent(event);
+    // What the dialog draws itself a screen reader cannot see: it reads the
+    // result from the window's description, and hears it as the window opens.
+    setAccessibleDescription(SpokenResult());
+    AnnounceValue(this, accessibleDescription());
 }
 
 void CDamageDlg::DrawPicture(QPainter& dc, const QColor& face) {

@@ -35,7 +35,10 @@ class CDamageDlg : public CDialog {
   protected:
     bool OnInitDialog() override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    // The result as a screen reader reads it: each value after its label.
+    QString SpokenResult() const;
     void DrawPicture(QPainter& dc, const QColor& face);
 };

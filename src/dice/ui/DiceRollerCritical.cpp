@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dice/DiceRoll.h"
+#include "dice/RollLogService.h"
 #include "dice/WeaponTable.h"
 #include "dice/ui/CriticalInputDlg.h"
 #include "dice/ui/DamageDlg.h"
@@ -70,6 +71,7 @@ void CDiceRollerDlg::OnCriticalHit() {
     if (input.WeaponFileMissing()) return;
     if (input.DoModal() != kDialogOk) return;
     if (!input.ResolveCritical(roll)) return;
+    LogRoll(input.LogEntry());
 
     CDamageDlg damage(this);
     damage.m_strDamage = input.m_strDamage;

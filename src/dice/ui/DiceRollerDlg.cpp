@@ -7,7 +7,10 @@
 #include <ctime>
 
 #include "dice/DiceRoll.h"
+#include "dice/RollLogService.h"
+#include "dice/RollerLog.h"
 #include "dice/ui/DiceRollerTemplate.h"
+#include "platform/AccessibleNames.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -38,7 +41,7 @@ bool CDiceRollerDlg::OnInitDialog() {
     Item<QRadioButton>(IDC_RADIO_D20)->setChecked(true);
     m_nSides = 20;
     // A fresh sequence every time a Dice Roller opens.
-    Random().Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     return true;
 }
 
@@ -73,9 +76,12 @@ void CDiceRollerDlg::OnRoll() {
     QListWidget* widget = list.widget();
     widget->setUpdatesEnabled(false);
     list.ResetContent();
+    std::vector<int> values;
+    values.reserve(static_cast<std::size_t>(m_nDiceCount));
     for (int n = 1; n <= m_nDiceCount; ++n) {
         const int value = RollDie(m_nSides, Random());
         total += value;
+        values.push_back(value);
         const int result = list.AddString(FormatRollLine(n, value, m_nSides));
         if (result < 0) {
             widget->setUpdatesEnabled(true);
@@ -94,6 +100,9 @@ void CDiceRollerDlg::OnRoll() {
     widget->setUpdatesEnabled(true);
     EnableWindow(GetDlgItem(IDC_CLEAR), true);
     SetWindowText(GetDlgItem(IDC_TOTAL), std::to_string(total));
+    AnnounceValue(GetDlgItem(IDC_TOTAL), QString::number(total));
+    // Every die drawn, the one whose line failed included, as the total has it.
+    LogRoll(MakeDiceRollerEntry(m_nSides, values));
 }
 
 void CDiceRollerDlg::OnClear() {

@@ -9,8 +9,13 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
+#include <ctime>
 
+#include "dice/DiceEvaluator.h"
+#include "dice/RollLogEntry.h"
+#include "dice/RollLogService.h"
 #include "files/TextFile.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
@@ -24,6 +29,7 @@
 #include "spells/SpellFile.h"
 #include "spells/SpellLibrary.h"
 #include "spells/SpellWords.h"
+#include "spells/ui/DescriptionDice.h"
 #include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewSingleTemplate.h"
 #include "spells/ui/SpellViewTemplate.h"
@@ -161,6 +167,12 @@ bool CSpellViewDlg::OnInitDialog() {
     // reads better in a plain serif of the same size.
     if (QWidget* description = GetDlgItem(IDC_SPELL_DESCRIPTION))
         description->setFont(ReadingFont(Template().pointSize));
+    if (auto* description = Item<QPlainTextEdit>(IDC_SPELL_DESCRIPTION);
+        description && !m_pDescriptionDice)
+        m_pDescriptionDice = new CDescriptionDice(
+            description, [this](const QString& expression, const QPoint& global) {
+                OnRollDescriptionDice(expression, global);
+            });
     m_strCaster = kNothingSelected;
     m_strLevel = kNothingSelected;
     m_strSpell = kNothingSelected;
@@ -430,9 +442,23 @@ void CSpellViewDlg::ShowSpell() {
     SetField(IDC_SPELL_CASTING_TIME, spell->castingTime);
     SetField(IDC_SPELL_AREA, spell->areaOfEffect);
     SetField(IDC_SPELL_SAVING_THROW, spell->savingThrow);
-    if (auto* edit = Item<QPlainTextEdit>(IDC_SPELL_DESCRIPTION)) {
-        edit->setPlainText(DescriptionText(spell->description));
+    if (m_pDescriptionDice) m_pDescriptionDice->SetText(DescriptionText(spell->description));
+}
+
+void CSpellViewDlg::OnRollDescriptionDice(const QString& expression, const QPoint& global) {
+    // The Dice Roller seeds the generator when it opens; rolled here first,
+    // it is seeded the same way.
+    if (!RandomSeeded()) SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+    std::string error;
+    const std::optional<DiceResult> result = RollDiceText(FromQt(expression), Random(), error);
+    if (result) {
+        m_strLastDiceTip = ToQt(FormatRollResult(*result));
+        LogRoll(MakeRollLogEntry(kSourceSpell, *result, m_strSpell));
+    } else {
+        m_strLastDiceTip = ToQt(error);
     }
+    QWidget* description = GetDlgItem(IDC_SPELL_DESCRIPTION);
+    QToolTip::showText(global, PlainToolTip(m_strLastDiceTip), description);
 }
 
 void CSpellViewDlg::OnShowSpell(const SpellRef& ref) {

@@ -13,6 +13,7 @@
 #include "spells/CasterSchoolTable.h"
 #include "spells/ui/GlobalViewClient.h"
 
+class CDescriptionDice;
 class CGlobalViewDlg;
 struct SpellRef;
 
@@ -46,6 +47,11 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     // shown spell to the current book.
     void OnSysCommand(int nID);
     void OnSearch();
+    // Rolls a dice expression of the description: the result in a tip at
+    // `global`, and in the roll log with the spell's name.
+    void OnRollDescriptionDice(const QString& expression, const QPoint& global);
+    // The text of the last roll's tip.
+    const QString& LastDiceTip() const { return m_strLastDiceTip; }
     // Opens the Global View, or shows the one that is open.
     void ShowGlobalView();
     void OnCancel() override;
@@ -129,6 +135,9 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     std::vector<std::string> m_listedFolders;
     // The file whose spell the fields show; empty when none.
     std::string m_strShownPath;
+
+    CDescriptionDice* m_pDescriptionDice = nullptr;
+    QString m_strLastDiceTip;
 
     // A new Global View is not placed yet.
     bool m_bPlaceGlobalView = false;

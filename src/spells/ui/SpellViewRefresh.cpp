@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -18,6 +17,7 @@
 #include "spells/SchoolLookup.h"
 #include "spells/SpellLibrary.h"
 #include "spells/SpellWords.h"
+#include "spells/ui/DescriptionDice.h"
 #include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "spells/ui/SpellViewTemplate.h"
@@ -218,7 +218,7 @@ void CSpellViewDlg::ForgetShownSpell() {
                    IDC_SPELL_CASTING_TIME, IDC_SPELL_AREA, IDC_SPELL_SAVING_THROW})
         SetField(id, std::string());
     EnableWindow(GetDlgItem(IDC_SPELL_REVERSIBLE), false);
-    if (auto* edit = Item<QPlainTextEdit>(IDC_SPELL_DESCRIPTION)) edit->clear();
+    if (m_pDescriptionDice) m_pDescriptionDice->SetText(QString());
     CComboBox spells = Combo(IDC_NAME);
     if (m_bSpellListing) {
         const QSignalBlocker block(spells.widget());

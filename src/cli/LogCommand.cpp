@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <climits>
+
+#include "cli/CliText.h"
+#include "cli/Commands.h"
+#include "dice/RollLog.h"
+#include "files/EchoText.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+json EntryJson(const RollLogEntry& e) {
+    json doc{{"time", e.time}, {"source", e.source}, {"expression", e.expression},
+             {"dice", e.dice}, {"total", e.total},   {"text", e.text}};
+    if (!e.name.empty()) doc["name"] = e.name;
+    if (e.roll) doc["roll"] = *e.roll;
+    if (!e.critical.empty()) doc["critical"] = e.critical;
+    return doc;
+}
+
+// One entry on one line: time, source and the result; a name and a
+// critical's result after it. What came from a file cannot steer the terminal.
+std::string EntryLine(const RollLogEntry& e) {
+    std::string line = e.time + "  " + PadRight(e.source, 11) + "  ";
+    line += e.text.empty() ? e.expression + " = " + std::to_string(e.total) : e.text;
+    if (!e.name.empty()) line += "  (" + e.name + ")";
+    if (!e.critical.empty()) line += "  " + e.critical;
+    return EscapeControls(line);
+}
+
+}  // namespace
+
+int RunLog(CliContext& ctx, const CliArgs& args) {
+    RequireOperands(args, "log", 0, 0);
+    if (args.Has("csv") && ctx.json) throw CliError{"log: give --csv or --json, not both"};
+    std::optional<std::time_t> since;
+    if (const auto text = args.Value("since")) {
+        since = ParseIsoTime(*text);
+        if (!since)
+            throw CliError{"--since: '" + EchoValue(*text) +
+                           "' is not a date or time (write 2027-01-03, 2027-01-03T10:15 or "
+                           "2027-01-03T10:15:00+01:00)"};
+    }
+    long long last = -1;
+    if (const auto text = args.Value("last")) last = ParseInteger("--last", *text, 0, INT_MAX);
+
+    const std::string folder = RollLogFolder();
+    if (folder.empty())
+        throw CliError{"log: no folder for the roll log ($XDG_STATE_HOME and $HOME unset)"};
+    RollLogContents contents = ReadRollLogFolder(folder);
+    if (!contents.error.empty()) throw CliError{"log: " + EscapeControls(contents.error)};
+
+    std::vector<RollLogEntry> entries;
+    for (RollLogEntry& e : contents.entries) {
+        if (since) {
+            const std::optional<std::time_t> when = ParseIsoTime(e.time);
+            if (!when || *when < *since) continue;
+        }
+        entries.push_back(std::move(e));
+    }
+    if (last >= 0 && entries.size() > static_cast<std::size_t>(last))
+        entries.erase(entries.begin(), entries.end() - last);
+    if (contents.skipped > 0)
+        ctx.err << "arvendo-cli: warning: " << contents.skipped
+                << (contents.skipped == 1 ? " line" : " lines")
+                << " of the roll log skipped (not an entry)\n";
+
+    if (ctx.json) {
+        json list = json::array();
+        for (const RollLogEntry& e : entries) list.push_back(EntryJson(e));
+        PrintJson(ctx, {{"entries", std::move(list)}, {"skipped", contents.skipped}});
+        return 0;
+    }
+    if (args.Has("csv")) {
+        ctx.out << RollLogCsvHeader();
+        for (const RollLogEntry& e : entries) ctx.out << EncodeRollLogCsvRow(e);
+        return 0;
+    }
+    for (const RollLogEntry& e : entries) ctx.out << EntryLine(e) << '\n';
+    return 0;
+}

@@ -1,0 +1,448 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dice/DiceEvaluator.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "text/Translate.h"
+
+namespace {
+
+// Thrown inside the evaluator only; EvaluateDice turns it into its error.
+struct Stop {
+    std::string message;
+};
+
+// Random is IRandomSource, or CrtRandom itself, whose draws the compiler can
+// then make in place.
+template <class Random>
+class Evaluator {
+  public:
+    Evaluator(const DiceExpr& expr, Random& random) : m_expr(expr), m_random(random) {}
+
+    RollOutcome RollOnce() {
+        RollOutcome outcome;
+        m_terms = &outcome.terms;
+        outcome.value = Eval(m_expr.root, &outcome.breakdown);
+        outcome.breakdown += " = " + std::to_string(outcome.value);
+        return outcome;
+    }
+
+    // The same draws, only the value kept.
+    long long ValueOnce() {
+        m_terms = nullptr;
+        return Eval(m_expr.root, nullptr);
+    }
+
+    long long Draws() const { return m_draws; }
+
+  private:
+    int Draw(const DiceTerm& term) {
+        if (m_draws >= kMaxDrawsPerExpression) TooManyDraws();
+        ++m_draws;
+        // As RollDie draws: value % sides + 1, a Fudge die less 2.
+        return m_random.Next() % term.sides + (term.fudge ? -1 : 1);
+    }
+
+    bool Explodes(const DiceTerm& term, int value) const {
+        return term.explodeAt ? Meets(*term.explodeAt, value) : value == term.HighestFace();
+    }
+
+    // One die and the dice its explosions add, `extra` counting the extra
+    // rolls of the die it started from.
+    RolledDie RollDieOf(const DiceTerm& term, int& extra) {
+        RolledDie die;
+        int value = Draw(term);
+        if (m_terms) die.rolls.push_back(value);
+        if (term.reroll != RerollMode::None) {
+            while (Meets(term.rerollAt, value)) {
+                if (extra >= kMaxExtraRolls) {
+                    die.capped = true;
+                    break;
+                }
+                value = Draw(term);
+                if (m_terms) die.rolls.push_back(value);
+                die.rerolled = true;
+                ++extra;
+                if (term.reroll == RerollMode::Once) break;
+            }
+        }
+        die.value = value;
+        die.critical = !term.fudge && term.sides == 20 && value >= 18;
+        if (term.explode == ExplodeMode::Compound) {
+            int last = value;
+            while (Explodes(term, last)) {
+                if (extra >= kMaxExtraRolls) {
+                    die.capped = true;
+                    break;
+                }
+                last = Draw(term);
+                if (m_terms) die.rolls.push_back(last);
+                die.value += last;
+                die.exploded = true;
+                ++extra;
+            }
+        }
+        return die;
+    }
+
+    void RollDiceOf(const DiceTerm& term, std::vector<RolledDie>& dice) {
+        int extra = 0;
+        bool isExtra = false;
+        for (;;) {
+            RolledDie die = RollDieOf(term, extra);
+            die.extra = isExtra;
+            const bool again = term.explode == ExplodeMode::Explode && Explodes(term, die.value);
+            if (again && extra >= kMaxExtraRolls) die.capped = true;
+            const bool more = again && !die.capped;
+            die.exploded = die.exploded || more;
+            dice.push_back(std::move(die));
+            if (!more) return;
+            ++extra;
+            isExtra = true;
+        }
+    }
+
+    void KeepOrDrop(const DiceTerm& term, std::vector<RolledDie>& dice) {
+        if (term.keep == KeepMode::None) return;
+        // By value, and among equal values in the order rolled.
+        std::vector<std::size_t>& order = m_order;
+        order.resize(dice.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return dice[a].value != dice[b].value ? dice[a].value < dice[b].value : a < b;
+        });
+        const std::size_t n = static_cast<std::size_t>(term.keepCount);
+        const std::size_t size = dice.size();
+        // The dice to drop: a run at the low or the high end of the order.
+        std::size_t from = 0, to = 0;
+        switch (term.keep) {
+            case KeepMode::KeepHighest:
+                to = size > n ? size - n : 0;
+                break;
+            case KeepMode::KeepLowest:
+                from = std::min(n, size);
+                to = size;
+                break;
+            case KeepMode::DropHighest:
+                from = size > n ? size - n : 0;
+                to = size;
+                break;
+            case KeepMode::DropLowest:
+                to = std::min(n, size);
+                break;
+            case KeepMode::None:
+                break;
+        }
+        for (std::size_t i = from; i < to; ++i) dice[order[i]].kept = false;
+    }
+
+    // What a kept die showing `value` adds to its term.
+    static long long Worth(const DiceTerm& term, int value) {
+        if (!term.success) return value;
+        if (Meets(*term.success, value)) return 1;
+        return term.failure && Meets(*term.failure, value) ? -1 : 0;
+    }
+
+    // A term's worth alone. Dice that neither reroll nor explode are drawn
+    // straight into a list of values, as the full roll would draw them.
+    long long TermValue(const DiceTerm& term) {
+        if (term.reroll != RerollMode::None || term.explode != ExplodeMode::None) {
+            thread_local std::vector<RolledDie> dice;
+            return RollTerm(term, dice);
+        }
+        if (m_draws + term.count > kMaxDrawsPerExpression) TooManyDraws();
+        m_draws += term.count;
+        // A few dice (the usual case) on the stack, many in a kept buffer.
+        constexpr int kOnStack = 64;
+        int local[kOnStack];
+        thread_local std::vector<int> many;
+        int* values = local;
+        if (term.count > kOnStack) {
+            many.resize(static_cast<std::size_t>(term.count));
+            values = many.data();
+        }
+        const int offset = term.fudge ? -1 : 1;
+        for (int i = 0; i < term.count; ++i) values[i] = m_random.Next() % term.sides + offset;
+        int from = 0, to = term.count;
+        if (term.keep != KeepMode::None) KeptRange(term, values, from, to);
+        long long value = 0;
+        if (!term.success) {
+            for (int i = from; i < to; ++i) value += values[i];
+        } else {
+            for (int i = from; i < to; ++i) value += Worth(term, values[i]);
+        }
+        return value;
+    }
+
+    // Moves the `k` lowest (or highest) of the values to the front.
+    static void SelectToFront(int* values, int count, int k, bool lowest) {
+        for (int i = 0; i < k; ++i) {
+            int best = i;
+            for (int j = i + 1; j < count; ++j)
+                if (lowest ? values[j] < values[best] : values[j] > values[best]) best = j;
+            std::swap(values[i], values[best]);
+        }
+    }
+
+    // Arranges the values so that the kept ones are [from, to): the few
+    // dropped or the few kept picked out, many sorted.
+    static void KeptRange(const DiceTerm& term, int* values, int& from, int& to) {
+        const int count = term.count;
+        const int n = std::min(term.keepCount, count);
+        const bool keeping =
+            term.keep == KeepMode::KeepHighest || term.keep == KeepMode::KeepLowest;
+        const int dropped = keeping ? count - n : n;
+        const bool dropLow =
+            term.keep == KeepMode::KeepHighest || term.keep == KeepMode::DropLowest;
+        constexpr int kPicked = 8;
+        if (dropped <= kPicked) {
+            SelectToFront(values, count, dropped, dropLow);
+            from = dropped;
+            to = count;
+        } else if (count - dropped <= kPicked) {
+            SelectToFront(values, count, count - dropped, !dropLow);
+            from = 0;
+            to = count - dropped;
+        } else {
+            std::sort(values, values + count);
+            from = dropLow ? dropped : 0;
+            to = dropLow ? count : count - dropped;
+        }
+    }
+
+    [[noreturn]] static void TooManyDraws() {
+        throw Stop{Fill(_("more than %1 dice in one expression"),
+                        {std::to_string(kMaxDrawsPerExpression)})};
+    }
+
+    // The term's dice into `dice` (emptied first), and their worth.
+    long long RollTerm(const DiceTerm& term, std::vector<RolledDie>& dice) {
+        dice.clear();
+        dice.reserve(static_cast<std::size_t>(term.count));
+        for (int i = 0; i < term.count; ++i) RollDiceOf(term, dice);
+        KeepOrDrop(term, dice);
+        long long value = 0;
+        for (RolledDie& die : dice) {
+            if (!die.kept) die.critical = false;
+            if (!die.kept) continue;
+            if (term.success) die.success = static_cast<int>(Worth(term, die.value));
+            value += Worth(term, die.value);
+        }
+        return value;
+    }
+
+    static void Overflow() { throw Stop{_("a value too large to count")}; }
+
+    static long long FloorDivide(long long a, long long b) {
+        if (b == 0) throw Stop{_("a division by zero")};
+        if (b == -1) {
+            long long negated = 0;
+            if (__builtin_sub_overflow(0LL, a, &negated)) Overflow();
+            return negated;
+        }
+        long long q = a / b;
+        if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+        return q;
+    }
+
+    // The node's value; its part of the breakdown into `text` unless null.
+    long long Eval(int index, std::string* text) {
+        const DiceNode& node = m_expr.nodes[static_cast<std::size_t>(index)];
+        const auto child = [&](int i, bool wrap) {
+            if (wrap && text) *text += '(';
+            const long long v = Eval(i, text);
+            if (wrap && text) *text += ')';
+            return v;
+        };
+        const auto precedence = [&](int i) {
+            switch (m_expr.nodes[static_cast<std::size_t>(i)].kind) {
+                case DiceNodeKind::Add:
+                case DiceNodeKind::Subtract:
+                    return 1;
+                case DiceNodeKind::Multiply:
+                case DiceNodeKind::Divide:
+                    return 2;
+                case DiceNodeKind::Negate:
+                    return 3;
+                case DiceNodeKind::Number:
+                case DiceNodeKind::Dice:
+                    break;
+            }
+            return 4;
+        };
+        long long r = 0;
+        switch (node.kind) {
+            case DiceNodeKind::Number:
+                if (text) *text += std::to_string(node.number);
+                return node.number;
+            case DiceNodeKind::Dice: {
+                if (!m_terms) return TermValue(node.dice);
+                TermResult term;
+                term.term = FormatDiceTerm(node.dice);
+                term.value = RollTerm(node.dice, term.dice);
+                if (text) *text += FormatTermDice(term);
+                const long long v = term.value;
+                m_terms->push_back(std::move(term));
+                return v;
+            }
+            case DiceNodeKind::Negate: {
+                if (text) *text += '-';
+                const long long v = child(node.left, precedence(node.left) < 3);
+                if (__builtin_sub_overflow(0LL, v, &r)) Overflow();
+                return r;
+            }
+            case DiceNodeKind::Add:
+            case DiceNodeKind::Subtract:
+            case DiceNodeKind::Multiply:
+            case DiceNodeKind::Divide:
+                break;
+        }
+        const int p = precedence(index);
+        const long long a = child(node.left, precedence(node.left) < p);
+        const char* op = node.kind == DiceNodeKind::Add        ? " + "
+                         : node.kind == DiceNodeKind::Subtract ? " - "
+                         : node.kind == DiceNodeKind::Multiply ? " * "
+                                                               : " / ";
+        if (text) *text += op;
+        const long long b = child(node.right, precedence(node.right) <= p);
+        bool overflow = false;
+        switch (node.kind) {
+            case DiceNodeKind::Add:
+                overflow = __builtin_add_overflow(a, b, &r);
+                break;
+            case DiceNodeKind::Subtract:
+                overflow = __builtin_sub_overflow(a, b, &r);
+                break;
+            case DiceNodeKind::Multiply:
+                overflow = __builtin_mul_overflow(a, b, &r);
+                break;
+            default:
+                return FloorDivide(a, b);
+        }
+        if (overflow) Overflow();
+        return r;
+    }
+
+    const DiceExpr& m_expr;
+    Random& m_random;
+    std::vector<TermResult>* m_terms = nullptr;  // null: the value alone
+    std::vector<std::size_t> m_order;
+    long long m_draws = 0;
+};
+
+}  // namespace
+
+bool DiceResult::Capped() const {
+    for (const RollOutcome& roll : rolls)
+        for (const TermResult& term : roll.terms)
+            for (const RolledDie& die : term.dice)
+                if (die.capped) return true;
+    return false;
+}
+
+std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& random,
+                                       std::string& error) {
+    if (expr.root < 0 || static_cast<std::size_t>(expr.root) >= expr.nodes.size()) {
+        error = _("an empty expression");
+        return std::nullopt;
+    }
+    DiceResult result;
+    result.expression = FormatDice(expr);
+    result.repeat = expr.repeat;
+    Evaluator<IRandomSource> evaluator(expr, random);
+    try {
+        for (int i = 0; i < expr.Times(); ++i) {
+            result.rolls.push_back(evaluator.RollOnce());
+            long long total = 0;
+            if (__builtin_add_overflow(result.total, result.rolls.back().value, &total))
+                throw Stop{_("a value too large to count")};
+            result.total = total;
+        }
+    } catch (const Stop& stop) {
+        error = Fill(_("%1: %2"), {result.expression, stop.message});
+        return std::nullopt;
+    }
+    result.draws = evaluator.Draws();
+    return result;
+}
+
+namespace {
+
+template <class Random>
+std::optional<long long> TotalOf(const DiceExpr& expr, Random& random, std::string& error) {
+    if (expr.root < 0 || static_cast<std::size_t>(expr.root) >= expr.nodes.size()) {
+        error = _("an empty expression");
+        return std::nullopt;
+    }
+    Evaluator<Random> evaluator(expr, random);
+    long long total = 0;
+    try {
+        for (int i = 0; i < expr.Times(); ++i) {
+            if (__builtin_add_overflow(total, evaluator.ValueOnce(), &total))
+                throw Stop{_("a value too large to count")};
+        }
+    } catch (const Stop& stop) {
+        error = Fill(_("%1: %2"), {FormatDice(expr), stop.message});
+        return std::nullopt;
+    }
+    return total;
+}
+
+}  // namespace
+
+std::optional<long long> EvaluateDiceTotal(const DiceExpr& expr, IRandomSource& random,
+                                           std::string& error) {
+    return TotalOf(expr, random, error);
+}
+
+std::optional<long long> EvaluateDiceTotal(const DiceExpr& expr, CrtRandom& random,
+                                           std::string& error) {
+    return TotalOf(expr, random, error);
+}
+
+std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& random,
+                                       std::string& error) {
+    DiceParseError parseError;
+    const std::optional<DiceExpr> expr = ParseDice(text, parseError);
+    if (!expr) {
+        error = DiceErrorLine(text, parseError);
+        return std::nullopt;
+    }
+    return EvaluateDice(*expr, random, error);
+}
+
+std::string FormatDie(const RolledDie& die) {
+    std::string out = std::to_string(die.value);
+    if (die.rerolled) out += 'r';
+    if (die.exploded) out += '!';
+    if (die.capped) out += '~';
+    if (die.critical) out += 'C';
+    if (die.success > 0) out += 's';
+    if (die.success < 0) out += 'f';
+    if (!die.kept) out += 'd';
+    return out;
+}
+
+std::string FormatTermDice(const TermResult& term) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < term.dice.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += FormatDie(term.dice[i]);
+    }
+    return out + "]";
+}
+
+std::string FormatRollResult(const DiceResult& result) {
+    std::string out = result.expression + ": ";
+    for (std::size_t i = 0; i < result.rolls.size(); ++i) {
+        if (i > 0) out += "; ";
+        out += result.rolls[i].breakdown;
+    }
+    if (result.repeat > 0)
+        out += "; " + Fill(_("Total of all: %1"), {std::to_string(result.total)});
+    if (result.Capped())
+        out +=
+            " " + Fill(_("(a die stopped after %1 extra rolls)"), {std::to_string(kMaxExtraRolls)});
+    return out;
+}

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dice/DiceLanguage.h"
+#include "host/RandomSource.h"
+
+// Rolling an expression of the dice language. Every die is one draw of the
+// generator, as the Dice Roller's (value % S + 1; a Fudge die is a d3 less
+// 2), taken left to right, so "3d6" and "3d6+1d4" start with the same three
+// dice for the same seed.
+
+// A die stops exploding or rerolling after this many extra rolls.
+inline constexpr int kMaxExtraRolls = 100;
+// The most dice one expression may draw, its repetitions, rerolls and
+// explosions included.
+inline constexpr long long kMaxDrawsPerExpression = 1000000;
+
+// One die of a result.
+struct RolledDie {
+    int value = 0;           // what it counts for (a compounded die: its rolls added)
+    std::vector<int> rolls;  // every draw in order: the rerolled ones, then the kept one and
+                             // its compounded ones
+    bool kept = true;        // false when dropped by kh/kl/dh/dl
+    bool exploded = false;   // it rolled again: the extra die follows it, or is added into it
+    bool extra = false;      // a die added by an explosion
+    bool rerolled = false;   // its first draws were rerolled
+    bool capped = false;     // it stopped after kMaxExtraRolls extra rolls
+    bool critical = false;   // a kept d20 showing a natural 18, 19 or 20
+    int success = 0;         // with success counting: +1 a success, -1 a failure
+    bool operator==(const RolledDie&) const = default;
+};
+
+// The dice of one dice term, in the order rolled, and what the term is worth.
+struct TermResult {
+    std::string term;  // canonical, as "4d6kh3"
+    std::vector<RolledDie> dice;
+    long long value = 0;
+};
+
+// One roll of an expression.
+struct RollOutcome {
+    std::vector<TermResult> terms;  // left to right
+    long long value = 0;
+    std::string breakdown;  // "[3] + 1 = 4", see FormatRollResult
+};
+
+// All the rolls of an expression: one, or one per repetition.
+struct DiceResult {
+    std::string expression;  // canonical
+    int repeat = 0;          // as written; 0 without Kx
+    std::vector<RollOutcome> rolls;
+    long long total = 0;  // of every roll
+    long long draws = 0;  // generator calls made
+    bool Capped() const;  // some die stopped at kMaxExtraRolls
+};
+
+// Rolls the expression. Empty, with `error` saying why, when it draws more
+// than kMaxDrawsPerExpression dice, divides by zero or a value goes beyond
+// the 64-bit range; the dice drawn until then stay drawn.
+std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& random,
+                                       std::string& error);
+
+// The same roll, the same draws, its total alone: for many rolls at once
+// (statistics), without the breakdown's cost.
+std::optional<long long> EvaluateDiceTotal(const DiceExpr& expr, IRandomSource& random,
+                                           std::string& error);
+
+// Parses and rolls a text; a parse error is given as DiceErrorLine writes it.
+std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& random,
+                                       std::string& error);
+
+// A die as the result line shows it: its value followed by its marks,
+//   d  dropped            !  exploded (rolled again)    r  rerolled
+//   C  a d20's natural 18-20 (kept)    s  a success      f  a failure
+//   ~  stopped after kMaxExtraRolls extra rolls
+// as "6", "1d", "6!", "19C", "4r", "5s".
+std::string FormatDie(const RolledDie& die);
+
+// A term's dice: "[6, 5, 3, 1d]".
+std::string FormatTermDice(const TermResult& term);
+
+// The one-line text of a result: the canonical expression, ": ", and each
+// roll as the expression with every dice term replaced by its dice and a
+// space around each binary operator, then " = " and the value:
+//   "1d4+1: [3] + 1 = 4"
+//   "4d6kh3: [6, 5, 3, 1d] = 14"
+//   "(1d6+1)*2: ([4] + 1) * 2 = 10"
+// A repetition gives each roll in turn, "; " between them, and the total:
+//   "2x1d6: [3] = 3; [5] = 5; Total of all: 8"
+// A die stopped at the bound adds " (a die stopped after 100 extra rolls)".
+std::string FormatRollResult(const DiceResult& result);

@@ -1,0 +1,562 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dice/DiceLanguage.h"
+
+#include <algorithm>
+
+#include "files/EchoText.h"
+#include "text/Translate.h"
+
+namespace {
+
+// The largest integer literal: beyond it a typo rather than a roll.
+constexpr long long kMaxLiteral = 1000000000;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAlnum(char c) { return IsDigit(c) || IsAlpha(c); }
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Thrown inside the parser only; ParseDice turns it into its error.
+struct Failure {
+    std::size_t index;  // 0-based
+    std::string message;
+};
+
+class Parser {
+  public:
+    explicit Parser(std::string_view text) : m_text(text) {}
+
+    DiceExpr ParseWhole() {
+        SkipSpaces();
+        TryRepeat();
+        m_expr.root = ParseSum(0);
+        SkipSpaces();
+        if (!AtEnd()) {
+            if (Peek() == ')') Fail(_("an operator or the end (this \")\" closes nothing)"));
+            Fail(_("an operator (+ - * /) or the end"));
+        }
+        return std::move(m_expr);
+    }
+
+    // One dice term at the current place; false, with the place unchanged,
+    // when none starts here.
+    bool ParseDiceTermHere(DiceTerm& term) {
+        const std::size_t start = m_pos;
+        while (IsDigit(Peek())) ++m_pos;
+        const bool counted = m_pos > start;
+        if (Lower(Peek()) != 'd') {
+            m_pos = start;
+            return false;
+        }
+        m_pos = start;
+        term = DiceTerm{};
+        if (counted)
+            term.count = static_cast<int>(
+                ReadNumberIn(1, kMaxDiceCount, _("a number of dice from %1 to %2")));
+        ++m_pos;
+        ParseSides(term);
+        ParseModifiers(term);
+        return true;
+    }
+
+    std::size_t Position() const { return m_pos; }
+    void SetPosition(std::size_t pos) { m_pos = pos; }
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+    char Peek(std::size_t ahead = 0) const {
+        return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0';
+    }
+
+    [[noreturn]] void Fail(std::string message) const { throw Failure{m_pos, std::move(message)}; }
+
+  private:
+    void SkipSpaces() {
+        while (IsSpace(Peek())) ++m_pos;
+    }
+
+    // Digits at the place, moved past; the caller has seen the first one. A
+    // number beyond kMaxLiteral comes back as kMaxLiteral + 1.
+    long long ReadNumber() {
+        long long value = 0;
+        while (IsDigit(Peek())) {
+            value = std::min(value * 10 + (Peek() - '0'), kMaxLiteral + 1);
+            ++m_pos;
+        }
+        return value;
+    }
+
+    // A number that must lie in min..max, `what` naming it in the error.
+    long long ReadNumberIn(long long min, long long max, const std::string& what) {
+        const std::size_t start = m_pos;
+        const long long value = ReadNumber();
+        if (value < min || value > max) {
+            m_pos = start;
+            Fail(Fill(what, {std::to_string(min), std::to_string(max)}));
+        }
+        return value;
+    }
+
+    void TryRepeat() {
+        const std::size_t start = m_pos;
+        while (IsDigit(Peek())) ++m_pos;
+        SkipSpaces();
+        if (m_pos == start || Lower(Peek()) != 'x') {
+            m_pos = start;
+            return;
+        }
+        m_pos = start;
+        const long long times = ReadNumberIn(1, kMaxRepeat, _("a repetition from %1 to %2"));
+        SkipSpaces();
+        ++m_pos;
+        SkipSpaces();
+        m_expr.repeat = static_cast<int>(times);
+    }
+
+    int Add(DiceNode node) {
+        m_expr.nodes.push_back(std::move(node));
+        return static_cast<int>(m_expr.nodes.size() - 1);
+    }
+
+    int Binary(DiceNodeKind kind, int left, int right) {
+        DiceNode node;
+        node.kind = kind;
+        node.left = left;
+        node.right = right;
+        return Add(std::move(node));
+    }
+
+    int ParseSum(int depth) {
+        int left = ParseProduct(depth);
+        for (;;) {
+            SkipSpaces();
+            const char c = Peek();
+            if (c != '+' && c != '-') return left;
+            ++m_pos;
+            SkipSpaces();
+            left = Binary(c == '+' ? DiceNodeKind::Add : DiceNodeKind::Subtract, left,
+                          ParseProduct(depth));
+        }
+    }
+
+    int ParseProduct(int depth) {
+        int left = ParseUnary(depth);
+        for (;;) {
+            SkipSpaces();
+            const char c = Peek();
+            if (c != '*' && c != '/') return left;
+            ++m_pos;
+            SkipSpaces();
+            left = Binary(c == '*' ? DiceNodeKind::Multiply : DiceNodeKind::Divide, left,
+                          ParseUnary(depth));
+        }
+    }
+
+    void Deeper(int depth) const {
+        if (depth >= kMaxDiceNesting)
+            Fail(Fill(_("at most %1 nested parentheses or signs"),
+                      {std::to_string(kMaxDiceNesting)}));
+    }
+
+    int ParseUnary(int depth) {
+        if (Peek() == '-') {
+            Deeper(depth);
+            ++m_pos;
+            SkipSpaces();
+            DiceNode node;
+            node.kind = DiceNodeKind::Negate;
+            node.left = ParseUnary(depth + 1);
+            return Add(std::move(node));
+        }
+        return ParsePrimary(depth);
+    }
+
+    int ParsePrimary(int depth) {
+        if (Peek() == '(') {
+            Deeper(depth);
+            ++m_pos;
+            SkipSpaces();
+            const int inner = ParseSum(depth + 1);
+            SkipSpaces();
+            if (Peek() != ')') Fail(_("\")\" or an operator"));
+            ++m_pos;
+            return inner;
+        }
+        DiceNode node;
+        if (ParseDiceTermHere(node.dice)) {
+            node.kind = DiceNodeKind::Dice;
+            return Add(std::move(node));
+        }
+        if (IsDigit(Peek())) {
+            node.kind = DiceNodeKind::Number;
+            node.number = ReadNumberIn(0, kMaxLiteral, _("a number from %1 to %2"));
+            if (IsAlpha(Peek()) && Lower(Peek()) != 'd') {
+                if (Lower(Peek()) == 'x')
+                    Fail(_("an operator (a repetition Kx stands only at the front)"));
+                Fail(_("an operator (+ - * /) or the end"));
+            }
+            return Add(std::move(node));
+        }
+        Fail(_("a number, a dice term or \"(\""));
+    }
+
+    void ParseSides(DiceTerm& term) {
+        const char c = Lower(Peek());
+        if (c == '%') {
+            ++m_pos;
+            term.sides = 100;
+            return;
+        }
+        if (c == 'f') {
+            ++m_pos;
+            term.sides = 3;
+            term.fudge = true;
+            return;
+        }
+        if (!IsDigit(c)) Fail(_("a number of sides, \"%\" or \"F\" after \"d\""));
+        term.sides =
+            static_cast<int>(ReadNumberIn(1, kMaxDiceSides, _("a number of sides from %1 to %2")));
+    }
+
+    // A compare point at the place: an operator and an integer.
+    bool TryComparePoint(ComparePoint& point, std::string_view after) {
+        const char c = Peek();
+        if (c != '<' && c != '>' && c != '=') return false;
+        std::string op(1, c);
+        ++m_pos;
+        if (c != '=' && Peek() == '=') {
+            op += '=';
+            ++m_pos;
+        }
+        if (op == "<") point.op = CompareOp::Less;
+        if (op == "<=") point.op = CompareOp::LessEqual;
+        if (op == ">") point.op = CompareOp::Greater;
+        if (op == ">=") point.op = CompareOp::GreaterEqual;
+        if (op == "=") point.op = CompareOp::Equal;
+        point.value = ReadCompareValue(after.empty() ? op : std::string(after) + op);
+        return true;
+    }
+
+    int ReadCompareValue(const std::string& after) {
+        const bool minus = Peek() == '-';
+        if (minus) ++m_pos;
+        if (!IsDigit(Peek())) Fail(Fill(_("a number after %1"), {Quoted(after)}));
+        const long long v = ReadNumberIn(0, kMaxLiteral, _("a number from %1 to %2"));
+        return static_cast<int>(minus ? -v : v);
+    }
+
+    // The count of a keep or drop: digits, or 1 when none follow.
+    int ReadKeepCount(const std::string& name) {
+        if (!IsDigit(Peek())) return 1;
+        const std::string what =
+            Fill(_("a number from %1 to %2 after %3"), {"%1", "%2", Quoted(name)});
+        return static_cast<int>(ReadNumberIn(1, kMaxDiceCount, what));
+    }
+
+    void Once(bool& seen, std::string_view what) const {
+        if (seen) Fail(Fill(_("no second %1 on one dice term"), {what}));
+        seen = true;
+    }
+
+    void ParseModifiers(DiceTerm& term) {
+        bool keep = false, reroll = false, explode = false, success = false;
+        for (;;) {
+            const char c = Lower(Peek());
+            if (c == 'k' || c == 'd') {
+                const std::size_t at = m_pos;
+                std::string name(1, c);
+                ++m_pos;
+                const char h = Lower(Peek());
+                if (h == 'h' || h == 'l') {
+                    name += h;
+                    ++m_pos;
+                } else if (c == 'd' && !IsDigit(h)) {
+                    Fail(_("a number, \"h\" or \"l\" after \"d\""));
+                } else {
+                    name += c == 'k' ? 'h' : 'l';
+                }
+                const std::size_t after = m_pos;
+                m_pos = at;
+                Once(keep, _("keep or drop"));
+                m_pos = after;
+                term.keep = name == "kh"   ? KeepMode::KeepHighest
+                            : name == "kl" ? KeepMode::KeepLowest
+                            : name == "dh" ? KeepMode::DropHighest
+                                           : KeepMode::DropLowest;
+                term.keepCount = ReadKeepCount(name);
+            } else if (c == 'r') {
+                Once(reroll, _("reroll"));
+                ++m_pos;
+                std::string name = "r";
+                term.reroll = RerollMode::Always;
+                if (Lower(Peek()) == 'o') {
+                    ++m_pos;
+                    name = "ro";
+                    term.reroll = RerollMode::Once;
+                }
+                if (!TryComparePoint(term.rerollAt, name)) {
+                    term.rerollAt = {CompareOp::Equal, term.LowestFace()};
+                    if (IsDigit(Peek()) || Peek() == '-')
+                        term.rerollAt.value = ReadCompareValue(name);
+                }
+            } else if (c == '!') {
+                Once(explode, _("explosion"));
+                ++m_pos;
+                std::string name = "!";
+                term.explode = ExplodeMode::Explode;
+                if (Peek() == '!') {
+                    ++m_pos;
+                    name = "!!";
+                    term.explode = ExplodeMode::Compound;
+                }
+                ComparePoint point;
+                if (TryComparePoint(point, name)) term.explodeAt = point;
+            } else if (c == '<' || c == '>' || c == '=') {
+                Once(success, _("success count"));
+                ComparePoint point;
+                TryComparePoint(point, {});
+                term.success = point;
+                if (Lower(Peek()) == 'f') {
+                    ++m_pos;
+                    ComparePoint failure;
+                    if (!TryComparePoint(failure, "f")) {
+                        failure.op = CompareOp::Equal;
+                        failure.value = ReadCompareValue("f");
+                    }
+                    term.failure = failure;
+                }
+            } else if (c == 'f') {
+                Fail(_("a success count (>=N) before \"f\""));
+            } else {
+                return;
+            }
+        }
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    DiceExpr m_expr;
+};
+
+const char* CompareText(CompareOp op) {
+    switch (op) {
+        case CompareOp::Less:
+            return "<";
+        case CompareOp::LessEqual:
+            return "<=";
+        case CompareOp::Greater:
+            return ">";
+        case CompareOp::GreaterEqual:
+            return ">=";
+        case CompareOp::Equal:
+            break;
+    }
+    return "=";
+}
+
+std::string FormatCompare(const ComparePoint& point) {
+    return CompareText(point.op) + std::to_string(point.value);
+}
+
+int Precedence(const DiceNode& node) {
+    switch (node.kind) {
+        case DiceNodeKind::Add:
+        case DiceNodeKind::Subtract:
+            return 1;
+        case DiceNodeKind::Multiply:
+        case DiceNodeKind::Divide:
+            return 2;
+        case DiceNodeKind::Negate:
+            return 3;
+        case DiceNodeKind::Number:
+        case DiceNodeKind::Dice:
+            break;
+    }
+    return 4;
+}
+
+void FormatNode(const DiceExpr& expr, int index, std::string& out) {
+    const DiceNode& node = expr.nodes[static_cast<std::size_t>(index)];
+    const auto child = [&](int i, bool wrap) {
+        if (wrap) out += '(';
+        FormatNode(expr, i, out);
+        if (wrap) out += ')';
+    };
+    const auto& nodes = expr.nodes;
+    switch (node.kind) {
+        case DiceNodeKind::Number:
+            out += std::to_string(node.number);
+            return;
+        case DiceNodeKind::Dice:
+            out += FormatDiceTerm(node.dice);
+            return;
+        case DiceNodeKind::Negate:
+            out += '-';
+            child(node.left, Precedence(nodes[static_cast<std::size_t>(node.left)]) < 3);
+            return;
+        case DiceNodeKind::Add:
+        case DiceNodeKind::Subtract:
+        case DiceNodeKind::Multiply:
+        case DiceNodeKind::Divide:
+            break;
+    }
+    const int p = Precedence(node);
+    child(node.left, Precedence(nodes[static_cast<std::size_t>(node.left)]) < p);
+    out += node.kind == DiceNodeKind::Add        ? '+'
+           : node.kind == DiceNodeKind::Subtract ? '-'
+           : node.kind == DiceNodeKind::Multiply ? '*'
+                                                 : '/';
+    child(node.right, Precedence(nodes[static_cast<std::size_t>(node.right)]) <= p);
+}
+
+// An integer of running text: digits not run into a word.
+std::size_t IntegerAt(std::string_view text, std::size_t pos) {
+    std::size_t end = pos;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    if (end == pos || end - pos > 9) return 0;
+    if (end < text.size() && IsAlnum(text[end])) return 0;
+    return end - pos;
+}
+
+// A dice term of running text, not run into a word.
+std::size_t TermAt(std::string_view text, std::size_t pos) {
+    Parser parser(text);
+    parser.SetPosition(pos);
+    try {
+        DiceTerm term;
+        if (!parser.ParseDiceTermHere(term)) return 0;
+    } catch (const Failure&) {
+        return 0;
+    }
+    const std::size_t end = parser.Position();
+    if (end < text.size() && IsAlnum(text[end])) return 0;
+    return end - pos;
+}
+
+}  // namespace
+
+bool Meets(const ComparePoint& point, long long value) {
+    switch (point.op) {
+        case CompareOp::Less:
+            return value < point.value;
+        case CompareOp::LessEqual:
+            return value <= point.value;
+        case CompareOp::Greater:
+            return value > point.value;
+        case CompareOp::GreaterEqual:
+            return value >= point.value;
+        case CompareOp::Equal:
+            break;
+    }
+    return value == point.value;
+}
+
+std::vector<const DiceTerm*> DiceExpr::Terms() const {
+    std::vector<const DiceTerm*> terms;
+    // Left to right is the order of the nodes' making for dice terms: the
+    // parser makes each term as it reads it.
+    for (const DiceNode& node : nodes) {
+        if (node.kind == DiceNodeKind::Dice) terms.push_back(&node.dice);
+    }
+    return terms;
+}
+
+std::optional<DiceExpr> ParseDice(std::string_view text, DiceParseError& error) {
+    if (text.size() > kMaxDiceTextLength) {
+        error = {kMaxDiceTextLength + 1, Fill(_("an expression of at most %1 characters"),
+                                              {std::to_string(kMaxDiceTextLength)})};
+        return std::nullopt;
+    }
+    try {
+        Parser parser(text);
+        return parser.ParseWhole();
+    } catch (const Failure& failure) {
+        error = {failure.index + 1, failure.message};
+        return std::nullopt;
+    }
+}
+
+std::string FormatDiceTerm(const DiceTerm& term) {
+    std::string out = std::to_string(term.count) + "d";
+    out += term.fudge ? "F" : std::to_string(term.sides);
+    if (term.reroll != RerollMode::None)
+        out += (term.reroll == RerollMode::Once ? "ro" : "r") + FormatCompare(term.rerollAt);
+    switch (term.keep) {
+        case KeepMode::None:
+            break;
+        case KeepMode::KeepHighest:
+            out += "kh" + std::to_string(term.keepCount);
+            break;
+        case KeepMode::KeepLowest:
+            out += "kl" + std::to_string(term.keepCount);
+            break;
+        case KeepMode::DropHighest:
+            out += "dh" + std::to_string(term.keepCount);
+            break;
+        case KeepMode::DropLowest:
+            out += "dl" + std::to_string(term.keepCount);
+            break;
+    }
+    if (term.success) out += FormatCompare(*term.success);
+    if (term.failure) out += "f" + FormatCompare(*term.failure);
+    if (term.explode != ExplodeMode::None) {
+        out += term.explode == ExplodeMode::Compound ? "!!" : "!";
+        if (term.explodeAt) out += FormatCompare(*term.explodeAt);
+    }
+    return out;
+}
+
+std::string FormatDice(const DiceExpr& expr) {
+    std::string out;
+    if (expr.repeat > 0) out = std::to_string(expr.repeat) + "x";
+    if (expr.root >= 0) FormatNode(expr, expr.root, out);
+    return out;
+}
+
+std::string DiceErrorLine(std::string_view text, const DiceParseError& error) {
+    return Fill(_("%1: %2 at %3"),
+                {EchoValue(text), error.message, std::to_string(error.position)});
+}
+
+std::size_t FindDiceAt(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return 0;
+    std::size_t end = pos + TermAt(text, pos);
+    if (end == pos) return 0;
+    for (;;) {
+        std::size_t next = end;
+        while (next < text.size() && IsSpace(text[next])) ++next;
+        if (next >= text.size() || (text[next] != '+' && text[next] != '-')) break;
+        ++next;
+        while (next < text.size() && IsSpace(text[next])) ++next;
+        std::size_t length = TermAt(text, next);
+        if (length == 0) length = IntegerAt(text, next);
+        if (length == 0 || next + length - pos > kMaxDiceTextLength) break;
+        end = next + length;
+    }
+    return end - pos;
+}
+
+std::vector<DiceSpan> FindDiceInText(std::string_view text) {
+    std::vector<DiceSpan> spans;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        const bool mayStart = IsDigit(c) || Lower(c) == 'd';
+        if (mayStart && (pos == 0 || !IsAlnum(text[pos - 1]))) {
+            const std::size_t length = FindDiceAt(text, pos);
+            if (length > 0) {
+                spans.push_back({pos, length});
+                pos += length;
+                continue;
+            }
+        }
+        // Inside a word or a number nothing starts: go to its end.
+        if (IsAlnum(c)) {
+            while (pos < text.size() && IsAlnum(text[pos])) ++pos;
+        } else {
+            ++pos;
+        }
+    }
+    return spans;
+}

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The dice language: what a player writes to roll, read into a small tree and
+// printed back in one canonical form.
+//
+//   dice       [N]dS (N 1..32767, default 1; S 1..32768), d% (= d100), dF
+//              (Fudge: -1, 0 or +1)
+//   modifiers  after a dice term, in any order, each once:
+//              khN klN dhN dlN (kN = khN, dN = dlN; k kh kl dh dl alone keep
+//                   or drop one)
+//              !  !!  with an optional compare point (!>=5): explode, compound
+//              rCP  roCP: reroll while (once when) the die meets CP; a bare r
+//                   or ro rerolls the lowest face (ones), rN is r=N
+//              CP [fCP]: count successes (and failures); the term is worth
+//                   successes - failures
+//   compare    =N <N <=N >N >=N with N an integer literal (a minus allowed)
+//   arithmetic + - * / with the usual precedence, parentheses, unary minus;
+//              / rounds towards minus infinity
+//   repetition KxEXPR rolls EXPR K times (1..1000), at the front only
+//
+// Letters may be written in either case, and spaces stand freely between
+// terms and operators (not inside a dice term). A compare point right after
+// ! or r belongs to it: 3d6!>=5 explodes on 5 and 6.
+//
+// The canonical form is lower case without spaces, counts always written,
+// d% as 1d100, modifiers in the order reroll, keep/drop, success, failure,
+// explode (so 8d6>=5! counts successes and explodes on sixes), and the fewest
+// parentheses that keep the tree: "4d6kh3", "1dF", "(1d6+1)*2", "3x3d6".
+
+// The bounds of the language.
+inline constexpr int kMaxDiceCount = 32767;
+inline constexpr int kMaxDiceSides = 32768;
+inline constexpr int kMaxRepeat = 1000;
+// Texts longer than this are refused rather than read.
+inline constexpr std::size_t kMaxDiceTextLength = 2000;
+// How deep parentheses and unary minus may nest.
+inline constexpr int kMaxDiceNesting = 64;
+
+enum class CompareOp { Equal, Less, LessEqual, Greater, GreaterEqual };
+
+struct ComparePoint {
+    CompareOp op = CompareOp::Equal;
+    int value = 0;
+    bool operator==(const ComparePoint&) const = default;
+};
+
+// Whether `value` meets the compare point.
+bool Meets(const ComparePoint& point, long long value);
+
+enum class KeepMode { None, KeepHighest, KeepLowest, DropHighest, DropLowest };
+enum class ExplodeMode { None, Explode, Compound };
+enum class RerollMode { None, Always, Once };
+
+// One dice term with its modifiers.
+struct DiceTerm {
+    int count = 1;
+    int sides = 6;       // 3 for Fudge dice (a d3 less 2)
+    bool fudge = false;  // dF
+    KeepMode keep = KeepMode::None;
+    int keepCount = 0;
+    RerollMode reroll = RerollMode::None;
+    ComparePoint rerollAt;
+    ExplodeMode explode = ExplodeMode::None;
+    std::optional<ComparePoint> explodeAt;  // none: at the die's highest face
+    std::optional<ComparePoint> success;
+    std::optional<ComparePoint> failure;  // only with success
+    bool operator==(const DiceTerm&) const = default;
+
+    // The lowest and highest face of one die.
+    int LowestFace() const { return fudge ? -1 : 1; }
+    int HighestFace() const { return fudge ? 1 : sides; }
+};
+
+enum class DiceNodeKind { Number, Dice, Negate, Add, Subtract, Multiply, Divide };
+
+// A node of the tree; its children are indexes into DiceExpr::nodes.
+struct DiceNode {
+    DiceNodeKind kind = DiceNodeKind::Number;
+    long long number = 0;  // Number
+    DiceTerm dice;         // Dice
+    int left = -1;         // the operand of Negate, the left one of the others
+    int right = -1;
+    bool operator==(const DiceNode&) const = default;
+};
+
+// One expression: its tree, and its repetition (0 when written without Kx).
+struct DiceExpr {
+    int repeat = 0;
+    std::vector<DiceNode> nodes;
+    int root = -1;
+    bool operator==(const DiceExpr&) const = default;
+
+    // How many times it is rolled: the repetition, or once.
+    int Times() const { return repeat > 0 ? repeat : 1; }
+    // The dice terms in the order they are rolled (left to right).
+    std::vector<const DiceTerm*> Terms() const;
+};
+
+// Why a text is not an expression: the 1-based position of the character
+// where the problem is (the text's length + 1 when it ended too soon), and
+// what was expected there, as `a number after "kh"`.
+struct DiceParseError {
+    std::size_t position = 0;
+    std::string message;
+};
+
+// The expression the text stands for; empty, with `error` set, when it is not
+// one.
+std::optional<DiceExpr> ParseDice(std::string_view text, DiceParseError& error);
+
+// The expression in its canonical form; parsing it gives the same tree.
+std::string FormatDice(const DiceExpr& expr);
+// One dice term in its canonical form, as "4d6kh3".
+std::string FormatDiceTerm(const DiceTerm& term);
+
+// The error as one line: `4d6kh: a number after "kh" at 6`. The text is
+// echoed safely (control characters escaped, cut when long).
+std::string DiceErrorLine(std::string_view text, const DiceParseError& error);
+
+// Dice in running text (a spell's description). A match starts with a dice
+// term (with its modifiers, d% or dF) and may go on with + or - and further
+// dice terms or integers; spaces are allowed only around + and -. Plain
+// numbers, repetition and words never start one, and a match never ends
+// inside a word: "1d6 per level (maximum 10d6)" holds two, "10-foot radius"
+// and "1st level" none.
+//
+// The length of the longest match starting exactly at `pos`, 0 when none.
+// It does not look at the character before `pos`.
+std::size_t FindDiceAt(std::string_view text, std::size_t pos);
+
+struct DiceSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool operator==(const DiceSpan&) const = default;
+};
+// Every match of the text from left to right, each starting where no letter
+// or digit stands before it.
+std::vector<DiceSpan> FindDiceInText(std::string_view text);

@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dice/DiceStats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+#include "dice/DiceEvaluator.h"
+#include "text/Translate.h"
+
+namespace {
+
+// The work the exact way may do before it gives way to samples.
+constexpr long long kWorkBudget = 200000000;
+// The widest range of values a distribution may span.
+constexpr long long kMaxSpan = 4000000;
+
+// Thrown when the exact way would take too long: the samples take over.
+struct TooMuch {};
+// Thrown for a value that cannot be computed in any roll.
+struct Impossible {
+    std::string message;
+};
+
+// Probabilities of the values lo, lo + 1, ...
+struct Dist {
+    long long lo = 0;
+    std::vector<double> p;
+};
+
+using Sparse = std::map<long long, double>;
+
+class ExactStats {
+  public:
+    explicit ExactStats(const DiceExpr& expr) : m_expr(expr) {}
+
+    Dist Run() { return Eval(m_expr.root); }
+
+  private:
+    void Spend(long long work) {
+        m_work += work;
+        if (m_work > kWorkBudget) throw TooMuch{};
+    }
+
+    static Dist Point(long long v) { return {v, {1.0}}; }
+
+    Dist Dense(const Sparse& s) {
+        Dist d;
+        if (s.empty()) return Point(0);
+        d.lo = s.begin()->first;
+        const long long span = s.rbegin()->first - d.lo + 1;
+        if (span > kMaxSpan) throw TooMuch{};
+        Spend(span);
+        d.p.assign(static_cast<std::size_t>(span), 0.0);
+        for (const auto& [v, p] : s) d.p[static_cast<std::size_t>(v - d.lo)] += p;
+        return d;
+    }
+
+    Sparse ToSparse(const Dist& d) {
+        Sparse s;
+        Spend(static_cast<long long>(d.p.size()));
+        for (std::size_t i = 0; i < d.p.size(); ++i)
+            if (d.p[i] > 0) s[d.lo + static_cast<long long>(i)] = d.p[i];
+        return s;
+    }
+
+    Dist Convolve(const Dist& a, const Dist& b) {
+        const long long work =
+            static_cast<long long>(a.p.size()) * static_cast<long long>(b.p.size());
+        Spend(work);
+        const std::size_t size = a.p.size() + b.p.size() - 1;
+        if (static_cast<long long>(size) > kMaxSpan) throw TooMuch{};
+        Dist out{a.lo + b.lo, std::vector<double>(size, 0.0)};
+        for (std::size_t i = 0; i < a.p.size(); ++i) {
+            if (a.p[i] == 0) continue;
+            for (std::size_t j = 0; j < b.p.size(); ++j) out.p[i + j] += a.p[i] * b.p[j];
+        }
+        return out;
+    }
+
+    static Dist Negate(Dist d) {
+        std::reverse(d.p.begin(), d.p.end());
+        d.lo = -(d.lo + static_cast<long long>(d.p.size()) - 1);
+        return d;
+    }
+
+    static long long FloorDivide(long long a, long long b) {
+        long long q = a / b;
+        if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+        return q;
+    }
+
+    Dist Combine(const Dist& a, const Dist& b, DiceNodeKind kind) {
+        const Sparse sa = ToSparse(a), sb = ToSparse(b);
+        Spend(static_cast<long long>(sa.size()) * static_cast<long long>(sb.size()));
+        Sparse out;
+        for (const auto& [x, px] : sa) {
+            for (const auto& [y, py] : sb) {
+                long long v = 0;
+                if (kind == DiceNodeKind::Multiply) {
+                    if (__builtin_mul_overflow(x, y, &v)) throw TooMuch{};
+                } else {
+                    if (y == 0) throw Impossible{_("it may divide by zero")};
+                    if (y == -1 && x == INT64_MIN) throw TooMuch{};
+                    v = FloorDivide(x, y);
+                }
+                out[v] += px * py;
+            }
+        }
+        return Dense(out);
+    }
+
+    Dist Eval(int index) {
+        const DiceNode& node = m_expr.nodes[static_cast<std::size_t>(index)];
+        switch (node.kind) {
+            case DiceNodeKind::Number:
+                return Point(node.number);
+            case DiceNodeKind::Dice:
+                return TermDist(node.dice);
+            case DiceNodeKind::Negate:
+                return Negate(Eval(node.left));
+            case DiceNodeKind::Add:
+                return Convolve(Eval(node.left), Eval(node.right));
+            case DiceNodeKind::Subtract:
+                return Convolve(Eval(node.left), Negate(Eval(node.right)));
+            case DiceNodeKind::Multiply:
+            case DiceNodeKind::Divide:
+                break;
+        }
+        const Dist a = Eval(node.left);
+        return Combine(a, Eval(node.right), node.kind);
+    }
+
+    // What a kept die showing `v` adds to its term.
+    static long long Worth(const DiceTerm& term, long long v) {
+        if (!term.success) return v;
+        if (Meets(*term.success, v)) return 1;
+        if (term.failure && Meets(*term.failure, v)) return -1;
+        return 0;
+    }
+
+    static bool Explodes(const DiceTerm& term, long long v) {
+        return term.explodeAt ? Meets(*term.explodeAt, v) : v == term.HighestFace();
+    }
+
+    // (value, extra rolls used) of one die drawn when `extra` were used
+    // already: its rerolls, then its compounding, as the evaluator rolls.
+    std::map<std::pair<long long, int>, double> DieOutcomes(const DiceTerm& term, int extra) {
+        const int low = term.LowestFace(), high = term.HighestFace();
+        const double face = 1.0 / term.sides;
+        std::map<std::pair<long long, int>, double> drawn;
+        double meeting = 0;  // the chance that one draw is rerolled
+        for (int v = low; v <= high; ++v)
+            if (term.reroll != RerollMode::None && Meets(term.rerollAt, v)) meeting += face;
+        for (int v = low; v <= high; ++v) {
+            const bool rerolled = term.reroll != RerollMode::None && Meets(term.rerollAt, v);
+            Spend(1);
+            if (term.reroll == RerollMode::None) {
+                drawn[{v, extra}] += face;
+            } else if (term.reroll == RerollMode::Once) {
+                if (extra >= kMaxExtraRolls) {
+                    drawn[{v, extra}] += face;
+                    continue;
+                }
+                if (!rerolled) drawn[{v, extra}] += face;
+                drawn[{v, extra + 1}] += meeting * face;
+            } else {
+                double run = 1;  // the chance that the first k draws were rerolled
+                for (int k = 0; extra + k <= kMaxExtraRolls; ++k) {
+                    Spend(1);
+                    if (!rerolled || extra + k == kMaxExtraRolls)
+                        drawn[{v, extra + k}] += run * face;
+                    run *= meeting;
+                    if (run == 0) break;
+                }
+            }
+        }
+        if (term.explode != ExplodeMode::Compound) return drawn;
+        std::map<std::pair<long long, int>, double> done;
+        // (total, extra) of the dice still rolling on.
+        std::map<std::pair<long long, int>, double> rolling;
+        for (const auto& [key, p] : drawn) {
+            const auto [v, e] = key;
+            if (Explodes(term, v) && e < kMaxExtraRolls)
+                rolling[key] += p;
+            else
+                done[key] += p;
+        }
+        while (!rolling.empty()) {
+            std::map<std::pair<long long, int>, double> next;
+            for (const auto& [key, p] : rolling) {
+                const auto [total, e] = key;
+                for (int w = low; w <= high; ++w) {
+                    Spend(1);
+                    const long long t = total + w;
+                    if (Explodes(term, w) && e + 1 < kMaxExtraRolls)
+                        next[{t, e + 1}] += p * face;
+                    else
+                        done[{t, e + 1}] += p * face;
+                }
+            }
+            rolling = std::move(next);
+        }
+        return done;
+    }
+
+    // The value of one die and the dice its explosions add: their values
+    // when `valueOnly` (there are no explosions then), else what they add
+    // to the term.
+    Sparse ChainDist(const DiceTerm& term, bool valueOnly) {
+        std::vector<Sparse> frontier(kMaxExtraRolls + 2);
+        frontier[0][0] = 1.0;
+        Sparse result;
+        for (int e = 0; e <= kMaxExtraRolls; ++e) {
+            if (frontier[static_cast<std::size_t>(e)].empty()) continue;
+            const auto outcomes = DieOutcomes(term, e);
+            for (const auto& [acc, p] : frontier[static_cast<std::size_t>(e)]) {
+                for (const auto& [key, q] : outcomes) {
+                    Spend(1);
+                    const auto [t, e2] = key;
+                    const long long add = valueOnly ? t : Worth(term, t);
+                    if (term.explode == ExplodeMode::Explode && Explodes(term, t) &&
+                        e2 < kMaxExtraRolls)
+                        frontier[static_cast<std::size_t>(e2 + 1)][acc + add] += p * q;
+                    else
+                        result[acc + add] += p * q;
+                }
+            }
+        }
+        return result;
+    }
+
+    // Keeping `kept` dice of `n`, the highest or the lowest, each showing
+    // a value of `die`.
+    Dist KeepDist(const DiceTerm& term, const Sparse& die, int n, int kept, bool highest) {
+        std::vector<std::pair<long long, double>> faces(die.begin(), die.end());
+        if (highest) std::reverse(faces.begin(), faces.end());
+        // dp[j]: the kept dice's worth when j dice are placed on the faces so far.
+        std::vector<Sparse> dp(static_cast<std::size_t>(n) + 1);
+        dp[0][0] = 1.0;
+        for (const auto& [v, p] : faces) {
+            std::vector<Sparse> next(static_cast<std::size_t>(n) + 1);
+            const long long worth = Worth(term, v);
+            for (int j = 0; j <= n; ++j) {
+                for (const auto& [s, w] : dp[static_cast<std::size_t>(j)]) {
+                    double weight = w;  // w * C(n - j, c) * p^c
+                    for (int c = 0; j + c <= n; ++c) {
+                        Spend(1);
+                        const int keptHere = std::clamp(kept - j, 0, c);
+                        next[static_cast<std::size_t>(j + c)][s + keptHere * worth] += weight;
+                        weight *= static_cast<double>(n - j - c) / (c + 1) * p;
+                        if (weight == 0) break;
+                    }
+                }
+            }
+            dp = std::move(next);
+        }
+        return Dense(dp[static_cast<std::size_t>(n)]);
+    }
+
+    Dist TermDist(const DiceTerm& term) {
+        const int n = term.count;
+        if (term.keep != KeepMode::None) {
+            // Explosions make the number of dice vary: that is for the samples.
+            if (term.explode == ExplodeMode::Explode) throw TooMuch{};
+            const Sparse die = ChainDist(term, true);
+            const int k = std::min(term.keepCount, n);
+            switch (term.keep) {
+                case KeepMode::KeepHighest:
+                    return KeepDist(term, die, n, k, true);
+                case KeepMode::KeepLowest:
+                    return KeepDist(term, die, n, k, false);
+                case KeepMode::DropLowest:
+                    return KeepDist(term, die, n, n - k, true);
+                case KeepMode::DropHighest:
+                case KeepMode::None:
+                    break;
+            }
+            return KeepDist(term, die, n, n - k, false);
+        }
+        const Dist one = Dense(ChainDist(term, false));
+        Dist sum = one;
+        for (int i = 1; i < n; ++i) sum = Convolve(sum, one);
+        return sum;
+    }
+
+    const DiceExpr& m_expr;
+    long long m_work = 0;
+};
+
+DiceStats Summarise(const Sparse& counts, double total) {
+    DiceStats stats;
+    double mean = 0;
+    for (const auto& [v, c] : counts) {
+        const double p = c / total;
+        stats.probabilities.emplace_back(v, p);
+        mean += p * static_cast<double>(v);
+    }
+    double variance = 0;
+    for (const auto& [v, p] : stats.probabilities)
+        variance += p * (static_cast<double>(v) - mean) * (static_cast<double>(v) - mean);
+    stats.mean = mean;
+    stats.deviation = std::sqrt(variance);
+    if (!counts.empty()) {
+        stats.minimum = counts.begin()->first;
+        stats.maximum = counts.rbegin()->first;
+    }
+    return stats;
+}
+
+}  // namespace
+
+std::optional<DiceStats> ComputeDiceStats(const DiceExpr& expr, std::string& error,
+                                          std::uint32_t seed) {
+    if (expr.repeat > 0) {
+        error = _("statistics are for one expression without a repetition (Kx)");
+        return std::nullopt;
+    }
+    try {
+        ExactStats exact(expr);
+        const Dist d = exact.Run();
+        Sparse s;
+        double total = 0;
+        for (std::size_t i = 0; i < d.p.size(); ++i) {
+            if (d.p[i] <= 0) continue;
+            s[d.lo + static_cast<long long>(i)] = d.p[i];
+            total += d.p[i];
+        }
+        DiceStats stats = Summarise(s, total);
+        // The far ends of many dice are too unlikely for a double; they are
+        // still the ends.
+        stats.minimum = d.lo;
+        stats.maximum = d.lo + static_cast<long long>(d.p.size()) - 1;
+        return stats;
+    } catch (const TooMuch&) {
+    } catch (const Impossible& impossible) {
+        error = Fill(_("%1: %2"), {FormatDice(expr), impossible.message});
+        return std::nullopt;
+    }
+    CrtRandom random;
+    random.Seed(seed);
+    Sparse counts;
+    int samples = kStatsSamples;
+    for (int i = 0; i < samples; ++i) {
+        const std::optional<DiceResult> result = EvaluateDice(expr, random, error);
+        if (!result) return std::nullopt;
+        counts[result->total] += 1;
+        // Very many dice: fewer samples, so that an answer still comes soon.
+        if (i == 0 && result->draws > 0)
+            samples = static_cast<int>(std::clamp<long long>(kStatsDrawBudget / result->draws,
+                                                             kStatsMinSamples, kStatsSamples));
+    }
+    DiceStats stats = Summarise(counts, samples);
+    stats.exact = false;
+    stats.samples = samples;
+    return stats;
+}

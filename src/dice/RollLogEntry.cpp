@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dice/RollLogEntry.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "dice/LogJson.h"
+
+std::string IsoLocalTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[40];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    const long offset = local.tm_gmtoff;
+    const int minutes = static_cast<int>((std::labs(offset) / 60) % (24 * 60));
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60,
+                  minutes % 60);
+    return std::string(text, n) + zone;
+}
+
+RollLogEntry MakeRollLogEntry(std::string_view source, const DiceResult& result,
+                              std::string_view name) {
+    RollLogEntry entry;
+    entry.time = IsoLocalTime(std::time(nullptr));
+    entry.source = source;
+    entry.expression = result.expression;
+    for (const RollOutcome& roll : result.rolls) {
+        for (const TermResult& term : roll.terms) {
+            std::vector<std::string> dice;
+            dice.reserve(term.dice.size());
+            for (const RolledDie& die : term.dice) dice.push_back(FormatDie(die));
+            entry.dice.push_back(std::move(dice));
+        }
+    }
+    entry.total = result.total;
+    entry.text = FormatRollResult(result);
+    entry.name = name;
+    return entry;
+}
+
+namespace {
+
+void Key(std::string& out, const char* key) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+}
+
+}  // namespace
+
+std::string EncodeRollLogLine(const RollLogEntry& entry) {
+    std::string out = "{\"time\":";
+    AppendJsonString(out, entry.time);
+    Key(out, "source");
+    AppendJsonString(out, entry.source);
+    Key(out, "expression");
+    AppendJsonString(out, entry.expression);
+    Key(out, "dice");
+    out += '[';
+    for (std::size_t t = 0; t < entry.dice.size(); ++t) {
+        if (t > 0) out += ',';
+        out += '[';
+        for (std::size_t d = 0; d < entry.dice[t].size(); ++d) {
+            if (d > 0) out += ',';
+            AppendJsonString(out, entry.dice[t][d]);
+        }
+        out += ']';
+    }
+    out += ']';
+    Key(out, "total");
+    out += std::to_string(entry.total);
+    Key(out, "text");
+    AppendJsonString(out, entry.text);
+    if (!entry.name.empty()) {
+        Key(out, "name");
+        AppendJsonString(out, entry.name);
+    }
+    if (entry.roll) {
+        Key(out, "roll");
+        out += std::to_string(*entry.roll);
+    }
+    if (!entry.critical.empty()) {
+        Key(out, "critical");
+        AppendJsonString(out, entry.critical);
+    }
+    out += '}';
+    return out;
+}
+
+namespace {
+
+bool TakeString(const JsonValue& object, const char* key, std::string& out, bool required) {
+    const JsonValue* value = object.Member(key);
+    if (!value) return !required;
+    if (value->kind != JsonValue::Kind::String) return false;
+    out = value->string;
+    return true;
+}
+
+bool TakeDice(const JsonValue& object, std::vector<std::vector<std::string>>& out) {
+    const JsonValue* value = object.Member("dice");
+    if (!value) return true;
+    if (value->kind != JsonValue::Kind::Array) return false;
+    for (const JsonValue& term : value->items) {
+        if (term.kind != JsonValue::Kind::Array) return false;
+        std::vector<std::string> dice;
+        for (const JsonValue& die : term.items) {
+            if (die.kind != JsonValue::Kind::String) return false;
+            dice.push_back(die.string);
+        }
+        out.push_back(std::move(dice));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<RollLogEntry> DecodeRollLogLine(std::string_view line) {
+    const std::optional<JsonValue> doc = ParseJson(line);
+    if (!doc || doc->kind != JsonValue::Kind::Object) return std::nullopt;
+    RollLogEntry entry;
+    if (!TakeString(*doc, "time", entry.time, true) ||
+        !TakeString(*doc, "source", entry.source, true) ||
+        !TakeString(*doc, "expression", entry.expression, true) ||
+        !TakeString(*doc, "text", entry.text, false) ||
+        !TakeString(*doc, "name", entry.name, false) ||
+        !TakeString(*doc, "critical", entry.critical, false) || !TakeDice(*doc, entry.dice))
+        return std::nullopt;
+    const JsonValue* total = doc->Member("total");
+    if (!total || total->kind != JsonValue::Kind::Integer) return std::nullopt;
+    entry.total = total->integer;
+    if (const JsonValue* roll = doc->Member("roll")) {
+        if (roll->kind != JsonValue::Kind::Integer || roll->integer < INT32_MIN ||
+            roll->integer > INT32_MAX)
+            return std::nullopt;
+        entry.roll = static_cast<int>(roll->integer);
+    }
+    return entry;
+}
+
+namespace {
+
+bool Digits(std::string_view text, std::size_t pos, std::size_t count, int& value) {
+    if (pos + count > text.size()) return false;
+    value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+bool Literal(std::string_view text, std::size_t pos, char c) {
+    return pos < text.size() && text[pos] == c;
+}
+
+// The days from 1970-01-01 to the date (proleptic Gregorian).
+long long DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && LeapYear(y) ? 29 : kDays[m - 1];
+}
+
+}  // namespace
+
+std::optional<std::time_t> ParseIsoTime(std::string_view text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!Digits(text, 0, 4, year) || !Literal(text, 4, '-') || !Digits(text, 5, 2, month) ||
+        !Literal(text, 7, '-') || !Digits(text, 8, 2, day))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+    std::size_t pos = 10;
+    if (Literal(text, pos, 'T') || Literal(text, pos, ' ')) {
+        if (!Digits(text, pos + 1, 2, hour) || !Literal(text, pos + 3, ':') ||
+            !Digits(text, pos + 4, 2, minute))
+            return std::nullopt;
+        pos += 6;
+        if (Literal(text, pos, ':')) {
+            if (!Digits(text, pos + 1, 2, second)) return std::nullopt;
+            pos += 3;
+        }
+        if (hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    }
+    const long long local =
+        DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    if (pos == text.size()) {
+        std::tm tm{};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = month - 1;
+        tm.tm_mday = day;
+        tm.tm_hour = hour;
+        tm.tm_min = minute;
+        tm.tm_sec = second;
+        tm.tm_isdst = -1;
+        const std::time_t t = std::mktime(&tm);
+        if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+        return t;
+    }
+    if (text[pos] == 'Z' && pos + 1 == text.size()) return static_cast<std::time_t>(local);
+    if (text[pos] != '+' && text[pos] != '-') return std::nullopt;
+    const int sign = text[pos] == '-' ? -1 : 1;
+    int oh = 0, om = 0;
+    if (!Digits(text, pos + 1, 2, oh)) return std::nullopt;
+    std::size_t at = pos + 3;
+    if (Literal(text, at, ':')) ++at;
+    if (!Digits(text, at, 2, om) || at + 2 != text.size() || oh > 23 || om > 59)
+        return std::nullopt;
+    return static_cast<std::time_t>(local - sign * (oh * 3600 + om * 60));
+}
+
+std::string DiceText(const RollLogEntry& entry) {
+    std::string out;
+    for (std::size_t t = 0; t < entry.dice.size(); ++t) {
+        if (t > 0) out += " | ";
+        for (std::size_t d = 0; d < entry.dice[t].size(); ++d) {
+            if (d > 0) out += ' ';
+            out += entry.dice[t][d];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void CsvField(std::string& out, std::string_view field, bool last = false) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+    } else {
+        out += '"';
+        for (const char c : field) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    out += last ? "\r\n" : ",";
+}
+
+}  // namespace
+
+std::string RollLogCsvHeader() {
+    return "time,source,expression,dice,total,name,roll,critical,text\r\n";
+}
+
+std::string EncodeRollLogCsvRow(const RollLogEntry& entry) {
+    std::string out;
+    CsvField(out, entry.time);
+    CsvField(out, entry.source);
+    CsvField(out, entry.expression);
+    CsvField(out, DiceText(entry));
+    CsvField(out, std::to_string(entry.total));
+    CsvField(out, entry.name);
+    CsvField(out, entry.roll ? std::to_string(*entry.roll) : std::string());
+    CsvField(out, entry.critical);
+    CsvField(out, entry.text, true);
+    return out;
+}

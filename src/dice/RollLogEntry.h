@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dice/DiceEvaluator.h"
+
+// One line of the roll log: a JSON object on one line, as
+//   {"time":"2027-01-03T10:15:02+01:00","source":"cli","expression":"4d6kh3",
+//    "dice":[["6","5","3","1d"]],"total":14,"text":"4d6kh3: [6, 5, 3, 1d] = 14"}
+// with "name" (the spell's or the weapon's), "roll" (a critical's attack
+// roll) and "critical" (a critical's result) when they are given. "dice"
+// holds one list per dice term, each die as FormatDie writes it, so a reader
+// sees the marks (d dropped, ! exploded, C a d20's 18-20 ...). Keys a reader
+// does not know are skipped.
+
+// The sources of rolls.
+inline constexpr const char* kSourceDiceRoller = "dice-roller";
+inline constexpr const char* kSourceCritical = "critical";
+inline constexpr const char* kSourceExpression = "expression";
+inline constexpr const char* kSourceSpell = "spell";
+inline constexpr const char* kSourceCli = "cli";
+
+struct RollLogEntry {
+    std::string time;  // ISO 8601 with the UTC offset
+    std::string source;
+    std::string expression;
+    std::vector<std::vector<std::string>> dice;
+    long long total = 0;
+    std::string text;  // the one-line result
+    std::string name;  // may be empty
+    std::optional<int> roll;
+    std::string critical;  // may be empty
+    bool operator==(const RollLogEntry&) const = default;
+};
+
+// `when` in local time as ISO 8601 with its offset: "2027-01-03T10:15:02+01:00".
+std::string IsoLocalTime(std::time_t when);
+
+// The entry of a result rolled now.
+RollLogEntry MakeRollLogEntry(std::string_view source, const DiceResult& result,
+                              std::string_view name = {});
+
+// A time written in ISO 8601: "2027-01-03", "2027-01-03T10:15" or
+// "2027-01-03T10:15:02", followed by "Z", an offset ("+01:00", "+0100") or
+// nothing (local time). Empty when it is not one.
+std::optional<std::time_t> ParseIsoTime(std::string_view text);
+
+// The dice of an entry on one line: each term's dice with spaces between
+// them, " | " between terms: "6 5 3 1d | 4".
+std::string DiceText(const RollLogEntry& entry);
+
+// The entries as CSV (RFC 4180): the header line, then a row per entry, each
+// with its CR LF.
+std::string RollLogCsvHeader();
+std::string EncodeRollLogCsvRow(const RollLogEntry& entry);
+
+// The entry as its line, without the line end.
+std::string EncodeRollLogLine(const RollLogEntry& entry);
+// The entry of a line (its line end already taken off); empty when the line
+// is not one: not JSON, not an object, or without a string "time", "source"
+// and "expression" and an integer "total".
+std::optional<RollLogEntry> DecodeRollLogLine(std::string_view line);

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dice/RollLogService.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "dice/RollLog.h"
+
+namespace {
+
+// The writer thread and its queue. It is started by the first entry and
+// ended, after writing what is queued, when the program ends.
+class CRollLogWriter {
+  public:
+    ~CRollLogWriter() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    void Push(RollLogEntry entry) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(entry));
+            ++m_queued;
+            if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+        }
+        m_wake.notify_all();
+    }
+
+    void Flush() {
+        std::unique_lock lock(m_mutex);
+        const unsigned long long target = m_queued;
+        m_done.wait(lock, [&] { return m_written >= target; });
+    }
+
+    void SetFolder(const std::string& folder) {
+        Flush();
+        std::lock_guard lock(m_mutex);
+        m_folder = folder;
+        m_log.reset();
+    }
+
+    bool Unavailable() {
+        std::lock_guard lock(m_mutex);
+        return m_unavailable;
+    }
+
+    std::string Problem() {
+        std::lock_guard lock(m_mutex);
+        return m_problem;
+    }
+
+    void SetHandler(std::function<void(const std::string&)> handler) {
+        std::lock_guard lock(m_mutex);
+        m_handler = std::move(handler);
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty()) return;
+            RollLogEntry entry = std::move(m_queue.front());
+            m_queue.pop_front();
+            if (!m_log)
+                m_log = std::make_unique<CRollLog>(m_folder.empty() ? RollLogFolder() : m_folder);
+            CRollLog& log = *m_log;
+            lock.unlock();
+            const bool ok = log.Append(entry);
+            const std::string problem = ok ? std::string() : log.Error();
+            lock.lock();
+            std::function<void(const std::string&)> tell;
+            if (!ok && !m_unavailable) tell = m_handler;
+            m_unavailable = !ok;
+            if (!ok) m_problem = problem;
+            if (tell) {
+                lock.unlock();
+                tell(problem);
+                lock.lock();
+            }
+            ++m_written;
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<RollLogEntry> m_queue;
+    unsigned long long m_queued = 0;
+    unsigned long long m_written = 0;
+    bool m_stopping = false;
+    bool m_unavailable = false;
+    std::string m_problem;
+    std::string m_folder;
+    std::unique_ptr<CRollLog> m_log;
+    std::function<void(const std::string&)> m_handler;
+    std::thread m_thread;
+};
+
+CRollLogWriter& Writer() {
+    static CRollLogWriter writer;
+    return writer;
+}
+
+}  // namespace
+
+void LogRoll(RollLogEntry entry) { Writer().Push(std::move(entry)); }
+void FlushRollLog() { Writer().Flush(); }
+bool RollLogUnavailable() { return Writer().Unavailable(); }
+std::string RollLogProblem() { return Writer().Problem(); }
+void SetRollLogProblemHandler(std::function<void(const std::string& problem)> handler) {
+    Writer().SetHandler(std::move(handler));
+}
+void SetRollLogFolder(const std::string& folder) { Writer().SetFolder(folder); }

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "dice/RollLogEntry.h"
+
+// The roll log of the windows: every roll made in them is handed here and
+// written on a thread of its own, so that a slow or full disk never stops or
+// slows a roll. A log that cannot be written is told once: the flag below
+// turns on, and the handler (if any) is called, on the writer's thread, with
+// the reason. The flag turns off again at the next line written.
+
+// Queues the entry for the log. Never blocks on the disk.
+void LogRoll(RollLogEntry entry);
+
+// Waits until every entry queued so far is written (or has failed).
+void FlushRollLog();
+
+// True while the log cannot be written; RollLogProblem() says why.
+bool RollLogUnavailable();
+std::string RollLogProblem();
+
+// Called on the writer's thread when the log turns unavailable.
+void SetRollLogProblemHandler(std::function<void(const std::string& problem)> handler);
+
+// The folder written to: RollLogFolder() unless set (tests; an empty folder
+// goes back to the default). Pending entries are written first.
+void SetRollLogFolder(const std::string& folder);

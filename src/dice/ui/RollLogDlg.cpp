@@ -1,0 +1,531 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dice/ui/RollLogDlg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <filesystem>
+
+#include "dice/DiceEvaluator.h"
+#include "dice/DiceLanguage.h"
+#include "dice/RollLog.h"
+#include "dice/RollLogExport.h"
+#include "dice/RollLogService.h"
+#include "dice/ui/RollLogTemplate.h"
+#include "platform/Resources.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "text/Translate.h"
+
+namespace {
+
+constexpr const char* kSection = "RollLog";
+// The dice of a row, one list per term, for the delegate.
+constexpr int kDiceRole = Qt::UserRole;
+// The expression a row rolls again, and its text line.
+constexpr int kExpressionRole = Qt::UserRole + 1;
+constexpr int kTextLineRole = Qt::UserRole + 2;
+
+// The one Roll Log that is open, for the log's writer to reach from its
+// thread (through the event loop).
+QPointer<CRollLogDlg>& OpenRollLog() {
+    static QPointer<CRollLogDlg> open;
+    return open;
+}
+
+// A die's marks (FormatDie): "d" dropped, "C" a d20's natural 18 to 20.
+bool IsDropped(const QString& die) { return die.contains(QLatin1Char('d')); }
+bool IsCritical(const QString& die) { return die.contains(QLatin1Char('C')); }
+
+// Draws a row's dice as "[6, 5, 3, 1d]", dropped dice greyed and a d20's
+// 18 to 20 in bold, the rest as the text of the row.
+class CDiceDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QColor text = opt.palette.color(
+            QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor grey = opt.palette.color(QPalette::Disabled, QPalette::Text);
+        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        painter->save();
+        painter->setClipRect(r);
+        QFont bold = opt.font;
+        bold.setBold(true);
+        int x = r.left();
+        auto draw = [&](const QString& s, const QColor& color, const QFont& font) {
+            painter->setFont(font);
+            painter->setPen(color);
+            const QRect place(x, r.top(), r.right() - x + 1, r.height());
+            painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s);
+            x += QFontMetrics(font).horizontalAdvance(s);
+        };
+        const QList<QVariant> terms = index.data(kDiceRole).toList();
+        for (qsizetype t = 0; t < terms.size() && x <= r.right(); ++t) {
+            draw(t == 0 ? QStringLiteral("[") : QStringLiteral(" ["), text, opt.font);
+            const QStringList dice = terms[t].toStringList();
+            for (qsizetype d = 0; d < dice.size() && x <= r.right(); ++d) {
+                if (d > 0) draw(QStringLiteral(", "), text, opt.font);
+                const QString& die = dice[d];
+                draw(die, IsDropped(die) && !selected ? grey : text,
+                     IsCritical(die) ? bold : opt.font);
+            }
+            draw(QStringLiteral("]"), text, opt.font);
+        }
+        painter->restore();
+    }
+};
+
+// "2027-01-03T10:15:02+01:00" as "2027-01-03 10:15:02".
+QString ShownTime(const std::string& iso) {
+    std::string shown = iso.substr(0, std::min<std::size_t>(iso.size(), 19));
+    if (shown.size() > 10 && shown[10] == 'T') shown[10] = ' ';
+    return ToQt(shown);
+}
+
+QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* accessible) {
+    auto* b = new QPushButton(ToQt(text), parent);
+    b->setObjectName(QString::number(id));
+    b->setAccessibleName(ToQt(accessible));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+CRollLogDlg::CRollLogDlg(QWidget* parent) : CDialog(RollLogTemplate(), parent) {
+    setObjectName(QString::number(IDD_ROLL_LOG));
+    Create(parent);
+    setWindowIcon(LoadIcon(144));
+}
+
+CRollLogDlg::~CRollLogDlg() = default;
+
+bool CRollLogDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    setWindowTitle(ToQt(_("Roll Log")));
+    BuildControls();
+    OpenRollLog() = this;
+    // The Dice Roller seeds the generator when it opens; rolled here first,
+    // it is seeded the same way, and only once.
+    if (!RandomSeeded()) SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+
+    SetRollLogProblemHandler([](const std::string&) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                if (CRollLogDlg* open = OpenRollLog()) open->ShowLogUnavailable();
+            },
+            Qt::QueuedConnection);
+    });
+    // Without a home there is no log to follow; the rolls still show.
+    m_folder = RollLogFolder();
+    if (!m_folder.empty()) {
+        // Made now, so that it is there to watch before the first roll.
+        std::error_code ec;
+        std::filesystem::create_directories(m_folder, ec);
+        m_watcher =
+            new CChangeWatcher([this](const CChangeWatcher::Changes&) { OnLogChanged(); }, this);
+        m_watcher->Watch({m_folder});
+        m_follower = std::make_unique<CRollLogFollower>(m_folder);
+    }
+    LoadProfile();
+    OnLogChanged();
+    if (RollLogUnavailable()) ShowLogUnavailable();
+    m_expression->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CRollLogDlg::BuildControls() {
+    // The template fixes the size; this window is made to be resized.
+    setMinimumSize(MapDialogRect(0, 0, 200, 120).size());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+
+    auto* label = new QLabel(ToQt(_("&Expression:")), this);
+    label->setObjectName(QString::number(IDC_ROLLLOG_LABEL));
+    label->setTextFormat(Qt::PlainText);
+    m_expression = new QLineEdit(this);
+    m_expression->setObjectName(QString::number(IDC_ROLLLOG_EXPRESSION));
+    m_expression->setAccessibleName(ToQt(_("Dice expression")));
+    m_expression->setPlaceholderText(QStringLiteral("4d6kh3, 2d8+1d6+3, 3x3d6"));
+    m_expression->setMaxLength(static_cast<int>(kMaxDiceTextLength));
+    m_expression->installEventFilter(this);
+    label->setBuddy(m_expression);
+    m_roll = MakeButton(this, IDC_ROLLLOG_ROLL, _("&Roll"), _("Roll the expression"));
+
+    m_error = new QLabel(this);
+    m_error->setObjectName(QString::number(IDC_ROLLLOG_ERROR));
+    m_error->setAccessibleName(ToQt(_("Expression error")));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->hide();
+
+    m_unavailable = new QLabel(this);
+    m_unavailable->setObjectName(QString::number(IDC_ROLLLOG_UNAVAILABLE));
+    m_unavailable->setAccessibleName(ToQt(_("Roll log unavailable")));
+    m_unavailable->setTextFormat(Qt::PlainText);
+    m_unavailable->setWordWrap(true);
+    m_unavailable->hide();
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QString::number(IDC_ROLLLOG_LIST));
+    m_list->setAccessibleName(ToQt(_("Rolls, newest first")));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setHeaderLabels({ToQt(_("Time")), ToQt(_("Source")), ToQt(_("Expression")),
+                             ToQt(_("Dice")), ToQt(_("Total"))});
+    m_list->setItemDelegateForColumn(kRollLogColDice, new CDiceDelegate(m_list));
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(kRollLogColDice, QHeaderView::Stretch);
+    const QFontMetrics fm(m_list->font());
+    m_list->setColumnWidth(kRollLogColTime,
+                           fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12);
+    m_list->setColumnWidth(kRollLogColSource,
+                           fm.horizontalAdvance(QStringLiteral("critical: Long sword")) + 24);
+    m_list->setColumnWidth(kRollLogColExpression,
+                           fm.horizontalAdvance(QStringLiteral("2d8+1d6+3")) + 24);
+    m_list->setColumnWidth(kRollLogColTotal, fm.horizontalAdvance(QStringLiteral("000000")) + 12);
+    m_list->installEventFilter(this);
+    connect(m_list, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { OnRollAgain(item); });
+
+    m_export = MakeButton(this, IDC_ROLLLOG_EXPORT, _("E&xport..."), _("Export the log"));
+    m_clear = MakeButton(this, IDC_ROLLLOG_CLEAR, _("&Clear"), _("Clear the log"));
+    m_clear->setEnabled(false);
+    QPushButton* close = MakeButton(this, IDC_ROLLLOG_CLOSE, _("Close"), _("Close"));
+    connect(m_roll, &QPushButton::clicked, this, &CRollLogDlg::OnRollExpression);
+    connect(m_expression, &QLineEdit::returnPressed, this, &CRollLogDlg::OnRollExpression);
+    connect(m_export, &QPushButton::clicked, this, &CRollLogDlg::OnExport);
+    connect(m_clear, &QPushButton::clicked, this, &CRollLogDlg::OnClear);
+    connect(close, &QPushButton::clicked, this, &CRollLogDlg::OnCancel);
+
+    auto* line = new QHBoxLayout;
+    line->addWidget(label);
+    line->addWidget(m_expression, 1);
+    line->addWidget(m_roll);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_export);
+    buttons->addWidget(m_clear);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(line);
+    layout->addWidget(m_error);
+    layout->addWidget(m_unavailable);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    setTabOrder(m_expression, m_roll);
+    setTabOrder(m_roll, m_list);
+    setTabOrder(m_list, m_export);
+    setTabOrder(m_export, m_clear);
+    setTabOrder(m_clear, close);
+}
+
+void CRollLogDlg::LoadProfile() {
+    IProfile& profile = Profile();
+    for (std::size_t i = 1; i <= kMaxHistory; ++i) {
+        std::string text = profile.GetProfileString(kSection, "Expression" + std::to_string(i), "");
+        if (text.empty()) break;
+        m_history.push_back(std::move(text));
+    }
+    m_historyPos = m_history.size();
+
+    const int w = profile.GetProfileInt(kSection, "Width", 0);
+    const int h = profile.GetProfileInt(kSection, "Height", 0);
+    if (w > 0 && h > 0) resize(QSize(w, h).expandedTo(minimumSize()));
+    const int x = profile.GetProfileInt(kSection, "X", INT_MIN);
+    const int y = profile.GetProfileInt(kSection, "Y", INT_MIN);
+    if (x != INT_MIN && y != INT_MIN) {
+        QPoint at(x, y);
+        // A place kept from a screen that is gone is brought back on this one.
+        if (const QScreen* s = screen())
+            at = KeepOnScreen(at, FrameRect(this, parentWidget()).size(), s->availableGeometry());
+        move(at);
+    }
+}
+
+void CRollLogDlg::SaveGeometry() {
+    IProfile& profile = Profile();
+    const QRect frame = frameGeometry();
+    profile.WriteProfileInt(kSection, "X", frame.x());
+    profile.WriteProfileInt(kSection, "Y", frame.y());
+    profile.WriteProfileInt(kSection, "Width", width());
+    profile.WriteProfileInt(kSection, "Height", height());
+}
+
+void CRollLogDlg::Remember(const std::string& expression) {
+    std::erase(m_history, expression);
+    m_history.push_back(expression);
+    if (m_history.size() > kMaxHistory)
+        m_history.erase(m_history.begin(), m_history.begin() + static_cast<std::ptrdiff_t>(
+                                                                   m_history.size() - kMaxHistory));
+    m_historyPos = m_history.size();
+    m_draft.clear();
+    IProfile& profile = Profile();
+    // The history never shrinks, so no entry past it is left over.
+    for (std::size_t i = 0; i < m_history.size(); ++i)
+        profile.WriteProfileString(kSection, "Expression" + std::to_string(i + 1), m_history[i]);
+}
+
+void CRollLogDlg::StepHistory(int step) {
+    if (step < 0 && m_historyPos == 0) return;
+    if (step > 0 && m_historyPos >= m_history.size()) return;
+    if (m_historyPos == m_history.size()) m_draft = FromQt(m_expression->text());
+    m_historyPos = step < 0 ? m_historyPos - 1 : m_historyPos + 1;
+    m_expression->setText(
+        ToQt(m_historyPos == m_history.size() ? m_draft : m_history[m_historyPos]));
+}
+
+bool CRollLogDlg::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return CDialog::eventFilter(watched, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (watched == m_expression && k->modifiers() == Qt::NoModifier &&
+        (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
+        StepHistory(k->key() == Qt::Key_Up ? -1 : 1);
+        return true;
+    }
+    if (watched == m_list) {
+        if (k->matches(QKeySequence::Copy)) {
+            OnCopy();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & ~Qt::KeypadModifier)) {
+            OnRollAgain(m_list->currentItem());
+            return true;
+        }
+    }
+    return CDialog::eventFilter(watched, e);
+}
+
+void CRollLogDlg::ShowError(const std::string& text, const std::string& message,
+                            std::size_t position) {
+    QString shown;
+    if (position > 0) {
+        // The mark stands under the character, counted as the line shows it.
+        const qsizetype at =
+            ToQt(std::string_view(text).substr(0, std::min(position - 1, text.size()))).size();
+        shown = ToQt(text) + QLatin1Char('\n') + QString(at, QLatin1Char(' ')) + QLatin1Char('^') +
+                QLatin1Char('\n');
+        m_expression->setCursorPosition(static_cast<int>(at));
+    }
+    shown += ToQt(message);
+    m_error->setText(shown);
+    m_error->show();
+}
+
+void CRollLogDlg::ClearError() {
+    m_error->clear();
+    m_error->hide();
+}
+
+void CRollLogDlg::OnRollExpression() {
+    const std::string text = FromQt(m_expression->text().trimmed());
+    if (text.empty()) return;
+    Remember(text);
+    if (Roll(text)) m_expression->clear();
+}
+
+bool CRollLogDlg::Roll(const std::string& text) {
+    DiceParseError parseError;
+    const std::optional<DiceExpr> expr = ParseDice(text, parseError);
+    if (!expr) {
+        ShowError(text, DiceErrorLine(text, parseError), parseError.position);
+        return false;
+    }
+    std::string error;
+    const std::optional<DiceResult> result = EvaluateDice(*expr, Random(), error);
+    if (!result) {
+        ShowError(text, error, 0);
+        return false;
+    }
+    ClearError();
+    RollLogEntry entry = MakeRollLogEntry(kSourceExpression, *result);
+    // Rolls that never reach the file (the log cannot be written) are not
+    // waited for without end.
+    constexpr std::size_t kMaxPending = 1000;
+    if (m_ownPending.size() >= kMaxPending) m_ownPending.erase(m_ownPending.begin());
+    m_ownPending.push_back(entry);
+    AddEntries({entry});
+    LogRoll(std::move(entry));
+    return true;
+}
+
+void CRollLogDlg::OnRollAgain(QTreeWidgetItem* item) {
+    if (!item) return;
+    Roll(FromQt(item->data(kRollLogColExpression, kExpressionRole).toString()));
+}
+
+void CRollLogDlg::OnCopy() {
+    QStringList lines;
+    // In the order shown, newest first.
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if (item->isSelected()) lines << item->data(kRollLogColTime, kTextLineRole).toString();
+    }
+    if (lines.isEmpty() && m_list->currentItem())
+        lines << m_list->currentItem()->data(kRollLogColTime, kTextLineRole).toString();
+    if (!lines.isEmpty()) QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void CRollLogDlg::OnLogChanged() {
+    if (!m_follower) return;
+    std::vector<RollLogEntry> read = m_follower->Poll();
+    // What this window rolled is shown already.
+    std::erase_if(read, [this](const RollLogEntry& e) {
+        auto it = std::find(m_ownPending.begin(), m_ownPending.end(), e);
+        if (it == m_ownPending.end()) return false;
+        m_ownPending.erase(it);
+        return true;
+    });
+    AddEntries(read);
+    if (m_unavailableShown && !RollLogUnavailable()) {
+        m_unavailableShown = false;
+        m_unavailable->hide();
+    }
+}
+
+void CRollLogDlg::AddEntries(const std::vector<RollLogEntry>& entries) {
+    if (entries.empty()) return;
+    m_list->setUpdatesEnabled(false);
+    // Only the newest kMaxRows of a long read become rows.
+    const std::size_t first =
+        entries.size() > static_cast<std::size_t>(kMaxRows) ? entries.size() - kMaxRows : 0;
+    for (std::size_t i = first; i < entries.size(); ++i) AddRow(entries[i]);
+    while (m_list->topLevelItemCount() > kMaxRows)
+        delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
+    m_list->setUpdatesEnabled(true);
+    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
+    m_clear->setEnabled(true);
+}
+
+void CRollLogDlg::AddRow(const RollLogEntry& entry) {
+    auto* item = new QTreeWidgetItem;
+    item->setText(kRollLogColTime, ShownTime(entry.time));
+    item->setToolTip(kRollLogColTime, PlainToolTip(ToQt(entry.time)));
+    // A long weapon's name or expression is cut in its column: the tip has
+    // it whole.
+    item->setText(kRollLogColSource, ToQt(RollLogSourceText(entry)));
+    item->setToolTip(kRollLogColSource, PlainToolTip(ToQt(RollLogSourceText(entry))));
+    item->setText(kRollLogColExpression, ToQt(entry.expression));
+    item->setToolTip(kRollLogColExpression, PlainToolTip(ToQt(entry.expression)));
+    item->setData(kRollLogColExpression, kExpressionRole, ToQt(entry.expression));
+    QList<QVariant> terms;
+    for (const std::vector<std::string>& term : entry.dice) {
+        QStringList dice;
+        for (const std::string& die : term) dice << ToQt(die);
+        terms << dice;
+    }
+    item->setData(kRollLogColDice, kDiceRole, terms);
+    // The text is what a screen reader and a search of the list find.
+    item->setText(kRollLogColDice, ToQt(RollLogDiceText(entry)));
+    item->setData(kRollLogColDice, Qt::AccessibleTextRole, ToQt(RollLogDiceText(entry)));
+    item->setToolTip(kRollLogColDice, PlainToolTip(ToQt(entry.text)));
+    item->setText(kRollLogColTotal, QString::number(entry.total));
+    QFont bold = m_list->font();
+    bold.setBold(true);
+    item->setFont(kRollLogColTotal, bold);
+    item->setTextAlignment(kRollLogColTotal, Qt::AlignRight | Qt::AlignVCenter);
+    item->setData(kRollLogColTime, kTextLineRole, ToQt(RollLogTextLine(entry)));
+    m_list->insertTopLevelItem(0, item);
+}
+
+void CRollLogDlg::OnExport() {
+    QFileDialog dialog(this, ToQt(_("Export the Roll Log")));
+    dialog.setObjectName(QStringLiteral("exportdialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString csv = ToQt(_("CSV (*.csv)"));
+    const QString json = ToQt(_("JSON lines (*.jsonl)"));
+    dialog.setNameFilters({csv, json});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, json](const QString& f) {
+        dialog.setDefaultSuffix(f == json ? QStringLiteral("jsonl") : QStringLiteral("csv"));
+    });
+    dialog.selectFile(QStringLiteral("rolls.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    const bool asJson = path.endsWith(QStringLiteral(".jsonl"), Qt::CaseInsensitive) ||
+                        path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) ||
+                        (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) &&
+                         dialog.selectedNameFilter() == json);
+    ExportTo(FromQt(path), asJson);
+}
+
+bool CRollLogDlg::ExportTo(const std::string& path, bool json) {
+    std::string error;
+    if (WriteRollLogExport(path, json ? RollLogJsonLines(m_entries) : RollLogCsv(m_entries), error))
+        return true;
+    AfxMessageBox(this,
+                  {Fill(_("The roll log could not be exported to \"%1\":\n%2"), {path, error}),
+                   _("Roll Log"), BoxIcon::Exclamation, BoxButtons::Ok});
+    return false;
+}
+
+void CRollLogDlg::OnClear() {
+    const int answer = AfxMessageBox(
+        this, {_("Clear the roll log?\nIts file is kept beside the new one, renamed with today's "
+                 "date and time."),
+               _("Roll Log"), BoxIcon::Question, BoxButtons::YesNo});
+    if (answer != IDYES) return;
+    // What is still being written goes into the file that is set aside.
+    FlushRollLog();
+    CRollLog log(m_folder);
+    if (!m_folder.empty() && !log.RotateNow()) {
+        AfxMessageBox(this, {Fill(_("The roll log could not be cleared:\n%1"), {log.Error()}),
+                             _("Roll Log"), BoxIcon::Exclamation, BoxButtons::Ok});
+        return;
+    }
+    // The follower reads the rest of the old file: it is cleared too.
+    if (m_follower) m_follower->Poll();
+    m_ownPending.clear();
+    m_entries.clear();
+    m_list->clear();
+    m_clear->setEnabled(false);
+}
+
+void CRollLogDlg::ShowLogUnavailable() {
+    if (m_unavailableShown) return;
+    m_unavailableShown = true;
+    m_unavailable->setText(
+        ToQt(Fill(_("The roll log cannot be written (%1): rolls are shown here but not kept."),
+                  {RollLogProblem()})));
+    m_unavailable->show();
+}
+
+void CRollLogDlg::OnCancel() { DestroyWindow(); }
+
+void CRollLogDlg::OnDestroy() {
+    SaveGeometry();
+    if (OpenRollLog() == this) OpenRollLog() = nullptr;
+}

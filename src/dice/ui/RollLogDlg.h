@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dice/RollLogEntry.h"
+#include "platform/ChangeWatcher.h"
+#include "platform/Dialog.h"
+
+class CRollLogFollower;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The Roll Log: an expression line that rolls anything the dice language
+// takes, and below it every roll of the log file, newest first, as it is
+// written, by this window or any other, or by arvendo-cli in a terminal. A
+// modeless tool window; it deletes itself when closed. It keeps its size,
+// place and the expressions typed in the profile's [RollLog] section.
+class CRollLogDlg : public CDialog {
+    Q_OBJECT
+  public:
+    // Creates and shows the window.
+    explicit CRollLogDlg(QWidget* parent = nullptr);
+    ~CRollLogDlg() override;
+
+    // Rolls what the expression line holds.
+    void OnRollExpression();
+    // Rolls a row's expression again.
+    void OnRollAgain(QTreeWidgetItem* item);
+    // Copies the selected rows, one text line each.
+    void OnCopy();
+    void OnExport();
+    void OnClear();
+    void OnCancel() override;
+
+    // Writes the log as CSV or, for a name ending in .jsonl or .json, as JSON
+    // lines; false when it could not, after a box saying why.
+    bool ExportTo(const std::string& path, bool json);
+    // Reads what was added to the log file since the last look.
+    void OnLogChanged();
+    // The log cannot be written: said once, under the expression line.
+    void ShowLogUnavailable();
+
+    // The expressions typed, oldest first.
+    const std::vector<std::string>& History() const { return m_history; }
+
+    // How many rows the log shows at most; older ones stay in the file.
+    static constexpr int kMaxRows = 5000;
+    // How many typed expressions the profile keeps.
+    static constexpr std::size_t kMaxHistory = 50;
+
+  protected:
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void BuildControls();
+    void LoadProfile();
+    void SaveGeometry();
+    void Remember(const std::string& expression);
+    void StepHistory(int step);
+    void ShowError(const std::string& text, const std::string& message, std::size_t position);
+    void ClearError();
+    bool Roll(const std::string& text);
+    void AddEntries(const std::vector<RollLogEntry>& entries);
+    void AddRow(const RollLogEntry& entry);
+
+    QLineEdit* m_expression = nullptr;
+    QPushButton* m_roll = nullptr;
+    QLabel* m_error = nullptr;
+    QLabel* m_unavailable = nullptr;
+    QTreeWidget* m_list = nullptr;
+    QPushButton* m_export = nullptr;
+    QPushButton* m_clear = nullptr;
+
+    std::unique_ptr<CRollLogFollower> m_follower;
+    CChangeWatcher* m_watcher = nullptr;
+    std::string m_folder;
+    // Every entry read or rolled since the window opened, oldest first.
+    std::vector<RollLogEntry> m_entries;
+    // Rolls of this window already shown, not yet read back from the file.
+    std::vector<RollLogEntry> m_ownPending;
+
+    std::vector<std::string> m_history;
+    // Where Up and Down are in the history; its size while on the line
+    // being typed, which is kept meanwhile.
+    std::size_t m_historyPos = 0;
+    std::string m_draft;
+    bool m_unavailableShown = false;
+};

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dice/ui/RollLogTemplate.h"
+
+const DialogTemplate& RollLogTemplate() {
+    static const DialogTemplate t = {IDD_ROLL_LOG,
+                                     nullptr,
+                                     "MS Sans Serif",
+                                     8,
+                                     340,
+                                     220,
+                                     ds::kCaption | ds::kSysMenu | ds::kMinimizeBox | ds::kVisible,
+                                     {}};
+    return t;
+}

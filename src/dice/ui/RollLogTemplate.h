@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/DialogTemplate.h"
+
+// The Roll Log: the window's caption, font and first size. Its controls are
+// laid out in code, so that they follow the window when it is resized.
+const DialogTemplate& RollLogTemplate();
+
+inline constexpr int IDD_ROLL_LOG = 170;
+inline constexpr int IDC_ROLLLOG_EXPRESSION = 1200;
+inline constexpr int IDC_ROLLLOG_ROLL = 1201;
+inline constexpr int IDC_ROLLLOG_ERROR = 1202;
+inline constexpr int IDC_ROLLLOG_UNAVAILABLE = 1203;
+inline constexpr int IDC_ROLLLOG_LIST = 1204;
+inline constexpr int IDC_ROLLLOG_EXPORT = 1205;
+inline constexpr int IDC_ROLLLOG_CLEAR = 1206;
+inline constexpr int IDC_ROLLLOG_CLOSE = 1207;
+inline constexpr int IDC_ROLLLOG_LABEL = 1208;
+
+// The columns of the log.
+inline constexpr int kRollLogColTime = 0;
+inline constexpr int kRollLogColSource = 1;
+inline constexpr int kRollLogColExpression = 2;
+inline constexpr int kRollLogColDice = 3;
+inline constexpr int kRollLogColTotal = 4;

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/AccessibleNames.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QTabBar>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+// Marks the controls whose accessible name was set here, so that a later
+// run may change or clear it; names set elsewhere are left alone.
+constexpr char kNamedHere[] = "arvendoNamedHere";
+
+// Controls made of other widgets: the widgets inside them are their parts.
+bool IsCompound(const QWidget* w) {
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+// A control the user can move the focus to, that is not a part of another.
+bool IsNamedControl(const QWidget* w, const QWidget* top) {
+    if (w->focusPolicy() == Qt::NoFocus || w->focusProxy() || w->window() != top) return false;
+    if (qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w)) return false;
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (IsCompound(p)) return false;
+    return true;
+}
+
+QRect TemplateRect(const QWidget* w) {
+    const QVariant r = w->property(kTemplateRectProperty);
+    return r.isValid() ? r.toRect() : w->geometry();
+}
+
+// The innermost group box beside `w` (same parent) whose rectangle holds its
+// top edge: a drop-down list's rectangle holds its open list as well.
+const QGroupBox* GroupOf(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent) return nullptr;
+    QRect place = TemplateRect(w);
+    place.setHeight(1);
+    const QGroupBox* best = nullptr;
+    for (const QGroupBox* g : parent->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        const QRect frame = TemplateRect(g);
+        if (g == w || !frame.contains(place)) continue;
+        if (!best || TemplateRect(best).contains(frame)) best = g;
+    }
+    return best;
+}
+
+QString GroupTitle(const QWidget* w) {
+    const QGroupBox* g = GroupOf(w);
+    return g ? WithoutMnemonic(g->title()).trimmed() : QString();
+}
+
+// The name Qt gives the control by itself: its own text, or the text of the
+// label whose buddy it is.
+QString OwnName(const QWidget* w, const QList<QLabel*>& labels) {
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return WithoutMnemonic(b->text());
+    if (const auto* t = qobject_cast<const QTabBar*>(w))
+        return WithoutMnemonic(t->tabText(t->currentIndex()));
+    for (const QLabel* l : labels)
+        if (l->buddy() == w) return WithoutMnemonic(l->text());
+    return QString();
+}
+
+// What names a control with no text and no label: its group, else the page
+// or window it is on. A page's title is also the name of its tab, so the
+// window's title goes before it: "Spell search: Found".
+QString PlaceName(const QWidget* w, const QWidget* top) {
+    const QString group = GroupTitle(w);
+    if (!group.isEmpty()) return group;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (p == top) return top->windowTitle();
+        if (p->windowTitle().isEmpty()) continue;
+        if (top->windowTitle().isEmpty()) return p->windowTitle();
+        return top->windowTitle() + QStringLiteral(": ") + p->windowTitle();
+    }
+    return QString();
+}
+
+// "Spell :" as the first half of "Spell: Add".
+QString GroupPrefix(const QWidget* w) {
+    QString title = GroupTitle(w);
+    while (title.endsWith(QLatin1Char(':'))) title = title.chopped(1).trimmed();
+    return title;
+}
+
+void SetName(QWidget* w, const QString& name, const QString& own) {
+    const bool ours = w->property(kNamedHere).toBool();
+    if (!ours && !w->accessibleName().isEmpty()) return;
+    const QString wanted = name == own ? QString() : name;
+    if (w->accessibleName() != wanted) w->setAccessibleName(wanted);
+    w->setProperty(kNamedHere, !wanted.isEmpty());
+}
+
+}  // namespace
+
+QString WithoutMnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 >= text.size()) break;
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+void NameControls(QWidget* window) {
+    if (!window) return;
+    QWidget* top = window->window();
+    const QList<QLabel*> labels = top->findChildren<QLabel*>();
+    QList<QWidget*> controls;
+    for (QWidget* w : top->findChildren<QWidget*>())
+        if (IsNamedControl(w, top)) controls.append(w);
+
+    QList<QString> own;
+    QList<QString> names;
+    QHash<QString, int> uses;
+    for (const QWidget* w : std::as_const(controls)) {
+        own.append(OwnName(w, labels));
+        if (!w->accessibleName().isEmpty() && !w->property(kNamedHere).toBool())
+            names.append(w->accessibleName());
+        else
+            names.append(own.last().trimmed().isEmpty() ? PlaceName(w, top) : own.last());
+        ++uses[names.last()];
+    }
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        if (uses.value(names[i]) > 1) {
+            const QString prefix = GroupPrefix(controls[i]);
+            if (!prefix.isEmpty()) names[i] = prefix + QStringLiteral(": ") + names[i].trimmed();
+        }
+        SetName(controls[i], names[i], own[i]);
+    }
+}
+
+void AnnounceValue(QWidget* control, const QString& value) {
+    if (!control) return;
+    QAccessibleValueChangeEvent event(control, value);
+    QAccessible::updateAccessibility(&event);
+}

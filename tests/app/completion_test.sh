@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The bash completion of arvendo, run as bash runs it, on the sample data.
+# Usage: completion_test.sh COMPLETION DATA
+set -u
+source "$1"
+data=$2
+failed=0
+
+candidates() {
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMPREPLY=()
+    _arvendo
+    ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}"
+}
+
+expect() {
+    local want=$1
+    shift
+    local got
+    got=$(candidates "$@")
+    if [[ $got != "$want" ]]; then
+        printf 'FAIL: %s\n  got:  %q\n  want: %q\n' "$*" "$got" "$want"
+        failed=1
+    fi
+}
+
+expect '--cards' arvendo --ca
+expect $'--paper' arvendo --cards Elandra --out x.pdf --pa
+expect $'Elandra\nThornwick' arvendo --data "$data" --cards ""
+expect 'Thornwick' arvendo --data="$data" --cards T
+expect 'letter' arvendo --paper l
+# Without --data, the current folder when it is a data folder.
+(cd "$data" && [[ $(candidates arvendo --cards E) == Elandra ]]) || {
+    echo 'FAIL: the books of the current data folder'
+    failed=1
+}
+# A name that looks like a command is only a name.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir "$tmp/SpellBook" && touch "$tmp/arvendo.cfg" "$tmp/SpellBook/\$(touch pwned).bk"
+(cd "$tmp" && candidates arvendo --cards "" >/dev/null)
+[[ ! -e $tmp/pwned ]] || { echo 'FAIL: a book name was run'; failed=1; }
+exit $failed

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dice/DiceLanguage.h"
+
+#include <gtest/gtest.h>
+
+struct GrammarCase {
+    const char* text;
+    const char* canonical;  // null for a text that is refused
+    std::size_t position;   // of the error
+    const char* message;    // part of the error
+};
+
+GrammarCase Ok(const char* text, const char* canonical) { return {text, canonical, 0, ""}; }
+GrammarCase Bad(const char* text, std::size_t position, const char* message) {
+    return {text, nullptr, position, message};
+}
+
+std::ostream& operator<<(std::ostream& os, const GrammarCase& c) { return os << c.text; }
+
+class Grammar : public testing::TestWithParam<GrammarCase> {};
+
+TEST_P(Grammar, ParsesAndPrintsBackCanonically) {
+    const GrammarCase& c = GetParam();
+    DiceParseError error;
+    const std::optional<DiceExpr> expr = ParseDice(c.text, error);
+    if (!c.canonical) {
+        ASSERT_FALSE(expr) << FormatDice(*expr);
+        EXPECT_EQ(error.position, c.position) << error.message;
+        EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+        return;
+    }
+    ASSERT_TRUE(expr) << error.message << " at " << error.position;
+    const std::string canonical = FormatDice(*expr);
+    EXPECT_EQ(canonical, c.canonical);
+    // The canonical form is a fixed point and stands for the same tree.
+    DiceParseError again;
+    const std::optional<DiceExpr> reparsed = ParseDice(canonical, again);
+    ASSERT_TRUE(reparsed) << again.message;
+    EXPECT_EQ(*reparsed, *expr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Valid, Grammar,
+    testing::Values(
+        // dice
+        Ok("3d6", "3d6"), Ok("d20", "1d20"), Ok("D8", "1d8"), Ok("d%", "1d100"), Ok("2d%", "2d100"),
+        Ok("4dF", "4dF"), Ok("df", "1dF"), Ok("32767d32768", "32767d32768"), Ok("1d1", "1d1"),
+        // keep and drop
+        Ok("4d6kh3", "4d6kh3"), Ok("4d6k3", "4d6kh3"), Ok("4D6KH3", "4d6kh3"),
+        Ok("2d20kl1", "2d20kl1"), Ok("4d6dl1", "4d6dl1"), Ok("4d6dh2", "4d6dh2"),
+        Ok("2d6d1", "2d6dl1"), Ok("4d6kh", "4d6kh1"), Ok("4d6k", "4d6kh1"), Ok("4d6kl", "4d6kl1"),
+        Ok("4d6dh", "4d6dh1"), Ok("4d6dl", "4d6dl1"),
+        // explode and compound
+        Ok("3d6!", "3d6!"), Ok("3d6!!", "3d6!!"), Ok("3d6!>=5", "3d6!>=5"),
+        Ok("3d6!!>5", "3d6!!>5"), Ok("3d6!=1", "3d6!=1"),
+        // reroll
+        Ok("2d6r<2", "2d6r<2"), Ok("2d6r<=2", "2d6r<=2"), Ok("2d6r=1", "2d6r=1"),
+        Ok("2d6r", "2d6r=1"), Ok("2d6r2", "2d6r=2"), Ok("2d6ro<3", "2d6ro<3"),
+        Ok("2d6ro", "2d6ro=1"), Ok("4dFr", "4dFr=-1"), Ok("4dFr=-1", "4dFr=-1"),
+        // success counting
+        Ok("8d6>=5", "8d6>=5"), Ok("8d6>4", "8d6>4"), Ok("8d6<=2", "8d6<=2"), Ok("8d6<3", "8d6<3"),
+        Ok("8d6=6", "8d6=6"), Ok("10d10>=8f<=1", "10d10>=8f<=1"), Ok("10d10>=8f1", "10d10>=8f=1"),
+        // modifiers in any order come out in one
+        Ok("4d6!kh3", "4d6kh3!"), Ok("4d6kh3r<2!", "4d6r<2kh3!"), Ok("8d6>=5!", "8d6>=5!"),
+        Ok("8d6!>=5>=4", "8d6>=4!>=5"), Ok("8d6>=4!>=5", "8d6>=4!>=5"),
+        // arithmetic
+        Ok("1d4+1", "1d4+1"), Ok("2d6+1d4+3", "2d6+1d4+3"), Ok("2d6 + 1d4 + 3", "2d6+1d4+3"),
+        Ok(" 1d8 * 2 ", "1d8*2"), Ok("1d6-1", "1d6-1"), Ok("10/3", "10/3"),
+        Ok("(1d6+1)*2", "(1d6+1)*2"), Ok("((1d6))", "1d6"), Ok("1+2*3", "1+2*3"),
+        Ok("(1+2)*3", "(1+2)*3"), Ok("1-(2-3)", "1-(2-3)"), Ok("(1-2)-3", "1-2-3"),
+        Ok("1+(2+3)", "1+(2+3)"), Ok("2*(3*4)", "2*(3*4)"), Ok("8/(4/2)", "8/(4/2)"),
+        Ok("-1d4", "-1d4"), Ok("--3", "--3"), Ok("1--3", "1--3"), Ok("2*-(3+4)", "2*-(3+4)"),
+        Ok("-(1d6)", "-1d6"), Ok("7", "7"),
+        // repetition
+        Ok("3x3d6", "3x3d6"), Ok("3 X 3d6", "3x3d6"), Ok("1x1d20", "1x1d20"),
+        Ok("1000x4d6kh3", "1000x4d6kh3"), Ok("2x(1d6+1)", "2x1d6+1"), Ok("2x3", "2x3")));
+
+INSTANTIATE_TEST_SUITE_P(
+    Invalid, Grammar,
+    testing::Values(
+        Bad("", 1, "a number, a dice term or \"(\""), Bad("3d", 3, "a number of sides"),
+        Bad("0d6", 1, "a number of dice from 1 to 32767"),
+        Bad("32768d6", 1, "a number of dice from 1 to 32767"),
+        Bad("1d0", 3, "a number of sides from 1 to 32768"),
+        Bad("1d32769", 3, "a number of sides from 1 to 32768"),
+        Bad("1dx", 3, "a number of sides, \"%\" or \"F\" after \"d\""),
+        Bad("4d6kh0", 6, "a number from 1 to 32767 after \"kh\""),
+        Bad("4d6k3kh2", 6, "no second keep or drop"), Bad("4d6!!!", 6, "no second explosion"),
+        Bad("4d6r<", 6, "a number after \"r<\""), Bad("4d6r1r2", 6, "no second reroll"),
+        Bad("4d6>=", 6, "a number after \">=\""), Bad("4d6>=5<2", 7, "no second success count"),
+        Bad("4d6f1", 4, "a success count (>=N) before \"f\""),
+        Bad("4d6>=5f", 8, "a number after \"f\""),
+        Bad("2d6dx", 5, "a number, \"h\" or \"l\" after \"d\""),
+        Bad("2d6+", 5, "a number, a dice term or \"(\""),
+        Bad("2d6 d1", 5, "an operator (+ - * /) or the end"),
+        Bad("2 d6", 3, "an operator (+ - * /) or the end"), Bad("(1d6", 5, "\")\" or an operator"),
+        Bad("1d6)", 4, "closes nothing"), Bad("3x", 3, "a number, a dice term or \"(\""),
+        Bad("0x1d6", 1, "a repetition from 1 to 1000"),
+        Bad("1001x1d6", 1, "a repetition from 1 to 1000"),
+        Bad("2x3x1d6", 4, "a repetition Kx stands only at the front"),
+        Bad("1d6+2x3", 6, "a repetition Kx stands only at the front"),
+        Bad("1000000001", 1, "a number from 0 to 1000000000"),
+        Bad("1d6 ** 2", 6, "a number, a dice term or \"(\""),
+        Bad("3d6+2abc", 6, "an operator (+ - * /) or the end")));
+
+TEST(Grammar, ErrorLineNamesTextPlaceAndExpectation) {
+    DiceParseError error;
+    ASSERT_FALSE(ParseDice("4d6kh0", error));
+    EXPECT_EQ(DiceErrorLine("4d6kh0", error), "4d6kh0: a number from 1 to 32767 after \"kh\" at 6");
+    // Echoed text cannot steer a terminal.
+    ASSERT_FALSE(ParseDice("2d\x1b[31m", error));
+    EXPECT_EQ(DiceErrorLine("2d\x1b[31m", error).rfind("2d\\x1b[31m: ", 0), 0u);
+}
+
+TEST(Grammar, BoundsOnLengthAndNesting) {
+    DiceParseError error;
+    EXPECT_TRUE(ParseDice(
+        std::string(kMaxDiceNesting, '(') + "1" + std::string(kMaxDiceNesting, ')'), error));
+    EXPECT_FALSE(ParseDice(
+        std::string(kMaxDiceNesting + 1, '(') + "1" + std::string(kMaxDiceNesting + 1, ')'),
+        error));
+    EXPECT_EQ(error.position, static_cast<std::size_t>(kMaxDiceNesting) + 1);
+    EXPECT_FALSE(ParseDice(std::string(kMaxDiceNesting + 1, '-') + "1", error));
+
+    std::string chain = "1";
+    while (chain.size() + 2 <= kMaxDiceTextLength) chain += "+1";
+    EXPECT_TRUE(ParseDice(chain, error)) << error.message;
+    EXPECT_FALSE(ParseDice(chain + "+1", error));
+    EXPECT_EQ(error.position, kMaxDiceTextLength + 1);
+}
+
+TEST(Grammar, TermsComeLeftToRight) {
+    DiceParseError error;
+    const auto expr = ParseDice("(1d4+2d6)*3d8-4d10", error);
+    ASSERT_TRUE(expr);
+    std::vector<int> sides;
+    for (const DiceTerm* t : expr->Terms()) sides.push_back(t->sides);
+    EXPECT_EQ(sides, (std::vector<int>{4, 6, 8, 10}));
+}
+
+struct TextCase {
+    const char* text;
+    std::vector<std::string> dice;
+};
+
+class DiceInText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(DiceInText, FindsTheExpressionsOfRunningText) {
+    const TextCase& c = GetParam();
+    std::vector<std::string> found;
+    for (const DiceSpan& span : FindDiceInText(c.text)) {
+        const std::string text = std::string(c.text).substr(span.start, span.length);
+        found.push_back(text);
+        DiceParseError error;
+        EXPECT_TRUE(ParseDice(text, error)) << text;
+        EXPECT_EQ(FindDiceAt(c.text, span.start), span.length);
+    }
+    EXPECT_EQ(found, c.dice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentences, DiceInText,
+    testing::Values(TextCase{"The missile deals 1d4+1 points of damage.", {"1d4+1"}},
+                    TextCase{"1d6 per level (maximum 10d6)", {"1d6", "10d6"}},
+                    TextCase{"a 10-foot radius", {}}, TextCase{"a 1st level spell", {}},
+                    TextCase{"an area of 10 x 10 feet", {}},
+                    TextCase{"heals 2d8 + 2 hit points", {"2d8 + 2"}},
+                    TextCase{"2d6+1d4+3 damage", {"2d6+1d4+3"}},
+                    TextCase{"roll 4d6kh3 for each ability", {"4d6kh3"}},
+                    TextCase{"d% chance, or dF for luck", {"d%", "dF"}},
+                    TextCase{"1d6 -1 per round", {"1d6 -1"}}, TextCase{"1d6+ is not more", {"1d6"}},
+                    TextCase{"1d6 + more", {"1d6"}},
+                    TextCase{"lasts 1d6 rounds and 2d4th", {"1d6"}},
+                    TextCase{"the dwarf d6d and hd4", {}}, TextCase{"3x3d6 is no link", {}},
+                    TextCase{"(1d8)", {"1d8"}}, TextCase{"1D10+5, 2d20", {"1D10+5", "2d20"}}));

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dice/RollLog.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "dice/LogJson.h"
+#include "dice/RollLogService.h"
+#include "support/TempTree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+RollLogEntry Entry(long long total, std::string name = {}) {
+    RollLogEntry e;
+    e.time = "2027-01-03T10:15:02+01:00";
+    e.source = kSourceCli;
+    e.expression = "4d6kh3";
+    e.dice = {{"6", "5", "3", "1d"}};
+    e.total = total;
+    e.text = "4d6kh3: [6, 5, 3, 1d] = 14";
+    e.name = std::move(name);
+    return e;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> RotatedFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("rolls-", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(RollLogLine, EncodesOneLineAndDecodesBack) {
+    RollLogEntry e = Entry(-3, "Quote \" back \\ tab \t line\n\x01 del \x7f é ☃");
+    e.source = kSourceCritical;
+    e.roll = 19;
+    e.critical = "critical; Adbomen; severity 3";
+    const std::string line = EncodeRollLogLine(e);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_NE(line.find(R"("name":"Quote \" back \\ tab \t line\n\u0001 del \u007f é ☃")"),
+              std::string::npos)
+        << line;
+    const auto back = DecodeRollLogLine(line);
+    ASSERT_TRUE(back) << line;
+    EXPECT_EQ(*back, e);
+
+    // The optional keys stay out when empty.
+    const std::string plain = EncodeRollLogLine(Entry(14));
+    EXPECT_EQ(plain,
+              R"({"time":"2027-01-03T10:15:02+01:00","source":"cli","expression":"4d6kh3",)"
+              R"("dice":[["6","5","3","1d"]],"total":14,"text":"4d6kh3: [6, 5, 3, 1d] = 14"})");
+
+    // A name in Windows-1252 is written as UTF-8.
+    const auto latin = DecodeRollLogLine(EncodeRollLogLine(Entry(1, "Caf\xe9")));
+    ASSERT_TRUE(latin);
+    EXPECT_EQ(latin->name, "Caf\xc3\xa9");
+}
+
+TEST(RollLogLine, MadeFromAResult) {
+    CrtRandom random;
+    random.Seed(5);
+    std::string error;
+    const auto result = RollDiceText("2x1d20+1", random, error);
+    ASSERT_TRUE(result) << error;
+    const RollLogEntry e = MakeRollLogEntry(kSourceSpell, *result, "Magic Missile");
+    EXPECT_EQ(e.source, "spell");
+    EXPECT_EQ(e.expression, "2x1d20+1");
+    EXPECT_EQ(e.total, result->total);
+    EXPECT_EQ(e.dice.size(), 2u);
+    EXPECT_EQ(e.text, FormatRollResult(*result));
+    EXPECT_EQ(e.name, "Magic Missile");
+    // ISO 8601 with its offset: 2027-01-03T10:15:02+01:00.
+    ASSERT_EQ(e.time.size(), 25u) << e.time;
+    EXPECT_EQ(e.time[10], 'T');
+    EXPECT_TRUE(e.time[19] == '+' || e.time[19] == '-') << e.time;
+    EXPECT_EQ(e.time[22], ':');
+}
+
+TEST(RollLogLine, BadLinesAreRefused) {
+    for (const char* line :
+         {"", "{", "[]", "null", "{\"time\":\"t\"}",
+          R"({"time":"t","source":"s","expression":"e"})",
+          R"({"time":"t","source":"s","expression":"e","total":"14"})",
+          R"({"time":"t","source":"s","expression":"e","total":1.5})",
+          R"({"time":1,"source":"s","expression":"e","total":1})",
+          R"({"time":"t","source":"s","expression":"e","total":1,"dice":[1]})",
+          R"({"time":"t","source":"s","expression":"e","total":1,"roll":"x"})",
+          R"({"time":"t\x","source":"s","expression":"e","total":1})",
+          R"({"time":"\ud800","source":"s","expression":"e","total":1})",
+          "{\"time\":\"\xff\",\"source\":\"s\",\"expression\":\"e\",\"total\":1}",
+          "{\"time\":\"a\tb\",\"source\":\"s\",\"expression\":\"e\",\"total\":1}",
+          R"({"time":"t","source":"s","expression":"e","total":1} x)",
+          R"({"time":"t","source":"s","expression":"e","total":1)",
+          R"({"time":"t","source":"s","expression":"e","total":01})"})
+        EXPECT_FALSE(DecodeRollLogLine(line)) << line;
+
+    // What a later version may add is skipped; escapes and spaces are read.
+    const auto e = DecodeRollLogLine(
+        R"( { "time" : "\u00e9\ud83c\udfb2" , "source":"s","expression":"e","total":-7,)"
+        R"("later":{"a":[1.5e3,true,false,null,{}]}} )");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->time, "é🎲");
+    EXPECT_EQ(e->total, -7);
+
+    EXPECT_FALSE(
+        ParseJson(std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']')));
+    EXPECT_TRUE(ParseJson(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']')));
+}
+
+TEST(RollLog, AppendsAndReadsBackSkippingBadLines) {
+    TempTree tree;
+    const std::string folder = tree.root() + "/state/Dravik/Arvendo";
+    CRollLog log(folder);
+    ASSERT_TRUE(log.Append(Entry(1))) << log.Error();
+    ASSERT_TRUE(log.AppendLine("not json"));
+    ASSERT_TRUE(log.Append(Entry(2)));
+    ASSERT_TRUE(log.AppendLine(""));
+    ASSERT_TRUE(log.Append(Entry(3)));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(log.Path()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    // A torn last line: the program that wrote it died half way.
+    {
+        std::ofstream out(log.Path(), std::ios::app | std::ios::binary);
+        out << R"({"time":"t","source":"cli","expr)";
+    }
+    const RollLogContents contents = ReadRollLogFile(log.Path());
+    EXPECT_EQ(contents.error, "");
+    ASSERT_EQ(contents.entries.size(), 3u);
+    EXPECT_EQ(contents.entries[2].total, 3);
+    EXPECT_EQ(contents.skipped, 2u);  // "not json" and the torn line
+
+    // The next entry starts a line of its own rather than finish the torn one.
+    ASSERT_TRUE(log.Append(Entry(4)));
+    const RollLogContents after = ReadRollLogFile(log.Path());
+    ASSERT_EQ(after.entries.size(), 4u);
+    EXPECT_EQ(after.entries.back().total, 4);
+    EXPECT_EQ(after.skipped, 2u);
+
+    const RollLogContents missing = ReadRollLogFile(tree.root() + "/none.jsonl");
+    EXPECT_TRUE(missing.entries.empty());
+    EXPECT_EQ(missing.error, "");
+}
+
+TEST(RollLog, RefusesALinkOrAFolderInPlaceOfTheLog) {
+    TempTree tree;
+    tree.Write("elsewhere.txt", "keep me\n");
+    fs::create_directories(tree.root() + "/log");
+    fs::create_symlink(tree.root() + "/elsewhere.txt", tree.root() + "/log/rolls.jsonl");
+    CRollLog log(tree.root() + "/log");
+    EXPECT_FALSE(log.Append(Entry(1)));
+    EXPECT_NE(log.Error(), "");
+    EXPECT_EQ(ReadAll(tree.root() + "/elsewhere.txt"), "keep me\n");
+
+    tree.Write("file", "x");
+    CRollLog blocked(tree.root() + "/file/below");
+    EXPECT_FALSE(blocked.Append(Entry(1)));
+    EXPECT_NE(blocked.Error(), "");
+}
+
+TEST(RollLog, RotatesAtItsSizeWithoutLosingOrOverwriting) {
+    TempTree tree;
+    CRollLog log(tree.root());
+    // Totals of three digits: lines of one length.
+    const std::size_t lineBytes = EncodeRollLogLine(Entry(100)).size() + 1;
+    log.SetRotateBytes(lineBytes * 10);
+    for (int i = 0; i < 35; ++i) ASSERT_TRUE(log.Append(Entry(100 + i))) << log.Error();
+    const std::vector<std::string> rotated = RotatedFiles(tree.root());
+    // 35 lines of which 10 per file: three renamed, five lines in rolls.jsonl.
+    ASSERT_EQ(rotated.size(), 3u);
+    for (const std::string& name : rotated) {
+        EXPECT_EQ(fs::file_size(tree.root() + "/" + name), lineBytes * 10) << name;
+        EXPECT_EQ(name.substr(name.size() - 6), ".jsonl");
+    }
+    EXPECT_EQ(fs::file_size(log.Path()), lineBytes * 5);
+
+    const RollLogContents all = ReadRollLogFolder(tree.root());
+    ASSERT_EQ(all.entries.size(), 35u);
+    for (int i = 0; i < 35; ++i) EXPECT_EQ(all.entries[static_cast<std::size_t>(i)].total, 100 + i);
+
+    // Clearing renames aside too; an empty log is left alone.
+    ASSERT_TRUE(log.RotateNow());
+    EXPECT_FALSE(fs::exists(log.Path()));
+    EXPECT_EQ(RotatedFiles(tree.root()).size(), 4u);
+    ASSERT_TRUE(log.RotateNow());
+    EXPECT_EQ(RotatedFiles(tree.root()).size(), 4u);
+    EXPECT_EQ(ReadRollLogFolder(tree.root()).entries.size(), 35u);
+}
+
+TEST(RollLog, AWriterReopensAfterAnotherRenamedTheLog) {
+    TempTree tree;
+    CRollLog first(tree.root()), second(tree.root());
+    ASSERT_TRUE(first.Append(Entry(1)));
+    ASSERT_TRUE(second.RotateNow());
+    ASSERT_TRUE(first.Append(Entry(2)));
+    const RollLogContents now = ReadRollLogFile(first.Path());
+    ASSERT_EQ(now.entries.size(), 1u);
+    EXPECT_EQ(now.entries[0].total, 2);
+}
+
+namespace {
+
+// Two programs appending `lines` entries each at once, the log renamed at
+// `rotateBytes`; every entry of both must be whole and in its writer's order.
+void TwoWritersAtOnce(std::uintmax_t rotateBytes) {
+    TempTree tree;
+    constexpr int kLines = 10000;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            CRollLog log(tree.root());
+            log.SetRotateBytes(rotateBytes);
+            for (int i = 0; i < kLines; ++i)
+                if (!log.Append(Entry(i, c == 0 ? "first" : "second"))) _exit(1);
+            _exit(0);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const RollLogContents all = ReadRollLogFolder(tree.root());
+    EXPECT_EQ(all.skipped, 0u);
+    ASSERT_EQ(all.entries.size(), 2u * kLines);
+    long long next[2] = {0, 0};
+    for (const RollLogEntry& e : all.entries) {
+        const int c = e.name == "first" ? 0 : 1;
+        ASSERT_EQ(e.total, next[c]) << e.name;
+        ++next[c];
+    }
+}
+
+}  // namespace
+
+TEST(RollLog, TwoProgramsAppendingAtOnceNeverMixTheirLines) {
+    TwoWritersAtOnce(kRollLogRotateBytes);
+}
+
+TEST(RollLog, TwoProgramsAppendingAcrossRotations) { TwoWritersAtOnce(64 * 1024); }
+
+TEST(RollLogFollower, GivesWhatIsAppendedAcrossRotations) {
+    TempTree tree;
+    CRollLog log(tree.root());
+    CRollLogFollower follower(tree.root());
+    EXPECT_TRUE(follower.Poll().empty());
+    ASSERT_TRUE(log.Append(Entry(1)));
+    ASSERT_TRUE(log.Append(Entry(2)));
+    auto got = follower.Poll();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].total, 2);
+    EXPECT_TRUE(follower.Poll().empty());
+
+    // Half a line waits for its end.
+    const std::string line = EncodeRollLogLine(Entry(3));
+    {
+        std::ofstream out(log.Path(), std::ios::app | std::ios::binary);
+        out << line.substr(0, 10) << std::flush;
+        EXPECT_TRUE(follower.Poll().empty());
+        out << line.substr(10) << '\n';
+    }
+    got = follower.Poll();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].total, 3);
+
+    // Renamed aside: the last line of the old file, then the new one.
+    ASSERT_TRUE(log.Append(Entry(4)));
+    ASSERT_TRUE(log.RotateNow());
+    ASSERT_TRUE(log.Append(Entry(5)));
+    got = follower.Poll();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].total, 4);
+    EXPECT_EQ(got[1].total, 5);
+    EXPECT_EQ(follower.Skipped(), 0u);
+}
+
+TEST(RollLogService, AFailingLogIsToldOnceAndNeverStopsARoll) {
+    TempTree tree;
+    tree.Write("file", "x");
+    std::atomic<int> told{0};
+    SetRollLogProblemHandler([&](const std::string& problem) {
+        EXPECT_NE(problem, "");
+        ++told;
+    });
+    SetRollLogFolder(tree.root() + "/file/below");
+    LogRoll(Entry(1));
+    LogRoll(Entry(2));
+    FlushRollLog();
+    EXPECT_TRUE(RollLogUnavailable());
+    EXPECT_NE(RollLogProblem(), "");
+    EXPECT_EQ(told.load(), 1);
+
+    SetRollLogFolder(tree.root() + "/good");
+    LogRoll(Entry(3));
+    FlushRollLog();
+    EXPECT_FALSE(RollLogUnavailable());
+    const RollLogContents contents = ReadRollLogFile(tree.root() + "/good/rolls.jsonl");
+    ASSERT_EQ(contents.entries.size(), 1u);
+    EXPECT_EQ(contents.entries[0].total, 3);
+    SetRollLogProblemHandler({});
+    SetRollLogFolder({});
+}
+
+TEST(RollLogFolder, FollowsXdgStateHome) {
+    const char* saved = std::getenv("XDG_STATE_HOME");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_STATE_HOME", "/somewhere/state", 1);
+    EXPECT_EQ(RollLogFolder(), "/somewhere/state/Dravik/Arvendo");
+    setenv("XDG_STATE_HOME", "relative/state", 1);
+    EXPECT_EQ(RollLogFolder(), std::string(std::getenv("HOME")) + "/.local/state/Dravik/Arvendo");
+    if (saved)
+        setenv("XDG_STATE_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+}

@@ -1,0 +1,415 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The windows as a screen reader meets them: every control that takes the
+// focus has a name, and no two of one window share one; groups are named by
+// their titles; list, tree and combo entries read as their texts; names
+// follow texts that change language; the Dice Roller's total and a critical
+// hit's result are announced.
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "app/AboutDlg.h"
+#include "app/MainFrame.h"
+#include "books/BookArchive.h"
+#include "books/ui/SelectCasterDlg.h"
+#include "books/ui/SpellBookManagerDlg.h"
+#include "books/ui/SpellBookManagerTemplate.h"
+#include "dice/ui/CriticalInputDlg.h"
+#include "dice/ui/DamageDlg.h"
+#include "dice/ui/DiceRollerDlg.h"
+#include "dice/ui/DiceRollerTemplate.h"
+#include "dice/ui/ExternRollDlg.h"
+#include "platform/HelpWindow.h"
+#include "platform/Language.h"
+#include "platform/PropertySheet.h"
+#include "routing/SpellMessages.h"
+#include "search/ui/TypePageTemplate.h"
+#include "spells/ui/GlobalViewDlg.h"
+#include "spells/ui/SpellViewDlg.h"
+#include "support/CriticalFixtures.h"
+#include "support/TempTree.h"
+#include "support/ui/Controls.h"
+#include "support/ui/UiTest.h"
+#include "text/Language.h"
+
+namespace {
+
+TempTree::Files Library() {
+    const std::string spell = "Ward\n(Abjuration)\n\nRange: 0\nC\nD\nT\nA\nS\n\nText.\n";
+    return {
+        {"arvendo.cfg",
+         "[New Caster]\nWizard\nPriest\n\n[Wizard]\n>Abjuration\n\n"
+         "[Priest]\n>Healing\n"},
+        {"Wizard/1/Ward.txt", spell},
+        {"Wizard/2/Web.txt", spell},
+        {"Priest/1/Cure.txt", spell},
+        {"Weapon.cfg", "Ascia\tS\tS\t1d4+1\t1d6\n"},
+        {"CriticalHit.cfg", NumberedLines(558)},
+        {"SpellBook/Elandra.bk",
+         WriteBookArchive({{"Wizard", "1", {"Ward"}}, {"Priest", "1", {"Cure"}}})},
+    };
+}
+
+// The name a screen reader reads for a control. A combo box reports its
+// current entry as its name on this platform; what names the box itself is
+// the label that leads to it, or the name it was given.
+QString SpokenName(QWidget* w) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (!iface) return QString();
+    if (iface->role() == QAccessible::ComboBox) {
+        if (!w->accessibleName().isEmpty()) return w->accessibleName();
+        const auto labels = iface->relations(QAccessible::Label);
+        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+    }
+    return iface->text(QAccessible::Name);
+}
+
+QString Describe(const QWidget* w) {
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()),
+                                       w->objectName());
+}
+
+// The controls of `window` that the focus can reach as it stands.
+QList<QWidget*> FocusableControls(QWidget* window) {
+    QList<QWidget*> out;
+    if (window->focusPolicy() != Qt::NoFocus) out.append(window);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || w->focusPolicy() == Qt::NoFocus || w->focusProxy() ||
+            !w->isVisibleTo(window))
+            continue;
+        out.append(w);
+    }
+    return out;
+}
+
+// The entries of an item view as it reads them, and as it shows them.
+void ItemFaults(QAbstractItemView* view, const QString& owner, QStringList& faults) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+    QStringList shown;
+    const QAbstractItemModel* model = view->model();
+    if (const auto* tree = qobject_cast<QTreeView*>(view)) {
+        for (QModelIndex at = model->index(0, 0); at.isValid(); at = tree->indexBelow(at))
+            shown << at.data().toString();
+    } else {
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data().toString();
+    }
+    QStringList read;
+    for (int i = 0; iface && i < iface->childCount(); ++i) {
+        QAccessibleInterface* cell = iface->child(i);
+        if (cell && cell->role() != QAccessible::ColumnHeader)
+            read << cell->text(QAccessible::Name);
+    }
+    if (read != shown)
+        faults << QStringLiteral("%1 reads [%2], shows [%3]")
+                      .arg(owner, read.join(u'|'), shown.join(u'|'));
+    for (const QString& text : std::as_const(read))
+        if (text.trimmed().isEmpty())
+            faults << owner + QStringLiteral(" has an entry without text");
+}
+
+// What a screen reader would miss in `window`, one line each.
+QStringList NameFaults(QWidget* window) {
+    QStringList faults;
+    QHash<QString, QString> owners;
+    for (QWidget* w : FocusableControls(window)) {
+        const QString name = SpokenName(w);
+        if (name.trimmed().isEmpty()) {
+            faults << Describe(w) + QStringLiteral(" has no name");
+            continue;
+        }
+        if (owners.contains(name))
+            faults
+                << QStringLiteral("%1 and %2 are both \"%3\"").arg(owners[name], Describe(w), name);
+        owners.insert(name, Describe(w));
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) ItemFaults(view, Describe(w), faults);
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            ItemFaults(combo->view(), Describe(w), faults);
+    }
+    for (QGroupBox* g : window->findChildren<QGroupBox*>()) {
+        if (g->window() != window || g->title().isEmpty()) continue;
+        const QString name = QAccessible::queryAccessibleInterface(g)->text(QAccessible::Name);
+        if (name != QString(g->title()).remove(u'&'))
+            faults << QStringLiteral("group \"%1\" reads \"%2\"").arg(g->title(), name);
+    }
+    return faults;
+}
+
+#define VERIFY_NAMED(window)                                                            \
+    do {                                                                                \
+        const QStringList faults = NameFaults(window);                                  \
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n     ")))); \
+    } while (false)
+
+using Check = std::function<void(QWidget*)>;
+using Opener = void (*)(CMainFrame*, const Check&);
+
+// Runs `check` on the modal dialog `dlg` once it is up, then closes it.
+void CheckModal(CDialog& dlg, const Check& check) {
+    auto done = OnNextModal([&](QWidget* w) {
+        check(w);
+        static_cast<QDialog*>(w)->reject();
+    });
+    dlg.DoModal();
+    QVERIFY(*done);
+}
+
+template <typename Dlg>
+void CheckDialog(CMainFrame* frame, const Check& check) {
+    Dlg dlg(frame);
+    CheckModal(dlg, check);
+}
+
+CSpellViewDlg* OpenSpellView(CMainFrame* frame) {
+    frame->OnSpellView();
+    CSpellViewDlg* view = frame->SpellView();
+    if (!view) return nullptr;
+    SpellRef ref{"Wizard", 0, "1", "Ward"};
+    SendSpellMessage(view, WM_SHOW_SPELL, &ref);
+    return view;
+}
+
+const std::pair<const char*, Opener> kWindows[] = {
+    {"main window", [](CMainFrame* frame, const Check& check) { check(frame); }},
+    {"Dice Roller",
+     [](CMainFrame* frame, const Check& check) {
+         frame->OnDiceRoller();
+         CDiceRollerDlg* dlg = frame->DiceRoller();
+         QVERIFY(dlg);
+         Type(dlg, IDC_DICE_COUNT, "3");
+         Click(dlg, IDC_ROLL);
+         check(dlg);
+     }},
+    {"extern roll", CheckDialog<CExternRollDlg>},
+    {"critical input", CheckDialog<CCriticalInputDlg>},
+    {"critical result",
+     [](CMainFrame* frame, const Check& check) {
+         CDamageDlg dlg(frame);
+         dlg.m_strDamage = "8";
+         dlg.m_strLocation = "Adbomen";
+         dlg.m_strDescription = "line 204";
+         CheckModal(dlg, check);
+     }},
+    {"Spell View",
+     [](CMainFrame* frame, const Check& check) {
+         CSpellViewDlg* view = OpenSpellView(frame);
+         QVERIFY(view);
+         check(view);
+     }},
+    {"single spell",
+     [](CMainFrame* frame, const Check& check) {
+         auto* view = new CSpellViewDlg(1, frame);
+         SpellRef ref{"Wizard", 0, "1", "Ward"};
+         SendSpellMessage(view, WM_SHOW_SPELL, &ref);
+         check(view);
+         view->OnCancel();
+     }},
+    {"Global View",
+     [](CMainFrame* frame, const Check& check) {
+         CSpellViewDlg* view = OpenSpellView(frame);
+         QVERIFY(view && view->GlobalView());
+         view->GlobalView()->Tree()->expandAll();
+         check(view->GlobalView());
+     }},
+    {"search sheet",
+     [](CMainFrame* frame, const Check& check) {
+         CSpellViewDlg* view = OpenSpellView(frame);
+         QVERIFY(view);
+         if (view->GlobalView()) view->GlobalView()->OnCancel();
+         auto done = OnNextModal([&](QWidget* modal) {
+             auto* sheet = qobject_cast<CPropertySheet*>(modal);
+             QVERIFY(sheet);
+             // A search, so that the Found page comes too.
+             QComboBox* caster = Combo(sheet, IDC_SEARCH_CASTER);
+             caster->setCurrentIndex(caster->findText(QStringLiteral("Wizard")));
+             Q_EMIT caster->activated(caster->currentIndex());
+             Click(sheet, IDC_LEVELS_ALL);
+             Click(sheet, IDC_SCHOOLS_ALL);
+             Click(sheet, ID_APPLY_NOW);
+             QTRY_COMPARE(sheet->GetPageCount(), 3);
+             for (int page = 0; page < sheet->GetPageCount(); ++page) {
+                 sheet->SetActivePage(page);
+                 check(sheet);
+             }
+             sheet->done(kDialogCancel);
+         });
+         view->OnSearch();
+         QVERIFY(*done);
+     }},
+    {"Book Manager",
+     [](CMainFrame* frame, const Check& check) {
+         frame->OnBookManager();
+         CSpellBookManagerDlg* m = frame->BookManager();
+         QVERIFY(m);
+         QComboBox* books = Combo(m, IDC_BOOK_LIST);
+         books->setCurrentIndex(books->findText(QStringLiteral("Elandra")));
+         Q_EMIT books->activated(books->currentIndex());
+         m->Tree()->expandAll();
+         check(m);
+     }},
+    {"Select Caster", CheckDialog<CSelectCasterDlg>},
+    {"About", CheckDialog<CAboutDlg>},
+    {"help",
+     [](CMainFrame*, const Check& check) {
+         CHelpWindow* help = WinHelp();
+         QVERIFY(help);
+         check(help);
+     }},
+};
+
+// Accessibility switched on as a screen reader would, and every value
+// change it is told of kept.
+class EventLog {
+  public:
+    EventLog() {
+        s_log = this;
+        m_previous = QAccessible::installUpdateHandler(&EventLog::Record);
+        SetActive(true);
+    }
+    ~EventLog() {
+        SetActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+        s_log = nullptr;
+    }
+    // The values announced for `object`, in order.
+    QStringList ValuesOf(const QObject* object) const { return m_values.value(object); }
+
+  private:
+    static void SetActive(bool on) {
+        QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+        if (QPlatformAccessibility* a = platform ? platform->accessibility() : nullptr)
+            a->setActive(on);
+        QVERIFY(QAccessible::isActive() == on);
+    }
+    static void Record(QAccessibleEvent* e) {
+        if (!s_log || e->type() != QAccessible::ValueChanged) return;
+        const auto* change = static_cast<QAccessibleValueChangeEvent*>(e);
+        s_log->m_values[e->object()] << change->value().toString();
+    }
+
+    static inline EventLog* s_log = nullptr;
+    QAccessible::UpdateHandler m_previous = nullptr;
+    QHash<const QObject*, QStringList> m_values;
+};
+
+}  // namespace
+
+class AccessibleNamesTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() {
+        m_services = std::make_unique<UiServices>();
+        m_tree = std::make_unique<TempTree>(Library());
+        m_frame = new CMainFrame();
+        SetMainWnd(m_frame);
+        m_frame->show();
+    }
+    void cleanup() {
+        SetMainWnd(nullptr);
+        delete m_frame;
+        UI_TEST_CLEANUP(m_services);
+        m_tree.reset();
+    }
+
+    void everyControlHasANameOfItsOwn_data() {
+        QTest::addColumn<int>("window");
+        for (int i = 0; i < int(std::size(kWindows)); ++i) QTest::newRow(kWindows[i].first) << i;
+    }
+    void everyControlHasANameOfItsOwn() {
+        QFETCH(int, window);
+        int checked = 0;
+        kWindows[window].second(m_frame, [&](QWidget* w) {
+            ++checked;
+            VERIFY_NAMED(w);
+        });
+        QVERIFY(checked > 0);
+    }
+
+    // Controls of one text are told apart by their groups; the names made so
+    // follow the texts when the window is retranslated.
+    void sharedTextsTakeTheirGroups() {
+        m_frame->OnBookManager();
+        CSpellBookManagerDlg* m = m_frame->BookManager();
+        QVERIFY(m);
+        QCOMPARE(SpokenName(Ctl(m, IDC_SPELL_ADD)), QStringLiteral("Spell: Add"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_ADD)), QStringLiteral("Book: Add"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_DELETE)), QStringLiteral("Book: Delete"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_PRINT)), QStringLiteral("Print"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_TREE)), QStringLiteral("Spell Scribed:"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_LIST)), QStringLiteral("Caster :"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_MODIFIED)), QStringLiteral("Modified"));
+
+        // As the window is retranslated into Italian, and back.
+        SetCatalogueFolder(ARVENDO_BUILD_LOCALE_DIR);
+        QVERIFY(ApplyLanguage("it"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_SPELL_ADD)), QStringLiteral("Incantesimo: Aggiungi"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_ADD)), QStringLiteral("Libro: Aggiungi"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_PRINT)), QStringLiteral("Stampa"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_DELETE)), QStringLiteral("Libro: Elimina"));
+        VERIFY_NAMED(m);
+        ApplyLanguage("");
+        QCOMPARE(SpokenName(Ctl(m, IDC_SPELL_ADD)), QStringLiteral("Spell: Add"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_PRINT)), QStringLiteral("Print"));
+    }
+
+    // A label names the field beside it, mnemonic or not, in whatever
+    // language it reads.
+    void labelsNameTheirFields() {
+        m_frame->OnDiceRoller();
+        CDiceRollerDlg* dlg = m_frame->DiceRoller();
+        QVERIFY(dlg);
+        QCOMPARE(SpokenName(Ctl(dlg, IDC_DICE_COUNT)), QStringLiteral("Numero Dadi"));
+        QCOMPARE(SpokenName(Ctl(dlg, IDC_TOTAL)), QStringLiteral("Totale :"));
+        QCOMPARE(SpokenName(Ctl(dlg, IDC_RESULTS)), QStringLiteral("Risultati"));
+        Ctl<QLabel>(dlg, IDC_TOTAL_LABEL)->setText(QStringLiteral("Total:"));
+        QCOMPARE(SpokenName(Ctl(dlg, IDC_TOTAL)), QStringLiteral("Total:"));
+    }
+
+    void totalIsAnnounced() {
+        m_frame->OnDiceRoller();
+        CDiceRollerDlg* dlg = m_frame->DiceRoller();
+        QVERIFY(dlg);
+        m_services->ScriptRandom({4, 9, 19, 0});
+        EventLog log;
+        Type(dlg, IDC_DICE_COUNT, "2");
+        Click(dlg, IDC_ROLL);
+        Click(dlg, IDC_ROLL);
+        QCOMPARE(log.ValuesOf(Ctl(dlg, IDC_TOTAL)), QStringList({"15", "21"}));
+    }
+
+    void criticalResultIsAnnounced() {
+        EventLog log;
+        CDamageDlg dlg(m_frame);
+        dlg.m_strDamage = "8";
+        dlg.m_strLocation = "Adbomen";
+        dlg.m_strDescription = "line 204";
+        QStringList values;
+        QString description;
+        auto done = OnNextModal([&](QWidget* w) {
+            values = log.ValuesOf(w);
+            description = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+            Click(w, IDOK);
+        });
+        dlg.DoModal();
+        QVERIFY(*done);
+        const QString result = QStringLiteral("hp lose: 8\nLocation: Adbomen\nline 204");
+        QCOMPARE(values, QStringList{result});
+        QCOMPARE(description, result);
+    }
+
+  private:
+    std::unique_ptr<UiServices> m_services;
+    std::unique_ptr<TempTree> m_tree;
+    CMainFrame* m_frame = nullptr;
+};
+
+QTEST_MAIN(AccessibleNamesTest)
+#include "AccessibleNames_test.moc"

@@ -1,0 +1,505 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dice/RollLog.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/MainFrame.h"
+#include "app/MainFrameMenu.h"
+#include "dice/DiceLanguage.h"
+#include "dice/RollLogEntry.h"
+#include "dice/RollLogExport.h"
+#include "dice/RollLogService.h"
+#include "dice/ui/RollLogDlg.h"
+#include "dice/ui/RollLogTemplate.h"
+#include "support/TempTree.h"
+#include "support/ui/Controls.h"
+#include "support/ui/UiTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The renamed logs of a folder.
+std::vector<fs::path> RenamedLogs(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("rolls-") && name.ends_with(".jsonl")) out.push_back(e.path());
+    }
+    return out;
+}
+
+// Appends `text` to the file as another program does.
+bool AppendByAnotherProgram(const std::string& path, const std::string& text) {
+    return QProcess::execute(QStringLiteral("sh"),
+                             {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$1\" >> \"$2\""),
+                              QStringLiteral("sh"), QString::fromStdString(text),
+                              QString::fromStdString(path)}) == 0;
+}
+
+// Types a name into the file dialog that has just opened, where its focus
+// is, and presses Enter, as the user does.
+void TypeFileName(const std::string& path) {
+    QLineEdit* edit = nullptr;
+    QTRY_VERIFY((edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())));
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromStdString(path));
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+RollLogEntry CliEntry() {
+    RollLogEntry entry;
+    entry.time = "2027-01-03T10:15:02+01:00";
+    entry.source = kSourceCli;
+    entry.expression = "3d6";
+    entry.dice = {{"2", "5", "2"}};
+    entry.total = 9;
+    entry.text = "3d6: [2, 5, 2] = 9";
+    return entry;
+}
+
+}  // namespace
+
+class RollLogTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() {
+        m_state = std::make_unique<TempTree>(TempTree::Files{}, TempTree::Cwd::Stay);
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(m_state->root()));
+        m_folder = RollLogFolder();
+        SetRollLogFolder(m_folder);
+        m_services = std::make_unique<UiServices>();
+        m_frame = new CMainFrame();
+    }
+    void cleanup() {
+        delete m_frame;
+        UI_TEST_CLEANUP(m_services);
+        FlushRollLog();
+        SetRollLogFolder(std::string());
+        m_state.reset();
+    }
+
+    void opensFromTheToolsMenuOnce() {
+        QAction* item = m_frame->Action(ID_TOOLS_ROLLLOG);
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("Roll &Log"));
+        item->trigger();
+        QPointer<CRollLogDlg> first = m_frame->RollLog();
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->windowTitle(), QStringLiteral("Roll Log"));
+        first->showMinimized();
+        item->trigger();
+        QCOMPARE(m_frame->RollLog(), first.data());
+        QVERIFY(!first->isMinimized());
+        QCOMPARE(m_frame->findChildren<CRollLogDlg*>().size(), 1);
+        first->OnCancel();
+        QVERIFY(!m_frame->RollLog());
+        Pump();
+        QVERIFY(!first);
+        item->trigger();
+        QVERIFY(m_frame->RollLog());
+    }
+
+    void everyControlHasANameAndTheKeyboard() {
+        CRollLogDlg* dlg = Open();
+        for (int id : {IDC_ROLLLOG_EXPRESSION, IDC_ROLLLOG_ROLL, IDC_ROLLLOG_LIST,
+                       IDC_ROLLLOG_EXPORT, IDC_ROLLLOG_CLEAR, IDC_ROLLLOG_CLOSE}) {
+            QWidget* w = Ctl(dlg, id);
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(QString::number(id)));
+            QVERIFY(w->focusPolicy() & Qt::TabFocus);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), Ctl(dlg, IDC_ROLLLOG_EXPRESSION));
+        // Escape closes it.
+        QTest::keyClick(Ctl(dlg, IDC_ROLLLOG_EXPRESSION), Qt::Key_Escape);
+        QVERIFY(!m_frame->RollLog());
+    }
+
+    void seedsOnlyWhenNoDiceRollerHas() {
+        ScriptedRandom& random = m_services->ScriptRandom({});
+        CRollLogDlg* dlg = Open();
+        QCOMPARE(random.seeds(), 1);
+        QVERIFY(random.lastSeed() > 1000000000u);
+        // The Dice Roller still seeds when it opens; the Roll Log, opened
+        // again, leaves the generator as it is.
+        m_frame->OnDiceRoller();
+        QCOMPARE(random.seeds(), 2);
+        dlg->OnCancel();
+        Open();
+        QCOMPARE(random.seeds(), 2);
+    }
+
+    void theExpressionLineRollsAndLogs() {
+        ScriptedRandom& random = m_services->ScriptRandom({5, 4, 2, 0});
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setFocus();
+        QTest::keyClicks(line, "4d6kh3");
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(random.draws(), 4u);
+        QCOMPARE(line->text(), QString());
+
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        QCOMPARE(row->text(kRollLogColSource), QStringLiteral("expression"));
+        QCOMPARE(row->text(kRollLogColExpression), QStringLiteral("4d6kh3"));
+        QCOMPARE(row->text(kRollLogColDice), QStringLiteral("[6, 5, 3, 1d]"));
+        QCOMPARE(row->text(kRollLogColTotal), QStringLiteral("14"));
+        QVERIFY(row->font(kRollLogColTotal).bold());
+
+        FlushRollLog();
+        const std::vector<std::string> lines = Lines(ReadFile(fs::path(m_folder) / kRollLogName));
+        QCOMPARE(lines.size(), std::size_t{1});
+        const std::optional<RollLogEntry> logged = DecodeRollLogLine(lines[0]);
+        QVERIFY(logged);
+        QCOMPARE(logged->source, std::string(kSourceExpression));
+        QCOMPARE(logged->expression, std::string("4d6kh3"));
+        QCOMPARE(logged->total, 14LL);
+        // Read back from the file with the next program's line, the
+        // window's own roll is not shown twice.
+        QVERIFY(AppendByAnotherProgram(fs::path(m_folder) / kRollLogName,
+                                       EncodeRollLogLine(CliEntry()) + "\n"));
+        QTRY_COMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("cli"));
+    }
+
+    void aWrongExpressionShowsItsErrorAndRollsNothing_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ended too soon") << "2d6+";
+        QTest::newRow("a parenthesis too many") << "3d6)";
+        QTest::newRow("a word") << "fireball";
+        QTest::newRow("a bad modifier") << "1d20 ; rm -rf";
+    }
+    void aWrongExpressionShowsItsErrorAndRollsNothing() {
+        QFETCH(QString, text);
+        const std::string bytes = text.toStdString();
+        DiceParseError expected;
+        QVERIFY(!ParseDice(bytes, expected));
+
+        ScriptedRandom& random = m_services->ScriptRandom({});
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(text);
+        QTest::keyClick(line, Qt::Key_Enter);
+        QCOMPARE(random.draws(), 0u);
+        QCOMPARE(Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST)->topLevelItemCount(), 0);
+        // The text stays to be mended, the cursor at the fault.
+        QCOMPARE(line->text(), text);
+        QCOMPARE(line->cursorPosition(), static_cast<int>(expected.position) - 1);
+
+        auto* error = Ctl<QLabel>(dlg, IDC_ROLLLOG_ERROR);
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->textFormat(), Qt::PlainText);
+        const QStringList shown = error->text().split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0], text);
+        QCOMPARE(shown[1], QString(static_cast<qsizetype>(expected.position) - 1, u' ') + u'^');
+        QCOMPARE(shown[2], QString::fromStdString(DiceErrorLine(bytes, expected)));
+
+        FlushRollLog();
+        QVERIFY(!fs::exists(fs::path(m_folder) / kRollLogName) ||
+                fs::file_size(fs::path(m_folder) / kRollLogName) == 0);
+        // The next good roll takes the error away.
+        line->setText(QStringLiteral("1d4"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY(!error->isVisible());
+        QCOMPARE(Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST)->topLevelItemCount(), 1);
+    }
+
+    void upAndDownWalkTheTypedExpressions() {
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        for (const char* text : {"1d4", "2d6", "4d6kh3", "2d6"}) {
+            line->setText(QString::fromLatin1(text));
+            QTest::keyClick(line, Qt::Key_Return);
+        }
+        QCOMPARE(dlg->History(), (std::vector<std::string>{"1d4", "4d6kh3", "2d6"}));
+        QTest::keyClicks(line, "3d");
+        const auto press = [line](Qt::Key key) {
+            QTest::keyClick(line, key);
+            return line->text();
+        };
+        QCOMPARE(press(Qt::Key_Up), QStringLiteral("2d6"));
+        QCOMPARE(press(Qt::Key_Up), QStringLiteral("4d6kh3"));
+        QCOMPARE(press(Qt::Key_Up), QStringLiteral("1d4"));
+        QCOMPARE(press(Qt::Key_Up), QStringLiteral("1d4"));
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("4d6kh3"));
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("2d6"));
+        // Past the newest, the line being typed comes back.
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("3d"));
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("3d"));
+
+        // Kept in the profile, the last 50, for the next window.
+        for (int i = 1; i <= 60; ++i) {
+            line->setText(QStringLiteral("%1d6").arg(i));
+            QTest::keyClick(line, Qt::Key_Return);
+        }
+        QCOMPARE(dlg->History().size(), CRollLogDlg::kMaxHistory);
+        QCOMPARE(m_services->profile().GetProfileString("RollLog", "Expression1", ""),
+                 std::string("11d6"));
+        QCOMPARE(m_services->profile().GetProfileString("RollLog", "Expression50", ""),
+                 std::string("60d6"));
+        dlg->OnCancel();
+        CRollLogDlg* again = Open();
+        QCOMPARE(again->History().size(), CRollLogDlg::kMaxHistory);
+        QCOMPARE(again->History().back(), std::string("60d6"));
+        auto* newLine = Ctl<QLineEdit>(again, IDC_ROLLLOG_EXPRESSION);
+        QTest::keyClick(newLine, Qt::Key_Up);
+        QCOMPARE(newLine->text(), QStringLiteral("60d6"));
+    }
+
+    void aLineAnotherProgramAppendsAppears() {
+        CRollLogDlg* dlg = Open();
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        QCOMPARE(list->topLevelItemCount(), 0);
+        const std::string path = (fs::path(m_folder) / kRollLogName).string();
+        // Half a line first, as a writer caught in the middle of its write:
+        // it shows once it is whole, as one row.
+        const std::string line = EncodeRollLogLine(CliEntry());
+        QVERIFY(AppendByAnotherProgram(path, line.substr(0, line.size() / 2)));
+        QVERIFY(AppendByAnotherProgram(path, line.substr(line.size() / 2) + "\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, 1000);
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        QCOMPARE(row->text(kRollLogColTime), QStringLiteral("2027-01-03 10:15:02"));
+        QCOMPARE(row->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(row->text(kRollLogColDice), QStringLiteral("[2, 5, 2]"));
+        QCOMPARE(row->text(kRollLogColTotal), QStringLiteral("9"));
+
+        // A roll made in a terminal, logged by the command line.
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(m_state->root()));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(ARVENDO_CLI),
+                  {QStringLiteral("roll"), QStringLiteral("--log"), QStringLiteral("4d6kh3")});
+        QVERIFY(cli.waitForFinished(10000));
+        QCOMPARE(cli.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 1000);
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression), QStringLiteral("4d6kh3"));
+    }
+
+    void rowsAreCopiedAndRolledAgain() {
+        m_services->ScriptRandom({3, 1, 0, 19, 17});
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("1d4+1"));
+        QTest::keyClick(line, Qt::Key_Return);
+        line->setText(QStringLiteral("1d8"));
+        QTest::keyClick(line, Qt::Key_Return);
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        QCOMPARE(list->topLevelItemCount(), 2);
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(1));
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied.endsWith(QStringLiteral("  expression  1d4+1: [4] + 1 = 5")),
+                 qPrintable(copied));
+        // Enter rolls the row again, as a new row on top.
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression), QStringLiteral("1d4+1"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("2"));
+        // A double-click too.
+        QTreeWidgetItem* d8 = list->topLevelItem(1);
+        QCOMPARE(d8->text(kRollLogColExpression), QStringLiteral("1d8"));
+        const QRect r = list->visualItemRect(d8);
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        // The first click of a double-click as the user makes it, then the second.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(list->topLevelItemCount(), 4);
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression), QStringLiteral("1d8"));
+        // Both rows copied, newest first.
+        list->clearSelection();
+        list->topLevelItem(0)->setSelected(true);
+        list->topLevelItem(1)->setSelected(true);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 1);
+    }
+
+    void exportsCsvAndJsonLines() {
+        m_services->ScriptRandom({5, 4, 2, 0, 19});
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("4d6kh3"));
+        QTest::keyClick(line, Qt::Key_Return);
+        line->setText(QStringLiteral("1d20"));
+        QTest::keyClick(line, Qt::Key_Return);
+        FlushRollLog();
+        std::vector<RollLogEntry> logged;
+        for (const std::string& l : Lines(ReadFile(fs::path(m_folder) / kRollLogName)))
+            logged.push_back(*DecodeRollLogLine(l));
+        QCOMPARE(logged.size(), std::size_t{2});
+
+        const TempTree out(TempTree::Files{}, TempTree::Cwd::Stay);
+        // Through the file dialog, as the user does: CSV by default.
+        const std::string csvPath = out.root() + "/my rolls";
+        auto done = OnNextModal([&](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(files);
+            QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
+            TypeFileName(csvPath);
+        });
+        QTest::mouseClick(Ctl<QPushButton>(dlg, IDC_ROLLLOG_EXPORT), Qt::LeftButton);
+        QVERIFY(*done);
+        const std::vector<std::string> csv = Lines(ReadFile(csvPath + ".csv"));
+        QCOMPARE(csv.size(), std::size_t{3});
+        QCOMPARE(csv[0],
+                 std::string("time,source,name,expression,dice,total,roll,critical,text\r"));
+        QCOMPARE(csv[1], logged[0].time +
+                             ",expression,,4d6kh3,\"[6, 5, 3, 1d]\",14,,,\"4d6kh3: [6, 5, 3, 1d] "
+                             "= 14\"\r");
+        QVERIFY(csv[2].starts_with(logged[1].time + ",expression,,1d20,[20C],20,"));
+
+        // JSON lines, chosen by the filter, read back entry by entry.
+        const std::string jsonPath = out.root() + "/rolls";
+        done = OnNextModal([&](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(files);
+            // The kind is chosen in the dialog's list of file types.
+            QComboBox* types = nullptr;
+            for (QComboBox* c : files->findChildren<QComboBox*>())
+                if (c->findText(QStringLiteral("JSON lines (*.jsonl)")) >= 0) types = c;
+            QVERIFY(types);
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+            QCOMPARE(files->selectedNameFilter(), QStringLiteral("JSON lines (*.jsonl)"));
+            QLineEdit* name = nullptr;
+            for (QLineEdit* e : files->findChildren<QLineEdit*>())
+                if (e->isVisible() && !e->isReadOnly()) name = e;
+            QVERIFY(name);
+            name->setFocus();
+            TypeFileName(jsonPath);
+        });
+        dlg->OnExport();
+        QVERIFY(*done);
+        std::vector<RollLogEntry> read;
+        for (const std::string& l : Lines(ReadFile(jsonPath + ".jsonl"))) {
+            const std::optional<RollLogEntry> e = DecodeRollLogLine(l);
+            QVERIFY(e);
+            read.push_back(*e);
+        }
+        QCOMPARE(read, logged);
+
+        // A place that cannot be written is said, and nothing else changes.
+        m_services->prompter().Expect("The roll log could not be exported to \"" + out.root() +
+                                          "/missing/rolls.csv\":\nNo such file or directory",
+                                      "Roll Log");
+        QVERIFY(!dlg->ExportTo(out.root() + "/missing/rolls.csv", false));
+        VERIFY_BOXES(*m_services);
+    }
+
+    void clearAsksAndSetsTheFileAside() {
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("2d8+2"));
+        QTest::keyClick(line, Qt::Key_Return);
+        FlushRollLog();
+        const fs::path log = fs::path(m_folder) / kRollLogName;
+        const std::string before = ReadFile(log);
+        QVERIFY(!before.empty());
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        const std::string question =
+            "Clear the roll log?\nIts file is kept beside the new one, renamed with today's date "
+            "and time.";
+
+        // No: nothing changes.
+        m_services->prompter().Expect(question, "Roll Log", IDNO);
+        QTest::mouseClick(Ctl<QPushButton>(dlg, IDC_ROLLLOG_CLEAR), Qt::LeftButton);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(ReadFile(log), before);
+        QVERIFY(RenamedLogs(m_folder).empty());
+
+        m_services->prompter().Expect(question, "Roll Log", IDYES);
+        QTest::mouseClick(Ctl<QPushButton>(dlg, IDC_ROLLLOG_CLEAR), Qt::LeftButton);
+        VERIFY_BOXES(*m_services);
+        QCOMPARE(list->topLevelItemCount(), 0);
+        const std::vector<fs::path> renamed = RenamedLogs(m_folder);
+        QCOMPARE(renamed.size(), std::size_t{1});
+        QCOMPARE(ReadFile(renamed[0]), before);
+        QVERIFY(!fs::exists(log) || fs::file_size(log) == 0);
+
+        // The next roll starts the new file, and the old rows stay away.
+        line->setText(QStringLiteral("1d6"));
+        QTest::keyClick(line, Qt::Key_Return);
+        FlushRollLog();
+        QCOMPARE(Lines(ReadFile(log)).size(), std::size_t{1});
+        QVERIFY(AppendByAnotherProgram(log, EncodeRollLogLine(CliEntry()) + "\n"));
+        QTRY_COMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColExpression), QStringLiteral("1d6"));
+    }
+
+    void aLogThatCannotBeWrittenIsSaidOnce() {
+        // A file where the log's folder would be.
+        const std::string blocked = m_state->root() + "/blocked";
+        m_state->Write("blocked", "");
+        SetRollLogFolder(blocked + "/Arvendo");
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        auto* unavailable = Ctl<QLabel>(dlg, IDC_ROLLLOG_UNAVAILABLE);
+        for (int i = 0; i < 3; ++i) {
+            line->setText(QStringLiteral("1d6"));
+            QTest::keyClick(line, Qt::Key_Return);
+        }
+        // Rolls go on and show.
+        QCOMPARE(Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST)->topLevelItemCount(), 3);
+        QTRY_VERIFY(unavailable->isVisible());
+        QVERIFY(unavailable->text().startsWith(QStringLiteral("The roll log cannot be written")));
+        QCOMPARE(unavailable->textFormat(), Qt::PlainText);
+        VERIFY_BOXES(*m_services);
+    }
+
+    void keepsItsSizeAndPlace() {
+        CRollLogDlg* dlg = Open();
+        QVERIFY(dlg->minimumSize() != dlg->maximumSize());
+        dlg->resize(700, 420);
+        dlg->OnCancel();
+        QCOMPARE(m_services->profile().GetProfileInt("RollLog", "Width", 0), 700);
+        QCOMPARE(m_services->profile().GetProfileInt("RollLog", "Height", 0), 420);
+        CRollLogDlg* again = Open();
+        QCOMPARE(again->size(), QSize(700, 420));
+    }
+
+  private:
+    CRollLogDlg* Open() {
+        m_frame->OnRollLog();
+        CRollLogDlg* dlg = m_frame->RollLog();
+        [&] { QVERIFY(dlg); }();
+        return dlg;
+    }
+    std::unique_ptr<TempTree> m_state;
+    std::string m_folder;
+    std::unique_ptr<UiServices> m_services;
+    CMainFrame* m_frame = nullptr;
+};
+
+QTEST_MAIN(RollLogTest)
+#include "RollLog_test.moc"
