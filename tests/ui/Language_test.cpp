@@ -27,6 +27,7 @@
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollTemplate.h"
+#include "dice/ui/RollLogDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/PropertySheet.h"
 #include "search/ui/FoundPageTemplate.h"
@@ -276,7 +277,11 @@ class LanguageTest : public QObject {
         QVERIFY(Texts(view->GlobalView()).contains(QStringLiteral("&Add")));
         QVERIFY(frame->Action(ID_LANGUAGE_ENGLISH)->isChecked());
 
+        frame->OnRollLog();
+        QVERIFY(frame->RollLog());
         frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
+        QCOMPARE(frame->RollLog()->windowTitle(), QStringLiteral("Registro tiri"));
+        QVERIFY(Texts(frame->RollLog()).contains(QStringLiteral("Es&porta...")));
         QCOMPARE(dice->windowTitle(), QStringLiteral("Lancio dadi"));
         QVERIFY(Texts(dice).contains(QStringLiteral("Colpo &critico")));
         QVERIFY(Texts(view).contains(QStringLiteral("&Livello:")));

@@ -523,6 +523,36 @@ void CRollLogDlg::ShowLogUnavailable() {
     m_unavailable->show();
 }
 
+void CRollLogDlg::Retranslate() {
+    CDialog::Retranslate();
+    if (!m_list) return;
+    setWindowTitle(ToQt(_("Roll Log")));
+    if (auto* label = findChild<QLabel*>(QString::number(IDC_ROLLLOG_LABEL)))
+        label->setText(ToQt(_("&Expression:")));
+    m_expression->setAccessibleName(ToQt(_("Dice expression")));
+    const std::pair<int, std::pair<const char*, const char*>> buttons[] = {
+        {IDC_ROLLLOG_ROLL, {N_("&Roll"), N_("Roll the expression")}},
+        {IDC_ROLLLOG_EXPORT, {N_("E&xport..."), N_("Export the log")}},
+        {IDC_ROLLLOG_CLEAR, {N_("&Clear"), N_("Clear the log")}},
+        {IDC_ROLLLOG_CLOSE, {N_("Close"), N_("Close")}},
+    };
+    for (const auto& [id, texts] : buttons) {
+        if (auto* b = findChild<QPushButton*>(QString::number(id))) {
+            b->setText(ToQt(Tr(texts.first)));
+            b->setAccessibleName(ToQt(Tr(texts.second)));
+        }
+    }
+    m_error->setAccessibleName(ToQt(_("Expression error")));
+    m_unavailable->setAccessibleName(ToQt(_("Roll log unavailable")));
+    if (m_unavailableShown) {
+        m_unavailableShown = false;
+        ShowLogUnavailable();
+    }
+    m_list->setAccessibleName(ToQt(_("Rolls, newest first")));
+    m_list->setHeaderLabels({ToQt(_("Time")), ToQt(_("Source")), ToQt(_("Expression")),
+                             ToQt(_("Dice")), ToQt(_("Total"))});
+}
+
 void CRollLogDlg::OnCancel() { DestroyWindow(); }
 
 void CRollLogDlg::OnDestroy() {

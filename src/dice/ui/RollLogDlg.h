@@ -38,6 +38,7 @@ class CRollLogDlg : public CDialog {
     void OnExport();
     void OnClear();
     void OnCancel() override;
+    void Retranslate() override;
 
     // Writes the log as CSV or, for a name ending in .jsonl or .json, as JSON
     // lines; false when it could not, after a box saying why.
