@@ -115,6 +115,9 @@ class Parser {
     }
 
     int Add(DiceNode node) {
+        if (m_expr.nodes.size() >= kMaxDiceNodes)
+            Fail(
+                Fill(_("at most %1 numbers, dice and operators"), {std::to_string(kMaxDiceNodes)}));
         m_expr.nodes.push_back(std::move(node));
         return static_cast<int>(m_expr.nodes.size() - 1);
     }
