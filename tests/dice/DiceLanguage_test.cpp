@@ -144,6 +144,15 @@ TEST(Grammar, BoundsOnLengthAndNesting) {
     EXPECT_EQ(*again, *expr);
 }
 
+TEST(DiceInText, ALinkIsNeverTooLongToRoll) {
+    std::string text = "1d6";
+    for (int i = 0; i < 600; ++i) text += "+1d6";
+    const std::size_t length = FindDiceAt(text, 0);
+    DiceParseError error;
+    EXPECT_TRUE(ParseDice(text.substr(0, length), error)) << error.message;
+    EXPECT_EQ(length, 3 + 499 * 4u);  // 500 terms, 499 operators
+}
+
 TEST(Grammar, TermsComeLeftToRight) {
     DiceParseError error;
     const auto expr = ParseDice("(1d4+2d6)*3d8-4d10", error);
