@@ -181,8 +181,10 @@ void LogRolls(CliContext& ctx, const std::vector<Rolled>& rolls) {
     CRollLog log;
     for (const Rolled& rolled : rolls) {
         if (!log.Append(MakeRollLogEntry(kSourceCli, rolled.result))) {
-            ctx.err << "arvendo-cli: warning: the roll log cannot be written: "
-                    << EscapeControls(log.Error()) << '\n';
+            ctx.err << "arvendo-cli: "
+                    << Fill(_("warning: the roll log cannot be written: %1"),
+                            {EscapeControls(log.Error())})
+                    << '\n';
             return;
         }
     }
@@ -202,11 +204,11 @@ std::string Probability(double value) {
 
 int RunStats(CliContext& ctx, const CliArgs& args) {
     if (!args.Operands().empty() || args.Has("sides") || args.Has("count"))
-        throw CliError{"roll: --stats takes one expression and no others"};
+        throw CliError{_("roll: --stats takes one expression and no others")};
     const std::string text = *args.Value("stats");
     const DiceExpr expr = ParseRollText(text);
     if (expr.repeat > 0)
-        throw CliError{"roll: --stats is for one expression without a repetition (Kx)"};
+        throw CliError{_("roll: --stats is for one expression without a repetition (Kx)")};
     std::uint32_t seed = 1;
     if (const auto given = args.Value("seed"))
         seed = static_cast<std::uint32_t>(ParseInteger("--seed", *given, 0, UINT32_MAX));
@@ -232,18 +234,24 @@ int RunStats(CliContext& ctx, const CliArgs& args) {
     }
     ctx.out << expression << ": ";
     if (stats->exact)
-        ctx.out << "exact distribution\n";
+        ctx.out << _("exact distribution") << '\n';
     else
-        ctx.out << "estimated from " << stats->samples << " rolls seeded with " << seed << '\n';
-    ctx.out << "Minimum:    " << stats->minimum << '\n'
-            << "Maximum:    " << stats->maximum << '\n'
-            << "Mean:       " << Figure(stats->mean) << '\n'
-            << "Deviation:  " << Figure(stats->deviation) << '\n'
-            << '\n';
-    std::size_t width = 5;
+        ctx.out << Fill(_("estimated from %1 rolls seeded with %2"),
+                        {std::to_string(stats->samples), std::to_string(seed)})
+                << '\n';
+    const auto row = [&](const char* label, const std::string& value) {
+        ctx.out << PadRight(label, 12) << value << '\n';
+    };
+    row(_("Minimum:"), std::to_string(stats->minimum));
+    row(_("Maximum:"), std::to_string(stats->maximum));
+    row(_("Mean:"), Figure(stats->mean));
+    row(_("Deviation:"), Figure(stats->deviation));
+    ctx.out << '\n';
+    const char* value = _("Value");
+    std::size_t width = DisplayWidth(value);
     for (const auto& [v, p] : stats->probabilities)
         width = std::max(width, std::to_string(v).size());
-    ctx.out << PadLeft("Value", width) << "  Probability\n";
+    ctx.out << PadLeft(value, width) << "  " << _("Probability") << '\n';
     for (const auto& [v, p] : stats->probabilities)
         ctx.out << PadLeft(std::to_string(v), width) << "  " << Probability(p) << '\n';
     return 0;
@@ -268,7 +276,7 @@ int RunRoll(CliContext& ctx, const CliArgs& args) {
         std::string ignored;
         rolls.push_back({ParseDiceExpression(text, ignored), std::move(*result)});
         if (__builtin_add_overflow(total, rolls.back().result.total, &total))
-            throw CliError{"roll: the total is too large to count"};
+            throw CliError{_("roll: the total is too large to count")};
     }
     if (args.Has("log")) LogRolls(ctx, rolls);
 

@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "dice/RollLog.h"
 #include "files/EchoText.h"
+#include "text/Translate.h"
 
 using json = nlohmann::ordered_json;
 
@@ -33,21 +34,21 @@ std::string EntryLine(const RollLogEntry& e) {
 
 int RunLog(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "log", 0, 0);
-    if (args.Has("csv") && ctx.json) throw CliError{"log: give --csv or --json, not both"};
+    if (args.Has("csv") && ctx.json) throw CliError{_("log: give --csv or --json, not both")};
     std::optional<std::time_t> since;
     if (const auto text = args.Value("since")) {
         since = ParseIsoTime(*text);
         if (!since)
-            throw CliError{"--since: '" + EchoValue(*text) +
-                           "' is not a date or time (write 2027-01-03, 2027-01-03T10:15 or "
-                           "2027-01-03T10:15:00+01:00)"};
+            throw CliError{Fill(_("--since: '%1' is not a date or time (write 2027-01-03, "
+                                  "2027-01-03T10:15 or 2027-01-03T10:15:00+01:00)"),
+                                {EchoValue(*text)})};
     }
     long long last = -1;
     if (const auto text = args.Value("last")) last = ParseInteger("--last", *text, 0, INT_MAX);
 
     const std::string folder = RollLogFolder();
     if (folder.empty())
-        throw CliError{"log: no folder for the roll log ($XDG_STATE_HOME and $HOME unset)"};
+        throw CliError{_("log: no folder for the roll log ($XDG_STATE_HOME and $HOME unset)")};
     RollLogContents contents = ReadRollLogFolder(folder);
     if (!contents.error.empty()) throw CliError{"log: " + EscapeControls(contents.error)};
 
@@ -62,9 +63,12 @@ int RunLog(CliContext& ctx, const CliArgs& args) {
     if (last >= 0 && entries.size() > static_cast<std::size_t>(last))
         entries.erase(entries.begin(), entries.end() - last);
     if (contents.skipped > 0)
-        ctx.err << "arvendo-cli: warning: " << contents.skipped
-                << (contents.skipped == 1 ? " line" : " lines")
-                << " of the roll log skipped (not an entry)\n";
+        ctx.err << "arvendo-cli: "
+                << Fill(contents.skipped == 1
+                            ? _("warning: %1 line of the roll log skipped (not an entry)")
+                            : _("warning: %1 lines of the roll log skipped (not an entry)"),
+                        {std::to_string(contents.skipped)})
+                << '\n';
 
     if (ctx.json) {
         json list = json::array();

@@ -439,10 +439,8 @@ std::string FormatRollResult(const DiceResult& result) {
         if (i > 0) out += "; ";
         out += result.rolls[i].breakdown;
     }
-    if (result.repeat > 0)
-        out += "; " + Fill(_("Total of all: %1"), {std::to_string(result.total)});
+    if (result.repeat > 0) out += "; Total of all: " + std::to_string(result.total);
     if (result.Capped())
-        out +=
-            " " + Fill(_("(a die stopped after %1 extra rolls)"), {std::to_string(kMaxExtraRolls)});
+        out += " (a die stopped after " + std::to_string(kMaxExtraRolls) + " extra rolls)";
     return out;
 }

@@ -93,4 +93,5 @@ std::string FormatTermDice(const TermResult& term);
 // A repetition gives each roll in turn, "; " between them, and the total:
 //   "2x1d6: [3] = 3; [5] = 5; Total of all: 8"
 // A die stopped at the bound adds " (a die stopped after 100 extra rolls)".
+// The line goes into the roll log as it is: it is never translated.
 std::string FormatRollResult(const DiceResult& result);

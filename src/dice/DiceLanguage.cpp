@@ -115,6 +115,9 @@ class Parser {
     }
 
     int Add(DiceNode node) {
+        if (m_expr.nodes.size() >= kMaxDiceNodes)
+            Fail(
+                Fill(_("at most %1 numbers, dice and operators"), {std::to_string(kMaxDiceNodes)}));
         m_expr.nodes.push_back(std::move(node));
         return static_cast<int>(m_expr.nodes.size() - 1);
     }
@@ -523,7 +526,8 @@ std::size_t FindDiceAt(std::string_view text, std::size_t pos) {
     if (pos >= text.size()) return 0;
     std::size_t end = pos + TermAt(text, pos);
     if (end == pos) return 0;
-    for (;;) {
+    // Each further term comes with its operator: two nodes of the tree.
+    for (std::size_t nodes = 1; nodes + 2 <= kMaxDiceNodes; nodes += 2) {
         std::size_t next = end;
         while (next < text.size() && IsSpace(text[next])) ++next;
         if (next >= text.size() || (text[next] != '+' && text[next] != '-')) break;

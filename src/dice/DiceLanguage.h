@@ -38,8 +38,11 @@
 inline constexpr int kMaxDiceCount = 32767;
 inline constexpr int kMaxDiceSides = 32768;
 inline constexpr int kMaxRepeat = 1000;
-// Texts longer than this are refused rather than read.
-inline constexpr std::size_t kMaxDiceTextLength = 2000;
+// The most numbers, dice terms and operators one expression may have, and the
+// longest text read at all. The canonical form of the largest tree is still
+// shorter than the longest text, so it always reads back.
+inline constexpr std::size_t kMaxDiceNodes = 1000;
+inline constexpr std::size_t kMaxDiceTextLength = 100000;
 // How deep parentheses and unary minus may nest.
 inline constexpr int kMaxDiceNesting = 64;
 

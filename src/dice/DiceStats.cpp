@@ -12,7 +12,7 @@
 namespace {
 
 // The work the exact way may do before it gives way to samples.
-constexpr long long kWorkBudget = 200000000;
+constexpr long long kWorkBudget = 30000000;
 // The widest range of values a distribution may span.
 constexpr long long kMaxSpan = 4000000;
 
@@ -342,14 +342,19 @@ std::optional<DiceStats> ComputeDiceStats(const DiceExpr& expr, std::string& err
     random.Seed(seed);
     Sparse counts;
     int samples = kStatsSamples;
-    for (int i = 0; i < samples; ++i) {
-        const std::optional<DiceResult> result = EvaluateDice(expr, random, error);
-        if (!result) return std::nullopt;
-        counts[result->total] += 1;
-        // Very many dice: fewer samples, so that an answer still comes soon.
-        if (i == 0 && result->draws > 0)
-            samples = static_cast<int>(std::clamp<long long>(kStatsDrawBudget / result->draws,
-                                                             kStatsMinSamples, kStatsSamples));
+    // The first roll tells how many dice one takes: very many, fewer
+    // samples, so that an answer still comes soon. The rest need only their
+    // totals.
+    const std::optional<DiceResult> first = EvaluateDice(expr, random, error);
+    if (!first) return std::nullopt;
+    counts[first->total] += 1;
+    if (first->draws > 0)
+        samples = static_cast<int>(std::clamp<long long>(kStatsDrawBudget / first->draws,
+                                                         kStatsMinSamples, kStatsSamples));
+    for (int i = 1; i < samples; ++i) {
+        const std::optional<long long> total = EvaluateDiceTotal(expr, random, error);
+        if (!total) return std::nullopt;
+        counts[*total] += 1;
     }
     DiceStats stats = Summarise(counts, samples);
     stats.exact = false;

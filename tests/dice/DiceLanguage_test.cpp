@@ -122,11 +122,35 @@ TEST(Grammar, BoundsOnLengthAndNesting) {
     EXPECT_EQ(error.position, static_cast<std::size_t>(kMaxDiceNesting) + 1);
     EXPECT_FALSE(ParseDice(std::string(kMaxDiceNesting + 1, '-') + "1", error));
 
+    // 1000 numbers and operators at most: 500 ones and 499 pluses, then one more.
     std::string chain = "1";
-    while (chain.size() + 2 <= kMaxDiceTextLength) chain += "+1";
+    for (int i = 1; i < 500; ++i) chain += "+1";
     EXPECT_TRUE(ParseDice(chain, error)) << error.message;
     EXPECT_FALSE(ParseDice(chain + "+1", error));
+    EXPECT_EQ(error.position, chain.size() + 3);
+    EXPECT_NE(error.message.find("at most 1000"), std::string::npos) << error.message;
+    EXPECT_FALSE(ParseDice(std::string(kMaxDiceTextLength + 1, ' ') + "1", error));
     EXPECT_EQ(error.position, kMaxDiceTextLength + 1);
+
+    // The longest canonical form of the largest tree still reads back.
+    std::string big = "d%k";
+    for (std::size_t i = 2; i < kMaxDiceNodes / 2; ++i) big += "+d%k";
+    const auto expr = ParseDice(big, error);
+    ASSERT_TRUE(expr) << error.message;
+    const std::string canonical = FormatDice(*expr);
+    EXPECT_GT(canonical.size(), big.size());
+    const auto again = ParseDice(canonical, error);
+    ASSERT_TRUE(again) << error.message;
+    EXPECT_EQ(*again, *expr);
+}
+
+TEST(DiceInText, ALinkIsNeverTooLongToRoll) {
+    std::string text = "1d6";
+    for (int i = 0; i < 600; ++i) text += "+1d6";
+    const std::size_t length = FindDiceAt(text, 0);
+    DiceParseError error;
+    EXPECT_TRUE(ParseDice(text.substr(0, length), error)) << error.message;
+    EXPECT_EQ(length, 3 + 499 * 4u);  // 500 terms, 499 operators
 }
 
 TEST(Grammar, TermsComeLeftToRight) {

@@ -335,3 +335,29 @@ TEST(RollLogFolder, FollowsXdgStateHome) {
     else
         unsetenv("XDG_STATE_HOME");
 }
+
+TEST(RollLogLine, TimesAndCsv) {
+    // 2027-01-03T09:15:02Z, written four ways.
+    const std::time_t utc = 1798967702;
+    EXPECT_EQ(ParseIsoTime("2027-01-03T09:15:02Z"), utc);
+    EXPECT_EQ(ParseIsoTime("2027-01-03T10:15:02+01:00"), utc);
+    EXPECT_EQ(ParseIsoTime("2027-01-03T04:45:02-0430"), utc);
+    EXPECT_EQ(ParseIsoTime("2027-01-03 09:15:02+00:00"), utc);
+    EXPECT_EQ(ParseIsoTime("2027-01-03T09:15Z"), utc - 2);
+    EXPECT_EQ(ParseIsoTime("2024-02-29T00:00:00Z"), std::time_t{1709164800});
+    // Without an offset, local time; the entries' own times read back.
+    EXPECT_EQ(ParseIsoTime(IsoLocalTime(utc)), utc);
+    EXPECT_TRUE(ParseIsoTime("2027-01-03"));
+    for (const char* bad : {"", "2027", "2027-13-01", "2027-02-29", "2027-01-32",
+                            "2027-01-03T25:00", "2027-01-03T10:15:02+1", "2027-01-03T10:15:02X",
+                            "27-01-03", "2027-01-03T10:15:02+01:00 "})
+        EXPECT_FALSE(ParseIsoTime(bad)) << bad;
+
+    RollLogEntry e = Entry(14, "Sword, \"great\"");
+    e.dice = {{"6", "5d"}, {"3"}};
+    EXPECT_EQ(DiceText(e), "6 5d | 3");
+    EXPECT_EQ(RollLogCsvHeader(), "time,source,expression,dice,total,name,roll,critical,text\r\n");
+    EXPECT_EQ(EncodeRollLogCsvRow(e),
+              "2027-01-03T10:15:02+01:00,cli,4d6kh3,6 5d | 3,14,\"Sword, \"\"great\"\"\",,,"
+              "\"4d6kh3: [6, 5, 3, 1d] = 14\"\r\n");
+}

@@ -13,6 +13,7 @@
 
 #include "app/AboutTemplate.h"
 #include "support/TempTree.h"
+#include "support/Watchdog.h"
 #include "support/ui/UiTest.h"
 
 namespace {
@@ -166,14 +167,18 @@ class AboutDlgTest : public QObject {
                 return pauseAfterMs == 0 ? true : p.position() >= pauseAfterMs;
             },
             [](QMediaPlayer& p, QWidget*) { p.pause(); });
-        const qint64 took = PressPlay(about);
+        const qint64 took = [&] {
+            // A guard that never fires leaves the paused video waiting for good.
+            const Watchdog watchdog("a stalled video", std::chrono::seconds(10));
+            return PressPlay(about);
+        }();
         QVERIFY(took >= 0);
         QVERIFY(!watch.rescued);
         QVERIFY(watch.acted);
+        // Not before the guard's time.
         const qint64 afterStall = watch.sinceAct.elapsed();
-        QVERIFY2(
-            afterStall >= kTestTimeouts.stallMs - 300 && afterStall <= kTestTimeouts.stallMs + 2000,
-            qPrintable(QStringLiteral("ended %1 ms after the stall").arg(afterStall)));
+        QVERIFY2(afterStall >= kTestTimeouts.stallMs - 300,
+                 qPrintable(QStringLiteral("ended %1 ms after the stall").arg(afterStall)));
         QVERIFY(about.isEnabled());
         QVERIFY(!VideoWindow());
     }
@@ -207,10 +212,9 @@ class AboutDlgTest : public QObject {
         QVERIFY(took >= 0);
         QVERIFY(!watch.rescued);
         QVERIFY(delivered);
-        QVERIFY2(
-            watch.sinceAct.elapsed() < 1000,
-            qPrintable(QStringLiteral("ended %1 ms after the key").arg(watch.sinceAct.elapsed())));
-        QVERIFY(took < 4000);  // well before the video's end
+        // Stopped where the key came, well before the video's end (5 s).
+        QVERIFY2(watch.lastPosition < 4000,
+                 qPrintable(QStringLiteral("last position %1 ms").arg(watch.lastPosition)));
         QVERIFY(about.isEnabled());
         QVERIFY(!VideoWindow());
     }

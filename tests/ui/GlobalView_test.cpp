@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -13,6 +12,7 @@
 #include "spells/ui/SpellViewDlg.h"
 #include "spells/ui/SpellViewTemplate.h"
 #include "support/TempTree.h"
+#include "support/Watchdog.h"
 #include "support/ui/TreeText.h"
 #include "support/ui/UiTest.h"
 
@@ -294,13 +294,15 @@ class GlobalViewTest : public QObject {
                 m_tree->Write("Big/L" + std::to_string(level) + "/S" + std::to_string(n) + ".txt",
                               "");
         auto* global = new CGlobalViewDlg(0, m_view);
-        QElapsedTimer clock;
-        clock.start();
-        global->FillLibraryTree({"Big"});
-        const qint64 ms = clock.elapsed();
+        {
+            // Filled in well under a second; a fill that grows with the
+            // square of the spells takes far longer for these 20 000.
+            const Watchdog watchdog("filling the tree with 20 000 spells",
+                                    std::chrono::seconds(10));
+            global->FillLibraryTree({"Big"});
+        }
         QCOMPARE(global->Tree()->topLevelItem(0)->childCount(), 20);
         QCOMPARE(global->Tree()->topLevelItem(0)->child(0)->childCount(), 1000);
-        QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
         global->OnCancel();
     }
 

@@ -432,6 +432,59 @@ class SpellBookManagerTest : public QObject {
         Pump();
     }
 
+    // Books made and deleted by other programs (the command line, a file
+    // manager) come and go in the list, in its order; the selection and the
+    // open book's unsaved changes stay, even when its own file goes, and its
+    // save writes the file again.
+    void theListFollowsTheBookFolder() {
+        CSpellBookManagerDlg* m = Open();
+        auto* books = m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST));
+        Pick(m, "Elandra");
+        m_services->prompter().Expect("Sleep", "1");
+        m->AddSpell(Ref("Wizard", "1", "Sleep"));
+
+        AddByCommandLine("Cassia", "Wizard", "1", "Shield");
+        std::ofstream("SpellBook/aldric.bk", std::ios::binary) << WriteBookArchive({});
+        QTRY_COMPARE(Items(m, IDC_BOOK_LIST),
+                     QStringList({"aldric", "Brann", "Cassia", "Elandra"}));
+        QCOMPARE(books->currentText(), QStringLiteral("Elandra"));
+
+        fs::remove("SpellBook/Brann.bk");
+        fs::remove("SpellBook/Elandra.bk");
+        QTRY_COMPARE(Items(m, IDC_BOOK_LIST), QStringList({"aldric", "Cassia", "Elandra"}));
+        QCOMPARE(books->currentText(), QStringLiteral("Elandra"));
+        QCOMPARE(Text(m, IDC_MODIFIED), QStringLiteral("Modified"));
+        QVERIFY(Node(m->Tree(), "Wizard/1/Sleep"));
+        QVERIFY(Node(m->Tree(), "Priest/1/Cure"));
+
+        m_services->prompter().Expect(ChangedBox("Elandra"), "", IDMERGE);
+        m_services->prompter().Expect("File Elandra correttamente salvato!", "");
+        m->OnCancel();
+        Pump();
+        QVERIFY(!m_frame->BookManager());
+        QCOMPARE(SpellsOf("SpellBook/Elandra.bk"), QStringList({"Shield", "Sleep", "Web", "Cure"}));
+    }
+
+    // With no book open, a removed book leaves the list and nothing is
+    // selected; a book folder made after the window opened is watched too.
+    void theListFollowsAFolderMadeLater() {
+        fs::remove_all("SpellBook");
+        CSpellBookManagerDlg* m = Open();
+        auto* books = m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST));
+        QCOMPARE(books->count(), 0);
+        AddByCommandLine("Brann", "Priest", "1", "Cure");
+        QTRY_COMPARE(Items(m, IDC_BOOK_LIST), QStringList({"Brann"}));
+        AddByCommandLine("Elandra", "Priest", "1", "Cure");
+        QTRY_COMPARE(Items(m, IDC_BOOK_LIST), QStringList({"Brann", "Elandra"}));
+        QCOMPARE(books->currentIndex(), -1);
+        fs::remove("SpellBook/Brann.bk");
+        QTRY_COMPARE(Items(m, IDC_BOOK_LIST), QStringList({"Elandra"}));
+        QCOMPARE(books->currentIndex(), -1);
+        QVERIFY(!Enabled(m, IDC_BOOK_DELETE));
+        m->OnCancel();
+        Pump();
+    }
+
     void viewAndAutoview() {
         CSpellBookManagerDlg* m = Open();
         Pick(m, "Elandra");

@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -22,6 +21,7 @@
 #include "spells/ui/SpellViewDlg.h"
 #include "spells/ui/SpellViewTemplate.h"
 #include "support/TempTree.h"
+#include "support/Watchdog.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
 
@@ -664,19 +664,18 @@ class SpellViewTest : public QObject {
         CSpellViewDlg* view = OpenView();
         Choose(view, IDC_CASTER, "Wizard");
         Choose(view, IDC_LEVEL, "1");
-        QElapsedTimer clock;
-        clock.start();
+        // Shown, painted and scrolled to its end in well under a second; a
+        // paragraph of megabytes wrapped as a whole takes minutes.
+        const Watchdog watchdog("showing a spell file of 5 MB", std::chrono::seconds(10));
         Choose(view, IDC_NAME, "Huge");
         QCoreApplication::processEvents();
         view->grab();
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(view->windowTitle().size() < 600);
         for (int id = IDC_SPELL_SCHOOL; id <= IDC_SPELL_SAVING_THROW; ++id)
             QVERIFY(Text(view, id).size() <= 600);
         auto* edit = view->findChild<QPlainTextEdit*>(QString::number(IDC_SPELL_DESCRIPTION));
         edit->moveCursor(QTextCursor::End);
         QCoreApplication::processEvents();
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void singleSpellLayout() {

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <set>
 
 #include "books/BookCards.h"
 #include "books/BookExport.h"
@@ -148,6 +149,7 @@ void CSpellBookManagerDlg::WatchBookFiles() {
 
 void CSpellBookManagerDlg::OnBookFilesChanged() {
     WatchBookFiles();
+    FollowBookFolder();
     // A modified book keeps its changes and its indicator; its save will
     // offer the merge.
     m_book.ReloadIfChanged();
@@ -157,6 +159,24 @@ void CSpellBookManagerDlg::Retranslate() {
     CDialog::Retranslate();
     setWindowTitle(ToQt(_("Spell Book Manager")));
     ShowModified(m_book.m_bModified);
+}
+
+void CSpellBookManagerDlg::FollowBookFolder() {
+    // Other programs make and delete books while the window is open. The open
+    // book stays listed without its file (its save writes it again), and so
+    // does whatever is selected.
+    CComboBox books = Combo(IDC_BOOK_LIST);
+    std::set<std::string> wanted;
+    for (std::string& name : CSpellBook::ListBooks()) wanted.insert(std::move(name));
+    if (!m_book.m_strBookName.empty()) wanted.insert(m_book.m_strBookName);
+    if (books.GetCurSel() >= 0) wanted.insert(books.GetLBText(books.GetCurSel()));
+    std::set<std::string> listed;
+    for (int i = books.GetCount() - 1; i >= 0; --i) {
+        std::string name = books.GetLBText(i);
+        if (!wanted.contains(name) || !listed.insert(std::move(name)).second) books.DeleteString(i);
+    }
+    for (const std::string& name : wanted)
+        if (!listed.contains(name)) books.AddString(name);
 }
 
 void CSpellBookManagerDlg::ShowModified(bool modified) {

@@ -99,6 +99,9 @@ class CSpellBookManagerDlg : public CDialog, public IBookView {
     // may change while the window shows the book.
     void WatchBookFiles();
     void OnBookFilesChanged();
+    // Makes the list of books what the book folder holds, keeping the open
+    // book and the selection in it.
+    void FollowBookFolder();
 
     BookPrompter m_prompter;
     CSpellBook m_book;
