@@ -10,6 +10,7 @@
 #include "library/LibraryExport.h"
 #include "library/LibraryImport.h"
 #include "library/ListReaders.h"
+#include "text/Translate.h"
 
 using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
@@ -71,8 +72,9 @@ int RunImportList(CliContext& ctx, const CliArgs& args) {
     if (const auto f = args.Value("format")) {
         const auto named = FormatNamed(*f);
         if (!named)
-            throw CliError{"import: --format '" + EchoValue(*f) +
-                           "' is not one of auto, srd, open5e, csv, arvendo"};
+            throw CliError{
+                Fill(_("import: --format '%1' is not one of auto, srd, open5e, csv, arvendo"),
+                     {EchoValue(*f)})};
         format = *named;
     }
     if (const auto c = args.Value("on-conflict")) {
@@ -83,8 +85,9 @@ int RunImportList(CliContext& ctx, const CliArgs& args) {
         else if (*c == "rename")
             options.onConflict = OnConflict::Rename;
         else
-            throw CliError{"import: --on-conflict '" + EchoValue(*c) +
-                           "' is not one of skip, overwrite, rename"};
+            throw CliError{
+                Fill(_("import: --on-conflict '%1' is not one of skip, overwrite, rename"),
+                     {EchoValue(*c)})};
     }
     const std::string source = args.Operands()[0];
     const std::string path = FromHere(source);
@@ -136,15 +139,15 @@ int RunLibrary(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "library", 1, 2);
     const std::vector<std::string>& ops = args.Operands();
     if (ops[0] != "export")
-        throw CliError{"library: unknown action '" + EchoValue(ops[0]) +
-                       "' (see 'arvendo-cli library --help')"};
+        throw CliError{Fill(_("library: unknown action '%1' (see 'arvendo-cli library --help')"),
+                            {EchoValue(ops[0])})};
     if (args.Has("csv") && ctx.json)
-        throw CliError{"library export: --json and --csv exclude each other"};
+        throw CliError{_("library export: --json and --csv exclude each other")};
     const ExportForm form = args.Has("csv") ? ExportForm::Csv : ExportForm::Json;
     const std::string caster = ops.size() > 1 ? ops[1] : std::string();
     const std::optional<std::string> out = args.Value("out");
     const std::string outPath = out ? FromHere(*out) : std::string();
-    if (out && out->empty()) throw CliError{"library export: --out: the file name is empty"};
+    if (out && out->empty()) throw CliError{_("library export: --out: the file name is empty")};
     ctx.EnterDataFolder();
     CProfileFile profile(CProfileFile::DefaultPath());
     const ExportResult result = ExportLibrary(caster, form, profile);
@@ -156,9 +159,10 @@ int RunLibrary(CliContext& ctx, const CliArgs& args) {
     } else {
         CAtomicFile file;
         if (!file.Open(outPath))
-            throw CliError{"cannot write " + EchoValue(*out) + ": " + file.Error()};
+            throw CliError{Fill(_("cannot write %1: %2"), {EchoValue(*out), file.Error()})};
         file.Write(result.document);
-        if (!file.Commit()) throw CliError{"cannot write " + EchoValue(*out) + ": " + file.Error()};
+        if (!file.Commit())
+            throw CliError{Fill(_("cannot write %1: %2"), {EchoValue(*out), file.Error()})};
         if (ctx.verbose)
             ctx.out << result.spells << " spells written to " << EchoValue(*out) << '\n';
     }

@@ -110,8 +110,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             }
         }
     }
-    if (!out.cards && !out.outFile.empty()) return fail("--out goes with --cards BOOK");
-    if (!out.cards && !out.paper.empty()) return fail("--paper goes with --cards BOOK");
+    if (!out.cards && !out.outFile.empty()) return fail(_("--out goes with --cards BOOK"));
+    if (!out.cards && !out.paper.empty()) return fail(_("--paper goes with --cards BOOK"));
     if (out.cards && out.outFile.empty()) return fail(_("--cards needs --out FILE.pdf"));
     return out;
 }
