@@ -281,7 +281,7 @@ class LanguageTest : public QObject {
         QVERIFY(frame->RollLog());
         frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
         QCOMPARE(frame->RollLog()->windowTitle(), QStringLiteral("Registro tiri"));
-        QVERIFY(Texts(frame->RollLog()).contains(QStringLiteral("Es&porta...")));
+        QVERIFY(Texts(frame->RollLog()).contains(QStringLiteral("E&sporta...")));
         QCOMPARE(dice->windowTitle(), QStringLiteral("Lancio dadi"));
         QVERIFY(Texts(dice).contains(QStringLiteral("Colpo &critico")));
         QVERIFY(Texts(view).contains(QStringLiteral("&Livello:")));
@@ -372,6 +372,21 @@ class LanguageTest : public QObject {
             }
         }
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+
+        // The Roll Log lays its controls out itself: its buttons and labels
+        // share no letter in any language.
+        CMainFrame* frame = m_frame = new CMainFrame();
+        frame->OnRollLog();
+        QVERIFY(frame->RollLog());
+        std::map<QChar, QStringList> letters;
+        for (QWidget* w : frame->RollLog()->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+            if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) text = l->text();
+            if (const QChar letter = Mnemonic(text); !letter.isNull()) letters[letter] << text;
+        }
+        for (const auto& [letter, texts] : letters)
+            QVERIFY2(texts.size() == 1, qPrintable(texts.join(QStringLiteral(", "))));
     }
 
   private:
