@@ -27,6 +27,8 @@
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollDlg.h"
+#include "dice/ui/RollLogDlg.h"
+#include "library/ui/ImportSpellListDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/Language.h"
 #include "platform/PropertySheet.h"
@@ -55,6 +57,7 @@ TempTree::Files Library() {
         {"CriticalHit.cfg", NumberedLines(558)},
         {"SpellBook/Elandra.bk",
          WriteBookArchive({{"Wizard", "1", {"Ward"}}, {"Priest", "1", {"Cure"}}})},
+        {"list.csv", "name,casters,level,school\nMist,Wizard,1,Abjuration\n"},
     };
 }
 
@@ -256,6 +259,19 @@ const std::pair<const char*, Opener> kWindows[] = {
          check(m);
      }},
     {"Select Caster", CheckDialog<CSelectCasterDlg>},
+    {"Roll Log",
+     [](CMainFrame* frame, const Check& check) {
+         frame->OnRollLog();
+         QVERIFY(frame->RollLog());
+         check(frame->RollLog());
+     }},
+    {"import spell list",
+     [](CMainFrame* frame, const Check& check) {
+         CImportSpellListDlg dlg("list.csv", frame);
+         dlg.show();
+         check(&dlg);
+         dlg.close();
+     }},
     {"About", CheckDialog<CAboutDlg>},
     {"help",
      [](CMainFrame*, const Check& check) {
@@ -308,6 +324,8 @@ class AccessibleNamesTest : public QObject {
     void init() {
         m_services = std::make_unique<UiServices>();
         m_tree = std::make_unique<TempTree>(Library());
+        // The Roll Log's file, away from the user's own.
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(m_tree->root() + "/state"));
         m_frame = new CMainFrame();
         SetMainWnd(m_frame);
         m_frame->show();
@@ -319,12 +337,22 @@ class AccessibleNamesTest : public QObject {
         m_tree.reset();
     }
 
+    // In every language: a translation may give two texts one form.
     void everyControlHasANameOfItsOwn_data() {
         QTest::addColumn<int>("window");
-        for (int i = 0; i < int(std::size(kWindows)); ++i) QTest::newRow(kWindows[i].first) << i;
+        QTest::addColumn<QString>("language");
+        for (const char* language : {"", "en", "it"})
+            for (int i = 0; i < int(std::size(kWindows)); ++i)
+                QTest::addRow("%s %s", *language ? language : "original", kWindows[i].first)
+                    << i << QString::fromLatin1(language);
     }
     void everyControlHasANameOfItsOwn() {
         QFETCH(int, window);
+        QFETCH(QString, language);
+        SetCatalogueFolder(ARVENDO_BUILD_LOCALE_DIR);
+        const bool loaded = ApplyLanguage(language.toStdString());
+        QVERIFY(loaded || language.isEmpty());
+        const auto original = qScopeGuard([] { ApplyLanguage(""); });
         int checked = 0;
         kWindows[window].second(m_frame, [&](QWidget* w) {
             ++checked;
