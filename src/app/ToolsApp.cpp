@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSystemTrayIcon>
 
 #include "app/AppIcon.h"
@@ -51,6 +52,7 @@ bool CToolsApp::InitInstance() {
                     }
                 });
         m_nid->show();
+        m_pMainWnd->installEventFilter(this);
     }
 
     m_ends = new CEndRequests(this);
@@ -68,4 +70,10 @@ int CToolsApp::ExitInstance() {
     delete m_nid;
     m_nid = nullptr;
     return removed ? 0 : 1;
+}
+
+bool CToolsApp::eventFilter(QObject* watched, QEvent* event) {
+    if (m_nid && watched == m_pMainWnd && event->type() == QEvent::LanguageChange)
+        m_nid->setToolTip(ToQt(_("Arvendo Tools")));
+    return QObject::eventFilter(watched, event);
 }

@@ -24,6 +24,10 @@ class CToolsApp : public QObject {
     CMainFrame* MainFrame() const;
     QSystemTrayIcon* TrayIcon() const { return m_nid; }
 
+  protected:
+    // The icon's tip follows the main window into another language.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QPointer<CMainFrame> m_pMainWnd;
     QSystemTrayIcon* m_nid = nullptr;
