@@ -131,7 +131,7 @@ const std::vector<Command>& Commands() {
          N_("Usage: arvendo-cli crit [--weapon NAME] [--roll R] [--thac0 T] [--ac A]\n"
             "                        [--bonus-hit H] [--bonus-damage D] [--save X]\n"
             "                        [--target-size S] [--target-type T] [--location L]\n"
-            "                        [--seed K]\n"
+            "                        [--seed K] [--log]\n"
             "\n"
             "Resolves one attack roll as the Critical Hit dialogs do and prints the\n"
             "outcome, the hit points lost, the location struck, the severity and the\n"
@@ -151,6 +151,8 @@ const std::vector<Command>& Commands() {
             "                     \"Call Shot - Head\" or just Head; or the entry's\n"
             "                     index 0..12 (default General)\n"
             "  --seed K           seed the generator with K (0..4294967295)\n"
+            "  --log              also append the hit to the roll log (see 'arvendo-cli\n"
+            "                     log'); a log that cannot be written is a warning\n"
             "  --verbose          also print the \"DEBUG Info\" message of the lookup\n"),
          {{"weapon", true},
           {"roll", true},
@@ -162,7 +164,8 @@ const std::vector<Command>& Commands() {
           {"target-size", true},
           {"target-type", true},
           {"location", true},
-          {"seed", true}},
+          {"seed", true},
+          {"log", false}},
          RunCrit},
         {"weapons",
          N_("list the weapons of Weapon.cfg"),

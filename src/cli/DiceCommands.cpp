@@ -14,6 +14,7 @@
 #include "dice/DiceRoll.h"
 #include "dice/DiceStats.h"
 #include "dice/RollLog.h"
+#include "dice/RollerLog.h"
 #include "files/DialogInt.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
@@ -410,6 +411,19 @@ int RunCrit(CliContext& ctx, const CliArgs& args) {
     const std::optional<CriticalResult> result =
         ResolveCritical(input, roll, weapons, criticals, random, prompter);
     if (!result) throw CliError{};
+    if (args.Has("log") && weapon) {
+        // The hit points are rolled on the large targets' damage for H and G.
+        const int column = input.m_nTargetSize > 3 ? 1 : 0;
+        RollLogEntry entry =
+            MakeCriticalEntry(weapon->name, weapons.DamageText(weapon->row, column), roll, *result);
+        entry.source = kSourceCli;
+        CRollLog log;
+        if (!log.Append(entry))
+            ctx.err << "arvendo-cli: "
+                    << Fill(_("warning: the roll log cannot be written: %1"),
+                            {EscapeControls(log.Error())})
+                    << '\n';
+    }
 
     const std::string damage = result->m_strDamage;
     const std::string location = ToUtf8(result->m_strLocation);

@@ -374,6 +374,19 @@ TEST_F(CliTest, LogsRollsAndReadsThemBack) {
     EXPECT_EQ(json::parse(withBad.out)["entries"].size(), 2u);
     EXPECT_EQ(json::parse(withBad.out)["skipped"], 1);
 
+    // A critical hit resolved here is logged with its weapon and result.
+    const CliRun hit = Run({"crit", "--log", "--seed", "3", "--roll", "20"});
+    EXPECT_EQ(hit.exitCode, 0);
+    EXPECT_EQ(hit.err, "");
+    const std::vector<std::string> afterHit = Lines(ReadFile(log));
+    ASSERT_EQ(afterHit.size(), 4u);
+    const json critical = json::parse(afterHit.back());
+    EXPECT_EQ(critical["source"], "cli");
+    EXPECT_EQ(critical["roll"], 20);
+    EXPECT_FALSE(critical["name"].get<std::string>().empty());
+    EXPECT_EQ(std::to_string(critical["total"].get<long long>()) + "\n",
+              Lines(hit.out).at(1).substr(14) + "\n");
+
     // A log that cannot be written stops no roll.
     fs::remove_all(Home() + "/.local/state");
     Write(Home() + "/.local/state", "not a folder");
