@@ -7,8 +7,8 @@
 execute_process(
   COMMAND ${XGETTEXT} --force-po --from-code=UTF-8 --language=C++ --no-wrap --sort-by-file
           --add-location=file --add-comments=TRANSLATORS:
-          --keyword=_ --keyword=N_ --keyword=Tr --keyword=C_:1c,2
-          --flag=Fill:1:no-c-format
+          --keyword=_ --keyword=N_ --keyword=Tr --keyword=TrN:1,2 --keyword=C_:1c,2
+          --flag=Fill:1:no-c-format --flag=TrN:1:no-c-format --flag=TrN:2:no-c-format
           --package-name=Arvendo --package-version=${VERSION}
           --msgid-bugs-address=arvendo@dravik.invalid
           -o ${OUTPUT}.tmp --files-from=${SOURCES}

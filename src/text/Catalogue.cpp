@@ -90,7 +90,7 @@ std::unique_ptr<CCatalogue> CCatalogue::FromBytes(std::string bytes, std::string
         }
         // A plural form's original holds both forms; ours look up the first.
         original = original.substr(0, std::strlen(original.data()));
-        cat->m_entries.push_back({original, translation.data()});
+        cat->m_entries.push_back({original, translation});
     }
     // msgfmt writes the originals sorted; a catalogue that is not is no GNU
     // catalogue, and would make the search miss.
@@ -104,19 +104,29 @@ std::unique_ptr<CCatalogue> CCatalogue::FromBytes(std::string bytes, std::string
     return cat;
 }
 
-const char* CCatalogue::Find(std::string_view msgid) const {
+const char* CCatalogue::Find(std::string_view msgid) const { return Find(msgid, 0); }
+
+const char* CCatalogue::Find(std::string_view msgid, std::size_t form) const {
     // The empty original is the catalogue's header, never a translation.
     if (msgid.empty()) return nullptr;
     const auto it = std::lower_bound(
         m_entries.begin(), m_entries.end(), msgid,
         [](const Entry& e, std::string_view key) { return e.original.compare(key) < 0; });
-    if (it == m_entries.end() || it->original != msgid || !*it->translation) return nullptr;
-    return it->translation;
+    if (it == m_entries.end() || it->original != msgid) return nullptr;
+    std::string_view forms = it->translation;
+    for (; form > 0; --form) {
+        const std::size_t end = forms.find('\0');
+        if (end == std::string_view::npos) return nullptr;
+        forms.remove_prefix(end + 1);
+    }
+    // Each form ends at a NUL: the next form's, or the one after the string.
+    return forms.empty() || forms.front() == '\0' ? nullptr : forms.data();
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> CCatalogue::Entries() const {
     std::vector<std::pair<std::string_view, std::string_view>> out;
     for (const Entry& e : m_entries)
-        if (!e.original.empty()) out.emplace_back(e.original, e.translation);
+        if (!e.original.empty())
+            out.emplace_back(e.original, e.translation.substr(0, e.translation.find('\0')));
     return out;
 }

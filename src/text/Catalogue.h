@@ -22,6 +22,9 @@ class CCatalogue {
     // The translation of `msgid`, or nullptr when the catalogue has none.
     // The text lives as long as the catalogue.
     const char* Find(std::string_view msgid) const;
+    // The form `form` (0, 1, ...) of a text with plural forms; nullptr when
+    // the catalogue has none or not that many forms.
+    const char* Find(std::string_view msgid, std::size_t form) const;
 
     // Every original text with its translation, the header's empty one aside.
     std::vector<std::pair<std::string_view, std::string_view>> Entries() const;
@@ -31,7 +34,7 @@ class CCatalogue {
   private:
     struct Entry {
         std::string_view original;
-        const char* translation;
+        std::string_view translation;  // the forms of a plural one apart by NULs
     };
     std::string m_bytes;
     std::vector<Entry> m_entries;  // sorted by original, bytewise

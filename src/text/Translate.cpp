@@ -23,6 +23,13 @@ const char* Tr(const char* msgid) {
     return found ? found : msgid;
 }
 
+const char* TrN(const char* msgid, const char* msgidPlural, unsigned long n) {
+    const std::size_t form = n == 1 ? 0 : 1;
+    const CCatalogue* cat = g_catalogue.load(std::memory_order_acquire);
+    const char* found = cat && msgid ? cat->Find(msgid, form) : nullptr;
+    return found ? found : (form == 0 ? msgid : msgidPlural);
+}
+
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> values) {
     const std::vector<std::string_view> given(values);
     std::string out;

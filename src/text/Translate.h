@@ -17,6 +17,12 @@
 
 const char* Tr(const char* msgid);
 
+// A text that counts something: `msgid` for a count of one, `msgidPlural`
+// for any other, translated into the catalogue's form for `n` (English and
+// Italian both have one form for one and another for the rest). Where the
+// program's own text reads the same for every count, pass it twice.
+const char* TrN(const char* msgid, const char* msgidPlural, unsigned long n);
+
 // A text with values: %1 to %9 stand for the values in the order given, so a
 // translation may move them; "%%" is one "%".
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> values);

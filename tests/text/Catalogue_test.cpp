@@ -170,6 +170,36 @@ TEST(CatalogueReader, FindsEachOriginalAndNothingElse) {
     EXPECT_EQ(cat->Entries().size(), 3u);
 }
 
+TEST(CatalogueReader, FindsEachPluralForm) {
+    std::string error;
+    const auto cat =
+        CCatalogue::FromBytes(MakeMo({{std::string("%1 Spell found.\0%1 Spell found.", 31),
+                                       std::string("%1 spell found.\0%1 spells found.", 32)},
+                                      {"Roll", "Tira"}}),
+                              error);
+    ASSERT_TRUE(cat) << error;
+    EXPECT_STREQ(cat->Find("%1 Spell found.", 0), "%1 spell found.");
+    EXPECT_STREQ(cat->Find("%1 Spell found.", 1), "%1 spells found.");
+    EXPECT_EQ(cat->Find("%1 Spell found.", 2), nullptr);
+    EXPECT_STREQ(cat->Find("Roll", 0), "Tira");
+    EXPECT_EQ(cat->Find("Roll", 1), nullptr);
+}
+
+// A count's text takes the catalogue's form for it; the program's own text
+// reads the same for every count.
+TEST(CatalogueReader, CountsChooseTheirForm) {
+    SetCatalogueFolder(ARVENDO_BUILD_LOCALE_DIR);
+    ASSERT_TRUE(UseLanguage("en"));
+    EXPECT_STREQ(TrN("%1 Spell found.", "%1 Spell found.", 1), "%1 spell found.");
+    EXPECT_STREQ(TrN("%1 Spell found.", "%1 Spell found.", 0), "%1 spells found.");
+    EXPECT_STREQ(TrN("%1 Spell found.", "%1 Spell found.", 2), "%1 spells found.");
+    ASSERT_TRUE(UseLanguage("it"));
+    EXPECT_STREQ(TrN("%1 Spell found.", "%1 Spell found.", 1), "%1 incantesimo trovato.");
+    UseLanguage("");
+    EXPECT_STREQ(TrN("%1 Spell found.", "%1 Spell found.", 2), "%1 Spell found.");
+    EXPECT_STREQ(TrN("a file", "%1 files", 2), "%1 files");
+}
+
 TEST(CatalogueReader, RefusesWhatIsNoCatalogue) {
     const std::string good = MakeMo({{"a", "b"}, {"c", "d"}});
     std::string badMagic = good;

@@ -21,6 +21,7 @@ void CFoundPage::AddFound(const std::string& title) {
 void CFoundPage::ShowFound() {
     // Until a title is found the frame keeps its own text.
     if (m_nFound == 0) return;
-    SetWindowText(GetDlgItem(IDC_FOUND_FRAME),
-                  Fill(_("%1 Spell found."), {std::to_string(m_nFound)}));
+    SetWindowText(GetDlgItem(IDC_FOUND_FRAME), Fill(TrN("%1 Spell found.", "%1 Spell found.",
+                                                        static_cast<unsigned long>(m_nFound)),
+                                                    {std::to_string(m_nFound)}));
 }

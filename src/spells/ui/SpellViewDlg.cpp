@@ -133,7 +133,9 @@ void CSpellViewDlg::ShowCountTitle(int count) {
     if (count < 0)
         setWindowTitle(ToQt(_("Spell View")));
     else
-        setWindowTitle(ToQt(Fill(_("Spell View - %1 spell found"), {std::to_string(count)})));
+        setWindowTitle(ToQt(Fill(TrN("Spell View - %1 spell found", "Spell View - %1 spell found",
+                                     static_cast<unsigned long>(count)),
+                                 {std::to_string(count)})));
 }
 
 void CSpellViewDlg::Retranslate() {
