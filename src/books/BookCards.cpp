@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "books/BookExport.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "spells/SchoolLookup.h"
@@ -16,13 +17,8 @@ namespace {
 // when the group's folders or the name would lead anywhere but one file of
 // the library.
 std::optional<SpellRecord> ReadCardSpell(const CGroupSpell& group, std::string_view name) {
-    // An empty level folder names the caster folder itself.
-    if (!IsPlainName(group.m_strCaster) || !IsPlainName(name) ||
-        (!group.m_strLevel.empty() && !IsPlainName(group.m_strLevel)))
-        return std::nullopt;
     CTextReader reader;
-    if (!reader.Open(BuildSpellPath(group.m_strCaster, group.m_strLevel, name)))
-        return std::nullopt;
+    if (!OpenBookSpellFile(group, name, reader)) return std::nullopt;
     SpellRecord record = ParseSpellLines(reader);
     if (reader.Truncated()) record.description += std::string(kCutMark) + "\r\n";
     return record;

@@ -48,16 +48,19 @@ std::string ExportTitle(const std::string& bookName, const std::string& caster) 
     return bookName + "'s " + caster + "Spellbook";
 }
 
-std::optional<std::vector<std::string>> ReadBookSpell(const CGroupSpell& group,
-                                                      std::string_view name) {
+bool OpenBookSpellFile(const CGroupSpell& group, std::string_view name, CTextReader& reader) {
     // A level folder may be empty (a spell added before its folder was
     // known); it then names the caster folder itself.
     if (!IsPlainName(group.m_strCaster) || !IsPlainName(name) ||
         (!group.m_strLevel.empty() && !IsPlainName(group.m_strLevel)))
-        return std::nullopt;
+        return false;
+    return reader.Open(BuildSpellPath(group.m_strCaster, group.m_strLevel, name));
+}
+
+std::optional<std::vector<std::string>> ReadBookSpell(const CGroupSpell& group,
+                                                      std::string_view name) {
     CTextReader reader;
-    if (!reader.Open(BuildSpellPath(group.m_strCaster, group.m_strLevel, name)))
-        return std::nullopt;
+    if (!OpenBookSpellFile(group, name, reader)) return std::nullopt;
     std::vector<std::string> lines;
     std::string line;
     reader.ReadLine(line);

@@ -10,6 +10,8 @@
 #include "books/GroupSpell.h"
 #include "host/Prompter.h"
 
+class CTextReader;
+
 // Writes a book out as documents, one per caster folder, into the folder that
 // holds the books: "<book>'s <caster>Spellbook.rtf" or ".html". Each holds a
 // title, and per group a heading with the level folder and every spell: its
@@ -27,6 +29,10 @@ ExportResult ExportBook(const std::vector<CGroupSpell>& groups, const std::strin
 
 // The title of the document for one caster folder.
 std::string ExportTitle(const std::string& bookName, const std::string& caster);
+
+// Opens a book's spell file; false when it cannot be opened, or when the
+// group's folders or the name would lead anywhere but one file of the library.
+bool OpenBookSpellFile(const CGroupSpell& group, std::string_view name, CTextReader& reader);
 
 // The lines of a book's spell file after its first (the title, which the book
 // shows as the spell's name). Nothing when the file cannot be opened, or when

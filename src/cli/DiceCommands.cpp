@@ -354,18 +354,6 @@ const WeaponEntry* FindWeapon(const std::vector<WeaponEntry>& entries, const std
                      [](const WeaponEntry& e) -> const std::string& { return e.name; });
 }
 
-std::string_view Outcome(const CriticalResult& result) {
-    switch (result.m_outcome) {
-        case CriticalOutcome::NoCritical:
-            return "no critical";
-        case CriticalOutcome::Saved:
-            return "saved";
-        case CriticalOutcome::Critical:
-            break;
-    }
-    return "critical";
-}
-
 std::string_view TrimLeft(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     return s;
@@ -441,7 +429,7 @@ int RunCrit(CliContext& ctx, const CliArgs& args) {
                         {"targetSize", sizes[static_cast<std::size_t>(input.m_nTargetSize)]},
                         {"targetType", types[static_cast<std::size_t>(input.m_nTargetType)]},
                         {"location", locations[static_cast<std::size_t>(input.m_nLocation)]}};
-        doc["outcome"] = Outcome(*result);
+        doc["outcome"] = OutcomeName(result->m_outcome);
         doc["hitPoints"] = std::stoll(damage);
         doc["location"] = location;
         doc["severity"] = result->m_nSeverity > 0 ? json(result->m_nSeverity) : json(nullptr);
@@ -452,7 +440,7 @@ int RunCrit(CliContext& ctx, const CliArgs& args) {
     const auto row = [&](std::string_view label, std::string_view value) {
         ctx.out << PadRight(label, 14) << value << '\n';
     };
-    row("Outcome:", Outcome(*result));
+    row("Outcome:", OutcomeName(result->m_outcome));
     row("Hit points:", damage);
     const std::string_view shownLocation = TrimLeft(location);
     row("Location:", shownLocation.empty() ? "-" : shownLocation);

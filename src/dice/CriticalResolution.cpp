@@ -154,3 +154,15 @@ std::optional<CriticalResult> ResolveCritical(const CriticalInput& input, int ro
     result.m_nSeverity = severity.level;
     return result;
 }
+
+std::string_view OutcomeName(CriticalOutcome outcome) {
+    switch (outcome) {
+        case CriticalOutcome::NoCritical:
+            return "no critical";
+        case CriticalOutcome::Saved:
+            return "saved";
+        case CriticalOutcome::Critical:
+            break;
+    }
+    return "critical";
+}

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dice/CriticalTable.h"
@@ -57,6 +58,9 @@ std::vector<std::string> LocationItemsForTarget(int targetType);
 // How the resolution ended: the roll was too low for a critical, the target
 // saved against it, or it struck.
 enum class CriticalOutcome { NoCritical, Saved, Critical };
+// "no critical", "saved" or "critical", as the command line and the roll log
+// write it.
+std::string_view OutcomeName(CriticalOutcome outcome);
 
 // The outcome: how it ended, hit-point loss in decimal, body location (" --"
 // without a critical, empty when the target saved), the description line and

@@ -256,20 +256,7 @@ class Evaluator {
             return v;
         };
         const auto precedence = [&](int i) {
-            switch (m_expr.nodes[static_cast<std::size_t>(i)].kind) {
-                case DiceNodeKind::Add:
-                case DiceNodeKind::Subtract:
-                    return 1;
-                case DiceNodeKind::Multiply:
-                case DiceNodeKind::Divide:
-                    return 2;
-                case DiceNodeKind::Negate:
-                    return 3;
-                case DiceNodeKind::Number:
-                case DiceNodeKind::Dice:
-                    break;
-            }
-            return 4;
+            return DicePrecedence(m_expr.nodes[static_cast<std::size_t>(i)]);
         };
         long long r = 0;
         switch (node.kind) {

@@ -362,23 +362,6 @@ std::string FormatCompare(const ComparePoint& point) {
     return CompareText(point.op) + std::to_string(point.value);
 }
 
-int Precedence(const DiceNode& node) {
-    switch (node.kind) {
-        case DiceNodeKind::Add:
-        case DiceNodeKind::Subtract:
-            return 1;
-        case DiceNodeKind::Multiply:
-        case DiceNodeKind::Divide:
-            return 2;
-        case DiceNodeKind::Negate:
-            return 3;
-        case DiceNodeKind::Number:
-        case DiceNodeKind::Dice:
-            break;
-    }
-    return 4;
-}
-
 void FormatNode(const DiceExpr& expr, int index, std::string& out) {
     const DiceNode& node = expr.nodes[static_cast<std::size_t>(index)];
     const auto child = [&](int i, bool wrap) {
@@ -396,7 +379,7 @@ void FormatNode(const DiceExpr& expr, int index, std::string& out) {
             return;
         case DiceNodeKind::Negate:
             out += '-';
-            child(node.left, Precedence(nodes[static_cast<std::size_t>(node.left)]) < 3);
+            child(node.left, DicePrecedence(nodes[static_cast<std::size_t>(node.left)]) < 3);
             return;
         case DiceNodeKind::Add:
         case DiceNodeKind::Subtract:
@@ -404,13 +387,13 @@ void FormatNode(const DiceExpr& expr, int index, std::string& out) {
         case DiceNodeKind::Divide:
             break;
     }
-    const int p = Precedence(node);
-    child(node.left, Precedence(nodes[static_cast<std::size_t>(node.left)]) < p);
+    const int p = DicePrecedence(node);
+    child(node.left, DicePrecedence(nodes[static_cast<std::size_t>(node.left)]) < p);
     out += node.kind == DiceNodeKind::Add        ? '+'
            : node.kind == DiceNodeKind::Subtract ? '-'
            : node.kind == DiceNodeKind::Multiply ? '*'
                                                  : '/';
-    child(node.right, Precedence(nodes[static_cast<std::size_t>(node.right)]) <= p);
+    child(node.right, DicePrecedence(nodes[static_cast<std::size_t>(node.right)]) <= p);
 }
 
 // An integer of running text: digits not run into a word.
@@ -438,6 +421,23 @@ std::size_t TermAt(std::string_view text, std::size_t pos) {
 }
 
 }  // namespace
+
+int DicePrecedence(const DiceNode& node) {
+    switch (node.kind) {
+        case DiceNodeKind::Add:
+        case DiceNodeKind::Subtract:
+            return 1;
+        case DiceNodeKind::Multiply:
+        case DiceNodeKind::Divide:
+            return 2;
+        case DiceNodeKind::Negate:
+            return 3;
+        case DiceNodeKind::Number:
+        case DiceNodeKind::Dice:
+            break;
+    }
+    return 4;
+}
 
 bool Meets(const ComparePoint& point, long long value) {
     switch (point.op) {

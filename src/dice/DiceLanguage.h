@@ -93,6 +93,10 @@ struct DiceNode {
     bool operator==(const DiceNode&) const = default;
 };
 
+// How tightly a node binds: 1 for + and -, 2 for * and /, 3 for a unary
+// minus, 4 for a number or a dice term.
+int DicePrecedence(const DiceNode& node);
+
 // One expression: its tree, and its repetition (0 when written without Kx).
 struct DiceExpr {
     int repeat = 0;

@@ -7,18 +7,6 @@
 
 namespace {
 
-std::string_view OutcomeName(CriticalOutcome outcome) {
-    switch (outcome) {
-        case CriticalOutcome::NoCritical:
-            return "no critical";
-        case CriticalOutcome::Saved:
-            return "saved";
-        case CriticalOutcome::Critical:
-            break;
-    }
-    return "critical";
-}
-
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);

@@ -8,6 +8,7 @@
 #include "files/RegularFile.h"
 #include "files/TextFile.h"
 #include "files/Utf8.h"
+#include "library/CollectingPrompter.h"
 #include "library/CsvReader.h"
 #include "library/ListReaders.h"
 #include "spells/CasterConfigFile.h"
@@ -21,15 +22,6 @@
 using json = nlohmann::ordered_json;
 
 namespace {
-
-class CollectingPrompter : public IPrompter {
-  public:
-    int MessageBox(const Prompt& prompt, BoxOwner /*owner*/) override {
-        texts.push_back(prompt.text);
-        return IDOK;
-    }
-    std::vector<std::string> texts;
-};
 
 struct ExportedFile {
     std::string caster;

@@ -16,6 +16,7 @@
 #include "files/FileLock.h"
 #include "files/RegularFile.h"
 #include "files/TextFile.h"
+#include "library/CollectingPrompter.h"
 #include "library/SpellFileText.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/CasterSchoolTable.h"
@@ -42,16 +43,6 @@ std::string Folded(std::string_view s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
-
-// The boxes of a configuration that does not load, kept as texts.
-class CollectingPrompter : public IPrompter {
-  public:
-    int MessageBox(const Prompt& prompt, BoxOwner /*owner*/) override {
-        texts.push_back(prompt.text);
-        return IDOK;
-    }
-    std::vector<std::string> texts;
-};
 
 bool ReadConfig(std::string& text, bool& exists, std::string& error) {
     text.clear();
