@@ -40,7 +40,7 @@ stress: build
 	ctest --preset $(if $(filter ci,$(PRESET)),stress-ci,stress)
 
 # The logic that reads on several threads (the search, the school listing,
-# the books, the roll log), under ThreadSanitizer.
+# the books, the roll log, the import's batched writes), under ThreadSanitizer.
 tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan
