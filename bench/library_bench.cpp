@@ -52,6 +52,7 @@
 #include "books/BookArchive.h"
 #include "books/SpellBook.h"
 #include "dice/DiceEvaluator.h"
+#include "dice/RollLogService.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "files/Directory.h"
 #include "host/Profile.h"
@@ -615,7 +616,12 @@ void AddDiceRow(BenchTable& table, CMainFrame& frame) {
          "-",
          1.2,
          [dlg] { dlg->OnRoll(); },
-         [results, count](std::string& why) { return count(results, why) && NoBox(why); },
+         // The roll's log entry is written on the log's thread; it is done
+         // before the next run is timed.
+         [results, count](std::string& why) {
+             FlushRollLog();
+             return count(results, why) && NoBox(why);
+         },
          {{"the same lines into a bare list",
            [bare, lines] {
                bare->clear();
@@ -1310,6 +1316,8 @@ int main(int argc, char** argv) {
     char home[4096];
     if (!::getcwd(home, sizeof home)) return 2;
     if (g_libraries[0] != '/') g_libraries = std::string(home) + "/" + g_libraries;
+    // The Dice Roller's rolls go to a log of the bench's own, not the user's.
+    SetRollLogFolder(g_libraries + "/roll-log");
 
     BenchTable table(pairs, only);
     // The cold-cache rows, at the largest size, need the page cache dropped

@@ -24,10 +24,10 @@ class CRollLogWriter {
         if (m_thread.joinable()) m_thread.join();
     }
 
-    void Push(RollLogEntry entry) {
+    void Push(std::function<RollLogEntry()> make) {
         {
             std::lock_guard lock(m_mutex);
-            m_queue.push_back(std::move(entry));
+            m_queue.push_back(std::move(make));
             ++m_queued;
             if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
         }
@@ -68,13 +68,13 @@ class CRollLogWriter {
         for (;;) {
             m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
             if (m_queue.empty()) return;
-            RollLogEntry entry = std::move(m_queue.front());
+            std::function<RollLogEntry()> make = std::move(m_queue.front());
             m_queue.pop_front();
             if (!m_log)
                 m_log = std::make_unique<CRollLog>(m_folder.empty() ? RollLogFolder() : m_folder);
             CRollLog& log = *m_log;
             lock.unlock();
-            const bool ok = log.Append(entry);
+            const bool ok = log.Append(make());
             const std::string problem = ok ? std::string() : log.Error();
             lock.lock();
             std::function<void(const std::string&)> tell;
@@ -94,7 +94,7 @@ class CRollLogWriter {
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    std::deque<RollLogEntry> m_queue;
+    std::deque<std::function<RollLogEntry()>> m_queue;
     unsigned long long m_queued = 0;
     unsigned long long m_written = 0;
     bool m_stopping = false;
@@ -113,7 +113,10 @@ CRollLogWriter& Writer() {
 
 }  // namespace
 
-void LogRoll(RollLogEntry entry) { Writer().Push(std::move(entry)); }
+void LogRoll(RollLogEntry entry) {
+    Writer().Push([entry = std::move(entry)]() mutable { return std::move(entry); });
+}
+void LogRollLater(std::function<RollLogEntry()> make) { Writer().Push(std::move(make)); }
 void FlushRollLog() { Writer().Flush(); }
 bool RollLogUnavailable() { return Writer().Unavailable(); }
 std::string RollLogProblem() { return Writer().Problem(); }

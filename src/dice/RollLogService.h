@@ -14,6 +14,9 @@
 
 // Queues the entry for the log. Never blocks on the disk.
 void LogRoll(RollLogEntry entry);
+// Queues an entry that `make` builds on the writer's thread: for rolls whose
+// entry takes longer to write out than the roll itself (32 767 dice).
+void LogRollLater(std::function<RollLogEntry()> make);
 
 // Waits until every entry queued so far is written (or has failed).
 void FlushRollLog();

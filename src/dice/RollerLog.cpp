@@ -15,9 +15,9 @@ std::string_view Trimmed(std::string_view s) {
 
 }  // namespace
 
-RollLogEntry MakeDiceRollerEntry(int sides, const std::vector<int>& values) {
+RollLogEntry MakeDiceRollerEntry(int sides, const std::vector<int>& values, std::time_t when) {
     RollLogEntry entry;
-    entry.time = IsoLocalTime(std::time(nullptr));
+    entry.time = IsoLocalTime(when);
     entry.source = kSourceDiceRoller;
     entry.expression = std::to_string(values.size()) + "d" + std::to_string(sides);
     std::vector<std::string> dice;

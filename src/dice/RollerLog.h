@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -12,8 +13,8 @@
 
 // A roll of the Dice Roller: `values` of dice of `sides` sides, the d20's
 // 18-20 marked C as its lines are. Expression "5d20", text
-// "5d20: [3, 19C, 7, 1, 12] = 42".
-RollLogEntry MakeDiceRollerEntry(int sides, const std::vector<int>& values);
+// "5d20: [3, 19C, 7, 1, 12] = 42"; `when` the time of the roll.
+RollLogEntry MakeDiceRollerEntry(int sides, const std::vector<int>& values, std::time_t when);
 
 // A resolved critical hit: the weapon's name, the damage text rolled for the
 // hit points (the expression), the attack roll (read from a marked line or

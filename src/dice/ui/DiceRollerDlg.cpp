@@ -101,8 +101,11 @@ void CDiceRollerDlg::OnRoll() {
     EnableWindow(GetDlgItem(IDC_CLEAR), true);
     SetWindowText(GetDlgItem(IDC_TOTAL), std::to_string(total));
     AnnounceValue(GetDlgItem(IDC_TOTAL), QString::number(total));
-    // Every die drawn, the one whose line failed included, as the total has it.
-    LogRoll(MakeDiceRollerEntry(m_nSides, values));
+    // Every die drawn, the one whose line failed included, as the total has it;
+    // written out beside the window, which 32 767 dice would otherwise slow.
+    LogRollLater([sides = m_nSides, values = std::move(values), when = std::time(nullptr)] {
+        return MakeDiceRollerEntry(sides, values, when);
+    });
 }
 
 void CDiceRollerDlg::OnClear() {
