@@ -75,6 +75,9 @@ class CRollLogWriter {
             CRollLog& log = *m_log;
             lock.unlock();
             const bool ok = log.Append(make());
+            // What the entry was made from goes before the entry counts as
+            // written, so that a window may reuse it.
+            make = nullptr;
             const std::string problem = ok ? std::string() : log.Error();
             lock.lock();
             std::function<void(const std::string&)> tell;

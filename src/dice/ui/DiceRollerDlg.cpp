@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <atomic>
 #include <ctime>
 
 #include "dice/DiceRoll.h"
@@ -76,7 +77,11 @@ void CDiceRollerDlg::OnRoll() {
     QListWidget* widget = list.widget();
     widget->setUpdatesEnabled(false);
     list.ResetContent();
-    std::vector<int> values;
+    if (!m_rolled || m_rolled.use_count() > 1) m_rolled = std::make_shared<std::vector<int>>();
+    // The log's thread let go of the buffer before: see what it did with it.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::vector<int>& values = *m_rolled;
+    values.clear();
     values.reserve(static_cast<std::size_t>(m_nDiceCount));
     for (int n = 1; n <= m_nDiceCount; ++n) {
         const int value = RollDie(m_nSides, Random());
@@ -103,8 +108,8 @@ void CDiceRollerDlg::OnRoll() {
     AnnounceValue(GetDlgItem(IDC_TOTAL), QString::number(total));
     // Every die drawn, the one whose line failed included, as the total has it;
     // written out beside the window, which 32 767 dice would otherwise slow.
-    LogRollLater([sides = m_nSides, values = std::move(values), when = std::time(nullptr)] {
-        return MakeDiceRollerEntry(sides, values, when);
+    LogRollLater([sides = m_nSides, rolled = m_rolled, when = std::time(nullptr)] {
+        return MakeDiceRollerEntry(sides, *rolled, when);
     });
 }
 
