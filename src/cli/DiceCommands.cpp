@@ -176,12 +176,12 @@ json RolledJson(const Rolled& rolled) {
     return doc;
 }
 
-// Appends each result to the roll log; a log that cannot be written is told
+// Appends the entries to the roll log; a log that cannot be written is told
 // in one warning line and stops nothing.
-void LogRolls(CliContext& ctx, const std::vector<Rolled>& rolls) {
+void LogEntries(CliContext& ctx, const std::vector<RollLogEntry>& entries) {
     CRollLog log;
-    for (const Rolled& rolled : rolls) {
-        if (!log.Append(MakeRollLogEntry(kSourceCli, rolled.result))) {
+    for (const RollLogEntry& entry : entries) {
+        if (!log.Append(entry)) {
             ctx.err << "arvendo-cli: "
                     << Fill(_("warning: the roll log cannot be written: %1"),
                             {EscapeControls(log.Error())})
@@ -189,6 +189,13 @@ void LogRolls(CliContext& ctx, const std::vector<Rolled>& rolls) {
             return;
         }
     }
+}
+
+void LogRolls(CliContext& ctx, const std::vector<Rolled>& rolls) {
+    std::vector<RollLogEntry> entries;
+    for (const Rolled& rolled : rolls)
+        entries.push_back(MakeRollLogEntry(kSourceCli, rolled.result));
+    LogEntries(ctx, entries);
 }
 
 std::string Figure(double value) {
@@ -400,17 +407,10 @@ int RunCrit(CliContext& ctx, const CliArgs& args) {
         ResolveCritical(input, roll, weapons, criticals, random, prompter);
     if (!result) throw CliError{};
     if (args.Has("log") && weapon) {
-        // The hit points are rolled on the large targets' damage for H and G.
-        const int column = input.m_nTargetSize > 3 ? 1 : 0;
         RollLogEntry entry =
-            MakeCriticalEntry(weapon->name, weapons.DamageText(weapon->row, column), roll, *result);
+            MakeCriticalEntry(weapon->name, HitDamageText(weapons, input), roll, *result);
         entry.source = kSourceCli;
-        CRollLog log;
-        if (!log.Append(entry))
-            ctx.err << "arvendo-cli: "
-                    << Fill(_("warning: the roll log cannot be written: %1"),
-                            {EscapeControls(log.Error())})
-                    << '\n';
+        LogEntries(ctx, {entry});
     }
 
     const std::string damage = result->m_strDamage;

@@ -33,8 +33,7 @@ std::optional<DamageDice> WeaponDice(const CriticalInput& input, CWeaponTable& w
                                {std::to_string(row)}));
         return std::nullopt;
     }
-    const int column = input.m_nTargetSize > 3 ? 1 : 0;
-    const std::string& damageText = weapons.DamageText(row, column);
+    const std::string& damageText = HitDamageText(weapons, input);
     const DamageDice dice = CWeaponTable::ParseDamageDice(damageText);
     if (!CWeaponTable::IsUsable(dice)) {
         StopBox(prompter,
@@ -153,6 +152,10 @@ std::optional<CriticalResult> ResolveCritical(const CriticalInput& input, int ro
         table, CCriticalTable::GetLocationGroup(locationRow), severity.level);
     result.m_nSeverity = severity.level;
     return result;
+}
+
+const std::string& HitDamageText(const CWeaponTable& weapons, const CriticalInput& input) {
+    return weapons.DamageText(input.m_nWeapon, input.m_nTargetSize > 3 ? 1 : 0);
 }
 
 std::string_view OutcomeName(CriticalOutcome outcome) {

@@ -58,6 +58,11 @@ std::vector<std::string> LocationItemsForTarget(int targetType);
 // How the resolution ended: the roll was too low for a critical, the target
 // saved against it, or it struck.
 enum class CriticalOutcome { NoCritical, Saved, Critical };
+
+// The damage text a hit's points are rolled on: the weapon's damage against
+// large targets for H and G, against small and medium ones otherwise.
+const std::string& HitDamageText(const CWeaponTable& weapons, const CriticalInput& input);
+
 // "no critical", "saved" or "critical", as the command line and the roll log
 // write it.
 std::string_view OutcomeName(CriticalOutcome outcome);

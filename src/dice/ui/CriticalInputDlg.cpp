@@ -86,10 +86,8 @@ void CCriticalInputDlg::OnSelchangeTarget() {
 }
 
 RollLogEntry CCriticalInputDlg::LogEntry() const {
-    // The hit points are rolled on the large targets' damage for H and G.
-    const int column = m_nTargetSize > 3 ? 1 : 0;
-    return MakeCriticalEntry(m_weapons.Name(m_nWeapon), m_weapons.DamageText(m_nWeapon, column),
-                             m_nRoll, m_result.value_or(CriticalResult{}));
+    return MakeCriticalEntry(m_weapons.Name(m_nWeapon), HitDamageText(m_weapons, *this), m_nRoll,
+                             m_result.value_or(CriticalResult{}));
 }
 
 bool CCriticalInputDlg::ResolveCritical(int roll) {
