@@ -5,26 +5,8 @@
 set -u
 source "$1"
 data=$2
-failed=0
-
-candidates() {
-    COMP_WORDS=("$@")
-    COMP_CWORD=$(($# - 1))
-    COMPREPLY=()
-    _arvendo
-    ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}"
-}
-
-expect() {
-    local want=$1
-    shift
-    local got
-    got=$(candidates "$@")
-    if [[ $got != "$want" ]]; then
-        printf 'FAIL: %s\n  got:  %q\n  want: %q\n' "$*" "$got" "$want"
-        failed=1
-    fi
-}
+COMPLETE=_arvendo
+source "$(dirname "$0")/../support/completion.sh"
 
 expect '--cards' arvendo --ca
 expect $'--paper' arvendo --cards Elandra --out x.pdf --pa

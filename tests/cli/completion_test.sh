@@ -6,28 +6,8 @@ set -u
 prog=$1
 source "$2"
 data=$3
-failed=0
-
-# The candidates for the command line whose words are given; the last word is
-# the one being completed.
-candidates() {
-    COMP_WORDS=("$@")
-    COMP_CWORD=$(($# - 1))
-    COMPREPLY=()
-    _arvendo_cli
-    ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}"
-}
-
-expect() {
-    local want=$1
-    shift
-    local got
-    got=$(candidates "$@")
-    if [[ $got != "$want" ]]; then
-        printf 'FAIL: %s\n  got:  %q\n  want: %q\n' "$*" "$got" "$want"
-        failed=1
-    fi
-}
+COMPLETE=_arvendo_cli
+source "$(dirname "$0")/../support/completion.sh"
 
 expect roll "$prog" ro
 expect import "$prog" imp
