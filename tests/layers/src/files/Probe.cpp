@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "files/TextFile.h"
