@@ -87,10 +87,11 @@ CImportSpellListDlg::CImportSpellListDlg(std::vector<std::string> paths, QWidget
     // Shown with the summary, while what the import wrote can be taken back.
     m_undo = buttons->addButton(ToQt(_("&Undo this import")), QDialogButtonBox::ActionRole);
     m_undo->setAccessibleName(ToQt(_("Undo this import")));
-    m_undo->setVisible(false);
     m_close = buttons->addButton(ToQt(_("Cancel")), QDialogButtonBox::RejectRole);
     m_close->setAccessibleName(ToQt(_("Cancel")));
     layout->addWidget(buttons);
+    // The box lays its buttons out anew, and shows them, with each one added.
+    m_undo->setVisible(false);
 
     connect(m_import, &QPushButton::clicked, this, &CImportSpellListDlg::OnImport);
     connect(m_close, &QPushButton::clicked, this, &CImportSpellListDlg::reject);
@@ -175,9 +176,9 @@ void CImportSpellListDlg::OnFinished() {
     m_close->setFocus();
     if (m_result.cancelled && !m_result.journal.Empty()) {
         Prompt p;
-        p.text = Fill(_("The import is stopped: %1 spell files are written, %2 overwritten.\n"
-                        "Take back what this import wrote?"),
-                      {std::to_string(m_result.written), std::to_string(m_result.overwritten)});
+        p.text =
+            _("The import is stopped. Take back what it wrote? The spell files it made are "
+              "removed, those it overwrote written back, and arvendo.cfg is as it was.");
         p.caption = _("Import spell list");
         p.icon = BoxIcon::Question;
         p.buttons = BoxButtons::YesNo;
