@@ -291,9 +291,9 @@ void Planner::Place(PlannedFile file, const std::string& folder, const std::stri
         const PlannedFile& other = m_plan.files[same->second];
         if (other.bytes == file.bytes) {
             // The list gives the same spell twice: one file.
-            m_plan.notes.push_back(Fill(_("record %1 (\"%2\") is record %3 again: left out"),
-                                        {std::to_string(file.record), file.name,
-                                         std::to_string(other.record)}));
+            m_plan.notes.push_back(
+                Fill(_("record %1 (\"%2\") is record %3 again: left out"),
+                     {std::to_string(file.record), file.name, std::to_string(other.record)}));
             return;
         }
         // Named after the list's own spells alone, so that the rule for a
@@ -615,7 +615,8 @@ std::vector<std::string> DescribePlan(const ImportPlan& plan) {
         return lines;
     }
     std::string kinds;
-    for (const ListFormat f : plan.formats) kinds += (kinds.empty() ? "" : ", ") + std::string(Tr(FormatKind(f)));
+    for (const ListFormat f : plan.formats)
+        kinds += (kinds.empty() ? "" : ", ") + std::string(Tr(FormatKind(f)));
     if (kinds.empty()) kinds = Tr(FormatKind(plan.format));
     lines.push_back(Fill(_("Format: %1"), {kinds}));
     for (const ListedCaster& c : plan.newCasters) {
@@ -705,7 +706,7 @@ ImportResult RunImport(const ImportPlan& plan, const ImportOptions& options,
         }
         for (const std::size_t i : pending)
             ++(plan.files[i].action == PlannedFile::Action::Overwrite ? result.overwritten
-                                                                       : result.written);
+                                                                      : result.written);
         done += pending.size();
         pending.clear();
         if (progress && !progress(done, files.size())) result.cancelled = done < files.size();
@@ -765,9 +766,8 @@ UndoResult UndoImport(const ImportPlan& plan, const ImportResult& result) {
             else
                 undo.problems.push_back(Fill(_("%1 cannot be removed: %2"), {f.path, error}));
         } else if (!it->kept) {
-            undo.problems.push_back(
-                Fill(_("%1 was too large to keep a copy of: left as the import wrote it"),
-                     {f.path}));
+            undo.problems.push_back(Fill(
+                _("%1 was too large to keep a copy of: left as the import wrote it"), {f.path}));
         } else if (WriteFileAtomically(f.path, it->before)) {
             ++undo.restored;
         } else {

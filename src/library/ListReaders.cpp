@@ -70,7 +70,8 @@ const json* Member(const json& obj, const char* key) {
 std::string NumberText(const json& v) {
     if (v.is_number_float()) {
         std::string text = v.dump();
-        if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+        if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0)
+            text.resize(text.size() - 2);
         return text;
     }
     return v.dump();
@@ -389,8 +390,8 @@ ListedSpell ReadOpen5e(const json& r, std::vector<std::string>& skipped) {
         if (material && material->is_boolean()) {
             // The second API: a flag per component, the material's words apart.
             std::string parts;
-            for (const auto& [key, letter] : {std::pair{"verbal", "V"}, std::pair{"somatic", "S"},
-                                              std::pair{"material", "M"}})
+            for (const auto& [key, letter] :
+                 {std::pair{"verbal", "V"}, std::pair{"somatic", "S"}, std::pair{"material", "M"}})
                 if (Flag(r, key)) parts += (parts.empty() ? "" : ", ") + std::string(letter);
             s.components = parts;
             if (material->get<bool>()) s.material = Text(r, "material_specified");
@@ -517,8 +518,8 @@ std::size_t TooDeep(std::string_view text) {
 
 bool LooksOpen5e(const json& r) {
     if (!r.is_object()) return false;
-    for (const char* key : {"dnd_class", "level_int", "slug", "key", "range_text",
-                            "material_specified", "verbal"})
+    for (const char* key :
+         {"dnd_class", "level_int", "slug", "key", "range_text", "material_specified", "verbal"})
         if (r.contains(key)) return true;
     if (r.contains("index")) return false;
     const auto desc = r.find("desc");
@@ -623,8 +624,7 @@ void ReadJson(std::string_view bytes, ListFormat format, SpellList& list) {
             if (s.level < 0) throw WrongField{_("it has no level")};
             if (!IsValidUtf8(s.name)) throw WrongField{_("its name is not UTF-8")};
             for (const std::string& why : skipped)
-                list.notes.push_back(
-                    label + ": " + Fill(_("%1: the field is left empty"), {why}));
+                list.notes.push_back(label + ": " + Fill(_("%1: the field is left empty"), {why}));
             if (format != ListFormat::Arvendo && s.description.empty())
                 list.notes.push_back(label + ": " + _("it has no description"));
             list.spells.push_back(std::move(s));
@@ -793,7 +793,8 @@ void ReadCsv(std::string_view bytes, SpellList& list, bool sayNotCsv) {
         }
         if (record.fields.size() + record.dropped > columns.size() && problem.empty() &&
             longRecords++ == 0)
-            firstLong = Fill(_("%1, line %2"), {RecordLabel(index, s.name), std::to_string(record.line)});
+            firstLong =
+                Fill(_("%1, line %2"), {RecordLabel(index, s.name), std::to_string(record.line)});
         if (problem.empty() && s.name.empty()) problem = _("it has no name");
         if (problem.empty() && !hasLevel) problem = _("it has no level");
         if (!problem.empty()) {
@@ -803,19 +804,19 @@ void ReadCsv(std::string_view bytes, SpellList& list, bool sayNotCsv) {
             return true;
         }
         if (hasDescription && s.description.empty())
-            list.notes.push_back(Fill(_("%1, line %2: %3"),
-                                      {RecordLabel(index, s.name), std::to_string(record.line),
-                                       _("it has no description")}));
+            list.notes.push_back(
+                Fill(_("%1, line %2: %3"), {RecordLabel(index, s.name), std::to_string(record.line),
+                                            _("it has no description")}));
         list.spells.push_back(std::move(s));
         return true;
     };
     std::string error;
     std::size_t errorLine = 0;
     if (!ReadCsvRecords(text, onRecord, error, errorLine, kMaxCsvColumns)) {
-        list.fatal = sayNotCsv
-                         ? Fill(_("not JSON, and not CSV: %1 (line %2)"),
-                                {error, std::to_string(errorLine)})
-                         : Fill(_("not CSV: %1 (line %2)"), {error, std::to_string(errorLine)});
+        list.fatal =
+            sayNotCsv
+                ? Fill(_("not JSON, and not CSV: %1 (line %2)"), {error, std::to_string(errorLine)})
+                : Fill(_("not CSV: %1 (line %2)"), {error, std::to_string(errorLine)});
         return;
     }
     if (!fatal.empty()) {

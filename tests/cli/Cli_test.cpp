@@ -1038,10 +1038,12 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
 
     // The pages of one list, in one import.
     const std::string pages = SourceDir() + "/tests/library/lists/open5e-v2-";
-    const CliRun paged = Run({"import", pages + "1.json", pages + "2.json", "--caster", "Sorcerer"});
+    const CliRun paged =
+        Run({"import", pages + "1.json", pages + "2.json", "--caster", "Sorcerer"});
     EXPECT_EQ(paged.exitCode, 0) << paged.err;
-    EXPECT_EQ(paged.out, "Read as Open5e list: 3 written, 0 overwritten, 0 skipped; caster "
-                         "Sorcerer added\n");
+    EXPECT_EQ(paged.out,
+              "Read as Open5e list: 3 written, 0 overwritten, 0 skipped; caster "
+              "Sorcerer added\n");
     EXPECT_TRUE(fs::exists(Data() + "/Sorcerer/Level 4/Tidecaller.txt")) << "from the second page";
 
     // The export, imported into an empty folder, gives the same files.

@@ -2,7 +2,6 @@
 #include "library/LibraryImport.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -217,14 +216,14 @@ TEST_P(EachFormat, ImportsEverySpellForEachCasterAndReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, EachFormat,
-                         ::testing::Values(
-                             FormatCase{{"srd.json"}, ListFormat::Srd, false},
-                             FormatCase{{"srd-5.2.json"}, ListFormat::Srd, true},
-                             FormatCase{{"open5e.json"}, ListFormat::Open5e, true},
-                             FormatCase{{"open5e-v2-1.json", "open5e-v2-2.json"},
-                                        ListFormat::Open5e, true},
-                             FormatCase{{"spells.csv"}, ListFormat::Csv, false},
-                             FormatCase{{"spells-1252.csv"}, ListFormat::Csv, false}),
+                         ::testing::Values(FormatCase{{"srd.json"}, ListFormat::Srd, false},
+                                           FormatCase{{"srd-5.2.json"}, ListFormat::Srd, true},
+                                           FormatCase{{"open5e.json"}, ListFormat::Open5e, true},
+                                           FormatCase{{"open5e-v2-1.json", "open5e-v2-2.json"},
+                                                      ListFormat::Open5e,
+                                                      true},
+                                           FormatCase{{"spells.csv"}, ListFormat::Csv, false},
+                                           FormatCase{{"spells-1252.csv"}, ListFormat::Csv, false}),
                          [](const auto& test) {
                              std::string name = test.param.files[0];
                              for (char& c : name)
@@ -382,7 +381,8 @@ TEST(Import, ACasterThatCannotNameAFolderIsRefusedAlone) {
     MemoryProfile profile;
     const ImportPlan plan = PlanImport(ReadSpellList(list), {}, profile);
     ASSERT_EQ(plan.errors.size(), 3u);
-    EXPECT_EQ(plan.errors[0], "record 1 (\"A\"): the caster \"" + tooLong + "\" cannot name a folder");
+    EXPECT_EQ(plan.errors[0],
+              "record 1 (\"A\"): the caster \"" + tooLong + "\" cannot name a folder");
     ASSERT_EQ(plan.newCasters.size(), 1u);
     const ImportResult r = RunImport(plan, {});
     ASSERT_TRUE(r.Ok()) << r.error;
@@ -394,8 +394,9 @@ TEST(Import, ACasterThatCannotNameAFolderIsRefusedAlone) {
 TEST(Import, ArvendoCfgGainsNoCasterWhoseFolderCannotBeMade) {
     TempTree tree({{"arvendo.cfg", kConfig}, {"Bard", "a file where the folder would go"}});
     MemoryProfile profile;
-    const ImportPlan plan = PlanImport(
-        ReadSpellList(R"([{"name": "A", "level": 1, "classes": [{"name": "Bard"}]}])"), {}, profile);
+    const ImportPlan plan =
+        PlanImport(ReadSpellList(R"([{"name": "A", "level": 1, "classes": [{"name": "Bard"}]}])"),
+                   {}, profile);
     ASSERT_EQ(plan.newCasters.size(), 1u);
     const ImportResult r = RunImport(plan, {});
     EXPECT_FALSE(r.Ok());
@@ -423,8 +424,9 @@ TEST(Import, UndoTakesBackWhatTheImportWrote) {
     EXPECT_EQ(undo.removed, r.written - 1);
     EXPECT_EQ(undo.restored, 1u);
     EXPECT_TRUE(undo.configRestored);
-    EXPECT_EQ(undo.problems,
-              Strings{"Wizard/Cantrips/Ember Spark.txt has changed since the import: left as it is"});
+    EXPECT_EQ(
+        undo.problems,
+        Strings{"Wizard/Cantrips/Ember Spark.txt has changed since the import: left as it is"});
     auto expected = before;
     expected["Wizard/Cantrips/Ember Spark.txt"] = "edited\n";
     EXPECT_EQ(Files(), expected);
@@ -648,25 +650,48 @@ TEST(ReadSpellList, FieldsAreReadByWhatTheyHold) {
         {"5e SRD 5.2: one description",
          R"({"index": "a", "name": "A", "level": 1, "classes": [{"name": "Wizard"}],
              "description": "***Glyph.*** A *rune* **flares**.\n\nSize\tDamage\n\n\n5 * 3 = 15\n* no pair"})",
-         ListFormat::Srd, "", "", "",
-         {"Glyph. A rune flares.", "", "Size\tDamage", "", "5 * 3 = 15", "* no pair"}, ""},
+         ListFormat::Srd,
+         "",
+         "",
+         "",
+         {"Glyph. A rune flares.", "", "Size\tDamage", "", "5 * 3 = 15", "* no pair"},
+         ""},
         {"Open5e v2: numbers and flags",
          R"({"key": "a", "name": "A", "level": 2, "classes": [{"name": "Wizard", "key": "w"}],
              "range": 90, "range_unit": "feet", "verbal": true, "somatic": false, "material": true,
              "material_specified": "a pearl", "desc": "Text."})",
-         ListFormat::Open5e, "90 feet", "V, M", "a pearl", {"Text."}, ""},
+         ListFormat::Open5e,
+         "90 feet",
+         "V, M",
+         "a pearl",
+         {"Text."},
+         ""},
         {"Open5e v2: the range's words",
          R"({"key": "a", "name": "A", "level": 2, "classes": [{"name": "Wizard"}], "range": 0,
              "range_text": "Self", "desc": "Text."})",
-         ListFormat::Open5e, "Self", "", "", {"Text."}, ""},
+         ListFormat::Open5e,
+         "Self",
+         "",
+         "",
+         {"Text."},
+         ""},
         {"a field of a type not read",
          R"({"index": "a", "name": "A", "level": 1, "classes": [{"name": "Wizard"}],
              "range": {"feet": 90}, "desc": ["Text."]})",
-         ListFormat::Srd, "", "", "", {"Text."},
+         ListFormat::Srd,
+         "",
+         "",
+         "",
+         {"Text."},
          "record 1 (\"A\"): \"range\" is an object, not a text: the field is left empty"},
         {"no description",
          R"({"index": "a", "name": "A", "level": 1, "classes": [{"name": "Wizard"}], "description": " "})",
-         ListFormat::Srd, "", "", "", {}, "record 1 (\"A\"): it has no description"},
+         ListFormat::Srd,
+         "",
+         "",
+         "",
+         {},
+         "record 1 (\"A\"): it has no description"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -739,18 +764,23 @@ TEST(Import, BlankLinesAndTabsOfADescriptionSurviveImportAndCsvExport) {
     TempTree tree({{"arvendo.cfg", kConfig}});
     const std::string list =
         "name,casters,level,description\r\n"
-        "Tide,Druid,1,\"Waves rise.\n\nSize\tReach\nLarge\t30 feet\n\nThe higher-level words.\"\r\n";
-    ASSERT_TRUE(RunImport(PlanImport(ReadSpellList(list), {}, *std::make_unique<MemoryProfile>()), {}).Ok());
+        "Tide,Druid,1,\"Waves rise.\n\nSize\tReach\nLarge\t30 feet\n\nThe higher-level "
+        "words.\"\r\n";
+    ASSERT_TRUE(
+        RunImport(PlanImport(ReadSpellList(list), {}, *std::make_unique<MemoryProfile>()), {})
+            .Ok());
     const std::string file = ReadBytes("Druid/Level 1/Tide.txt");
-    EXPECT_NE(file.find("\nWaves rise.\n\nSize\tReach\nLarge\t30 feet\n\nThe higher-level words.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        file.find("\nWaves rise.\n\nSize\tReach\nLarge\t30 feet\n\nThe higher-level words.\n"),
+        std::string::npos)
         << file;
     MemoryProfile profile;
     const ExportResult csv = ExportLibrary("Druid", ExportForm::Csv, profile);
     const SpellList back = ReadSpellList(csv.document);
     ASSERT_EQ(back.spells.size(), 1u) << csv.document;
     EXPECT_EQ(back.spells[0].description,
-              (Strings{"Waves rise.", "", "Size\tReach", "Large\t30 feet", "", "The higher-level words."}));
+              (Strings{"Waves rise.", "", "Size\tReach", "Large\t30 feet", "",
+                       "The higher-level words."}));
 }
 
 // ---- CSV -------------------------------------------------------------------------

@@ -216,7 +216,8 @@ class ImportSpellListTest : public QObject {
         QCOMPARE(ReadAll("arvendo.cfg"), before);
         QCOMPARE(ReadAll("Wizard/1st Level/Lantern of the Moth.txt"), std::string("Old\n"));
         QVERIFY(!fs::exists("Sorcerer"));
-        QVERIFY2(Preview(dialog).contains("arvendo.cfg is as it was."), qPrintable(Preview(dialog)));
+        QVERIFY2(Preview(dialog).contains("arvendo.cfg is as it was."),
+                 qPrintable(Preview(dialog)));
         VERIFY_BOXES(*m_services);
     }
 

@@ -46,7 +46,8 @@ CImportSpellListDlg::CImportSpellListDlg(std::vector<std::string> paths, QWidget
     auto* form = new QFormLayout;
     m_source = new QLabel;
     QStringList files;
-    for (const std::string& path : m_paths) files << QFile::decodeName(QByteArray::fromStdString(path));
+    for (const std::string& path : m_paths)
+        files << QFile::decodeName(QByteArray::fromStdString(path));
     SetPlainText(m_source, files.join(QLatin1Char('\n')));
     m_source->setAccessibleName(ToQt(m_paths.size() > 1 ? _("List files") : _("List file")));
     form->addRow(ToQt(m_paths.size() > 1 ? _("List files:") : _("List file:")), m_source);
@@ -201,9 +202,9 @@ void CImportSpellListDlg::ShowSummary() {
         summary.push_back(_("Cancelled: the files written so far stay, each one whole."));
     if (!m_result.error.empty()) summary.push_back(Fill(_("Stopped: %1"), {m_result.error}));
     if (m_undone) {
-        summary.push_back(Fill(_("Undone: %1 spell files removed, %2 written back as they were."),
-                               {std::to_string(m_undoResult.removed),
-                                std::to_string(m_undoResult.restored)}));
+        summary.push_back(
+            Fill(_("Undone: %1 spell files removed, %2 written back as they were."),
+                 {std::to_string(m_undoResult.removed), std::to_string(m_undoResult.restored)}));
         if (m_undoResult.configRestored) summary.push_back(_("arvendo.cfg is as it was."));
         for (const std::string& p : m_undoResult.problems) summary.push_back("  " + p);
     }

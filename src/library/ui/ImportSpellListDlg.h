@@ -21,9 +21,9 @@ class QPushButton;
 // several): shows what the import would write (the plan, its conflicts and
 // the records left out), then imports it with a progress bar that Cancel
 // stops between steps, offering to take back what was written, then a
-// summary, whose "Undo this import" takes it back until the window closes. The import runs beside the
-// window, which stays usable meanwhile; the library's own watchers make the
-// Spell View and the Global View show the new spells.
+// summary, whose "Undo this import" takes it back until the window closes. The import runs beside
+// the window, which stays usable meanwhile; the library's own watchers make the Spell View and the
+// Global View show the new spells.
 class CImportSpellListDlg : public QDialog {
     Q_OBJECT
   public:
