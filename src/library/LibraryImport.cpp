@@ -724,7 +724,10 @@ ImportResult RunImport(const ImportPlan& plan, const ImportOptions& options,
         } else {
             // A copy of what is replaced, to put back if the import is taken back.
             touched.overwrote = true;
-            touched.kept = ReadWholeFile(f.path, touched.before);
+            bool truncated = false;
+            touched.kept =
+                ReadWholeFile(f.path, touched.before, kMaxTextFileBytes, &truncated) && !truncated;
+            if (!touched.kept) touched.before.clear();
             batch.Add(f.path, f.bytes);
         }
         journal.files.push_back(std::move(touched));
