@@ -284,9 +284,9 @@ void CMainFrame::OnToolsHelp() {
 void CMainFrame::OnHelpFinder() { WinHelp(); }
 
 void CMainFrame::OnImportSpellList() {
-    const std::string path = CImportSpellListDlg::ChooseFile(this);
-    if (path.empty()) return;
-    CImportSpellListDlg dialog(path, this);
+    std::vector<std::string> paths = CImportSpellListDlg::ChooseFiles(this);
+    if (paths.empty()) return;
+    CImportSpellListDlg dialog(std::move(paths), this);
     dialog.exec();
 }
 

@@ -279,13 +279,15 @@ const std::vector<Command>& Commands() {
          RunBook},
         {"import",
          N_("import a spell list (JSON, CSV) into the library"),
-         N_("Usage: arvendo-cli import FILE [--caster NAME]... [--format F]\n"
+         N_("Usage: arvendo-cli import FILE... [--caster NAME]... [--format F]\n"
             "                          [--on-conflict skip|overwrite|rename] [--dry-run] "
             "[--strict]\n"
             "\n"
             "Writes one spell file per spell and caster of the list FILE into the\n"
-            "library: the 5e SRD data set's JSON, Open5e's JSON, CSV with a header row\n"
+            "library: the 5e SRD data set's JSON (its lists before 5.2 and since),\n"
+            "Open5e's JSON (its first API and its second), CSV with a header row\n"
             "(UTF-8 or Windows-1252), or what 'arvendo-cli library export' writes.\n"
+            "Several files (the pages of one list) are imported as one list.\n"
             "A caster new to the library is added to arvendo.cfg with a school\n"
             "section of its own; a spell goes into its caster's folder of its level\n"
             "(\"1st Level\" for 1), else into a new folder \"Level N\" (\"Cantrips\").\n"
@@ -298,7 +300,8 @@ const std::vector<Command>& Commands() {
             "  --on-conflict C      a spell file that exists is skipped (default),\n"
             "                       overwritten, or the new one renamed \"Name (2)\"\n"
             "  --dry-run            print the plan (files per caster and level, casters\n"
-            "                       and schools to add, conflicts) and write nothing\n"
+            "                       and schools to add, conflicts) and write nothing;\n"
+            "                       exit status 2 when records would be left out\n"
             "  --strict             write nothing when a record cannot be used\n"
             "\n"
             "Exit status 2 when a record was left out (the rest is imported).\n"),

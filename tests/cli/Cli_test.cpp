@@ -1001,7 +1001,7 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
     const CliRun plan = Run({"import", list, "--caster", "Druid", "--dry-run"});
     EXPECT_EQ(plan.exitCode, 0) << plan.err;
     EXPECT_EQ(Lines(plan.err).size(), 2u) << "the two schools Druid lacks";
-    EXPECT_EQ(Lines(plan.out).front(), "Format: srd");
+    EXPECT_EQ(Lines(plan.out).front(), "Format: 5e SRD list");
     EXPECT_EQ(Lines(plan.out).at(1), "Files to write: 4 (4 new, 0 overwritten), 0 skipped");
     EXPECT_EQ(fs::file_size(cfg), cfgBefore);
     EXPECT_FALSE(fs::exists(Data() + "/Druid/Level 4"));
@@ -1019,7 +1019,7 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
     // Again: every file exists and is skipped.
     const CliRun again = Run({"import", list, "--caster", "Bard"});
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_EQ(again.out, "Read as srd: 0 written, 0 overwritten, 3 skipped\n");
+    EXPECT_EQ(again.out, "Read as 5e SRD list: 0 written, 0 overwritten, 3 skipped\n");
 
     ExpectOneErrorLine(Run({"import", list, "--format", "xml"}),
                        "import: --format 'xml' is not one of auto, srd, open5e, csv, arvendo");
@@ -1032,6 +1032,19 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
         << bad.err;
     EXPECT_NE(bad.err.find("nothing imported: 1 records cannot be used"), std::string::npos);
     EXPECT_FALSE(fs::exists(Data() + "/Bard/Level 1/Good.txt"));
+    // A dry run says so too, strict or not.
+    EXPECT_EQ(Run({"import", m_tree.root() + "/bad.csv", "--dry-run"}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(Data() + "/Bard/Level 1/Good.txt"));
+
+    // The pages of one list, in one import.
+    const std::string pages = SourceDir() + "/tests/library/lists/open5e-v2-";
+    const CliRun paged =
+        Run({"import", pages + "1.json", pages + "2.json", "--caster", "Sorcerer"});
+    EXPECT_EQ(paged.exitCode, 0) << paged.err;
+    EXPECT_EQ(paged.out,
+              "Read as Open5e list: 3 written, 0 overwritten, 0 skipped; caster "
+              "Sorcerer added\n");
+    EXPECT_TRUE(fs::exists(Data() + "/Sorcerer/Level 4/Tidecaller.txt")) << "from the second page";
 
     // The export, imported into an empty folder, gives the same files.
     const std::string out = m_tree.root() + "/library.json";
@@ -1041,7 +1054,7 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
     const CliRun back = RunCli({"--data", empty, "import", out}, Home());
     EXPECT_EQ(back.exitCode, 0) << back.err;
     EXPECT_EQ(back.out,
-              "Read as arvendo: 3 written, 0 overwritten, 0 skipped; caster Bard added\n");
+              "Read as Arvendo export: 3 written, 0 overwritten, 0 skipped; caster Bard added\n");
     for (const char* f :
          {"Cantrips/Mend the Lute.txt", "Level 1/Quiet Steps.txt", "Level 3/Echo of Names.txt"}) {
         std::ifstream a(Data() + "/Bard/" + f, std::ios::binary),

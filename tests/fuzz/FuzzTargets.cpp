@@ -354,6 +354,8 @@ void CheckList(const SpellList& list) {
         FuzzRequire(IsPlainName(title) && title.size() <= kMaxTitleBytes &&
                         title.find('.') == std::string::npos,
                     "a file title is one name without a dot, of at most 200 bytes");
+        FuzzRequire(!HasHiddenCharacters(title),
+                    "a file title holds no control or direction character");
         std::string bytes, error;
         if (!ComposeSpellFile(s, false, bytes, error)) {
             FuzzRequire(s.windows1252, "only a Windows-1252 file can fail to be written");
