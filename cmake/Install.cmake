@@ -38,10 +38,29 @@ endforeach()
 install(FILES ${ARVENDO_DESKTOP_DIR}/${ARVENDO_APP_ID}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The menu entry and the software centres' description.
-install(FILES ${ARVENDO_DESKTOP_DIR}/${ARVENDO_APP_ID}.desktop
+# The menu entry and the software centres' description, each with its texts
+# in every language of po/LINGUAS merged in from the catalogues.
+find_program(MSGFMT msgfmt REQUIRED)
+set(arvendo_merged)
+foreach(kind desktop xml)
+  if(kind STREQUAL desktop)
+    set(file ${ARVENDO_APP_ID}.desktop)
+  else()
+    set(file ${ARVENDO_APP_ID}.metainfo.xml)
+  endif()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/desktop/${file}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/desktop
+    COMMAND ${MSGFMT} --${kind} --template=${ARVENDO_DESKTOP_DIR}/${file}
+            -d ${PROJECT_SOURCE_DIR}/po -o ${CMAKE_BINARY_DIR}/desktop/${file}
+    DEPENDS ${ARVENDO_DESKTOP_DIR}/${file} ${PROJECT_SOURCE_DIR}/po/LINGUAS
+            ${PROJECT_SOURCE_DIR}/po/en.po ${PROJECT_SOURCE_DIR}/po/it.po
+    COMMENT "Merging the translations into ${file}" VERBATIM)
+  list(APPEND arvendo_merged ${CMAKE_BINARY_DIR}/desktop/${file})
+endforeach()
+add_custom_target(arvendo_desktop_files ALL DEPENDS ${arvendo_merged})
+install(FILES ${CMAKE_BINARY_DIR}/desktop/${ARVENDO_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${ARVENDO_DESKTOP_DIR}/${ARVENDO_APP_ID}.metainfo.xml
+install(FILES ${CMAKE_BINARY_DIR}/desktop/${ARVENDO_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The manual page and the package's documents, compressed as Debian keeps them.

@@ -23,7 +23,7 @@ int Answer(CommandLine::Action action) {
     if (action == CommandLine::Action::Help)
         std::fputs(UsageText().c_str(), stdout);
     else
-        std::puts("arvendo " ARVENDO_VERSION);
+        std::fputs(VersionText("arvendo", ARVENDO_VERSION).c_str(), stdout);
     return 0;
 }
 
