@@ -9,6 +9,7 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 #include "cli/ProfileFile.h"
+#include "files/CommandLine.h"
 #include "files/DataFolder.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
@@ -426,7 +427,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         const CliArgs global = CliArgs::Parse(globals, kGlobalOptions, "");
         ApplyGlobals(ctx, global);
         if (global.Has("version")) {
-            out << "arvendo-cli " << ARVENDO_VERSION << '\n';
+            out << VersionText("arvendo-cli", ARVENDO_VERSION);
             return 0;
         }
         if (i >= args.size()) {
@@ -465,7 +466,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return 0;
         }
         if (commandArgs.Has("version")) {
-            out << "arvendo-cli " << ARVENDO_VERSION << '\n';
+            out << VersionText("arvendo-cli", ARVENDO_VERSION);
             return 0;
         }
         ApplyGlobals(ctx, commandArgs);

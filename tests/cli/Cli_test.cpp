@@ -662,7 +662,12 @@ TEST_F(CliTest, HelpForEveryCommand) {
         EXPECT_EQ(own.out.rfind(std::string("Usage: arvendo-cli ") + command, 0), 0u) << own.out;
         EXPECT_EQ(Run({"help", command}).out, own.out);
     }
-    EXPECT_EQ(Run({"--version"}).out, "arvendo-cli " ARVENDO_VERSION "\n");
+    // The version, then the copyright and the licence.
+    const std::string version = Run({"--version"}).out;
+    EXPECT_EQ(version.rfind("arvendo-cli " ARVENDO_VERSION "\n", 0), 0u) << version;
+    EXPECT_NE(version.find("\nCopyright (C) "), std::string::npos) << version;
+    EXPECT_NE(version.find("\nLicense GPL-3.0-or-later"), std::string::npos) << version;
+    EXPECT_EQ(Run({"book", "list", "--version"}).out, version);
 }
 
 TEST_F(CliTest, ShowsTheBooks) {
