@@ -275,7 +275,7 @@ void CEncounterDlg::BuildControls() {
 
 void CEncounterDlg::SetTexts() {
     const std::pair<QPushButton*, std::pair<const char*, const char*>> buttons[] = {
-        {m_next, {N_("&Next"), N_("Next to act (Space)")}},
+        {m_next, {N_("Ne&xt"), N_("Next to act (Space)")}},
         {m_newRound, {N_("New &round"), N_("New round: roll initiative (Ctrl+N)")}},
         {m_add, {N_("&Add combatant..."), N_("Add combatant")}},
         {m_action, {N_("Ac&tion..."), N_("Action of the selected combatant")}},
@@ -284,7 +284,7 @@ void CEncounterDlg::SetTexts() {
         {m_heal, {N_("&Heal"), N_("Heal the selected combatant")}},
         {m_addEffect, {N_("Add &effect..."), N_("Add effect")}},
         {m_cast, {N_("&Cast..."), N_("Cast a spell of the library")}},
-        {m_endEffect, {N_("En&d effect"), N_("End the selected effect")}},
+        {m_endEffect, {N_("E&nd effect"), N_("End the selected effect")}},
         {m_save, {N_("&Save..."), N_("Save the encounter")}},
         {m_load, {N_("&Load..."), N_("Load an encounter")}},
         {m_close, {N_("Close"), N_("Close")}},
@@ -293,9 +293,6 @@ void CEncounterDlg::SetTexts() {
         button->setText(ToQt(Tr(texts.first)));
         button->setAccessibleName(ToQt(Tr(texts.second)));
     }
-    // The damage button's mnemonic is D; the effect's end takes its n.
-    m_endEffect->setText(ToQt(_("E&nd effect")));
-    m_next->setText(ToQt(_("Ne&xt")));
     m_ruleLabel->setText(ToQt(_("&Initiative:")));
     const int rule = m_rule->currentIndex();
     m_rule->clear();
