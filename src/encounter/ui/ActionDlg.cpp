@@ -31,6 +31,9 @@ bool CActionDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     CComboBox weapons(GetDlgItem(IDC_ACT_WEAPON_NAME));
     weapons.AddStrings(m_weapons);
+    // The radio buttons before them are not their labels.
+    weapons.widget()->setAccessibleName(ToQt(_("Weapon")));
+    GetDlgItem(IDC_ACT_SPELL_NAME)->setAccessibleName(ToQt(_("Spell name")));
     if (m_action.kind == ActionKind::Weapon) {
         weapons.SetCurSel(weapons.FindStringExact(m_action.what));
         const auto speed = m_speeds.find(m_action.what);

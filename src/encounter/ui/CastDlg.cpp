@@ -86,6 +86,7 @@ bool CCastDlg::OnInitDialog() {
 void CCastDlg::FillTree() {
     auto* tree = Item<QTreeWidget>(IDC_CAST_TREE);
     tree->setHeaderHidden(true);
+    tree->setAccessibleName(ToQt(_("Spells of the library")));
     std::vector<std::string> casters;
     CasterSchoolTable table;
     CCasterConfigFile config(Prompter());

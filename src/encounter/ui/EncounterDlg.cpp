@@ -113,7 +113,8 @@ std::string ActionText(const CEncounter& e, const CombatAction& action) {
         case ActionKind::None:
             break;
     }
-    return "";
+    // An empty cell would read as nothing at all.
+    return "-";
 }
 
 std::vector<std::string> WeaponNames() {
@@ -418,9 +419,9 @@ void CEncounterDlg::RefreshEffects() {
         const std::optional<int> left = f.RoundsLeft(m_encounter.round);
         const std::optional<int> end = f.EndRound();
         auto* item = new QTreeWidgetItem(
-            m_effects, {ToQt(f.text), ToQt(f.target),
+            m_effects, {ToQt(f.text), f.target.empty() ? QStringLiteral("-") : ToQt(f.target),
                         left ? QString::number(*left) : ToQt(_("until ended")),
-                        end ? QString::number(*end) : QString()});
+                        end ? QString::number(*end) : QStringLiteral("-")});
         item->setData(0, kEffectRole, static_cast<int>(i));
         if (static_cast<int>(i) == keep) m_effects->setCurrentItem(item);
     }

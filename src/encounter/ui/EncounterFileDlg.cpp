@@ -20,6 +20,7 @@ bool CEncounterFileDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     setWindowTitle(ToQt(m_mode == Mode::Save ? _("Save encounter") : _("Load encounter")));
     CListBox list(GetDlgItem(IDC_FILE_LIST));
+    list.widget()->setAccessibleName(ToQt(_("Saved encounters")));
     for (const std::string& name : ListEncounters()) list.AddString(name);
     auto* edit = Item<QLineEdit>(IDC_FILE_NAME);
     edit->setMaxLength(static_cast<int>(kMaxEncounterNameBytes));
