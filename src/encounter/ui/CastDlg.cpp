@@ -76,7 +76,7 @@ bool CCastDlg::OnInitDialog() {
     connect(tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         if (item && item->data(0, kSpellRole).toBool()) OnOK();
     });
-    connect(Item<QLineEdit>(IDC_CAST_LEVEL), &QLineEdit::textEdited, this,
+    connect(Item<QLineEdit>(IDC_CAST_LEVEL), &QLineEdit::textChanged, this,
             [this] { ReadDuration(); });
     OnSpellChanged();
     tree->setFocus(Qt::OtherFocusReason);
