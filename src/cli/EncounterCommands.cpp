@@ -278,12 +278,12 @@ int Action(CliContext& ctx, const CliArgs& args) {
     if (const auto weapon = args.Value("weapon")) {
         if (weapon->empty()) throw CliError{_("encounter action: --weapon: the name is empty")};
         if (args.Has("speed"))
-            e.weaponSpeeds[*weapon] = Integer(args, "speed", 0, -100, 100);
+            e.SetWeaponSpeed(*weapon, Integer(args, "speed", 0, -100, 100));
         else if (!e.weaponSpeeds.count(*weapon))
             throw CliError{Fill(_("encounter action: the speed factor of \"%1\" is not known yet: "
                                   "give it once with --speed N"),
                                 {EchoValue(*weapon)})};
-        c.action = {ActionKind::Weapon, *weapon, 0};
+        e.SetAction(c, {ActionKind::Weapon, *weapon, 0});
     } else if (spell) {
         const SpellRecord record =
             LibrarySpell(ctx, *args.Value("spell"), args.Operands()[3], args.Operands()[4]);
@@ -321,7 +321,7 @@ int Round(CliContext& ctx, const CliArgs& args) {
         json doc = EncounterJson(e);
         doc["rolls"] = json::array();
         for (const InitiativeRoll& roll : report.rolls)
-            doc["rolls"].push_back({{"who", ToUtf8(roll.who)}, {"roll", roll.result.total}});
+            doc["rolls"].push_back({{"who", ToUtf8(roll.who)}, {"roll", roll.face}});
         doc["ended"] = json::array();
         for (const Effect& f : report.ended) doc["ended"].push_back(ToUtf8(f.text));
         PrintJson(ctx, doc);
@@ -333,7 +333,7 @@ int Round(CliContext& ctx, const CliArgs& args) {
             << '\n';
     for (const InitiativeRoll& roll : report.rolls)
         ctx.out << Fill(_("Initiative of %1: %2"),
-                        {ToUtf8(roll.who), FormatRollResult(roll.result)})
+                        {ToUtf8(roll.who), FormatRollResult(InitiativeDice(roll))})
                 << '\n';
     for (const Effect& f : report.ended)
         ctx.out << Fill(_("Ends now: %1"), {ToUtf8(f.text)}) << '\n';

@@ -2,6 +2,7 @@
 #include "encounter/Encounter.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "dice/DiceLanguage.h"
@@ -71,79 +72,110 @@ std::vector<std::string> CEncounter::Sides() const {
     return sides;
 }
 
-int CEncounter::ActionModifier(const CombatAction& action) const {
-    switch (action.kind) {
-        case ActionKind::Weapon: {
-            const auto speed = weaponSpeeds.find(action.what);
-            return speed == weaponSpeeds.end() ? 0 : speed->second;
-        }
-        case ActionKind::Spell:
-        case ActionKind::Other:
-            return action.modifier;
-        case ActionKind::None:
-            break;
+void CEncounter::SetAction(Combatant& combatant, CombatAction action) const {
+    if (action.kind == ActionKind::Weapon) {
+        const auto speed = weaponSpeeds.find(action.what);
+        action.modifier = speed == weaponSpeeds.end() ? 0 : speed->second;
     }
-    return 0;
+    combatant.action = std::move(action);
+}
+
+void CEncounter::SetWeaponSpeed(const std::string& weapon, int speed) {
+    weaponSpeeds[weapon] = speed;
+    for (Combatant& c : combatants)
+        if (c.action.kind == ActionKind::Weapon && c.action.what == weapon) c.action.modifier = speed;
+}
+
+void CEncounter::SyncWeaponSpeeds() {
+    for (Combatant& c : combatants)
+        if (c.action.kind == ActionKind::Weapon) SetAction(c, c.action);
 }
 
 namespace {
 
-DiceResult RollDie(int sides, IRandomSource& random) {
+// Gives one draw that makes a die of its sides show the face wanted.
+class FaceSource final : public IRandomSource {
+  public:
+    explicit FaceSource(int face) : m_draw(face - 1) {}
+    void Seed(std::uint32_t) override {}
+    int Next() override { return m_draw; }
+
+  private:
+    int m_draw;
+};
+
+}  // namespace
+
+DiceResult InitiativeDice(const InitiativeRoll& roll) {
     DiceExpr expr;
     DiceNode node;
     node.kind = DiceNodeKind::Dice;
     node.dice.count = 1;
-    node.dice.sides = sides;
+    node.dice.sides = roll.sides;
     expr.nodes.push_back(node);
     expr.root = 0;
+    FaceSource source(roll.face);
     std::string error;
     // One die of at most ten sides: nothing in it can fail.
-    return *EvaluateDice(expr, random, error);
+    return *EvaluateDice(expr, source, error);
 }
-
-}  // namespace
 
 RoundReport CEncounter::NewRound(IRandomSource& random) {
     RoundReport report;
     report.round = ++round;
     acting.reset();
     const int sides = rule.Sides();
+    // A die as the dice language rolls it: one draw, value % sides + 1.
+    const auto roll = [&] { return random.Next() % sides + 1; };
     if (rule.byCombatant) {
+        report.rolls.reserve(combatants.size());
         for (Combatant& c : combatants) {
-            report.rolls.push_back({c.name, RollDie(sides, random)});
-            c.initiative = static_cast<int>(report.rolls.back().result.total) +
-                           c.initiativeModifier + ActionModifier(c.action);
+            const int face = roll();
+            report.rolls.emplace_back(c.name, sides, face);
+            c.initiative = face + c.initiativeModifier + ActionModifier(c.action);
         }
     } else {
-        std::map<std::string, int> bySide;
-        for (const std::string& side : Sides()) {
-            report.rolls.push_back({side, RollDie(sides, random)});
-            bySide[side] = static_cast<int>(report.rolls.back().result.total);
+        // The sides as their first combatant names them, which outlive the
+        // report's views.
+        std::map<std::string_view, int> bySide;
+        for (const Combatant& c : combatants) {
+            if (bySide.count(c.side)) continue;
+            const int face = roll();
+            report.rolls.push_back({c.side, sides, face});
+            bySide[c.side] = face;
         }
         for (Combatant& c : combatants)
             c.initiative = bySide[c.side] + c.initiativeModifier + ActionModifier(c.action);
     }
-    // An effect ends at its end round: announced then, and gone.
-    const auto ends = [&](const Effect& e) {
-        const std::optional<int> end = e.EndRound();
-        return end && *end <= round;
-    };
-    for (const Effect& e : effects) {
-        if (ends(e)) report.ended.push_back(e);
+    // An effect ends at its end round: announced then, and gone. One pass,
+    // keeping the order of those that last.
+    auto kept = effects.begin();
+    for (auto it = effects.begin(); it != effects.end(); ++it) {
+        if (it->length && it->startRound + *it->length <= round) {
+            report.ended.push_back(std::move(*it));
+        } else {
+            if (kept != it) *kept = std::move(*it);
+            ++kept;
+        }
     }
-    std::erase_if(effects, ends);
+    effects.erase(kept, effects.end());
     return report;
 }
 
 std::vector<const Combatant*> CEncounter::Order() const {
+    // Sorted on plain keys, ties kept in the order the combatants came;
+    // those without a score after every score.
+    std::vector<std::pair<int, int>> keyed;
+    keyed.reserve(combatants.size());
+    for (std::size_t i = 0; i < combatants.size(); ++i) {
+        const std::optional<int>& score = combatants[i].initiative;
+        keyed.emplace_back(score ? *score : INT_MAX, static_cast<int>(i));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const Combatant*> order;
-    order.reserve(combatants.size());
-    for (const Combatant& c : combatants) order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(), [](const Combatant* a, const Combatant* b) {
-        if (a->initiative.has_value() != b->initiative.has_value())
-            return a->initiative.has_value();
-        return a->initiative && *a->initiative < *b->initiative;
-    });
+    order.reserve(keyed.size());
+    for (const auto& k : keyed) order.push_back(&combatants[static_cast<std::size_t>(k.second)]);
     return order;
 }
 
@@ -242,7 +274,7 @@ std::optional<HitPointChange> CEncounter::ChangeHitPoints(std::string_view who,
 std::vector<RollLogEntry> RollLogEntries(const RoundReport& report) {
     std::vector<RollLogEntry> entries;
     for (const InitiativeRoll& roll : report.rolls)
-        entries.push_back(MakeRollLogEntry(kSourceEncounter, roll.result, roll.who));
+        entries.push_back(MakeRollLogEntry(kSourceEncounter, InitiativeDice(roll), roll.who));
     return entries;
 }
 

@@ -30,8 +30,10 @@ enum class ActionKind { None, Weapon, Spell, Other };
 struct CombatAction {
     ActionKind kind = ActionKind::None;
     std::string what;  // the weapon or the spell
-    // Spell: its casting time in segments; Other: the typed modifier.
-    // Weapon: unused (the speed factor is the encounter's, by weapon).
+    // Spell: its casting time in segments; Other: the typed modifier;
+    // Weapon: the encounter's speed factor of the weapon, kept here by
+    // SetAction, SetWeaponSpeed and SyncWeaponSpeeds so that a round looks
+    // nothing up.
     int modifier = 0;
     bool operator==(const CombatAction&) const = default;
 };
@@ -70,12 +72,18 @@ struct InitiativeRule {
     int Sides() const { return d6 ? 6 : 10; }
 };
 
-// One initiative die rolled: whose it is (a side or a combatant) and what it
-// showed.
+// One initiative die rolled: whose it is (a side or a combatant: a view of
+// the encounter's own text, valid until its combatants change) and what it
+// showed. Kept plain, so that a round of many combatants costs little more
+// than its sort; InitiativeDice gives it as a roll of the dice language.
 struct InitiativeRoll {
-    std::string who;
-    DiceResult result;
+    std::string_view who;
+    int sides = 10;
+    int face = 0;
 };
+
+// The roll as the dice language rolls 1dS to that face: for the log.
+DiceResult InitiativeDice(const InitiativeRoll& roll);
 
 // What starting a round did.
 struct RoundReport {
@@ -101,6 +109,7 @@ class CEncounter {
     InitiativeRule rule;
     std::vector<Combatant> combatants;
     // A weapon's speed factor, typed once and kept with the encounter.
+    // Changed through SetWeaponSpeed (or SyncWeaponSpeeds after).
     std::map<std::string, int> weaponSpeeds;
     std::vector<Effect> effects;
     // The score acting now; none before the round's first Next.
@@ -128,7 +137,15 @@ class CEncounter {
 
     // What the action adds to initiative: a weapon's speed factor, a spell's
     // casting time in segments, a typed modifier.
-    int ActionModifier(const CombatAction& action) const;
+    int ActionModifier(const CombatAction& action) const { return action.modifier; }
+
+    // Gives the combatant the action, a weapon's with its speed factor (0
+    // while none is typed).
+    void SetAction(Combatant& combatant, CombatAction action) const;
+    // Keeps the weapon's speed factor, for every combatant using it too.
+    void SetWeaponSpeed(const std::string& weapon, int speed);
+    // Gives every weapon action its weapon's speed factor again.
+    void SyncWeaponSpeeds();
 
     // Starts the next round: rolls initiative (one die a side, or one a
     // combatant), counts the effects down and takes out those that end now.

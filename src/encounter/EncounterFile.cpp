@@ -219,6 +219,13 @@ std::optional<CEncounter> DecodeEncounter(std::string_view text, std::string& er
                 }
                 c.action.kind = *k;
             }
+            // Bounded as the windows and the command line take them, so that
+            // no score can overflow.
+            if (c.initiativeModifier < -100 || c.initiativeModifier > 100 ||
+                c.action.modifier < -100 || c.action.modifier > 10000) {
+                error = _("a modifier is out of range");
+                return std::nullopt;
+            }
             std::string why;
             if (!e.Add(std::move(c), why)) {
                 error = why;
@@ -243,6 +250,7 @@ std::optional<CEncounter> DecodeEncounter(std::string_view text, std::string& er
         }
     }
     if (!r.error.empty()) return fail();
+    e.SyncWeaponSpeeds();
     return e;
 }
 

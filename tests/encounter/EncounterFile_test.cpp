@@ -31,7 +31,7 @@ CEncounter Sample() {
     a.hp = 7;
     a.hpMax = 12;
     a.notes = "Ring of \"warmth\"\nand more";
-    a.action = {ActionKind::Weapon, "Long sword", 0};
+    a.action = {ActionKind::Weapon, "Long sword", 5};
     e.Add(a, error);
     Combatant g;
     g.name = "Ghoul";
@@ -89,6 +89,8 @@ TEST(EncounterFile, RefusesDocumentsThatAreNotEncounters) {
         R"({"format":1,"combatants":[{"name":"A"},{"name":"a"}]})",
         R"({"format":1,"combatants":[{"name":"A","hp":1e3}]})",
         R"({"format":1,"combatants":[{"name":"A","action":{"kind":"dance"}}]})",
+        R"({"format":1,"combatants":[{"name":"A","action":{"kind":"other","modifier":2000000000}}]})",
+        R"({"format":1,"combatants":[{"name":"A","modifier":101}]})",
         R"({"format":1,"effects":[{"text":"x","length":0}]})",
         R"({"format":1,"effects":[{"text":"","length":3}]})",
         R"({"format":1,"initiative":{"by":"side","die":8}})",

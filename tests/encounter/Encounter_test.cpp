@@ -56,6 +56,7 @@ CEncounter Party(int briaSegments) {
     e.Add(Fighter("Cato", "Party", Weapon("Mace"), 1), error);
     e.Add(Fighter("Gob", "Goblins", Weapon("Short sword")), error);
     e.Add(Fighter("Hob", "Goblins", Other(2)), error);
+    e.SyncWeaponSpeeds();
     return e;
 }
 
@@ -98,7 +99,8 @@ TEST(Initiative, NextWalksTheScoresAndALatecomerActsLast) {
     const RoundReport report = e.NewRound(random);
     ASSERT_EQ(report.rolls.size(), 2u);
     EXPECT_EQ(report.rolls[0].who, "Party");
-    EXPECT_EQ(report.rolls[0].result.total, 2);
+    EXPECT_EQ(report.rolls[0].face, 2);
+    EXPECT_EQ(FormatRollResult(InitiativeDice(report.rolls[0])), "1d10: [2] = 2");
     std::string error;
     ASSERT_TRUE(e.Add(Fighter("Late", "Party"), error));
     std::vector<std::string> acted;

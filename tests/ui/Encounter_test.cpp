@@ -56,6 +56,7 @@ CEncounter Crypt() {
           error);
     e.Add({"Bria", "Party", 0, 8, 8, "", {ActionKind::Spell, "Sleep", 3}, std::nullopt}, error);
     e.Add({"Gob", "Goblins", 0, 10, 10, "", {}, std::nullopt}, error);
+    e.SyncWeaponSpeeds();
     return e;
 }
 

@@ -487,7 +487,7 @@ void CEncounterDlg::OnNewRound() {
              {std::to_string(report.round), std::to_string(m_encounter.Turn()),
               std::to_string(m_encounter.RoundOfTurn())}));
     for (const InitiativeRoll& roll : report.rolls)
-        Log(Fill(_("Initiative of %1: %2"), {roll.who, FormatRollResult(roll.result)}));
+        Log(Fill(_("Initiative of %1: %2"), {roll.who, FormatRollResult(InitiativeDice(roll))}));
     std::string announced;
     for (const Effect& f : report.ended) {
         const std::string line = f.target.empty()
@@ -538,9 +538,9 @@ void CEncounterDlg::OnAction() {
     if (dlg.DoModal() != IDOK) return;
     c = m_encounter.Find(name);
     if (!c) return;
-    c->action = dlg.m_action;
     if (dlg.m_action.kind == ActionKind::Weapon)
-        m_encounter.weaponSpeeds[dlg.m_action.what] = dlg.m_nSpeed;
+        m_encounter.SetWeaponSpeed(dlg.m_action.what, dlg.m_nSpeed);
+    m_encounter.SetAction(*c, dlg.m_action);
     Changed();
 }
 
@@ -612,7 +612,7 @@ void CEncounterDlg::OnCast() {
     if (dlg.DoModal() != IDOK) return;
     if (Combatant* caster = m_encounter.Find(dlg.m_strCaster)) {
         if (dlg.m_segments)
-            caster->action = {ActionKind::Spell, dlg.m_strSpell, *dlg.m_segments};
+            m_encounter.SetAction(*caster, {ActionKind::Spell, dlg.m_strSpell, *dlg.m_segments});
     }
     if (dlg.m_kind == DurationKind::Instantaneous) {
         Log(Fill(_("%1 is instantaneous: there is nothing to count down"), {dlg.m_strSpell}));
