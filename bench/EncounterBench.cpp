@@ -65,11 +65,10 @@ long long RunPlain(PlainRound& plain) {
         std::stable_sort(order.begin(), order.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         const int now = plain.round;
-        plain.effects.erase(std::remove_if(plain.effects.begin(), plain.effects.end(),
-                                           [now](const Effect& f) {
-                                               return f.startRound + *f.length <= now;
-                                           }),
-                            plain.effects.end());
+        plain.effects.erase(
+            std::remove_if(plain.effects.begin(), plain.effects.end(),
+                           [now](const Effect& f) { return f.startRound + *f.length <= now; }),
+            plain.effects.end());
         for (std::size_t i = 0; i < order.size(); ++i)
             sum += static_cast<long long>(i) * order[i].first;
         sum += static_cast<long long>(plain.effects.size());
@@ -98,36 +97,36 @@ void AddEncounterRow(BenchTable& table) {
     const auto expected = std::make_shared<long long>(RunPlain(*plain));
     // The sum over the rounds of each place times the score there, and of
     // the effects left: the same for both when both put the same in order.
-    BenchRow row{
-        operation,
-        "-",
-        1.2,
-        [ours, oursSum] {
-            CrtRandom random;
-            random.Seed(kSeed);
-            long long sum = 0;
-            for (int r = 0; r < kRounds; ++r) {
-                ours->NewRound(random);
-                const std::vector<const Combatant*> order = ours->Order();
-                for (std::size_t i = 0; i < order.size(); ++i)
-                    sum += static_cast<long long>(i) * *order[i]->initiative;
-                sum += static_cast<long long>(ours->effects.size());
-            }
-            *oursSum = sum;
-        },
-        [oursSum, expected](std::string& why) {
-            if (*oursSum == *expected) return true;
-            why = "checksum " + std::to_string(*oursSum) + ", not " + std::to_string(*expected);
-            return false;
-        },
-        {{"a loop drawing the dice, std::stable_sort of (score, index), std::remove_if",
-          [plain] { plain->checksum = RunPlain(*plain); },
-          [plain, expected](std::string& why) {
-              if (plain->checksum == *expected) return true;
-              why = "checksum " + std::to_string(plain->checksum);
-              return false;
-          },
-          resetPlain, nullptr}}};
+    BenchRow row{operation,
+                 "-",
+                 1.2,
+                 [ours, oursSum] {
+                     CrtRandom random;
+                     random.Seed(kSeed);
+                     long long sum = 0;
+                     for (int r = 0; r < kRounds; ++r) {
+                         ours->NewRound(random);
+                         const std::vector<const Combatant*> order = ours->Order();
+                         for (std::size_t i = 0; i < order.size(); ++i)
+                             sum += static_cast<long long>(i) * *order[i]->initiative;
+                         sum += static_cast<long long>(ours->effects.size());
+                     }
+                     *oursSum = sum;
+                 },
+                 [oursSum, expected](std::string& why) {
+                     if (*oursSum == *expected) return true;
+                     why = "checksum " + std::to_string(*oursSum) + ", not " +
+                           std::to_string(*expected);
+                     return false;
+                 },
+                 {{"a loop drawing the dice, std::stable_sort of (score, index), std::remove_if",
+                   [plain] { plain->checksum = RunPlain(*plain); },
+                   [plain, expected](std::string& why) {
+                       if (plain->checksum == *expected) return true;
+                       why = "checksum " + std::to_string(plain->checksum);
+                       return false;
+                   },
+                   resetPlain, nullptr}}};
     row.beforeOurs = [ours, start] { *ours = start; };
     table.Run(row);
 }

@@ -142,8 +142,8 @@ void PrintOrder(CliContext& ctx, const CEncounter& e) {
     for (const Combatant* c : e.Order()) {
         ctx.out << (e.IsActing(*c) ? "> " : "  ")
                 << PadLeft(c->initiative ? std::to_string(*c->initiative) : "-", 4) << "  "
-                << PadRight(ToUtf8(c->name), width) << "  " << PadRight(ToUtf8(c->side), 10)
-                << "  " << PadLeft(std::to_string(c->hp) + "/" + std::to_string(c->hpMax), 9);
+                << PadRight(ToUtf8(c->name), width) << "  " << PadRight(ToUtf8(c->side), 10) << "  "
+                << PadLeft(std::to_string(c->hp) + "/" + std::to_string(c->hpMax), 9);
         const std::string action = ActionText(e, c->action);
         if (!action.empty()) ctx.out << "  " << action;
         ctx.out << '\n';
@@ -392,15 +392,14 @@ int HitPoints(CliContext& ctx, const CliArgs& args, bool heal) {
     if (ctx.json) {
         PrintJson(ctx, {{"combatant", ToUtf8(who)},
                         {"amount", change->amount},
-                        {"roll", change->rolled ? json(FormatRollResult(*change->rolled))
-                                                : json(nullptr)},
+                        {"roll",
+                         change->rolled ? json(FormatRollResult(*change->rolled)) : json(nullptr)},
                         {"hp", change->hpAfter},
                         {"hpMax", Named(e, who).hpMax}});
         return 0;
     }
     if (change->rolled) ctx.out << FormatRollResult(*change->rolled) << '\n';
-    ctx.out << Fill(heal ? _("%1 heals %2: %3/%4 hit points")
-                         : _("%1 takes %2: %3/%4 hit points"),
+    ctx.out << Fill(heal ? _("%1 heals %2: %3/%4 hit points") : _("%1 takes %2: %3/%4 hit points"),
                     {ToUtf8(who), std::to_string(change->amount), std::to_string(change->hpAfter),
                      std::to_string(Named(e, who).hpMax)})
             << '\n';
@@ -417,14 +416,13 @@ int AddEffect(CliContext& ctx, const CliArgs& args) {
     Effect effect;
     if (const auto on = args.Value("on")) effect.target = Named(e, *on).name;
     const std::optional<int> rounds =
-        args.Has("rounds") ? std::optional<int>(Integer(args, "rounds", 1, 1,
-                                                        static_cast<int>(kMaxEffectRounds)))
-                           : std::nullopt;
+        args.Has("rounds")
+            ? std::optional<int>(Integer(args, "rounds", 1, 1, static_cast<int>(kMaxEffectRounds)))
+            : std::nullopt;
     if (spell) {
         if (!args.Has("caster-level"))
             throw CliError{_("encounter effect: --spell needs --caster-level L")};
-        const int level =
-            Integer(args, "caster-level", 1, kMinCasterLevel, kMaxCasterLevel);
+        const int level = Integer(args, "caster-level", 1, kMinCasterLevel, kMaxCasterLevel);
         const SpellRecord record =
             LibrarySpell(ctx, *args.Value("spell"), args.Operands()[2], args.Operands()[3]);
         effect.text = record.title;
@@ -528,6 +526,7 @@ int RunEncounter(CliContext& ctx, const CliArgs& args) {
     if (sub == "end") return EndEffect(ctx, args);
     if (sub == "show") return ShowCommand(ctx, args);
     if (sub == "list") return List(ctx, args);
-    throw CliError{Fill(_("encounter: unknown subcommand '%1' (see 'arvendo-cli encounter --help')"),
-                        {EchoValue(sub)})};
+    throw CliError{
+        Fill(_("encounter: unknown subcommand '%1' (see 'arvendo-cli encounter --help')"),
+             {EchoValue(sub)})};
 }

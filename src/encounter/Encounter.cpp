@@ -83,7 +83,8 @@ void CEncounter::SetAction(Combatant& combatant, CombatAction action) const {
 void CEncounter::SetWeaponSpeed(const std::string& weapon, int speed) {
     weaponSpeeds[weapon] = speed;
     for (Combatant& c : combatants)
-        if (c.action.kind == ActionKind::Weapon && c.action.what == weapon) c.action.modifier = speed;
+        if (c.action.kind == ActionKind::Weapon && c.action.what == weapon)
+            c.action.modifier = speed;
 }
 
 void CEncounter::SyncWeaponSpeeds() {
@@ -262,8 +263,8 @@ std::optional<HitPointChange> CEncounter::ChangeHitPoints(std::string_view who,
     change.hpBefore = c->hp;
     if (heal) {
         const long long healed = static_cast<long long>(c->hp) + change.amount;
-        c->hp = Clamp(c->hpMax > 0 ? std::min<long long>(healed, std::max(c->hp, c->hpMax))
-                                   : healed);
+        c->hp =
+            Clamp(c->hpMax > 0 ? std::min<long long>(healed, std::max(c->hp, c->hpMax)) : healed);
     } else {
         c->hp = Clamp(static_cast<long long>(c->hp) - change.amount);
     }

@@ -205,7 +205,8 @@ std::optional<CEncounter> DecodeEncounter(std::string_view text, std::string& er
             if (!r.Object(item, "combatant") || !r.String(item, "name", c.name, true) ||
                 !r.String(item, "side", c.side) || !r.Int(item, "modifier", c.initiativeModifier) ||
                 !r.Int(item, "hp", c.hp) || !r.Int(item, "hpMax", c.hpMax) ||
-                !r.String(item, "notes", c.notes) || !r.OptionalInt(item, "initiative", c.initiative))
+                !r.String(item, "notes", c.notes) ||
+                !r.OptionalInt(item, "initiative", c.initiative))
                 return fail();
             if (const auto action = item.find("action"); action != item.end()) {
                 if (!r.Object(*action, "action") || !r.String(*action, "kind", kind) ||

@@ -110,9 +110,8 @@ SpellDuration ReadSpellDuration(std::string_view line, int casterLevel) {
     for (;;) {
         const std::size_t plus = value.find('+', start);
         const std::optional<long long> term =
-            Term(std::string_view(value).substr(start, plus == std::string::npos
-                                                           ? std::string::npos
-                                                           : plus - start),
+            Term(std::string_view(value).substr(
+                     start, plus == std::string::npos ? std::string::npos : plus - start),
                  casterLevel);
         if (!term) return {};
         rounds += *term;

@@ -55,8 +55,7 @@ TEST_F(EncounterCli, AFightFromTheCommandLine) {
     // Seed 3: Party 9, Undead 7.
     const CliRun round = Run({"round", "Crypt", "--seed", "3"});
     ASSERT_EQ(round.exitCode, 0) << round.err;
-    EXPECT_NE(round.out.find("Initiative of Party: 1d10: [9] = 9"), std::string::npos)
-        << round.out;
+    EXPECT_NE(round.out.find("Initiative of Party: 1d10: [9] = 9"), std::string::npos) << round.out;
     json doc = Show();
     ASSERT_EQ(doc["combatants"].size(), 3u);
     EXPECT_EQ(doc["combatants"][0]["name"], "Ghoul");

@@ -154,14 +154,16 @@ TEST(EncounterFile, AKilledSaveLeavesTheOldOrTheNewEncounter) {
         ::close(fds[0]);
         if (const std::size_t end = out.find_last_of('\n'); end != std::string::npos) {
             const std::size_t start = out.find_last_of('\n', end == 0 ? 0 : end - 1);
-            saved = std::stol(out.substr(start == std::string::npos || start == end ? 0 : start + 1));
+            saved =
+                std::stol(out.substr(start == std::string::npos || start == end ? 0 : start + 1));
         }
         if (!fs::exists("Encounters/Grows.json")) {
             ASSERT_EQ(saved, 0) << "kill " << kill;
             continue;
         }
         std::string error;
-        const std::optional<CEncounter> e = DecodeEncounter(ReadAll("Encounters/Grows.json"), error);
+        const std::optional<CEncounter> e =
+            DecodeEncounter(ReadAll("Encounters/Grows.json"), error);
         ASSERT_TRUE(e) << "kill " << kill << ": " << error;
         const long count = static_cast<long>(e->combatants.size());
         ASSERT_TRUE(count == saved || count == saved + 1)

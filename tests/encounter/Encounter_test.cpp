@@ -79,15 +79,30 @@ TEST_P(Initiative, LowestActsFirstTiesTogether) {
 
 const InitiativeCase kInitiative[] = {
     {"by side, d10", {false, false}, 3, {1, 3}, "Bria:5 | Hob:6 | Aldo:7 Gob:7 | Cato:10"},
-    {"by side, a spell of one round", {false, false}, 10, {1, 3},
+    {"by side, a spell of one round",
+     {false, false},
+     10,
+     {1, 3},
      "Hob:6 | Aldo:7 Gob:7 | Cato:10 | Bria:12"},
-    {"by side, d10 on other draws", {false, false}, 3, {7, 12},
+    {"by side, d10 on other draws",
+     {false, false},
+     3,
+     {7, 12},
      "Hob:5 | Gob:6 | Bria:11 | Aldo:13 | Cato:16"},
-    {"by side, the older d6", {false, true}, 3, {7, 12},
+    {"by side, the older d6",
+     {false, true},
+     3,
+     {7, 12},
      "Hob:3 | Gob:4 | Bria:5 | Aldo:7 | Cato:10"},
-    {"by combatant, d10", {true, false}, 3, {0, 8, 1, 3, 9},
+    {"by combatant, d10",
+     {true, false},
+     3,
+     {0, 8, 1, 3, 9},
      "Aldo:6 | Gob:7 | Cato:10 | Bria:12 Hob:12"},
-    {"by combatant, the older d6", {true, true}, 3, {5, 0, 6, 2, 3},
+    {"by combatant, the older d6",
+     {true, true},
+     3,
+     {5, 0, 6, 2, 3},
      "Bria:4 | Gob:6 Hob:6 | Cato:9 | Aldo:11"},
 };
 
@@ -156,7 +171,8 @@ TEST(Effects, EndOnTheirRoundAcrossATurn) {
         if (round > 0) {
             const RoundReport report = e.NewRound(random);
             ASSERT_EQ(report.round, round);
-            for (const Effect& f : report.ended) ends.push_back(std::to_string(round) + ":" + f.text);
+            for (const Effect& f : report.ended)
+                ends.push_back(std::to_string(round) + ":" + f.text);
         }
         for (const Added& a : adds)
             if (a.round == round) {

@@ -109,7 +109,8 @@ void ItemFaults(QAbstractItemView* view, const QString& owner, QStringList& faul
         // A row of several columns reads cell by cell.
         for (QModelIndex at = model->index(0, 0); at.isValid(); at = tree->indexBelow(at))
             for (int column = 0; column < model->columnCount(at.parent()); ++column)
-                if (!tree->isColumnHidden(column)) shown << at.siblingAtColumn(column).data().toString();
+                if (!tree->isColumnHidden(column))
+                    shown << at.siblingAtColumn(column).data().toString();
     } else {
         for (int row = 0; row < model->rowCount(); ++row)
             shown << model->index(row, 0).data().toString();

@@ -144,7 +144,8 @@ class EncounterTest : public QObject {
         QCOMPARE(Rows(dlg), QStringList({"4 Gob 10/10", "\u25B6 5 Bria 8/8 *", "7 Aldo 12/12"}));
         QTest::keyClick(Ctl(dlg, IDC_ENC_LIST), Qt::Key_Space);
         QTest::keyClick(Ctl(dlg, IDC_ENC_LIST), Qt::Key_Space);
-        QCOMPARE(LogLines(dlg).last(), QStringLiteral("Round 1 is over: New round rolls the next."));
+        QCOMPARE(LogLines(dlg).last(),
+                 QStringLiteral("Round 1 is over: New round rolls the next."));
         QCOMPARE(Text(dlg, IDC_ENC_STATUS),
                  QStringLiteral("Round 1 (turn 1, round 1 of the turn)"));
         FlushRollLog();
@@ -167,11 +168,14 @@ class EncounterTest : public QObject {
         QTest::addColumn<QList<int>>("draws");
         QTest::addColumn<QString>("hp");
         QTest::addColumn<QString>("error");
-        QTest::newRow("dice") << "2d6+1" << false << QList<int>{2, 4} << "1/10" << "";
-        QTest::newRow("number") << "3" << false << QList<int>{} << "7/10" << "";
-        QTest::newRow("below zero") << "4d6" << false << QList<int>{5, 5, 5, 5} << "-14/10" << "";
-        QTest::newRow("healing stops at the maximum")
-            << "1d8" << true << QList<int>{7} << "10/10" << "";
+        QTest::newRow("dice") << "2d6+1" << false << QList<int>{2, 4} << "1/10"
+                              << "";
+        QTest::newRow("number") << "3" << false << QList<int>{} << "7/10"
+                                << "";
+        QTest::newRow("below zero") << "4d6" << false << QList<int>{5, 5, 5, 5} << "-14/10"
+                                    << "";
+        QTest::newRow("healing stops at the maximum") << "1d8" << true << QList<int>{7} << "10/10"
+                                                      << "";
         QTest::newRow("not dice") << "lots" << false << QList<int>{} << "10/10"
                                   << "lots: a number, a dice term or \"(\" at 1";
     }
@@ -331,8 +335,8 @@ class EncounterTest : public QObject {
     void Close(CEncounterDlg* dlg) {
         if (dlg->IsModified())
             m_services->prompter().Expect(
-                "Save the changes to the encounter \"" + dlg->Encounter().name + "\"?",
-                "Encounter", IDNO);
+                "Save the changes to the encounter \"" + dlg->Encounter().name + "\"?", "Encounter",
+                IDNO);
         dlg->OnCancel();
         QTRY_VERIFY(!m_frame->Encounter());
     }

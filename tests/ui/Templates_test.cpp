@@ -90,14 +90,20 @@ class TemplatesTest : public QObject {
                           IDC_COMB_MOD,  IDC_COMB_NOTES, IDOK,        IDCANCEL};
         QTest::newRow("202 encounter effect")
             << TemplateFn(EffectTemplate)
-            << QList<int>{IDC_EFF_TEXT, IDC_EFF_TARGET, IDC_EFF_ROUNDS, IDC_EFF_PERMANENT, IDOK,
-                          IDCANCEL};
-        QTest::newRow("203 encounter action")
-            << TemplateFn(ActionTemplate)
-            << QList<int>{IDC_ACT_NONE,     IDC_ACT_WEAPON,     IDC_ACT_WEAPON_NAME,
-                          IDC_ACT_SPEED,    IDC_ACT_SPELL,      IDC_ACT_SPELL_NAME,
-                          IDC_ACT_SEGMENTS, IDC_ACT_OTHER,      IDC_ACT_MODIFIER,
-                          IDOK,             IDCANCEL};
+            << QList<int>{IDC_EFF_TEXT,      IDC_EFF_TARGET, IDC_EFF_ROUNDS,
+                          IDC_EFF_PERMANENT, IDOK,           IDCANCEL};
+        QTest::newRow("203 encounter action") << TemplateFn(ActionTemplate)
+                                              << QList<int>{IDC_ACT_NONE,
+                                                            IDC_ACT_WEAPON,
+                                                            IDC_ACT_WEAPON_NAME,
+                                                            IDC_ACT_SPEED,
+                                                            IDC_ACT_SPELL,
+                                                            IDC_ACT_SPELL_NAME,
+                                                            IDC_ACT_SEGMENTS,
+                                                            IDC_ACT_OTHER,
+                                                            IDC_ACT_MODIFIER,
+                                                            IDOK,
+                                                            IDCANCEL};
         QTest::newRow("204 encounter cast")
             << TemplateFn(CastTemplate)
             << QList<int>{IDC_CAST_TREE,   IDC_CAST_CASTER,   IDC_CAST_LEVEL, IDC_CAST_TARGET,

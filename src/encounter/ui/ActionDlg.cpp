@@ -46,8 +46,7 @@ bool CActionDlg::OnInitDialog() {
     Item<QRadioButton>(kRadios[static_cast<int>(m_action.kind)])->setChecked(true);
     for (int id : kRadios)
         connect(Item<QRadioButton>(id), &QRadioButton::toggled, this, [this] { EnableFields(); });
-    connect(weapons.widget(), &QComboBox::currentIndexChanged, this,
-            [this] { OnWeaponChanged(); });
+    connect(weapons.widget(), &QComboBox::currentIndexChanged, this, [this] { OnWeaponChanged(); });
     EnableFields();
     Item<QRadioButton>(kRadios[static_cast<int>(m_action.kind)])->setFocus(Qt::OtherFocusReason);
     return false;
@@ -59,8 +58,8 @@ void CActionDlg::OnWeaponChanged() {
     if (sel < 0) return;
     const auto speed = m_speeds.find(weapons.GetLBText(sel));
     // A weapon typed before shows its speed; a new one waits to be typed.
-    Item<QLineEdit>(IDC_ACT_SPEED)->setText(
-        speed == m_speeds.end() ? QString() : QString::number(speed->second));
+    Item<QLineEdit>(IDC_ACT_SPEED)
+        ->setText(speed == m_speeds.end() ? QString() : QString::number(speed->second));
 }
 
 void CActionDlg::EnableFields() {
@@ -118,8 +117,8 @@ void CActionDlg::DoDataExchange(CDataExchange* pDX) {
 void CActionDlg::OnOK() {
     if (!UpdateData(true)) return;
     if (m_action.kind == ActionKind::Weapon && m_action.what.empty()) {
-        AfxMessageBox(this, {_("Choose a weapon."), _("Encounter"), BoxIcon::Exclamation,
-                             BoxButtons::Ok});
+        AfxMessageBox(
+            this, {_("Choose a weapon."), _("Encounter"), BoxIcon::Exclamation, BoxButtons::Ok});
         return;
     }
     EndDialog(IDOK);

@@ -173,24 +173,24 @@ void CCastDlg::ReadDuration() {
             note = ToQt(_("Type its length in rounds."));
             break;
     }
-    const QString line = ToQt(m_durationLine.empty() ? std::string(_("No duration line."))
-                                                     : m_durationLine);
+    const QString line =
+        ToQt(m_durationLine.empty() ? std::string(_("No duration line.")) : m_durationLine);
     label->setText(note.isEmpty() ? line : line + QLatin1Char('\n') + note);
 }
 
 void CCastDlg::OnOK() {
     if (!m_haveSpell) {
-        AfxMessageBox(this, {_("Choose a spell."), _("Encounter"), BoxIcon::Exclamation,
-                             BoxButtons::Ok});
+        AfxMessageBox(this,
+                      {_("Choose a spell."), _("Encounter"), BoxIcon::Exclamation, BoxButtons::Ok});
         return;
     }
     bool ok = false;
     const int level = Item<QLineEdit>(IDC_CAST_LEVEL)->text().toInt(&ok);
     if (!ok || level < kMinCasterLevel || level > kMaxCasterLevel) {
-        AfxMessageBox(this, {Fill(_("Please enter an integer between %1 and %2."),
-                                  {std::to_string(kMinCasterLevel),
-                                   std::to_string(kMaxCasterLevel)}),
-                             _("Encounter"), BoxIcon::Exclamation, BoxButtons::Ok});
+        AfxMessageBox(this,
+                      {Fill(_("Please enter an integer between %1 and %2."),
+                            {std::to_string(kMinCasterLevel), std::to_string(kMaxCasterLevel)}),
+                       _("Encounter"), BoxIcon::Exclamation, BoxButtons::Ok});
         GetDlgItem(IDC_CAST_LEVEL)->setFocus(Qt::OtherFocusReason);
         return;
     }

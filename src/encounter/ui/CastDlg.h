@@ -31,8 +31,7 @@ class CCastDlg : public CDialog {
     std::optional<int> m_segments;  // the casting time
 
     // Selects the spell at caster/level/name (tests, and a spell handed on).
-    bool SelectSpell(const std::string& caster, const std::string& level,
-                     const std::string& name);
+    bool SelectSpell(const std::string& caster, const std::string& level, const std::string& name);
 
   protected:
     bool OnInitDialog() override;

@@ -171,8 +171,10 @@ void CEncounterDlg::BuildControls() {
     m_list->setItemDelegateForColumn(kEncColHitPoints, new CHitPointDelegate(m_list));
     m_list->header()->setStretchLastSection(true);
     const QFontMetrics fm(m_list->font());
-    m_list->setColumnWidth(kEncColInitiative, fm.horizontalAdvance(QStringLiteral("\u25B6 000")) + 16);
-    m_list->setColumnWidth(kEncColName, fm.horizontalAdvance(QStringLiteral("Goblin chief of")) + 16);
+    m_list->setColumnWidth(kEncColInitiative,
+                           fm.horizontalAdvance(QStringLiteral("\u25B6 000")) + 16);
+    m_list->setColumnWidth(kEncColName,
+                           fm.horizontalAdvance(QStringLiteral("Goblin chief of")) + 16);
     m_list->setColumnWidth(kEncColSide, fm.horizontalAdvance(QStringLiteral("Goblins and")) + 16);
     m_list->setColumnWidth(kEncColHitPoints, fm.horizontalAdvance(QStringLiteral("000/000")) + 40);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
@@ -198,9 +200,12 @@ void CEncounterDlg::BuildControls() {
     m_effects->setRootIsDecorated(false);
     m_effects->setUniformRowHeights(true);
     m_effects->setAllColumnsShowFocus(true);
-    m_effects->setColumnWidth(kEncColEffect, fm.horizontalAdvance(QStringLiteral("Goblin 2 stunned and")) + 16);
-    m_effects->setColumnWidth(kEncColTarget, fm.horizontalAdvance(QStringLiteral("Goblin chief of")) + 16);
-    m_effects->setColumnWidth(kEncColLeft, fm.horizontalAdvance(QStringLiteral("Rounds left")) + 24);
+    m_effects->setColumnWidth(kEncColEffect,
+                              fm.horizontalAdvance(QStringLiteral("Goblin 2 stunned and")) + 16);
+    m_effects->setColumnWidth(kEncColTarget,
+                              fm.horizontalAdvance(QStringLiteral("Goblin chief of")) + 16);
+    m_effects->setColumnWidth(kEncColLeft,
+                              fm.horizontalAdvance(QStringLiteral("Rounds left")) + 24);
     connect(m_effects, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
     m_effectsLabel = MakeLabel(this, IDC_ENC_EFFECTS_LABEL, m_effects);
     m_addEffect = MakeButton(this, IDC_ENC_ADD_EFFECT);
@@ -268,9 +273,9 @@ void CEncounterDlg::BuildControls() {
     layout->addWidget(m_log, 1);
     layout->addLayout(bottom);
 
-    QWidget* order[] = {m_rule,   m_d6,     m_list,    m_next,      m_newRound, m_add,
-                        m_action, m_remove, m_amount,  m_damage,    m_heal,     m_effects,
-                        m_addEffect, m_cast, m_endEffect, m_log, m_save, m_load, m_close};
+    QWidget* order[] = {m_rule,      m_d6,     m_list,   m_next, m_newRound, m_add,       m_action,
+                        m_remove,    m_amount, m_damage, m_heal, m_effects,  m_addEffect, m_cast,
+                        m_endEffect, m_log,    m_save,   m_load, m_close};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -309,8 +314,8 @@ void CEncounterDlg::SetTexts() {
     m_error->setAccessibleName(ToQt(_("Amount error")));
     m_effectsLabel->setText(ToQt(_("E&ffects:")));
     m_effects->setAccessibleName(ToQt(_("Effects")));
-    m_effects->setHeaderLabels({ToQt(_("Effect")), ToQt(_("On")), ToQt(_("Rounds left")),
-                                ToQt(_("Ends at round"))});
+    m_effects->setHeaderLabels(
+        {ToQt(_("Effect")), ToQt(_("On")), ToQt(_("Rounds left")), ToQt(_("Ends at round"))});
     m_logLabel->setText(ToQt(_("Lo&g:")));
     m_log->setAccessibleName(ToQt(_("Log of the encounter")));
     m_status->setAccessibleName(ToQt(_("Round")));
@@ -355,9 +360,8 @@ void CEncounterDlg::SaveGeometry() {
 }
 
 void CEncounterDlg::UpdateTitle() {
-    QString title = m_encounter.name.empty()
-                        ? ToQt(_("Encounter"))
-                        : ToQt(Fill(_("Encounter - %1"), {m_encounter.name}));
+    QString title = m_encounter.name.empty() ? ToQt(_("Encounter"))
+                                             : ToQt(Fill(_("Encounter - %1"), {m_encounter.name}));
     if (m_modified) title += QLatin1Char('*');
     setWindowTitle(title);
 }
@@ -410,9 +414,8 @@ void CEncounterDlg::RefreshCombatants() {
 }
 
 void CEncounterDlg::RefreshEffects() {
-    const int keep = m_effects->currentItem()
-                         ? m_effects->currentItem()->data(0, kEffectRole).toInt()
-                         : -1;
+    const int keep =
+        m_effects->currentItem() ? m_effects->currentItem()->data(0, kEffectRole).toInt() : -1;
     m_effects->clear();
     for (std::size_t i = 0; i < m_encounter.effects.size(); ++i) {
         const Effect& f = m_encounter.effects[i];

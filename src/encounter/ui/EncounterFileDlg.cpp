@@ -51,8 +51,8 @@ void CEncounterFileDlg::OnOK() {
         return;
     }
     if (m_mode == Mode::Load && !EncounterExists(name)) {
-        AfxMessageBox(this, {Fill(_("There is no saved encounter \"%1\"."), {name}),
-                             _("Encounter"), BoxIcon::Exclamation, BoxButtons::Ok});
+        AfxMessageBox(this, {Fill(_("There is no saved encounter \"%1\"."), {name}), _("Encounter"),
+                             BoxIcon::Exclamation, BoxButtons::Ok});
         return;
     }
     if (m_mode == Mode::Save && name != m_strName && EncounterExists(name)) {
