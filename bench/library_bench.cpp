@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "BenchTable.h"
+#include "EncounterBench.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
 #include "books/SpellBook.h"
@@ -1347,6 +1348,7 @@ int main(int argc, char** argv) {
     AddBookRows(table, 9, 11000, 0);
     // A list of a size a data set or a shared spreadsheet has.
     AddImportRow(table, 10000);
+    AddEncounterRow(table);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();

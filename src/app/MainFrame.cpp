@@ -15,6 +15,7 @@
 #include "books/ui/SpellBookManagerDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/RollLogDlg.h"
+#include "encounter/ui/EncounterDlg.h"
 #include "library/ui/ImportSpellListDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/Language.h"
@@ -127,6 +128,9 @@ void CMainFrame::BuildMenu() {
             case ID_TOOLS_ROLLLOG:
                 OnRollLog();
                 break;
+            case ID_TOOLS_ENCOUNTER:
+                OnEncounter();
+                break;
             case ID_TOOLS_EXIT:
                 OnExit();
                 break;
@@ -199,6 +203,7 @@ CSpellViewDlg* CMainFrame::SpellView() const { return Open(m_pSpellView); }
 CSpellBookManagerDlg* CMainFrame::BookManager() const { return Open(m_pBookManager); }
 
 CRollLogDlg* CMainFrame::RollLog() const { return Open(m_pRollLog); }
+CEncounterDlg* CMainFrame::Encounter() const { return Open(m_pEncounter); }
 
 QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
@@ -246,6 +251,15 @@ void CMainFrame::OnRollLog() {
     }
     auto* log = new CRollLogDlg(this);
     if (!log->IsDestroyed()) m_pRollLog = log;
+}
+
+void CMainFrame::OnEncounter() {
+    if (CEncounterDlg* open = Encounter()) {
+        Restore(open);
+        return;
+    }
+    auto* encounter = new CEncounterDlg(this);
+    if (!encounter->IsDestroyed()) m_pEncounter = encounter;
 }
 
 void CMainFrame::OnExit() { close(); }

@@ -7,6 +7,7 @@
 
 class CDiceRollerDlg;
 class CRollLogDlg;
+class CEncounterDlg;
 class CSpellBookManagerDlg;
 class CSpellViewDlg;
 class QAction;
@@ -25,6 +26,7 @@ class CMainFrame : public QMainWindow {
     void OnSpellView();
     void OnBookManager();
     void OnRollLog();
+    void OnEncounter();
     void OnExit();
     // Ends the program as Exit does, with nobody to ask: asked for from
     // outside (a signal, the session's end).
@@ -50,6 +52,7 @@ class CMainFrame : public QMainWindow {
     CSpellViewDlg* SpellView() const;
     CSpellBookManagerDlg* BookManager() const;
     CRollLogDlg* RollLog() const;
+    CEncounterDlg* Encounter() const;
 
     QAction* Action(int id) const;
 
@@ -72,4 +75,5 @@ class CMainFrame : public QMainWindow {
     QPointer<CSpellViewDlg> m_pSpellView;
     QPointer<CSpellBookManagerDlg> m_pBookManager;
     QPointer<CRollLogDlg> m_pRollLog;
+    QPointer<CEncounterDlg> m_pEncounter;
 };

@@ -328,6 +328,73 @@ const std::vector<Command>& Commands() {
             "  --out FILE   write FILE (replaced whole) instead of standard output\n"),
          {{"csv", false}, {"out", true}},
          RunLibrary},
+        {"encounter",
+         N_("run a fight: rounds, initiative, hit points and effects"),
+         N_("Usage: arvendo-cli encounter new NAME [--by side|combatant] [--d6]\n"
+            "       arvendo-cli encounter add NAME COMBATANT --side SIDE [--hp N] [--mod N]\n"
+            "       arvendo-cli encounter action NAME COMBATANT --weapon W [--speed N]\n"
+            "       arvendo-cli encounter action NAME COMBATANT --spell CASTER LEVEL SPELL\n"
+            "                                [--segments N]\n"
+            "       arvendo-cli encounter action NAME COMBATANT --other N | --none\n"
+            "       arvendo-cli encounter round NAME [--by side|combatant] [--d6|--d10] [--seed "
+            "K]\n"
+            "       arvendo-cli encounter next NAME\n"
+            "       arvendo-cli encounter damage NAME COMBATANT EXPR [--seed K]\n"
+            "       arvendo-cli encounter heal NAME COMBATANT EXPR [--seed K]\n"
+            "       arvendo-cli encounter effect NAME TEXT --rounds N|--permanent [--on C]\n"
+            "       arvendo-cli encounter effect NAME --spell CASTER LEVEL SPELL\n"
+            "                                --caster-level L [--rounds N] [--on C]\n"
+            "       arvendo-cli encounter end NAME TEXT\n"
+            "       arvendo-cli encounter remove NAME COMBATANT\n"
+            "       arvendo-cli encounter show NAME\n"
+            "       arvendo-cli encounter list\n"
+            "\n"
+            "The saved encounters of the data folder, Encounters/NAME.json, as the\n"
+            "Encounter window keeps them; each change is saved at once, replacing the\n"
+            "file whole. NAME is one file name: no \"/\", not starting with a dot.\n"
+            "\n"
+            "  new      a new encounter, initiative by side (default) or by combatant,\n"
+            "           rolled on 1d10, or on 1d6 by the older rule (--d6)\n"
+            "  add      a combatant of SIDE with N hit points (now and at most) and an\n"
+            "           initiative modifier\n"
+            "  action   what the combatant does each round, added to its initiative:\n"
+            "           a weapon's speed factor (typed once per weapon with --speed),\n"
+            "           a spell's casting time from its Casting Time line (a number is\n"
+            "           segments, \"1 round\" ten), or a modifier of your own\n"
+            "  round    starts the next round: rolls initiative (one die a side or a\n"
+            "           combatant), prints the rolls, the effects that end now and the\n"
+            "           order; lowest acts first, equal scores act together\n"
+            "  next     the next to act in the round\n"
+            "  damage, heal\n"
+            "           takes or gives hit points: a number or dice, as 2d6+1\n"
+            "  effect   an effect from this round on, for N rounds; with --spell, its\n"
+            "           length read from the spell's Duration line for a caster of\n"
+            "           level L (\"1 rd./level\", \"2 turns\" ...); a line it cannot read\n"
+            "           needs --rounds\n"
+            "  end      ends an effect before its time\n"
+            "  show     the round, the combatants in order with their hit points and\n"
+            "           every effect with its rounds left (--json: one document)\n"
+            "\n"
+            "Ten rounds make a turn. Every roll goes to the roll log (source\n"
+            "encounter); --seed K seeds the dice.\n"),
+         {{"by", true},
+          {"d6", false},
+          {"d10", false},
+          {"side", true},
+          {"hp", true},
+          {"mod", true},
+          {"weapon", true},
+          {"speed", true},
+          {"spell", true},
+          {"segments", true},
+          {"other", true},
+          {"none", false},
+          {"seed", true},
+          {"rounds", true},
+          {"permanent", false},
+          {"on", true},
+          {"caster-level", true}},
+         RunEncounter},
     };
     return commands;
 }

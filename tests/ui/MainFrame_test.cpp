@@ -90,7 +90,7 @@ class MainFrameTest : public QObject {
         for (QAction* a : top[0]->menu()->actions())
             tools << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Book &Manager", "Roll &Log",
-                                     "-", "&Exit"}));
+                                     "&Encounter...", "-", "&Exit"}));
         QStringList book;
         for (QAction* a : top[0]->menu()->actions()[2]->menu()->actions()) book << a->text();
         QCOMPARE(book, QStringList({"&Book", "&Set caster"}));
