@@ -324,6 +324,25 @@ const std::vector<Command>& Commands() {
             "  --out FILE   write FILE (replaced whole) instead of standard output\n"),
          {{"csv", false}, {"out", true}},
          RunLibrary},
+        {"find",
+         N_("find spells in the whole library as you would type them"),
+         N_("Usage: arvendo-cli find [QUERY]... [--caster C] [--level N] [--school S]\n"
+            "                         [--limit N]\n"
+            "\n"
+            "Finds spells of every caster as the Spell Finder does and prints their\n"
+            "name, caster, level and school, best first: the name itself, names that\n"
+            "start with the query, names holding its words, then any field or the\n"
+            "description. Every word must match the start of a word; name:WORD looks\n"
+            "in the name only, \"a phrase\" for words in that order. A name is found\n"
+            "despite a typo per five letters of a word. No query lists every spell by\n"
+            "name.\n"
+            "\n"
+            "  --caster C   only the spells of caster C\n"
+            "  --level N    only the spells of a level folder numbered N (\"3rd Level\")\n"
+            "  --school S   only the spells whose school line names S\n"
+            "  --limit N    at most N spells (default 50)\n"),
+         {{"caster", true}, {"level", true}, {"school", true}, {"limit", true}},
+         RunFind},
     };
     return commands;
 }

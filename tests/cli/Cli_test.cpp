@@ -1056,3 +1056,39 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
               "saving throw,reversible,description\r");
     ExpectOneErrorLine(Run({"library", "export", "Nobody"}), "no caster Nobody in arvendo.cfg");
 }
+
+namespace {
+
+TEST_F(CliTest, FindsAcrossTheLibraryBestFirst) {
+    const json found = RunJson({"find", "stone"});
+    ASSERT_GE(found["spells"].size(), 2u);
+    EXPECT_EQ(found["spells"][0]["name"], "Stone Ear");
+    EXPECT_EQ(found["spells"][0]["match"], "name-prefix");
+    EXPECT_EQ(found["spells"][0]["caster"], "Wizard");
+    EXPECT_EQ(found["spells"][0]["school"], "Divination");
+
+    // A typo in the name, the words of two operands, the filters and the limit.
+    EXPECT_EQ(Run({"find", "glimer"}).out.rfind("Glimmer Mote  ", 0), 0u);
+    EXPECT_EQ(Run({"find", "glimmer", "mote"}).out, Run({"find", "glimmer mote"}).out);
+    const json level2 = RunJson({"find", "--caster", "priest", "--level", "2", "--limit", "1"});
+    ASSERT_EQ(level2["spells"].size(), 1u);
+    EXPECT_EQ(level2["total"], 6);
+    EXPECT_EQ(Run({"find", "--caster", "priest", "--level", "2", "--limit", "1"}).err,
+              "1 of 6 spells shown (--limit N shows more)\n");
+    EXPECT_EQ(level2["spells"][0]["level"], "2nd Level");
+    EXPECT_EQ(RunJson({"find", "--school", "necromancy", "--caster", "Wizard"})["total"], 3);
+
+    ExpectOneErrorLine(Run({"find", "?!"}), "no letter or digit");
+    ExpectOneErrorLine(Run({"find", "x", "--level", "two"}), "level");
+    ExpectOneErrorLine(Run({"find", "x", "--caster", "Bard"}), "Bard");
+}
+
+TEST_F(CliTest, FindSaysOnceOfAFileItCannotRead) {
+    fs::create_symlink("Nowhere.txt", Data() + "/Wizard/1st Level/Lost.txt");
+    const CliRun run = Run({"find", "--limit", "1000"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "note: 1 spell file could not be read and was left out\n");
+    EXPECT_EQ(run.out.find("Lost"), std::string::npos);
+}
+
+}  // namespace
