@@ -23,6 +23,8 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellFinderDlg.h"
+#include "spells/ui/DescriptionDice.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "text/Translate.h"
 
@@ -127,6 +129,9 @@ void CMainFrame::BuildMenu() {
             case ID_TOOLS_ROLLLOG:
                 OnRollLog();
                 break;
+            case ID_TOOLS_FINDER:
+                OnSpellFinder();
+                break;
             case ID_TOOLS_EXIT:
                 OnExit();
                 break;
@@ -163,6 +168,8 @@ void CMainFrame::BuildMenu() {
         m_menuTexts.emplace_back(menu, popup.text);
         AddItems(this, menu, popup.popup, onCommand, m_menuTexts);
     }
+    if (QAction* finder = Action(ID_TOOLS_FINDER))
+        finder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
 void CMainFrame::Retranslate() {
@@ -199,6 +206,8 @@ CSpellViewDlg* CMainFrame::SpellView() const { return Open(m_pSpellView); }
 CSpellBookManagerDlg* CMainFrame::BookManager() const { return Open(m_pBookManager); }
 
 CRollLogDlg* CMainFrame::RollLog() const { return Open(m_pRollLog); }
+
+CSpellFinderDlg* CMainFrame::SpellFinder() const { return CSpellFinderDlg::Current(); }
 
 QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
@@ -247,6 +256,8 @@ void CMainFrame::OnRollLog() {
     auto* log = new CRollLogDlg(this);
     if (!log->IsDestroyed()) m_pRollLog = log;
 }
+
+void CMainFrame::OnSpellFinder() { CSpellFinderDlg::Open(this, MakeDescriptionLinks); }
 
 void CMainFrame::OnExit() { close(); }
 

@@ -8,6 +8,7 @@
 class CDiceRollerDlg;
 class CRollLogDlg;
 class CSpellBookManagerDlg;
+class CSpellFinderDlg;
 class CSpellViewDlg;
 class QAction;
 struct SpellRef;
@@ -25,6 +26,8 @@ class CMainFrame : public QMainWindow {
     void OnSpellView();
     void OnBookManager();
     void OnRollLog();
+    // Tools > Spell Finder, Ctrl+F: one at a time, shared with the Spell View.
+    void OnSpellFinder();
     void OnExit();
     // Ends the program as Exit does, with nobody to ask: asked for from
     // outside (a signal, the session's end).
@@ -50,6 +53,7 @@ class CMainFrame : public QMainWindow {
     CSpellViewDlg* SpellView() const;
     CSpellBookManagerDlg* BookManager() const;
     CRollLogDlg* RollLog() const;
+    CSpellFinderDlg* SpellFinder() const;
 
     QAction* Action(int id) const;
 

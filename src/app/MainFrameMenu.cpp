@@ -11,6 +11,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
          {
              {ID_TOOLS_DICEROLLER, N_("&Dice Roller...")},
              {ID_TOOLS_SPELL, N_("&Spell...")},
+             {ID_TOOLS_FINDER, N_("Spell &Finder...")},
              {0,
               N_("Book &Manager"),
               0,

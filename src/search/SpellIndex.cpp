@@ -325,6 +325,11 @@ void CSpellIndex::Update(const std::vector<std::string>& paths) {
     }
 }
 
+const IndexedSpell* CSpellIndex::Spell(const std::string& path) const {
+    const auto found = m_byPath.find(path);
+    return found == m_byPath.end() ? nullptr : &m_spells[found->second];
+}
+
 std::vector<std::string> CSpellIndex::Folders() const {
     return {m_folders.begin(), m_folders.end()};
 }

@@ -90,6 +90,9 @@ class CSpellIndex {
     FindResult Find(const FindQuery& query, const FindFilters& filters,
                     std::size_t limit = 200) const;
 
+    // The spell of the file at `path`, or null; valid until the next Update.
+    const IndexedSpell* Spell(const std::string& path) const;
+
     std::size_t Size() const { return m_live; }
     // Spell files that could not be read, each counted once however often
     // it was tried.
