@@ -306,8 +306,8 @@ void CSpellFinderDlg::SetTexts() {
         {IDC_FINDER_SCHOOL_LABEL, N_("Sc&hool:")},
         {IDC_FINDER_BOOK_LABEL, N_("In boo&k:")},
         {IDC_FINDER_REVERSIBLE, N_("&Reversible")},
-        {IDC_FINDER_VERBAL, N_("&V")},
-        {IDC_FINDER_SOMATIC, N_("&S")},
+        {IDC_FINDER_VERBAL, N_("&Verbal")},
+        {IDC_FINDER_SOMATIC, N_("&Somatic")},
         {IDC_FINDER_MATERIAL, N_("M&aterial")},
         {IDC_FINDER_MEMORIZED, N_("Memorized &today")},
         {IDC_FINDER_OPEN, N_("&Open in Spell View")},
@@ -319,8 +319,6 @@ void CSpellFinderDlg::SetTexts() {
         if (auto* l = findChild<QLabel*>(QString::number(id))) l->setText(ToQt(Tr(text)));
         if (auto* b = findChild<QAbstractButton*>(QString::number(id))) b->setText(ToQt(Tr(text)));
     }
-    m_verbal->setText(ToQt(_("&Verbal")));
-    m_somatic->setText(ToQt(_("&Somatic")));
     m_query->setAccessibleName(ToQt(_("Find a spell")));
     m_query->setPlaceholderText(ToQt(_("name, words, \"a phrase\", name:word")));
     m_results->setAccessibleName(ToQt(_("Spells found")));
@@ -328,7 +326,6 @@ void CSpellFinderDlg::SetTexts() {
         {ToQt(_("Name")), ToQt(_("Caster")), ToQt(_("Level")), ToQt(_("School"))});
     m_status->setAccessibleName(ToQt(_("Finder status")));
     m_description->setAccessibleName(ToQt(_("Spell description")));
-    m_open->setShortcut(QKeySequence());
     m_addToBook->setToolTip(ToQt(_("Adds the spell to the book open in the Book Manager (Ctrl+B)")));
     const QString dayTip = ToQt(_("The spells of the day are not kept yet"));
     m_memorized->setToolTip(dayTip);
