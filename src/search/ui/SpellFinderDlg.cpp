@@ -78,9 +78,9 @@ T* Named(T* w, int id) {
 }
 
 // The field labels of the spell shown, in the order of the template's ids.
-constexpr int kFieldIds[] = {IDC_FINDER_RANGE,        IDC_FINDER_COMPONENTS,
-                             IDC_FINDER_DURATION,     IDC_FINDER_CASTING_TIME,
-                             IDC_FINDER_AREA,         IDC_FINDER_SAVING_THROW};
+constexpr int kFieldIds[] = {IDC_FINDER_RANGE,    IDC_FINDER_COMPONENTS,
+                             IDC_FINDER_DURATION, IDC_FINDER_CASTING_TIME,
+                             IDC_FINDER_AREA,     IDC_FINDER_SAVING_THROW};
 
 }  // namespace
 
@@ -177,7 +177,8 @@ void CSpellFinderDlg::BuildControls() {
     m_results->header()->setStretchLastSection(false);
     m_results->header()->setSectionResizeMode(kFinderColName, QHeaderView::Stretch);
     const QFontMetrics fm(m_results->font());
-    m_results->setColumnWidth(kFinderColCaster, fm.horizontalAdvance(QStringLiteral("Wizard")) + 40);
+    m_results->setColumnWidth(kFinderColCaster,
+                              fm.horizontalAdvance(QStringLiteral("Wizard")) + 40);
     m_results->setColumnWidth(kFinderColLevel,
                               fm.horizontalAdvance(QStringLiteral("3rd Level")) + 24);
     m_results->setColumnWidth(kFinderColSchool,
@@ -219,7 +220,7 @@ void CSpellFinderDlg::BuildControls() {
     splitter->addWidget(m_results);
     splitter->addWidget(spell);
     splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
 
     auto button = [this](int id) {
@@ -237,10 +238,9 @@ void CSpellFinderDlg::BuildControls() {
     line->addWidget(queryLabel);
     line->addWidget(m_query, 1);
     auto* filters = new QHBoxLayout;
-    for (auto [id, combo] : {std::pair{IDC_FINDER_CASTER_LABEL, m_caster},
-                             std::pair{IDC_FINDER_LEVEL_LABEL, m_level},
-                             std::pair{IDC_FINDER_SCHOOL_LABEL, m_school},
-                             std::pair{IDC_FINDER_BOOK_LABEL, m_book}}) {
+    for (auto [id, combo] :
+         {std::pair{IDC_FINDER_CASTER_LABEL, m_caster}, std::pair{IDC_FINDER_LEVEL_LABEL, m_level},
+          std::pair{IDC_FINDER_SCHOOL_LABEL, m_school}, std::pair{IDC_FINDER_BOOK_LABEL, m_book}}) {
         filters->addWidget(label(id, combo));
         filters->addWidget(combo, 1);
     }
@@ -262,10 +262,10 @@ void CSpellFinderDlg::BuildControls() {
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {m_query,    m_results,    m_caster,  m_level,    m_school,
-                        m_book,     m_reversible, m_verbal,  m_somatic,  m_material,
-                        m_memorized, m_description, m_open,   m_addToBook, m_memorize,
-                        close};
+    QWidget* order[] = {m_query,   m_results,   m_caster,     m_level,
+                        m_school,  m_book,      m_reversible, m_verbal,
+                        m_somatic, m_material,  m_memorized,  m_description,
+                        m_open,    m_addToBook, m_memorize,   close};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(m_query, &QLineEdit::textChanged, this, &CSpellFinderDlg::OnQueryChanged);
@@ -326,7 +326,8 @@ void CSpellFinderDlg::SetTexts() {
         {ToQt(_("Name")), ToQt(_("Caster")), ToQt(_("Level")), ToQt(_("School"))});
     m_status->setAccessibleName(ToQt(_("Finder status")));
     m_description->setAccessibleName(ToQt(_("Spell description")));
-    m_addToBook->setToolTip(ToQt(_("Adds the spell to the book open in the Book Manager (Ctrl+B)")));
+    m_addToBook->setToolTip(
+        ToQt(_("Adds the spell to the book open in the Book Manager (Ctrl+B)")));
     const QString dayTip = ToQt(_("The spells of the day are not kept yet"));
     m_memorized->setToolTip(dayTip);
     m_memorize->setToolTip(dayTip);
@@ -353,7 +354,7 @@ void CSpellFinderDlg::Retranslate() {
     m_caster->setItemText(0, ToQt(_("All")));
     m_level->setItemText(0, ToQt(_("All")));
     m_school->setItemText(0, ToQt(_("All")));
-    m_book->setItemText(0, ToQt(_("None")));
+    m_book->setItemText(0, ToQt(_("(every spell)")));
     OnQueryChanged();
 }
 
@@ -379,7 +380,7 @@ void CSpellFinderDlg::FillFilters() {
 void CSpellFinderDlg::FillBooks() {
     const QSignalBlocker block(m_book);
     m_book->clear();
-    m_book->addItem(ToQt(_("None")));
+    m_book->addItem(ToQt(_("(every spell)")));
     for (const std::string& book : CSpellBook::ListBooks()) m_book->addItem(ToQt(book));
 }
 
@@ -406,8 +407,7 @@ FindFilters CSpellFinderDlg::Filters() const {
 
 void CSpellFinderDlg::OnQueryChanged() {
     if (!m_index) return;
-    const std::string chosen =
-        ChosenSpell() ? ChosenSpell()->path : std::string();
+    const std::string chosen = ChosenSpell() ? ChosenSpell()->path : std::string();
     const FindResult result =
         m_index->Find(ParseFindQuery(FromQt(m_query->text())), Filters(), kMaxResults);
 
@@ -420,7 +420,8 @@ void CSpellFinderDlg::OnQueryChanged() {
         items.reserve(static_cast<qsizetype>(result.hits.size()));
         for (const FindHit& hit : result.hits) {
             const IndexedSpell& s = *hit.spell;
-            const bool sphere = s.caster != kWizardCaster && !UsesWizardSchools(s.caster, Profile());
+            const bool sphere =
+                s.caster != kWizardCaster && !UsesWizardSchools(s.caster, Profile());
             items.append(new QTreeWidgetItem(
                 QStringList{OneLine(s.name), OneLine(s.caster), OneLine(s.level),
                             OneLine(SchoolDisplayName(s.schoolLine, sphere))}));
@@ -488,7 +489,8 @@ void CSpellFinderDlg::ShowSpell(const IndexedSpell* spell) {
             m_setDescription({});
         else
             m_description->clear();
-        if (spell) set(IDC_FINDER_TITLE, OneLine(Fill(_("The file %1 cannot be read."), {spell->path})));
+        if (spell)
+            set(IDC_FINDER_TITLE, OneLine(Fill(_("The file %1 cannot be read."), {spell->path})));
         return;
     }
     const bool sphere =
@@ -517,8 +519,8 @@ bool CSpellFinderDlg::MakeRef(SpellRef& ref) const {
     ref.spellName = spell->name;
     // The Spell View builds the path of a level's spell; one deeper in the
     // level it finds below the caster's folder.
-    const std::size_t slashes = static_cast<std::size_t>(
-        std::count(spell->path.begin(), spell->path.end(), kPathSep));
+    const std::size_t slashes =
+        static_cast<std::size_t>(std::count(spell->path.begin(), spell->path.end(), kPathSep));
     ref.level = slashes == 2 ? spell->level : kGlobal;
     return IsPlainName(ref.caster) && IsPlainName(ref.spellName);
 }
@@ -595,7 +597,8 @@ bool CSpellFinderDlg::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     if (watched == m_results && plain) {
-        if (k->key() == Qt::Key_Up && m_results->indexOfTopLevelItem(m_results->currentItem()) <= 0) {
+        if (k->key() == Qt::Key_Up &&
+            m_results->indexOfTopLevelItem(m_results->currentItem()) <= 0) {
             m_query->setFocus(Qt::TabFocusReason);
             return true;
         }

@@ -7,7 +7,7 @@ const DialogTemplate& SpellFinderTemplate() {
                                      "MS Sans Serif",
                                      8,
                                      400,
-                                     330,
+                                     360,
                                      ds::kCaption | ds::kSysMenu | ds::kMinimizeBox | ds::kVisible,
                                      {}};
     return t;
