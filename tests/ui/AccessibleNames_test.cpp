@@ -33,6 +33,7 @@
 #include "platform/Language.h"
 #include "platform/PropertySheet.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellFinderDlg.h"
 #include "search/ui/TypePageTemplate.h"
 #include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -99,8 +100,11 @@ void ItemFaults(QAbstractItemView* view, const QString& owner, QStringList& faul
     QStringList shown;
     const QAbstractItemModel* model = view->model();
     if (const auto* tree = qobject_cast<QTreeView*>(view)) {
+        // A list of several columns reads each row's cells in turn.
         for (QModelIndex at = model->index(0, 0); at.isValid(); at = tree->indexBelow(at))
-            shown << at.data().toString();
+            for (int column = 0; column < model->columnCount(at.parent()); ++column)
+                if (!tree->isColumnHidden(column))
+                    shown << at.siblingAtColumn(column).data().toString();
     } else {
         for (int row = 0; row < model->rowCount(); ++row)
             shown << model->index(row, 0).data().toString();
@@ -264,6 +268,13 @@ const std::pair<const char*, Opener> kWindows[] = {
          frame->OnRollLog();
          QVERIFY(frame->RollLog());
          check(frame->RollLog());
+     }},
+    {"Spell Finder",
+     [](CMainFrame* frame, const Check& check) {
+         frame->OnSpellFinder();
+         QVERIFY(frame->SpellFinder());
+         check(frame->SpellFinder());
+         frame->SpellFinder()->DestroyWindow();
      }},
     {"import spell list",
      [](CMainFrame* frame, const Check& check) {

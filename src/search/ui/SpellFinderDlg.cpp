@@ -334,7 +334,7 @@ void CSpellFinderDlg::SetTexts() {
     const std::pair<int, const char*> names[] = {
         {IDC_FINDER_TITLE, N_("Spell")},
         {IDC_FINDER_SPELL_SCHOOL, N_("School")},
-        {IDC_FINDER_SPELL_REVERSIBLE, N_("Reversible")},
+        {IDC_FINDER_SPELL_REVERSIBLE, N_("Reversibility")},
         {IDC_FINDER_RANGE, N_("Range")},
         {IDC_FINDER_COMPONENTS, N_("Components")},
         {IDC_FINDER_DURATION, N_("Duration")},
