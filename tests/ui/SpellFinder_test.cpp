@@ -10,6 +10,7 @@
 
 #include "app/MainFrame.h"
 #include "app/MainFrameMenu.h"
+#include "books/SpellBook.h"
 #include "platform/Services.h"
 #include "routing/SpellMessages.h"
 #include "search/ui/SpellFinderDlg.h"
@@ -144,6 +145,14 @@ class SpellFinderTest : public QObject {
     }
 
     void filtersNarrowTheResults() {
+        {
+            CSpellBook book(Prompter());
+            QVERIFY(book.CreateBookFile("Mira"));
+            QCOMPARE(book.LoadBook("Mira"), LoadOutcome::Loaded);
+            book.AddSpell("Wizard", "3rd Level", "Fireball");
+            book.AddSpell("Priest", "3rd Level", "Hold Person");
+            QCOMPARE(book.SaveBook(SaveMode::Unattended), SaveOutcome::Saved);
+        }
         m_frame->Action(ID_TOOLS_FINDER)->trigger();
         CSpellFinderDlg* finder = m_frame->SpellFinder();
         QVERIFY(finder);
@@ -163,6 +172,13 @@ class SpellFinderTest : public QObject {
         school->setCurrentIndex(0);
         Ctl<QCheckBox>(finder, IDC_FINDER_MATERIAL)->setChecked(true);
         QCOMPARE(Names(results), QStringList({"Fireball", "Hold Person"}));
+        Ctl<QCheckBox>(finder, IDC_FINDER_MATERIAL)->setChecked(false);
+        QComboBox* book = Combo(finder, IDC_FINDER_BOOK);
+        QCOMPARE(Items(finder, IDC_FINDER_BOOK), QStringList({"(every spell)", "Mira"}));
+        book->setCurrentIndex(1);
+        QCOMPARE(Names(results), QStringList({"Fireball", "Hold Person"}));
+        Ctl<QLineEdit>(finder, IDC_FINDER_QUERY)->setText(QStringLiteral("hold"));
+        QCOMPARE(Names(results), QStringList({"Hold Person"}));
         // The spells of the day are not kept: the filter and Ctrl+M stay inert.
         QVERIFY(!Enabled(finder, IDC_FINDER_MEMORIZED));
         QVERIFY(!Enabled(finder, IDC_FINDER_MEMORIZE));
