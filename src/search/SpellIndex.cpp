@@ -409,7 +409,7 @@ FindResult CSpellIndex::Find(const FindQuery& query, const FindFilters& filters,
     std::vector<Scored> scored;
     const std::size_t n = m_spells.size();
     const unsigned threads =
-        n < 20000 ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        n < m_threadedFrom ? 1 : std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
     if (threads == 1) {
         for (std::size_t i = 0; i < n; ++i) score(i, scored);
     } else {

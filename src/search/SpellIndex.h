@@ -89,6 +89,8 @@ class CSpellIndex {
 
     FindResult Find(const FindQuery& query, const FindFilters& filters,
                     std::size_t limit = 200) const;
+    // From how many spells a search runs on a few threads.
+    void SetThreadedFindFrom(std::size_t spells) { m_threadedFrom = spells; }
 
     // The spell of the file at `path`, or null; valid until the next Update.
     const IndexedSpell* Spell(const std::string& path) const;
@@ -113,6 +115,7 @@ class CSpellIndex {
 
     std::vector<std::string> m_casters;
     unsigned m_readers;
+    std::size_t m_threadedFrom = 20000;
     bool m_built = false;
     // Slots of forgotten spells stay empty (path cleared) until reused.
     std::vector<IndexedSpell> m_spells;

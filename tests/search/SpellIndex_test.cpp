@@ -110,6 +110,15 @@ TEST_F(SpellIndexTest, EmptyQueryListsByNameAndStopsOnlyAreANote) {
     EXPECT_FALSE(index.Find(ParseFindQuery("?! fire"), {}).onlyStops);
 }
 
+TEST_F(SpellIndexTest, AFindOnThreadsFindsWhatOneThreadFinds) {
+    const char* queries[] = {"", "fire", "magic misile", "\"ball of fire\"", "v", "zzz"};
+    std::vector<List> alone;
+    for (const char* q : queries) alone.push_back(Names(q));
+    index.SetThreadedFindFrom(1);
+    for (std::size_t i = 0; i < std::size(queries); ++i)
+        EXPECT_EQ(Names(queries[i]), alone[i]) << queries[i];
+}
+
 TEST_F(SpellIndexTest, LimitKeepsTheBestAndCountsAll) {
     const FindResult r = index.Find(ParseFindQuery("fireball"), {}, 2);
     EXPECT_EQ(r.total, 3u);

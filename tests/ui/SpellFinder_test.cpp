@@ -16,10 +16,12 @@
 #include "search/ui/SpellFinderDlg.h"
 #include "search/ui/SpellFinderTemplate.h"
 #include "spells/ui/DescriptionDice.h"
+#include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "text/Language.h"
 
 namespace {
 
@@ -80,6 +82,7 @@ class SpellCatcher : public QObject {
 class SpellFinderTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    void initTestCase() { SetCatalogueFolder(ARVENDO_BUILD_LOCALE_DIR); }
     void init() {
         m_services = std::make_unique<UiServices>();
         m_tree = std::make_unique<TempTree>(Library());
@@ -132,12 +135,22 @@ class SpellFinderTest : public QObject {
         query->setText(QStringLiteral("zzz"));
         QCOMPARE(Text(finder, IDC_FINDER_STATUS), QStringLiteral("No spell found."));
 
-        // The one finder: the Spell View's Ctrl+F brings it up again.
+        // The Spell View's Ctrl+F opens it too, and it stays the one finder.
+        finder->DestroyWindow();
+        Pump();
+        QVERIFY(!m_frame->SpellFinder());
         m_frame->OnSpellView();
         CSpellViewDlg* view = m_frame->SpellView();
         QVERIFY(view);
+        if (view->GlobalView()) view->GlobalView()->OnCancel();
+        Pump();
         view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
         QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        finder = m_frame->SpellFinder();
+        QVERIFY(finder);
+        QCOMPARE(finder->parentWidget(), m_frame);
+        m_frame->OnSpellFinder();
         QCOMPARE(m_frame->SpellFinder(), finder);
         QCOMPARE(m_frame->findChildren<CSpellFinderDlg*>().size(), qsizetype{1});
         view->OnCancel();
@@ -242,6 +255,24 @@ class SpellFinderTest : public QObject {
         m_tree->Remove("Priest/1st Level/Ward.txt");
         QTRY_COMPARE(Names(results), QStringList({"Wardstone"}));
         QCOMPARE(finder->Index().Size(), std::size_t{5});
+        finder->DestroyWindow();
+    }
+
+    void changesLanguageWhileOpen() {
+        m_frame->OnSpellFinder();
+        CSpellFinderDlg* finder = m_frame->SpellFinder();
+        QVERIFY(finder);
+        Ctl<QLineEdit>(finder, IDC_FINDER_QUERY)->setText(QStringLiteral("fireball"));
+        m_frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
+        QCOMPARE(finder->windowTitle(), QStringLiteral("Trova incantesimo"));
+        QCOMPARE(Text(finder, IDC_FINDER_STATUS), QStringLiteral("1 incantesimo trovato"));
+        QCOMPARE(Items(finder, IDC_FINDER_CASTER).first(), QStringLiteral("Tutti"));
+        QCOMPARE(Ctl<QTreeWidget>(finder, IDC_FINDER_RESULTS)->headerItem()->text(kFinderColLevel),
+                 QStringLiteral("Livello"));
+        // The query, the results and the spell shown stay as they were.
+        QCOMPARE(Text(finder, IDC_FINDER_TITLE), QStringLiteral("3rd Level - Fireball"));
+        m_frame->Action(ID_LANGUAGE_ORIGINAL)->trigger();
+        QCOMPARE(finder->windowTitle(), QStringLiteral("Spell Finder"));
         finder->DestroyWindow();
     }
 
