@@ -255,6 +255,20 @@ class SpellFinderTest : public QObject {
         m_tree->Remove("Priest/1st Level/Ward.txt");
         QTRY_COMPARE(Names(results), QStringList({"Wardstone"}));
         QCOMPARE(finder->Index().Size(), std::size_t{5});
+
+        // A book made beside them comes into the book filter; a caster added
+        // to the configuration, with its folder, into the results.
+        {
+            CSpellBook book(Prompter());
+            QVERIFY(book.CreateBookFile("Nuovo"));
+        }
+        QTRY_COMPARE(Items(finder, IDC_FINDER_BOOK), QStringList({"(every spell)", "Nuovo"}));
+        m_tree->Write("Druid/1st Level/Wardwood.txt", Spell("Wardwood", "(Plant)", "V", "Bark."));
+        m_tree->Write("arvendo.cfg",
+                      "[New Caster]\nWizard\nPriest\nDruid\n\n[Wizard]\n>Evocation\n\n"
+                      "[Priest]\n>Healing\n\n[Druid]\n>Plant\n");
+        QTRY_COMPARE(Names(results), QStringList({"Wardstone", "Wardwood"}));
+        QVERIFY(Items(finder, IDC_FINDER_CASTER).contains(QStringLiteral("Druid")));
         finder->DestroyWindow();
     }
 

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <ctime>
+#include <map>
 #include <optional>
 
 #include "books/BookPaths.h"
@@ -272,15 +273,7 @@ void CSpellFinderDlg::BuildControls() {
     for (QComboBox* c : {m_caster, m_level, m_school})
         connect(c, &QComboBox::currentIndexChanged, this, &CSpellFinderDlg::OnQueryChanged);
     connect(m_book, &QComboBox::currentIndexChanged, this, [this] {
-        m_bookSpells.clear();
-        if (m_book->currentIndex() > 0) {
-            CSpellBook book(Prompter());
-            if (book.LoadBook(FromQt(m_book->currentText())) == LoadOutcome::Loaded)
-                for (const CGroupSpell& group : book.m_aGroups)
-                    for (const auto& name : group.m_aSpells)
-                        m_bookSpells.insert(
-                            {group.m_strCaster, group.m_strLevel, std::string(name)});
-        }
+        LoadBookSpells();
         OnQueryChanged();
     });
     for (QCheckBox* c : {m_reversible, m_verbal, m_somatic, m_material})
@@ -379,16 +372,40 @@ void CSpellFinderDlg::FillFilters() {
 
 void CSpellFinderDlg::FillBooks() {
     const QSignalBlocker block(m_book);
+    const QString chosen = m_book->currentIndex() > 0 ? m_book->currentText() : QString();
     m_book->clear();
     m_book->addItem(ToQt(_("(every spell)")));
     for (const std::string& book : CSpellBook::ListBooks()) m_book->addItem(ToQt(book));
+    m_book->setCurrentIndex(chosen.isEmpty() ? 0 : std::max(0, m_book->findText(chosen)));
+}
+
+void CSpellFinderDlg::LoadBookSpells() {
+    m_bookSpells.clear();
+    if (m_book->currentIndex() <= 0) return;
+    CSpellBook book(Prompter());
+    if (book.LoadBook(FromQt(m_book->currentText())) != LoadOutcome::Loaded) return;
+    for (const CGroupSpell& group : book.m_aGroups)
+        for (const auto& name : group.m_aSpells)
+            m_bookSpells.insert({group.m_strCaster, group.m_strLevel, std::string(name)});
 }
 
 void CSpellFinderDlg::Watch() {
     std::vector<std::string> folders = m_index->Folders();
-    // The data folder itself: a caster's folder that is made or removed.
+    // The data folder itself (a caster's folder made or removed, the
+    // configuration), and the books, for the book filter.
     folders.emplace_back(".");
+    m_bookFolder = ResolveCaseTolerant(kBookFolder);
+    folders.push_back(m_bookFolder);
     m_watcher->Watch(folders);
+}
+
+bool CSpellFinderDlg::ReloadCasters() {
+    std::vector<std::string> casters;
+    CasterSchoolTable table;
+    CCasterConfigFile config(Prompter());
+    if (!config.LoadCasters(casters, table, Profile()) || casters == m_casters) return false;
+    m_casters = std::move(casters);
+    return true;
 }
 
 FindFilters CSpellFinderDlg::Filters() const {
@@ -418,10 +435,14 @@ void CSpellFinderDlg::OnQueryChanged() {
         m_resultPaths.clear();
         QList<QTreeWidgetItem*> items;
         items.reserve(static_cast<qsizetype>(result.hits.size()));
+        // Whether a caster's spells show their sphere: one look at the profile each.
+        std::map<std::string, bool> spheres;
         for (const FindHit& hit : result.hits) {
             const IndexedSpell& s = *hit.spell;
-            const bool sphere =
-                s.caster != kWizardCaster && !UsesWizardSchools(s.caster, Profile());
+            auto [at, isNew] = spheres.try_emplace(s.caster, false);
+            if (isNew)
+                at->second = s.caster != kWizardCaster && !UsesWizardSchools(s.caster, Profile());
+            const bool sphere = at->second;
             items.append(new QTreeWidgetItem(
                 QStringList{OneLine(s.name), OneLine(s.caster), OneLine(s.level),
                             OneLine(SchoolDisplayName(s.schoolLine, sphere))}));
@@ -537,21 +558,32 @@ void CSpellFinderDlg::OnAddToBook() {
 
 void CSpellFinderDlg::OnLibraryChanged(const CChangeWatcher::Changes& changes) {
     std::vector<std::string> paths;
-    bool books = false;
+    bool books = false, config = false;
     for (const auto& [folder, names] : changes) {
+        if (folder == m_bookFolder) books = true;
         for (const std::string& name : names) {
             if (folder == ".") {
-                if (EqualNoCase(name, kBookFolder)) books = true;
+                books = books || name.empty() || EqualNoCase(name, kBookFolder);
+                config = config || name.empty() || name == CCasterConfigFile::kFileName;
                 paths.push_back(name.empty() ? folder : name);
             } else {
                 paths.push_back(name.empty() ? folder : folder + kPathSep + name);
             }
         }
     }
-    m_index->Update(paths);
+    if (config && ReloadCasters()) {
+        // Other casters: their folders are read afresh.
+        m_index = std::make_unique<CSpellIndex>(m_casters);
+        m_index->Build();
+    } else {
+        m_index->Update(paths);
+    }
     Watch();
     FillFilters();
-    if (books) FillBooks();
+    if (books) {
+        FillBooks();
+        LoadBookSpells();
+    }
     OnQueryChanged();
 }
 

@@ -76,7 +76,11 @@ class CSpellFinderDlg : public CDialog {
     void SetTexts();
     void FillFilters();
     void FillBooks();
+    // The spells of the book the filter names.
+    void LoadBookSpells();
     void Watch();
+    // Reads the configuration again; true when the casters changed.
+    bool ReloadCasters();
     FindFilters Filters() const;
     void ShowSpell(const IndexedSpell* spell);
     bool MakeRef(SpellRef& ref) const;
@@ -90,6 +94,7 @@ class CSpellFinderDlg : public CDialog {
     // What the results show, in their order.
     std::vector<std::string> m_resultPaths;
     CChangeWatcher* m_watcher = nullptr;
+    std::string m_bookFolder;
     QString m_strLastDiceTip;
 
     QLineEdit* m_query = nullptr;
