@@ -86,7 +86,7 @@ bool CSpellDay::InBook(const std::string& caster, std::string& level, std::strin
     // Exactly first, then with ASCII case ignored.
     for (const bool exact : {true, false}) {
         const auto same = [exact](const std::string& a, const std::string& b) {
-            return exact ? a == b : CompareNoCase(a, b) == 0;
+            return exact ? a == b : EqualNoCase(a, b);
         };
         for (const CGroupSpell& g : m_book) {
             const std::string l = ToUtf8(g.m_strLevel);
@@ -172,8 +172,8 @@ bool CSpellDay::IsOwnSchool(const DayCaster& c, const std::string& level,
                             const std::string& spell) const {
     if (c.school.empty()) return false;
     const std::string school = SchoolOfSpell(c.caster, level, spell);
-    return !school.empty() && (CompareNoCase(school, c.school) == 0 ||
-                               CompareNoCase(SchoolHead(school), SchoolHead(c.school)) == 0);
+    return !school.empty() && (EqualNoCase(school, c.school) ||
+                               EqualNoCase(SchoolHead(school), SchoolHead(c.school)));
 }
 
 std::string CSpellDay::CheckRoom(const DayCaster& c, const std::string& level,

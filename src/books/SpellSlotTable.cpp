@@ -122,22 +122,22 @@ void CSpellSlotTable::ReadLine(const std::string& fileName, std::size_t number,
     const std::string_view value = Trim(line.substr(eq + 1));
     std::string why;
     int n = 0;
-    if (CompareNoCase(key, "Mode") == 0) {
-        if (CompareNoCase(value, "memorized") == 0)
+    if (EqualNoCase(key, "Mode")) {
+        if (EqualNoCase(value, "memorized"))
             m_current->mode = DayMode::Memorized;
-        else if (CompareNoCase(value, "prepared") == 0)
+        else if (EqualNoCase(value, "prepared"))
             m_current->mode = DayMode::Prepared;
         else
             problem(Fill(_("Mode is memorized or prepared, not \"%1\""), {std::string(value)}));
-    } else if (CompareNoCase(key, "Ability") == 0) {
+    } else if (EqualNoCase(key, "Ability")) {
         m_current->ability = std::string(value);
-    } else if (CompareNoCase(key, "Specialist") == 0) {
+    } else if (EqualNoCase(key, "Specialist")) {
         if (!ParseNumber(value, 0, kMaxSlots, n))
             return problem(
                 Fill(_("\"%1\" is not a number of slots from 0 to %2"),
                      {std::string(value), std::to_string(kMaxSlots)}));
         m_current->specialist = n;
-    } else if (key.size() > 5 && CompareNoCase(key.substr(0, 5), "Bonus") == 0) {
+    } else if (key.size() > 5 && EqualNoCase(key.substr(0, 5), "Bonus")) {
         if (!ParseNumber(key.substr(5), 1, kMaxScore, n))
             return problem(Fill(_("a bonus row names a score from 1 to %1: \"%2\""),
                                 {std::to_string(kMaxScore), std::string(key)}));
@@ -161,7 +161,7 @@ const SlotSection* CSpellSlotTable::Find(std::string_view caster) const {
     for (const SlotSection& s : m_sections)
         if (s.caster == caster) return &s;
     for (const SlotSection& s : m_sections)
-        if (CompareNoCase(s.caster, caster) == 0) return &s;
+        if (EqualNoCase(s.caster, caster)) return &s;
     return nullptr;
 }
 
