@@ -24,6 +24,7 @@ inline constexpr int ID_TOOLS_SPELL = 40003;
 inline constexpr int ID_TOOLS_BOOK = 40010;
 inline constexpr int ID_TOOLS_SETCASTER = 40011;
 inline constexpr int ID_TOOLS_ROLLLOG = 40012;
+inline constexpr int ID_TOOLS_DAY = 40040;
 inline constexpr int ID_TOOLS_EXIT = 40005;
 inline constexpr int ID_HELP_FINDER = 57667;
 inline constexpr int ID_OPTIONS_TOOLS = 40007;

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -25,6 +27,8 @@
 #include "books/ui/SelectCasterDlg.h"
 #include "books/ui/SpellBookManagerTemplate.h"
 #include "books/ui/SpellCards.h"
+#include "books/ui/SpellsOfDayDlg.h"
+#include "books/ui/SpellsOfDayTemplate.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "platform/Resources.h"
@@ -526,4 +530,17 @@ void CSpellBookManagerDlg::OnDestroy() {
     m_book.ClearBook();
     m_tree->clear();
     for (QIcon& icon : m_icons) icon = QIcon();
+}
+
+void CSpellBookManagerDlg::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("context"));
+    QAction* day = menu.addAction(ToQt(_("Day...")));
+    day->setObjectName(QString::number(ID_DAY_OF_BOOK));
+    day->setEnabled(!m_book.m_strBookName.empty());
+    e->accept();
+    if (menu.exec(e->globalPos()) != day) return;
+    // The day reads the book from its file: what is added here is in it.
+    if (m_book.m_bModified) m_book.SaveBook();
+    CSpellsOfDayDlg::Open(parentWidget(), m_book.m_strBookName);
 }
