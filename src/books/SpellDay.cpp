@@ -105,9 +105,9 @@ bool CSpellDay::InBook(const std::string& caster, std::string& level, std::strin
 
 SlotRule CSpellDay::RuleOf(const DayCaster& c) const {
     SlotRule rule = m_table.Rule(c.caster, c.level, c.ability, c.school);
-    if (!c.slots.empty()) {
-        rule.slots = c.slots;
-        rule.slots.resize(kMaxSpellLevel, 0);
+    if (!c.handSlots.empty()) {
+        rule.general = c.handSlots;
+        rule.general.resize(kMaxSpellLevel, 0);
         rule.schoolSlots.assign(kMaxSpellLevel, 0);
     }
     return rule;
@@ -128,7 +128,7 @@ std::vector<LevelSlots> CSpellDay::Slots(const std::string& caster) const {
     const SlotRule rule = RuleOf(c);
     std::vector<LevelSlots> levels;
     for (int l = 1; l <= kMaxSpellLevel; ++l) {
-        LevelSlots slots{l, rule.slots[static_cast<std::size_t>(l - 1)],
+        LevelSlots slots{l, rule.general[static_cast<std::size_t>(l - 1)],
                          rule.schoolSlots[static_cast<std::size_t>(l - 1)], 0};
         if (rule.mode == DayMode::Prepared)
             slots.used = static_cast<int>(std::count_if(
@@ -159,7 +159,7 @@ std::string CSpellDay::SetCaster(const std::string& caster, int level, int abili
     c.level = level;
     c.ability = ability;
     c.school = school;
-    c.slots = slots;
+    c.handSlots = slots;
     return {};
 }
 
@@ -181,7 +181,7 @@ std::string CSpellDay::CheckRoom(const DayCaster& c, const std::string& level,
     const int sl = SpellLevelOf(level);
     if (sl == 0) return Fill(_("the level folder %1 names no spell level"), {Quoted(level)});
     const SlotRule rule = RuleOf(c);
-    const int total = rule.slots[static_cast<std::size_t>(sl - 1)];
+    const int total = rule.general[static_cast<std::size_t>(sl - 1)];
     const int school = rule.schoolSlots[static_cast<std::size_t>(sl - 1)];
     if (total + school == 0)
         return Fill(_("%1 has no slots of spell level %2 at caster level %3"),
@@ -315,7 +315,7 @@ std::string CSpellDay::CastPrepared(const std::string& caster, const std::string
         return Fill(_("a spell of level %1 is cast with a slot of level %1 to %2, not %3"),
                     {std::to_string(sl), std::to_string(kMaxSpellLevel), std::to_string(slotLevel)});
     const SlotRule rule = RuleOf(c);
-    const int total = rule.slots[static_cast<std::size_t>(slotLevel - 1)];
+    const int total = rule.general[static_cast<std::size_t>(slotLevel - 1)];
     const auto spent = std::count_if(c.spent.begin(), c.spent.end(),
                                      [&](const DaySpent& x) { return x.slot == slotLevel; });
     if (spent >= total)
@@ -411,7 +411,7 @@ std::string DayToJson(const SpellDayData& day) {
                       {"level", c.level},
                       {"ability", c.ability},
                       {"school", ToUtf8(c.school)}};
-        if (!c.slots.empty()) entry["slots"] = c.slots;
+        if (!c.handSlots.empty()) entry["slots"] = c.handSlots;
         entry["memorized"] = std::move(memorized);
         entry["prepared"] = std::move(prepared);
         entry["spent"] = std::move(spent);
@@ -474,7 +474,7 @@ void ReadDay(const json& doc, SpellDayData& day) {
             for (const json& n : c["slots"]) {
                 if (!n.is_number_integer() || n.get<long long>() < 0 || n.get<long long>() > 99)
                     throw std::runtime_error("\"slots\" holds no count");
-                caster.slots.push_back(n.get<int>());
+                caster.handSlots.push_back(n.get<int>());
             }
         }
         for (const json& m : List(c, "memorized"))
@@ -533,7 +533,7 @@ void MergeCaster(const DayCaster* base, const DayCaster& mine, DayCaster& theirs
     if (!base || base->level != mine.level) theirs.level = mine.level;
     if (!base || base->ability != mine.ability) theirs.ability = mine.ability;
     if (!base || base->school != mine.school) theirs.school = mine.school;
-    if (!base || base->slots != mine.slots) theirs.slots = mine.slots;
+    if (!base || base->handSlots != mine.handSlots) theirs.handSlots = mine.handSlots;
     const DayCaster none;
     const DayCaster& before = base ? *base : none;
 

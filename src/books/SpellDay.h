@@ -43,7 +43,7 @@ struct DayCaster {
     std::string school;  // a specialist's school; empty for none
     // Slots typed by hand (index 0 spell level 1), for a caster the slot
     // table has no section for; empty when the table's are used.
-    std::vector<int> slots;
+    std::vector<int> handSlots;
     std::vector<DayCopy> memorized;
     std::vector<DayPrepared> prepared;
     std::vector<DaySpent> spent;
@@ -106,7 +106,7 @@ class CSpellDay {
     // Caster level 1..20, ability score 0..30 (0 none), school, and slots
     // typed by hand (empty: the table's).
     std::string SetCaster(const std::string& caster, int level, int ability,
-                          const std::string& school, const std::vector<int>& slots);
+                          const std::string& school, const std::vector<int>& handSlots);
 
     // Memorized casters.
     std::string Memorize(const std::string& caster, const std::string& level,

@@ -168,7 +168,7 @@ const SlotSection* CSpellSlotTable::Find(std::string_view caster) const {
 SlotRule CSpellSlotTable::Rule(std::string_view caster, int level, int ability,
                                std::string_view school) const {
     SlotRule rule;
-    rule.slots.assign(kMaxSpellLevel, 0);
+    rule.general.assign(kMaxSpellLevel, 0);
     rule.schoolSlots.assign(kMaxSpellLevel, 0);
     const SlotSection* section = Find(caster);
     if (!section) return rule;
@@ -179,16 +179,16 @@ SlotRule CSpellSlotTable::Rule(std::string_view caster, int level, int ability,
                                                section->levels.size());
          l-- > 0;) {
         if (section->levels[l].empty()) continue;
-        rule.slots = section->levels[l];
+        rule.general = section->levels[l];
         break;
     }
-    const std::vector<int> base = rule.slots;
+    const std::vector<int> base = rule.general;
     // Bonus slots only of the spell levels the caster can cast at all.
     if (ability > 0 && !section->ability.empty())
         for (const auto& [score, slots] : section->bonus)
             if (score <= ability)
                 for (std::size_t i = 0; i < slots.size(); ++i)
-                    if (base[i] > 0) rule.slots[i] += slots[i];
+                    if (base[i] > 0) rule.general[i] += slots[i];
     if (!school.empty() && section->specialist > 0)
         for (std::size_t i = 0; i < base.size(); ++i)
             if (base[i] > 0) rule.schoolSlots[i] = section->specialist;

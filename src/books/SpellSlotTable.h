@@ -19,7 +19,7 @@ struct SlotRule {
     bool known = false;  // the table has a section for the caster
     DayMode mode = DayMode::Memorized;
     // Index 0 is spell level 1; the ability bonus included.
-    std::vector<int> slots;
+    std::vector<int> general;
     // A specialist's extra slots, which only spells of the own school fill.
     std::vector<int> schoolSlots;
 };

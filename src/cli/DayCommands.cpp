@@ -121,7 +121,7 @@ json DayJson(const CBookDay& open) {
                            {"ability", c.ability},
                            {"school", c.school},
                            {"mode", ModeName(day.Mode(name))},
-                           {"table", day.HasTable(name) && c.slots.empty()},
+                           {"table", day.HasTable(name) && c.handSlots.empty()},
                            {"slots", std::move(slots)},
                            {"memorized", std::move(memorized)},
                            {"prepared", std::move(prepared)},
@@ -191,7 +191,7 @@ int DaySlots(CliContext& ctx, const CliArgs& args) {
                             : (before ? before->ability : 0);
     const std::string school =
         args.Value("school") ? *args.Value("school") : (before ? before->school : std::string());
-    std::vector<int> slots = before ? before->slots : std::vector<int>{};
+    std::vector<int> slots = before ? before->handSlots : std::vector<int>{};
     if (const auto typed = args.Value("slots")) {
         slots.clear();
         std::string item;

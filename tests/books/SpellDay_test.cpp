@@ -56,7 +56,7 @@ TEST_P(SlotRules, FollowTheSampleTable) {
     const RuleCase& c = GetParam();
     const SlotRule rule = table.Rule(c.caster, c.level, c.ability, c.school);
     EXPECT_TRUE(rule.known);
-    EXPECT_EQ(Totals(rule.slots), c.slots);
+    EXPECT_EQ(Totals(rule.general), c.slots);
     EXPECT_EQ(Totals(rule.schoolSlots), c.schoolSlots);
 }
 
@@ -104,9 +104,9 @@ TEST(SlotTable, BadLinesAreNamedWithFileAndLineAndTheRestKept) {
                   std::string::npos)
             << p[static_cast<std::size_t>(i)];
     }
-    EXPECT_EQ(Totals(table.Rule("Mage", 2, 0, "").slots), "2");
+    EXPECT_EQ(Totals(table.Rule("Mage", 2, 0, "").general), "2");
     // The duplicate section's lines are not taken.
-    EXPECT_EQ(Totals(table.Rule("Mage", 5, 0, "").slots), "2");
+    EXPECT_EQ(Totals(table.Rule("Mage", 5, 0, "").general), "2");
     EXPECT_EQ(table.Rule("Sorcerer", 1, 0, "").mode, DayMode::Prepared);
     EXPECT_FALSE(table.Rule("Bard", 1, 0, "").known);
 }

@@ -217,7 +217,7 @@ void CSpellsOfDayDlg::Refresh() {
     SetWindowText(GetDlgItem(IDC_DAY_SCHOOL), c ? c->school : "");
     std::string hand;
     if (c)
-        for (int n : c->slots) hand += (hand.empty() ? "" : " ") + std::to_string(n);
+        for (int n : c->handSlots) hand += (hand.empty() ? "" : " ") + std::to_string(n);
     SetWindowText(GetDlgItem(IDC_DAY_HAND_SLOTS), hand);
 
     CListBox slots = List(IDC_DAY_SLOTS);

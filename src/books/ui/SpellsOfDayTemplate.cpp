@@ -53,9 +53,9 @@ const DialogTemplate& MemorizeSpellTemplate() {
         146,
         ds::kCaption | ds::kSysMenu,
         {
-            {IDC_STATIC, CtlKind::Static, N_("Spells of the book with a free &slot:"), 7, 7, 186,
-             8},
-            {IDC_MEM_SPELLS, CtlKind::ListBox, "", 7, 18, 186, 98, cs::kVScroll | cs::kBorder},
+            {IDC_STATIC, CtlKind::GroupBox, N_("Spells of the book with a free slot"), 7, 4, 186,
+             114},
+            {IDC_MEM_SPELLS, CtlKind::ListBox, "", 12, 15, 176, 99, cs::kVScroll},
             {IDC_STATIC, CtlKind::Static, N_("&Copies:"), 7, 126, 30, 8},
             {IDC_MEM_COPIES, CtlKind::Edit, "1", 40, 124, 24, 12, cs::kDigitsOnly},
             {IDOK, CtlKind::DefButton, N_("&Memorize"), 90, 123, 50, 14},
