@@ -539,7 +539,10 @@ void CSpellBookManagerDlg::contextMenuEvent(QContextMenuEvent* e) {
     day->setObjectName(QString::number(ID_DAY_OF_BOOK));
     day->setEnabled(!m_book.m_strBookName.empty());
     e->accept();
-    if (menu.exec(e->globalPos()) != day) return;
+    bool chosen = false;
+    connect(day, &QAction::triggered, this, [&chosen] { chosen = true; });
+    menu.exec(e->globalPos());
+    if (!chosen) return;
     // The day reads the book from its file: what is added here is in it.
     if (m_book.m_bModified) m_book.SaveBook();
     CSpellsOfDayDlg::Open(parentWidget(), m_book.m_strBookName);

@@ -390,7 +390,9 @@ void CSpellsOfDayDlg::LogCast(const Row& row) {
     menu.addSeparator();
     menu.addAction(ToQt(_("Do&n't roll")));
     QWidget* button = GetDlgItem(IDC_DAY_CAST);
-    const QAction* chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
+    const QAction* chosen = nullptr;
+    connect(&menu, &QMenu::triggered, this, [&chosen](QAction* a) { chosen = a; });
+    menu.exec(button->mapToGlobal(QPoint(0, button->height())));
     if (!chosen || !chosen->data().isValid()) return;
     if (!RandomSeeded()) SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     std::string error;
@@ -444,13 +446,23 @@ void CSpellsOfDayDlg::OnSets() {
     load->setEnabled(!names.empty());
     remove->setEnabled(!names.empty());
     QWidget* button = GetDlgItem(IDC_DAY_SETS);
-    const QAction* chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
+    // What was picked, and from which of the menus: a submenu's pick may
+    // reach the top menu too.
+    QAction* chosen = nullptr;
+    const QMenu* from = nullptr;
+    for (QMenu* m : {&menu, load, remove})
+        connect(m, &QMenu::triggered, this, [&chosen, &from, m, top = &menu](QAction* a) {
+            if (chosen && m == top) return;
+            chosen = a;
+            from = m;
+        });
+    menu.exec(button->mapToGlobal(QPoint(0, button->height())));
     if (!chosen) return;
     if (chosen == save) return SaveSet();
     const std::string name = FromQt(chosen->data().toString());
-    if (load->actions().contains(const_cast<QAction*>(chosen)))
+    if (from == load)
         LoadSet(name);
-    else
+    else if (from == remove)
         DeleteSet(name);
 }
 
