@@ -13,6 +13,7 @@
 #include "app/MainFrameMenu.h"
 #include "books/BookRecovery.h"
 #include "books/ui/SpellBookManagerDlg.h"
+#include "books/ui/SpellsOfDayDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/RollLogDlg.h"
 #include "library/ui/ImportSpellListDlg.h"
@@ -131,6 +132,11 @@ void CMainFrame::BuildMenu() {
                 break;
             case ID_TOOLS_FINDER:
                 OnSpellFinder();
+                break;
+            case ID_TOOLS_DAY:
+                // The day of the book the manager shows, when it shows one.
+                CSpellsOfDayDlg::Open(
+                    this, BookManager() ? BookManager()->Book().m_strBookName : std::string());
                 break;
             case ID_TOOLS_EXIT:
                 OnExit();

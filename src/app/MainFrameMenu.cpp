@@ -19,6 +19,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
                   {ID_TOOLS_BOOK, N_("&Book")},
                   {ID_TOOLS_SETCASTER, N_("&Set caster"), mf::kGrayed},
               }},
+             {ID_TOOLS_DAY, N_("Spells of the &Day...")},
              {ID_TOOLS_ROLLLOG, N_("Roll &Log")},
              {0, nullptr},
              {ID_TOOLS_EXIT, N_("&Exit")},

@@ -20,6 +20,7 @@ int RunSchools(CliContext& ctx, const CliArgs& args);
 int RunSpells(CliContext& ctx, const CliArgs& args);
 int RunSpell(CliContext& ctx, const CliArgs& args);
 int RunBook(CliContext& ctx, const CliArgs& args);
+int RunDay(CliContext& ctx, const CliArgs& args);
 int RunSearch(CliContext& ctx, const CliArgs& args);
 int RunImportList(CliContext& ctx, const CliArgs& args);
 int RunLibrary(CliContext& ctx, const CliArgs& args);

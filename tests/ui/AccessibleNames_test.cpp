@@ -19,7 +19,10 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
+#include "books/ui/DaySetNameDlg.h"
+#include "books/ui/MemorizeSpellDlg.h"
 #include "books/ui/SelectCasterDlg.h"
+#include "books/ui/SpellsOfDayDlg.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "books/ui/SpellBookManagerTemplate.h"
 #include "dice/ui/CriticalInputDlg.h"
@@ -263,6 +266,19 @@ const std::pair<const char*, Opener> kWindows[] = {
          check(m);
      }},
     {"Select Caster", CheckDialog<CSelectCasterDlg>},
+    {"Spells of the Day",
+     [](CMainFrame* frame, const Check& check) {
+         CSpellsOfDayDlg* day = CSpellsOfDayDlg::Open(frame, "Elandra");
+         QVERIFY(day);
+         check(day);
+         day->OnCancel();
+     }},
+    {"Memorize",
+     [](CMainFrame* frame, const Check& check) {
+         CMemorizeSpellDlg dlg({"Sleep  (1st Level)"}, true, frame);
+         CheckModal(dlg, check);
+     }},
+    {"Save Set", CheckDialog<CDaySetNameDlg>},
     {"Roll Log",
      [](CMainFrame* frame, const Check& check) {
          frame->OnRollLog();

@@ -90,7 +90,8 @@ class MainFrameTest : public QObject {
         for (QAction* a : top[0]->menu()->actions())
             tools << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Spell &Finder...",
-                                     "Book &Manager", "Roll &Log", "-", "&Exit"}));
+                                     "Book &Manager", "Spells of the &Day...", "Roll &Log", "-",
+                                     "&Exit"}));
         QStringList book;
         for (QAction* a : top[0]->menu()->actions()[3]->menu()->actions()) book << a->text();
         QCOMPARE(book, QStringList({"&Book", "&Set caster"}));
