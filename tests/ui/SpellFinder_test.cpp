@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <fstream>
 
 #include "app/MainFrame.h"
 #include "app/MainFrameMenu.h"
@@ -33,6 +34,11 @@ std::string Spell(const std::string& title, const std::string& school,
            description + "\n";
 }
 
+std::string SampleFile(const std::string& name) {
+    std::ifstream in(SourceDir() + "/data/sample/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 TempTree::Files Library() {
     return {
         {"arvendo.cfg",
@@ -47,6 +53,7 @@ TempTree::Files Library() {
         {"Priest/3rd Level/Hold Person.txt",
          Spell("Hold Person", "(Enchantment)(Charm)", "V, S, M", "Holds a person fast.")},
         {"SpellBook/", ""},
+        {"Spells.cfg", SampleFile("Spells.cfg")},
     };
 }
 
@@ -164,6 +171,7 @@ class SpellFinderTest : public QObject {
             QCOMPARE(book.LoadBook("Mira"), LoadOutcome::Loaded);
             book.AddSpell("Wizard", "3rd Level", "Fireball");
             book.AddSpell("Priest", "3rd Level", "Hold Person");
+            book.AddSpell("Wizard", "1st Level", "Magic Missile");
             QCOMPARE(book.SaveBook(SaveMode::Unattended), SaveOutcome::Saved);
         }
         m_frame->Action(ID_TOOLS_FINDER)->trigger();
@@ -189,10 +197,29 @@ class SpellFinderTest : public QObject {
         QComboBox* book = Combo(finder, IDC_FINDER_BOOK);
         QCOMPARE(Items(finder, IDC_FINDER_BOOK), QStringList({"(every spell)", "Mira"}));
         book->setCurrentIndex(1);
-        QCOMPARE(Names(results), QStringList({"Fireball", "Hold Person"}));
+        QCOMPARE(Names(results), QStringList({"Fireball", "Hold Person", "Magic Missile"}));
         Ctl<QLineEdit>(finder, IDC_FINDER_QUERY)->setText(QStringLiteral("hold"));
         QCOMPARE(Names(results), QStringList({"Hold Person"}));
-        // The spells of the day are not kept: the filter and Ctrl+M stay inert.
+
+        // Ctrl+M memorizes the chosen spell from that book; the memorized
+        // filter then finds it, and only it.
+        auto* query = Ctl<QLineEdit>(finder, IDC_FINDER_QUERY);
+        query->setText(QStringLiteral("magic"));
+        QVERIFY(Enabled(finder, IDC_FINDER_MEMORIZED));
+        QVERIFY(Enabled(finder, IDC_FINDER_MEMORIZE));
+        finder->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), finder);
+        query->setFocus();
+        QTest::keyClick(query, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(Text(finder, IDC_FINDER_STATUS),
+                 QStringLiteral("Memorized: Wizard / 1st Level / Magic Missile"));
+        query->clear();
+        Ctl<QCheckBox>(finder, IDC_FINDER_MEMORIZED)->setChecked(true);
+        QCOMPARE(Names(results), QStringList({"Magic Missile"}));
+        book->setCurrentIndex(0);
+        QVERIFY(!Ctl<QCheckBox>(finder, IDC_FINDER_MEMORIZED)->isChecked());
+        QCOMPARE(results->topLevelItemCount(), 4);
+        // The day is a book's: without a book neither its filter nor Ctrl+M.
         QVERIFY(!Enabled(finder, IDC_FINDER_MEMORIZED));
         QVERIFY(!Enabled(finder, IDC_FINDER_MEMORIZE));
         finder->DestroyWindow();

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 
+#include "books/BookDay.h"
 #include "books/BookPaths.h"
 #include "books/SpellBook.h"
 #include "dice/DiceEvaluator.h"
@@ -42,6 +43,12 @@
 #include "text/Translate.h"
 
 namespace {
+
+// Answers a box without showing it.
+class CQuietPrompter : public IPrompter {
+  public:
+    int MessageBox(const Prompt& /*prompt*/, BoxOwner /*owner*/) override { return IDOK; }
+};
 
 // How many spells the results list at most: more is never read at a glance,
 // and a list of a hundred thousand rows would cost each keystroke dearly.
@@ -167,8 +174,6 @@ void CSpellFinderDlg::BuildControls() {
     m_somatic = Named(new QCheckBox(this), IDC_FINDER_SOMATIC);
     m_material = Named(new QCheckBox(this), IDC_FINDER_MATERIAL);
     m_memorized = Named(new QCheckBox(this), IDC_FINDER_MEMORIZED);
-    // The spells of the day are not kept yet: nothing is memorized to filter on.
-    m_memorized->setEnabled(false);
 
     m_results = Named(new QTreeWidget(this), IDC_FINDER_RESULTS);
     m_results->setRootIsDecorated(false);
@@ -232,7 +237,6 @@ void CSpellFinderDlg::BuildControls() {
     m_open = button(IDC_FINDER_OPEN);
     m_addToBook = button(IDC_FINDER_ADD_TO_BOOK);
     m_memorize = button(IDC_FINDER_MEMORIZE);
-    m_memorize->setEnabled(false);
     QPushButton* close = button(IDC_FINDER_CLOSE);
 
     auto* line = new QHBoxLayout;
@@ -276,18 +280,23 @@ void CSpellFinderDlg::BuildControls() {
         LoadBookSpells();
         OnQueryChanged();
     });
-    for (QCheckBox* c : {m_reversible, m_verbal, m_somatic, m_material})
+    for (QCheckBox* c : {m_reversible, m_verbal, m_somatic, m_material, m_memorized})
         connect(c, &QCheckBox::toggled, this, &CSpellFinderDlg::OnQueryChanged);
     connect(m_results, &QTreeWidget::currentItemChanged, this, &CSpellFinderDlg::OnResultChanged);
     connect(m_results, &QTreeWidget::itemActivated, this, &CSpellFinderDlg::OnOpenSpell);
     connect(m_open, &QPushButton::clicked, this, &CSpellFinderDlg::OnOpenSpell);
     connect(m_addToBook, &QPushButton::clicked, this, &CSpellFinderDlg::OnAddToBook);
+    connect(m_memorize, &QPushButton::clicked, this, &CSpellFinderDlg::OnMemorize);
     connect(close, &QPushButton::clicked, this, [this] { DestroyWindow(); });
 
     auto* add = new QAction(this);
     add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(add, &QAction::triggered, this, &CSpellFinderDlg::OnAddToBook);
     addAction(add);
+    auto* memorize = new QAction(this);
+    memorize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(memorize, &QAction::triggered, this, &CSpellFinderDlg::OnMemorize);
+    addAction(memorize);
 }
 
 void CSpellFinderDlg::SetTexts() {
@@ -321,9 +330,11 @@ void CSpellFinderDlg::SetTexts() {
     m_description->setAccessibleName(ToQt(_("Spell description")));
     m_addToBook->setToolTip(
         ToQt(_("Adds the spell to the book open in the Book Manager (Ctrl+B)")));
-    const QString dayTip = ToQt(_("The spells of the day are not kept yet"));
-    m_memorized->setToolTip(dayTip);
-    m_memorize->setToolTip(dayTip);
+    // The day is a book's: both work on the book of the book filter.
+    m_memorized->setToolTip(
+        ToQt(_("The spells memorized today from the book chosen in \"In book\"")));
+    m_memorize->setToolTip(
+        ToQt(_("Memorizes the spell for today from the book chosen in \"In book\" (Ctrl+M)")));
     const std::pair<int, const char*> names[] = {
         {IDC_FINDER_TITLE, N_("Spell")},
         {IDC_FINDER_SPELL_SCHOOL, N_("School")},
@@ -381,12 +392,54 @@ void CSpellFinderDlg::FillBooks() {
 
 void CSpellFinderDlg::LoadBookSpells() {
     m_bookSpells.clear();
-    if (m_book->currentIndex() <= 0) return;
+    m_daySpells.clear();
+    const bool chosen = m_book->currentIndex() > 0;
+    m_memorized->setEnabled(chosen);
+    if (!chosen) {
+        const QSignalBlocker block(m_memorized);
+        m_memorized->setChecked(false);
+        return;
+    }
     CSpellBook book(Prompter());
     if (book.LoadBook(FromQt(m_book->currentText())) != LoadOutcome::Loaded) return;
     for (const CGroupSpell& group : book.m_aGroups)
         for (const auto& name : group.m_aSpells)
             m_bookSpells.insert({group.m_strCaster, group.m_strLevel, std::string(name)});
+    // The day's own boxes (a damaged day, a slot table's bad lines) belong to
+    // the Spells of the Day: a filter that only reads it keeps quiet.
+    CQuietPrompter quiet;
+    CBookDay day(quiet);
+    if (day.Open(FromQt(m_book->currentText())) == DayOpen::NoBook) return;
+    for (const DayCaster& caster : day.Day().m_data.casters) {
+        for (const DayCopy& copy : caster.memorized)
+            m_daySpells.insert({caster.caster, copy.level, copy.spell});
+        for (const DayPrepared& prepared : caster.prepared)
+            m_daySpells.insert({caster.caster, prepared.level, prepared.spell});
+    }
+}
+
+void CSpellFinderDlg::OnMemorize() {
+    const IndexedSpell* spell = ChosenSpell();
+    if (!spell || m_book->currentIndex() <= 0) return;
+    const std::string book = FromQt(m_book->currentText());
+    const std::string caster = spell->caster, level = spell->level, name = spell->name;
+    bool prepared = false;
+    std::string error;
+    const bool done = ChangeBookDay(
+        book, Prompter(),
+        [&](CSpellDay& day) {
+            prepared = day.Mode(caster) == DayMode::Prepared;
+            return prepared ? day.Prepare(caster, level, name) : day.Memorize(caster, level, name);
+        },
+        error);
+    const QString said =
+        done ? ToQt(Fill(prepared ? _("Prepared: %1 / %2 / %3") : _("Memorized: %1 / %2 / %3"),
+                         {caster, level, name}))
+             : ToQt(error);
+    LoadBookSpells();
+    OnQueryChanged();
+    m_status->setText(said);
+    AnnounceValue(m_status, said);
 }
 
 void CSpellFinderDlg::Watch() {
@@ -419,6 +472,7 @@ FindFilters CSpellFinderDlg::Filters() const {
     if (m_somatic->isChecked()) f.components |= kComponentS;
     if (m_material->isChecked()) f.components |= kComponentM;
     if (m_book->currentIndex() > 0) f.book = &m_bookSpells;
+    if (m_book->currentIndex() > 0 && m_memorized->isChecked()) f.memorized = &m_daySpells;
     return f;
 }
 
@@ -502,6 +556,7 @@ void CSpellFinderDlg::ShowSpell(const IndexedSpell* spell) {
     };
     m_open->setEnabled(spell != nullptr);
     m_addToBook->setEnabled(spell != nullptr);
+    m_memorize->setEnabled(spell != nullptr && m_book->currentIndex() > 0);
     if (!record) {
         for (int id : {IDC_FINDER_TITLE, IDC_FINDER_SPELL_SCHOOL, IDC_FINDER_SPELL_REVERSIBLE})
             set(id, {});

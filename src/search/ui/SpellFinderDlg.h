@@ -55,6 +55,9 @@ class CSpellFinderDlg : public CDialog {
     // The chosen spell into the Spell View, into the open book.
     void OnOpenSpell();
     void OnAddToBook();
+    // Ctrl+M: the chosen spell memorized (or prepared) for today from the
+    // book of the book filter; what came of it in the status line.
+    void OnMemorize();
     // The library changed on disk below these folders.
     void OnLibraryChanged(const CChangeWatcher::Changes& changes);
     void OnRollDescriptionDice(const QString& expression, const QPoint& global);
@@ -91,6 +94,8 @@ class CSpellFinderDlg : public CDialog {
     std::vector<std::string> m_casters;
     // The spells of the book chosen as a filter.
     std::set<BookSpellKey> m_bookSpells;
+    // Its spells memorized or prepared today.
+    std::set<BookSpellKey> m_daySpells;
     // What the results show, in their order.
     std::vector<std::string> m_resultPaths;
     CChangeWatcher* m_watcher = nullptr;
