@@ -213,6 +213,14 @@ class SpellFinderTest : public QObject {
         QTest::keyClick(query, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(Text(finder, IDC_FINDER_STATUS),
                  QStringLiteral("Memorized: Wizard / 1st Level / Magic Missile"));
+        // The day's file just written is seen by the watcher: the results
+        // follow it, and what came of Ctrl+M stays said until the user goes on.
+        finder->OnLibraryChanged({{"SpellBook", {"Mira.day"}}});
+        QCOMPARE(Text(finder, IDC_FINDER_STATUS),
+                 QStringLiteral("Memorized: Wizard / 1st Level / Magic Missile"));
+        QTest::keyClick(query, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(Text(finder, IDC_FINDER_STATUS),
+                 QStringLiteral("all 1 slots of spell level 1 are full"));
         query->clear();
         Ctl<QCheckBox>(finder, IDC_FINDER_MEMORIZED)->setChecked(true);
         QCOMPARE(Names(results), QStringList({"Magic Missile"}));

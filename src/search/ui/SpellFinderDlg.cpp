@@ -273,15 +273,20 @@ void CSpellFinderDlg::BuildControls() {
                         m_open,    m_addToBook, m_memorize,   close};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    connect(m_query, &QLineEdit::textChanged, this, &CSpellFinderDlg::OnQueryChanged);
-    for (QComboBox* c : {m_caster, m_level, m_school})
-        connect(c, &QComboBox::currentIndexChanged, this, &CSpellFinderDlg::OnQueryChanged);
-    connect(m_book, &QComboBox::currentIndexChanged, this, [this] {
-        LoadBookSpells();
+    // What the user changes ends the note of the last Memorize.
+    auto changed = [this] {
+        m_note.clear();
         OnQueryChanged();
+    };
+    connect(m_query, &QLineEdit::textChanged, this, changed);
+    for (QComboBox* c : {m_caster, m_level, m_school})
+        connect(c, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_book, &QComboBox::currentIndexChanged, this, [this, changed] {
+        LoadBookSpells();
+        changed();
     });
     for (QCheckBox* c : {m_reversible, m_verbal, m_somatic, m_material, m_memorized})
-        connect(c, &QCheckBox::toggled, this, &CSpellFinderDlg::OnQueryChanged);
+        connect(c, &QCheckBox::toggled, this, changed);
     connect(m_results, &QTreeWidget::currentItemChanged, this, &CSpellFinderDlg::OnResultChanged);
     connect(m_results, &QTreeWidget::itemActivated, this, &CSpellFinderDlg::OnOpenSpell);
     connect(m_open, &QPushButton::clicked, this, &CSpellFinderDlg::OnOpenSpell);
@@ -359,6 +364,7 @@ void CSpellFinderDlg::Retranslate() {
     m_level->setItemText(0, ToQt(_("All")));
     m_school->setItemText(0, ToQt(_("All")));
     m_book->setItemText(0, ToQt(_("(every spell)")));
+    m_note.clear();
     OnQueryChanged();
 }
 
@@ -437,9 +443,8 @@ void CSpellFinderDlg::OnMemorize() {
                          {caster, level, name}))
              : ToQt(error);
     LoadBookSpells();
+    m_note = said;
     OnQueryChanged();
-    m_status->setText(said);
-    AnnounceValue(m_status, said);
 }
 
 void CSpellFinderDlg::Watch() {
@@ -521,8 +526,12 @@ void CSpellFinderDlg::OnQueryChanged() {
         status += QLatin1Char(' ') +
                   ToQt(Fill(TrN("(%1 file could not be read)", "(%1 files could not be read)", bad),
                             {std::to_string(bad)}));
-    m_status->setText(status);
-    AnnounceValue(m_status, status);
+    // The note stays while the results only follow the files.
+    if (!m_note.isEmpty()) status = m_note;
+    if (status != m_status->text()) {
+        m_status->setText(status);
+        AnnounceValue(m_status, status);
+    }
 
     // The spell chosen stays chosen while it is still found; else the best.
     int row = 0;

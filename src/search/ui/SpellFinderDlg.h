@@ -101,6 +101,8 @@ class CSpellFinderDlg : public CDialog {
     CChangeWatcher* m_watcher = nullptr;
     std::string m_bookFolder;
     QString m_strLastDiceTip;
+    // What the last Memorize came to, shown in place of the count.
+    QString m_note;
 
     QLineEdit* m_query = nullptr;
     QComboBox* m_caster = nullptr;
