@@ -13,6 +13,7 @@
 #include "app/MainFrameMenu.h"
 #include "books/BookRecovery.h"
 #include "books/ui/SpellBookManagerDlg.h"
+#include "books/ui/SpellsOfDayDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/RollLogDlg.h"
 #include "encounter/ui/EncounterDlg.h"
@@ -24,6 +25,8 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellFinderDlg.h"
+#include "spells/ui/DescriptionDice.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "text/Translate.h"
 
@@ -131,6 +134,14 @@ void CMainFrame::BuildMenu() {
             case ID_TOOLS_ENCOUNTER:
                 OnEncounter();
                 break;
+            case ID_TOOLS_FINDER:
+                OnSpellFinder();
+                break;
+            case ID_TOOLS_DAY:
+                // The day of the book the manager shows, when it shows one.
+                CSpellsOfDayDlg::Open(
+                    this, BookManager() ? BookManager()->Book().m_strBookName : std::string());
+                break;
             case ID_TOOLS_EXIT:
                 OnExit();
                 break;
@@ -167,6 +178,8 @@ void CMainFrame::BuildMenu() {
         m_menuTexts.emplace_back(menu, popup.text);
         AddItems(this, menu, popup.popup, onCommand, m_menuTexts);
     }
+    if (QAction* finder = Action(ID_TOOLS_FINDER))
+        finder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
 void CMainFrame::Retranslate() {
@@ -204,6 +217,8 @@ CSpellBookManagerDlg* CMainFrame::BookManager() const { return Open(m_pBookManag
 
 CRollLogDlg* CMainFrame::RollLog() const { return Open(m_pRollLog); }
 CEncounterDlg* CMainFrame::Encounter() const { return Open(m_pEncounter); }
+
+CSpellFinderDlg* CMainFrame::SpellFinder() const { return CSpellFinderDlg::Current(); }
 
 QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
@@ -261,6 +276,8 @@ void CMainFrame::OnEncounter() {
     auto* encounter = new CEncounterDlg(this);
     if (!encounter->IsDestroyed()) m_pEncounter = encounter;
 }
+
+void CMainFrame::OnSpellFinder() { CSpellFinderDlg::Open(this, MakeDescriptionLinks); }
 
 void CMainFrame::OnExit() { close(); }
 

@@ -11,6 +11,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
          {
              {ID_TOOLS_DICEROLLER, N_("&Dice Roller...")},
              {ID_TOOLS_SPELL, N_("&Spell...")},
+             {ID_TOOLS_FINDER, N_("Spell &Finder...")},
              {0,
               N_("Book &Manager"),
               0,
@@ -18,6 +19,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
                   {ID_TOOLS_BOOK, N_("&Book")},
                   {ID_TOOLS_SETCASTER, N_("&Set caster"), mf::kGrayed},
               }},
+             {ID_TOOLS_DAY, N_("Spells of the &Day...")},
              {ID_TOOLS_ROLLLOG, N_("Roll &Log")},
              {ID_TOOLS_ENCOUNTER, N_("&Encounter...")},
              {0, nullptr},

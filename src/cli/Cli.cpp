@@ -278,6 +278,43 @@ const std::vector<Command>& Commands() {
             "A changed book is saved at once, replacing its file whole.\n"),
          {{"rtf", false}, {"html", false}, {"out", true}},
          RunBook},
+        {"day",
+         N_("the spells of the day of a book: memorize, cast, rest"),
+         N_("Usage: arvendo-cli day [show] BOOK\n"
+            "       arvendo-cli day slots BOOK CASTER --level N [--ability A] [--school S]\n"
+            "                             [--slots N,N,...]\n"
+            "       arvendo-cli day memorize BOOK CASTER LEVEL SPELL [--copies N]\n"
+            "       arvendo-cli day cast BOOK CASTER LEVEL SPELL [--slot N]\n"
+            "       arvendo-cli day forget BOOK CASTER LEVEL SPELL\n"
+            "       arvendo-cli day rest BOOK\n"
+            "       arvendo-cli day clear BOOK [CASTER]\n"
+            "       arvendo-cli day set save|load|delete BOOK NAME\n"
+            "\n"
+            "The day of a spell book, SpellBook/BOOK.day beside the book: per caster of\n"
+            "the book its caster level, ability score and school, the slots of each\n"
+            "spell level (from Spells.cfg of the data folder) and the spells memorized,\n"
+            "ready or cast; and named sets. Spells are named as 'book add' names them.\n"
+            "\n"
+            "  show      the day (the default): each caster, its slots used / total\n"
+            "            (+ a specialist's extra slots) and its memorized spells\n"
+            "  slots     set the caster level (1-20), the ability score of the slot\n"
+            "            table's bonus (0 for none), the specialist school, and for a\n"
+            "            caster Spells.cfg lacks the slots of spell levels 1, 2, ...\n"
+            "  memorize  put N copies (default 1) of a book's spell into free slots of\n"
+            "            its level; a prepared caster prepares it\n"
+            "  cast      cast a ready copy; a prepared caster spends a slot of the\n"
+            "            spell's level, or of level N (--slot, the same or higher)\n"
+            "  forget    take one copy out of its slot (a prepared caster unprepares)\n"
+            "  rest      a night's rest: every spell ready again, every slot back\n"
+            "  clear     forget everything the caster (or every caster) has ready\n"
+            "  set       save what is memorized as the set NAME, load a set in place\n"
+            "            of it, or delete a set\n"
+            "\n"
+            "A change is saved at once under the book's lock; exit status 2 with one\n"
+            "line when it is refused (the slots are full, the spell is not in the book).\n"),
+         {{"level", true}, {"ability", true}, {"school", true}, {"slots", true}, {"copies", true},
+          {"slot", true}},
+         RunDay},
         {"import",
          N_("import a spell list (JSON, CSV) into the library"),
          N_("Usage: arvendo-cli import FILE... [--caster NAME]... [--format F]\n"
@@ -395,6 +432,25 @@ const std::vector<Command>& Commands() {
           {"on", true},
           {"caster-level", true}},
          RunEncounter},
+        {"find",
+         N_("find spells in the whole library as you would type them"),
+         N_("Usage: arvendo-cli find [QUERY]... [--caster C] [--level N] [--school S]\n"
+            "                         [--limit N]\n"
+            "\n"
+            "Finds spells of every caster as the Spell Finder does and prints their\n"
+            "name, caster, level and school, best first: the name itself, names that\n"
+            "start with the query, names holding its words, then any field or the\n"
+            "description. Every word must match the start of a word; name:WORD looks\n"
+            "in the name only, \"a phrase\" for words in that order. A name is found\n"
+            "despite a typo per five letters of a word. No query lists every spell by\n"
+            "name.\n"
+            "\n"
+            "  --caster C   only the spells of caster C\n"
+            "  --level N    only the spells of a level folder numbered N (\"3rd Level\")\n"
+            "  --school S   only the spells whose school line names S\n"
+            "  --limit N    at most N spells (default 50)\n"),
+         {{"caster", true}, {"level", true}, {"school", true}, {"limit", true}},
+         RunFind},
     };
     return commands;
 }

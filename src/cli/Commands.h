@@ -20,10 +20,12 @@ int RunSchools(CliContext& ctx, const CliArgs& args);
 int RunSpells(CliContext& ctx, const CliArgs& args);
 int RunSpell(CliContext& ctx, const CliArgs& args);
 int RunBook(CliContext& ctx, const CliArgs& args);
+int RunDay(CliContext& ctx, const CliArgs& args);
 int RunSearch(CliContext& ctx, const CliArgs& args);
 int RunImportList(CliContext& ctx, const CliArgs& args);
 int RunLibrary(CliContext& ctx, const CliArgs& args);
 int RunEncounter(CliContext& ctx, const CliArgs& args);
+int RunFind(CliContext& ctx, const CliArgs& args);
 
 // The document on the output, indented, with a final line end.
 void PrintJson(CliContext& ctx, const nlohmann::ordered_json& doc);

@@ -75,12 +75,17 @@ int MergeBox(QMessageBox& box) {
 
 // How to print a book: as a document (the default) or as cards; Escape and
 // the close box print nothing.
-int DocumentOrCardsBox(QMessageBox& box) {
+int DocumentOrCardsBox(QMessageBox& box, bool withDay) {
     QPushButton* document =
         box.addButton(QString::fromUtf8(_("&Document")), QMessageBox::AcceptRole);
     document->setObjectName(QStringLiteral("document"));
     QPushButton* cards = box.addButton(QString::fromUtf8(_("&Cards")), QMessageBox::AcceptRole);
     cards->setObjectName(QStringLiteral("cards"));
+    QPushButton* day = nullptr;
+    if (withDay) {
+        day = box.addButton(QString::fromUtf8(_("The day's &spells")), QMessageBox::AcceptRole);
+        day->setObjectName(QStringLiteral("day"));
+    }
     // Two buttons are shown; Escape and the close box press a hidden Cancel.
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     cancel->hide();
@@ -90,6 +95,7 @@ int DocumentOrCardsBox(QMessageBox& box) {
     box.exec();
     if (box.clickedButton() == document) return IDDOCUMENT;
     if (box.clickedButton() == cards) return IDCARDS;
+    if (day && box.clickedButton() == day) return IDDAYCARDS;
     return IDCANCEL;
 }
 
@@ -196,7 +202,9 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
         case BoxButtons::MergeOverwriteCancel:
             return MergeBox(box);
         case BoxButtons::DocumentCards:
-            return DocumentOrCardsBox(box);
+            return DocumentOrCardsBox(box, false);
+        case BoxButtons::DocumentCardsDay:
+            return DocumentOrCardsBox(box, true);
     }
     KeepCaptionWhole(box);
     switch (box.exec()) {

@@ -655,7 +655,7 @@ TEST_F(CliTest, HelpForEveryCommand) {
     const CliRun help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command : {"roll", "crit", "weapons", "casters", "levels", "schools", "spells",
-                                "spell", "search", "book"}) {
+                                "spell", "search", "book", "day"}) {
         EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
         const CliRun own = Run({command, "--help"});
         EXPECT_EQ(own.exitCode, 0);
@@ -1073,4 +1073,130 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
               "name,casters,level,school,range,components,duration,casting time,area of effect,"
               "saving throw,reversible,description\r");
     ExpectOneErrorLine(Run({"library", "export", "Nobody"}), "no caster Nobody in arvendo.cfg");
+}
+
+namespace {
+
+TEST_F(CliTest, FindsAcrossTheLibraryBestFirst) {
+    const json found = RunJson({"find", "stone"});
+    ASSERT_GE(found["spells"].size(), 2u);
+    EXPECT_EQ(found["spells"][0]["name"], "Stone Ear");
+    EXPECT_EQ(found["spells"][0]["match"], "name-prefix");
+    EXPECT_EQ(found["spells"][0]["caster"], "Wizard");
+    EXPECT_EQ(found["spells"][0]["school"], "Divination");
+
+    // A typo in the name, the words of two operands, the filters and the limit.
+    EXPECT_EQ(Run({"find", "glimer"}).out.rfind("Glimmer Mote  ", 0), 0u);
+    EXPECT_EQ(Run({"find", "glimmer", "mote"}).out, Run({"find", "glimmer mote"}).out);
+    const json level2 = RunJson({"find", "--caster", "priest", "--level", "2", "--limit", "1"});
+    ASSERT_EQ(level2["spells"].size(), 1u);
+    EXPECT_EQ(level2["total"], 6);
+    EXPECT_EQ(Run({"find", "--caster", "priest", "--level", "2", "--limit", "1"}).err,
+              "1 of 6 spells shown (--limit N shows more)\n");
+    EXPECT_EQ(level2["spells"][0]["level"], "2nd Level");
+    EXPECT_EQ(RunJson({"find", "--school", "necromancy", "--caster", "Wizard"})["total"], 3);
+
+    ExpectOneErrorLine(Run({"find", "?!"}), "no letter or digit");
+    ExpectOneErrorLine(Run({"find", "x", "--level", "two"}), "level");
+    ExpectOneErrorLine(Run({"find", "x", "--caster", "Bard"}), "Bard");
+}
+
+TEST_F(CliTest, FindSaysOnceOfAFileItCannotRead) {
+    fs::create_symlink("Nowhere.txt", Data() + "/Wizard/1st Level/Lost.txt");
+    const CliRun run = Run({"find", "--limit", "1000"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "note: 1 spell file could not be read and was left out\n");
+    EXPECT_EQ(run.out.find("Lost"), std::string::npos);
+}
+
+}  // namespace
+TEST_F(CliTest, TheDayOfABookAtTheCommandLine) {
+    const std::string bk = ReadFile(Data() + "/SpellBook/Elandra.bk");
+    // A new day: every caster of the book at level 1.
+    EXPECT_EQ(Run({"day", "Elandra"}).out,
+              "Wizard  caster level 1, ability -, school -\n  spell level 1: 0 / 1\n"
+              "Priest  caster level 1, ability -, school -\n  spell level 1: 0 / 1\n");
+    EXPECT_FALSE(fs::exists(Data() + "/SpellBook/Elandra.day"));
+    ASSERT_EQ(Run({"day", "slots", "Elandra", "wizard", "--level", "3", "--school", "Illusion"})
+                  .exitCode,
+              0);
+    const CliRun memorized =
+        Run({"day", "memorize", "Elandra", "Wizard", "1st level", "glimmer mote", "--copies", "2"});
+    EXPECT_EQ(memorized.exitCode, 0) << memorized.err;
+    EXPECT_EQ(memorized.out, "Memorized: Wizard / 1st Level / Glimmer Mote\n");
+    // Full, not in the book, a caster the book lacks: refused in one line.
+    ExpectOneErrorLine(
+        Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Whispering Lantern"}),
+        "day: the free slot of spell level 1 is for spells of the school Illusion only");
+    ExpectOneErrorLine(Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Sleep"}),
+                       "has no spell 'Sleep'");
+    ExpectOneErrorLine(Run({"day", "cast", "Elandra", "Druid", "1st Level", "Sleep"}),
+                       "has no caster 'Druid'");
+    ExpectOneErrorLine(Run({"day", "slots", "Elandra", "Wizard", "--level", "21"}), "--level");
+    EXPECT_EQ(Run({"day", "cast", "Elandra", "Wizard", "1st Level", "Glimmer Mote"}).exitCode, 0);
+    ASSERT_EQ(Run({"day", "set", "save", "Elandra", "Dungeon day"}).exitCode, 0);
+
+    json day = RunJson({"day", "show", "Elandra"});
+    const json& wizard = day["casters"][0];
+    EXPECT_EQ(wizard["caster"], "Wizard");
+    EXPECT_EQ(wizard["school"], "Illusion");
+    EXPECT_EQ(wizard["slots"][0], json({{"spellLevel", 1}, {"total", 2}, {"school", 1}, {"used", 2}}));
+    ASSERT_EQ(wizard["memorized"].size(), 2u);
+    EXPECT_TRUE(wizard["memorized"][0]["cast"]);
+    EXPECT_FALSE(wizard["memorized"][1]["cast"]);
+    EXPECT_EQ(day["sets"], json({"Dungeon day"}));
+
+    ASSERT_EQ(Run({"day", "rest", "Elandra"}).exitCode, 0);
+    EXPECT_FALSE(RunJson({"day", "Elandra"})["casters"][0]["memorized"][0]["cast"]);
+    ASSERT_EQ(Run({"day", "forget", "Elandra", "Wizard", "1st Level", "Glimmer Mote"}).exitCode, 0);
+    ASSERT_EQ(Run({"day", "clear", "Elandra"}).exitCode, 0);
+    EXPECT_TRUE(RunJson({"day", "Elandra"})["casters"][0]["memorized"].empty());
+    ASSERT_EQ(Run({"day", "set", "load", "Elandra", "Dungeon day"}).exitCode, 0);
+    EXPECT_EQ(RunJson({"day", "Elandra"})["casters"][0]["memorized"].size(), 2u);
+    ASSERT_EQ(Run({"day", "set", "delete", "Elandra", "Dungeon day"}).exitCode, 0);
+    ExpectOneErrorLine(Run({"day", "set", "load", "Elandra", "Dungeon day"}), "no set");
+    ExpectOneErrorLine(Run({"day", "Nobody"}), "no book 'Nobody'");
+    // The book itself is never written.
+    EXPECT_EQ(ReadFile(Data() + "/SpellBook/Elandra.bk"), bk);
+}
+
+TEST_F(CliTest, APreparedCasterCastsWithAHigherSlot) {
+    Write(Data() + "/Spells.cfg", "[Wizard]\nMode=prepared\n5=4 2 1\n");
+    ASSERT_EQ(Run({"day", "slots", "Elandra", "Wizard", "--level", "5"}).exitCode, 0);
+    EXPECT_EQ(Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Glimmer Mote"}).out,
+              "Prepared: Wizard / 1st Level / Glimmer Mote\n");
+    ASSERT_EQ(
+        Run({"day", "cast", "Elandra", "Wizard", "1st Level", "Glimmer Mote", "--slot", "3"}).exitCode,
+        0);
+    ExpectOneErrorLine(
+        Run({"day", "cast", "Elandra", "Wizard", "1st Level", "Glimmer Mote", "--slot", "3"}),
+        "all 1 slots of spell level 3 are spent");
+    const json day = RunJson({"day", "Elandra"});
+    EXPECT_EQ(day["casters"][0]["mode"], "prepared");
+    EXPECT_EQ(day["casters"][0]["spent"][0]["slot"], 3);
+    // A bad line of the table is told with its file and line; the rest is used.
+    Write(Data() + "/Spells.cfg", "[Wizard]\nMode=prepared\n5=4 2 z\n");
+    const CliRun bad = Run({"day", "Elandra"});
+    EXPECT_EQ(bad.exitCode, 0);
+    EXPECT_NE(bad.err.find("Spells.cfg, line 3"), std::string::npos) << bad.err;
+}
+
+// Copies memorized by several programs at once all land in the day.
+TEST_F(CliTest, DayChangesAtOnceAllLand) {
+    ASSERT_EQ(Run({"day", "slots", "Elandra", "Wizard", "--level", "20"}).exitCode, 0);
+    constexpr int kAtOnce = 5;  // the level's slots
+    std::latch start(kAtOnce);
+    std::vector<CliRun> runs(kAtOnce);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kAtOnce; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            runs[static_cast<std::size_t>(i)] =
+                Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Quiet Footfall"});
+        });
+    for (std::thread& t : threads) t.join();
+    for (const CliRun& r : runs) EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(RunJson({"day", "Elandra"})["casters"][0]["memorized"].size(), std::size_t{kAtOnce});
+    ExpectOneErrorLine(Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Quiet Footfall"}),
+                       "all 5 slots of spell level 1 are full");
 }

@@ -19,7 +19,10 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
+#include "books/ui/DaySetNameDlg.h"
+#include "books/ui/MemorizeSpellDlg.h"
 #include "books/ui/SelectCasterDlg.h"
+#include "books/ui/SpellsOfDayDlg.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "books/ui/SpellBookManagerTemplate.h"
 #include "dice/ui/CriticalInputDlg.h"
@@ -40,6 +43,7 @@
 #include "platform/Language.h"
 #include "platform/PropertySheet.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellFinderDlg.h"
 #include "search/ui/TypePageTemplate.h"
 #include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -106,7 +110,7 @@ void ItemFaults(QAbstractItemView* view, const QString& owner, QStringList& faul
     QStringList shown;
     const QAbstractItemModel* model = view->model();
     if (const auto* tree = qobject_cast<QTreeView*>(view)) {
-        // A row of several columns reads cell by cell.
+        // A list of several columns reads each row's cells in turn.
         for (QModelIndex at = model->index(0, 0); at.isValid(); at = tree->indexBelow(at))
             for (int column = 0; column < model->columnCount(at.parent()); ++column)
                 if (!tree->isColumnHidden(column))
@@ -269,11 +273,31 @@ const std::pair<const char*, Opener> kWindows[] = {
          check(m);
      }},
     {"Select Caster", CheckDialog<CSelectCasterDlg>},
+    {"Spells of the Day",
+     [](CMainFrame* frame, const Check& check) {
+         CSpellsOfDayDlg* day = CSpellsOfDayDlg::Open(frame, "Elandra");
+         QVERIFY(day);
+         check(day);
+         day->OnCancel();
+     }},
+    {"Memorize",
+     [](CMainFrame* frame, const Check& check) {
+         CMemorizeSpellDlg dlg({"Sleep  (1st Level)"}, true, frame);
+         CheckModal(dlg, check);
+     }},
+    {"Save Set", CheckDialog<CDaySetNameDlg>},
     {"Roll Log",
      [](CMainFrame* frame, const Check& check) {
          frame->OnRollLog();
          QVERIFY(frame->RollLog());
          check(frame->RollLog());
+     }},
+    {"Spell Finder",
+     [](CMainFrame* frame, const Check& check) {
+         frame->OnSpellFinder();
+         QVERIFY(frame->SpellFinder());
+         check(frame->SpellFinder());
+         frame->SpellFinder()->DestroyWindow();
      }},
     {"import spell list",
      [](CMainFrame* frame, const Check& check) {

@@ -22,6 +22,7 @@
 #include "books/ui/SelectCasterTemplate.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "books/ui/SpellBookManagerTemplate.h"
+#include "books/ui/SpellsOfDayTemplate.h"
 #include "dice/ui/CriticalInputTemplate.h"
 #include "dice/ui/DamageTemplate.h"
 #include "dice/ui/DiceRollerDlg.h"
@@ -331,6 +332,9 @@ class LanguageTest : public QObject {
             {"Global View", GlobalViewTemplate},
             {"Spell View single", SpellViewSingleTemplate},
             {"Spell View", SpellViewTemplate},
+            {"Spells of the Day", SpellsOfDayTemplate},
+            {"Memorize", MemorizeSpellTemplate},
+            {"Save Set", DaySetNameTemplate},
         };
         for (const auto& [name, tmpl] : templates) {
             auto controls = MnemonicControls(tmpl());

@@ -703,7 +703,7 @@ class SpellBookManagerTest : public QObject {
         const char* question = "Print the book as a document or as cards?";
         m_services->prompter().Expect(question, "", IDCANCEL);
         Click(m, IDC_BOOK_PRINT);
-        QCOMPARE(m_services->LastBox().prompt.buttons, BoxButtons::DocumentCards);
+        QCOMPARE(m_services->LastBox().prompt.buttons, BoxButtons::DocumentCardsDay);
         VERIFY_BOXES(*m_services);
 
         m_services->prompter().Expect(question, "", answer);

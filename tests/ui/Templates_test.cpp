@@ -9,6 +9,7 @@
 #include "app/AboutTemplate.h"
 #include "books/ui/SelectCasterTemplate.h"
 #include "books/ui/SpellBookManagerTemplate.h"
+#include "books/ui/SpellsOfDayTemplate.h"
 #include "dice/ui/CriticalInputTemplate.h"
 #include "dice/ui/DamageTemplate.h"
 #include "dice/ui/DiceRollerTemplate.h"
@@ -123,6 +124,15 @@ class TemplatesTest : public QObject {
                           IDCANCEL};
         QTest::newRow("161 Select Caster")
             << TemplateFn(SelectCasterTemplate) << QList<int>{IDC_BOOK_NAME, IDOK, IDCANCEL};
+        QTest::newRow("180 Spells of the Day")
+            << TemplateFn(SpellsOfDayTemplate)
+            << QList<int>{IDC_DAY_BOOK,   IDC_DAY_LEVEL,      IDC_DAY_ABILITY, IDC_DAY_APPLY,
+                          IDC_DAY_SCHOOL, IDC_DAY_HAND_SLOTS, IDC_DAY_SLOTS,   IDC_DAY_SPELLS,
+                          IDC_DAY_MEMORIZE, IDC_DAY_REST,     IDC_DAY_SETS,    IDCANCEL};
+        QTest::newRow("181 Memorize") << TemplateFn(MemorizeSpellTemplate)
+                                      << QList<int>{IDC_MEM_SPELLS, IDC_MEM_COPIES, IDOK, IDCANCEL};
+        QTest::newRow("182 Save Set")
+            << TemplateFn(DaySetNameTemplate) << QList<int>{IDC_SET_NAME, IDOK, IDCANCEL};
         QTest::newRow("101 search Type")
             << TemplateFn(TypePageTemplate)
             << QList<int>{IDC_SEARCH_CASTER, IDC_SEARCH_LEVELS,  IDC_LEVELS_ALL,

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -18,6 +20,8 @@
 #include <set>
 
 #include "books/BookCards.h"
+#include "books/BookDay.h"
+#include "books/DayCards.h"
 #include "books/BookExport.h"
 #include "books/BookPaths.h"
 #include "books/BookRecovery.h"
@@ -25,6 +29,8 @@
 #include "books/ui/SelectCasterDlg.h"
 #include "books/ui/SpellBookManagerTemplate.h"
 #include "books/ui/SpellCards.h"
+#include "books/ui/SpellsOfDayDlg.h"
+#include "books/ui/SpellsOfDayTemplate.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "platform/Resources.h"
@@ -449,9 +455,25 @@ int CSpellBookManagerDlg::PrintCards(QPrinter& printer) {
 
 void CSpellBookManagerDlg::OnPrint() {
     const int how = AfxMessageBox(this, Box(_("Print the book as a document or as cards?"), "",
-                                            BoxIcon::Question, BoxButtons::DocumentCards));
-    if (how != IDDOCUMENT && how != IDCARDS) return;
-    const bool asCards = how == IDCARDS;
+                                            BoxIcon::Question, BoxButtons::DocumentCardsDay));
+    if (how != IDDOCUMENT && how != IDCARDS && how != IDDAYCARDS) return;
+    const bool asCards = how != IDDOCUMENT;
+    // The day's spells: one card a memorized copy, read before the preview.
+    const bool ofDay = how == IDDAYCARDS;
+    BookCards dayCards;
+    if (ofDay) {
+        if (m_book.m_bModified) m_book.SaveBook();
+        CBookDay day(m_prompter);
+        if (day.Open(m_book.m_strBookName) != DayOpen::NoBook)
+            dayCards = CollectDayCards(day.Book(), day.Day().m_data, Profile());
+        if (dayCards.spells.empty()) {
+            AfxMessageBox(this, Box(Fill(_("The day of the spell book %1 has no memorized "
+                                           "spells."),
+                                         {m_book.m_strBookName}),
+                                    "", BoxIcon::Information));
+            return;
+        }
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ToQt(m_book.m_strBookName));
     if (asCards) {
@@ -472,7 +494,10 @@ void CSpellBookManagerDlg::OnPrint() {
     // unreadable spells are counted once, on the first painting.
     int unreadable = -1;
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
-        if (asCards) {
+        if (ofDay) {
+            PaintCards(*target, dayCards.spells);
+            unreadable = dayCards.unreadable;
+        } else if (asCards) {
             const int count = PrintCards(*target);
             if (unreadable < 0) unreadable = count;
         } else {
@@ -526,4 +551,20 @@ void CSpellBookManagerDlg::OnDestroy() {
     m_book.ClearBook();
     m_tree->clear();
     for (QIcon& icon : m_icons) icon = QIcon();
+}
+
+void CSpellBookManagerDlg::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("context"));
+    QAction* day = menu.addAction(ToQt(_("Day...")));
+    day->setObjectName(QString::number(ID_DAY_OF_BOOK));
+    day->setEnabled(!m_book.m_strBookName.empty());
+    e->accept();
+    bool chosen = false;
+    connect(day, &QAction::triggered, this, [&chosen] { chosen = true; });
+    menu.exec(e->globalPos());
+    if (!chosen) return;
+    // The day reads the book from its file: what is added here is in it.
+    if (m_book.m_bModified) m_book.SaveBook();
+    CSpellsOfDayDlg::Open(parentWidget(), m_book.m_strBookName);
 }
