@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Encounter window: opened from the menu, rounds rolled and walked from
 // the keyboard, hit points by dice, effects that end on their round, a spell
-// cast from the library, and saving and loading.
+// cast from the library, saving and loading, and the command line's changes
+// to the encounter it holds.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -323,7 +325,65 @@ class EncounterTest : public QObject {
         Close(dlg);
     }
 
+    // The command line damages Gob while the window holds Aldo's damage
+    // unsaved: the window keeps its change and says the file changed; its
+    // save asks, and the merge keeps both.
+    void aChangeOfTheCommandLineIsNotLost() {
+        CEncounterDlg* dlg = Open(Crypt());
+        Select(dlg, QStringLiteral("Aldo"));
+        Type(dlg, IDC_ENC_AMOUNT, "3");
+        Click(dlg, IDC_ENC_DAMAGE);
+        QVERIFY(dlg->IsModified());
+        QVERIFY(RunCli({"encounter", "damage", "Crypt", "Gob", "4"}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            LogLines(dlg).contains(
+                "\"Crypt\" was changed by another program: saving offers to merge."),
+            2000);
+        QCOMPARE(Rows(dlg), QStringList({"- Aldo 9/12", "- Bria 8/8", "- Gob 10/10"}));
+        m_services->prompter().Expect(
+            "The encounter \"Crypt\" was changed by another program since it was opened.\n"
+            "Merge: keep both its changes and yours.\nOverwrite: keep only yours.\n"
+            "Cancel: do not save now.",
+            "Encounter", IDMERGE);
+        auto done = OnNextModal([](QWidget* w) { Click(w, IDOK); });
+        QVERIFY(dlg->OnSave());
+        QVERIFY(*done);
+        VERIFY_BOXES(*m_services);
+        QCOMPARE(Rows(dlg), QStringList({"- Aldo 9/12", "- Bria 8/8", "- Gob 6/10"}));
+        QVERIFY(!dlg->IsModified());
+        std::string error;
+        const std::optional<CEncounter> file = LoadEncounter("Crypt", error);
+        QVERIFY2(file, error.c_str());
+        QCOMPARE(*file, dlg->Encounter());
+        Close(dlg);
+    }
+
+    // Unchanged in the window, the encounter follows its file.
+    void anUnchangedEncounterIsReadAgain() {
+        CEncounterDlg* dlg = Open(Crypt());
+        QVERIFY(RunCli({"encounter", "damage", "Crypt", "Gob", "4"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(dlg).last(), QStringLiteral("- Gob 6/10"), 2000);
+        QVERIFY(!dlg->IsModified());
+        QCOMPARE(LogLines(dlg).last(),
+                 QStringLiteral("Read again: \"Crypt\" was changed by another program."));
+        Close(dlg);
+    }
+
   private:
+    bool RunCli(QStringList args) {
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(m_tree->root() + "/home"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"),
+                   QString::fromStdString(m_tree->root() + "/state"));
+        cli.setProcessEnvironment(env);
+        args.prepend(QString::fromStdString(m_tree->root()));
+        args.prepend(QStringLiteral("--data"));
+        cli.start(QStringLiteral(ARVENDO_CLI), args);
+        if (!cli.waitForFinished(10000)) return false;
+        if (cli.exitCode() != 0) qWarning() << cli.readAllStandardError();
+        return cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0;
+    }
     CEncounterDlg* Open(const CEncounter& e) {
         std::string error;
         [&] { QVERIFY(SaveEncounter(e, error)); }();
