@@ -18,8 +18,11 @@
 
 #include "app/MainFrame.h"
 #include "app/MainFrameMenu.h"
+#include "books/BookArchive.h"
+#include "books/BookDay.h"
 #include "dice/RollLog.h"
 #include "dice/RollLogService.h"
+#include "encounter/EncounterDay.h"
 #include "encounter/EncounterFile.h"
 #include "encounter/ui/CastDlg.h"
 #include "encounter/ui/EncounterDlg.h"
@@ -269,6 +272,65 @@ class EncounterTest : public QObject {
         VERIFY_BOXES(*m_services);
         QCOMPARE(e.effects.size(), std::size_t{2});
         QCOMPARE(e.effects[1].length, std::optional<int>(60));
+        Close(dlg);
+    }
+
+    // Bria, named as a book with a day, casts from it: the dialog starts on
+    // her day's first ready spell at the day's caster level, and the copy is
+    // marked cast in the day. A copy another program cast meanwhile asks
+    // first.
+    void castFromTheBooksDay() {
+        m_tree->Write("SpellBook/Bria.bk",
+                      WriteBookArchive({{"Wizard", "1", CStringArray{"Sleep", "Vigil"}}}));
+        std::string error;
+        QVERIFY2(ChangeBookDay(
+                     "Bria", m_services->prompter(),
+                     [](CSpellDay& day) {
+                         std::string why = day.SetCaster("Wizard", 4, 0, "", {3});
+                         if (why.empty()) why = day.Memorize("Wizard", "1", "Sleep", 2);
+                         return why;
+                     },
+                     error),
+                 error.c_str());
+        CEncounterDlg* dlg = Open(Crypt());
+        Select(dlg, QStringLiteral("Bria"));
+        auto done = OnNextModal([](QWidget* w) {
+            auto* tree = Ctl<QTreeWidget>(w, IDC_CAST_TREE);
+            QVERIFY(tree->currentItem());
+            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Sleep (2 copies ready)"));
+            QCOMPARE(tree->currentItem()->parent()->parent()->parent()->text(0),
+                     QStringLiteral("Spells of the day of Bria"));
+            QCOMPARE(Text(w, IDC_CAST_LEVEL), QStringLiteral("4"));
+            QCOMPARE(Text(w, IDC_CAST_ROUNDS), QStringLiteral("4"));
+            Click(w, IDOK);
+        });
+        dlg->OnCast();
+        QVERIFY(*done);
+        const CEncounter& e = dlg->Encounter();
+        QCOMPARE(e.effects.size(), std::size_t{1});
+        QCOMPARE(e.effects[0].length, std::optional<int>(4));
+        QCOMPARE(LogLines(dlg).last(), QStringLiteral("Sleep is marked cast in the day of Bria."));
+        std::optional<std::vector<ReadyCopy>> ready =
+            ReadyCopies("Bria", m_services->prompter(), error);
+        QVERIFY(ready && ready->size() == 1);
+        QCOMPARE(ready->front().ready, 1);
+
+        // The last copy cast by another program while the dialog is open.
+        m_services->prompter().Expect(
+            "Sleep could not be marked cast in the day of Bria: no ready copy of \"Sleep\" is "
+            "memorized.\nCast it in the encounter all the same?",
+            "Encounter", IDNO);
+        done = OnNextModal([&](QWidget* w) {
+            QCOMPARE(Ctl<QTreeWidget>(w, IDC_CAST_TREE)->currentItem()->text(0),
+                     QStringLiteral("Sleep (1 copy ready)"));
+            std::string why;
+            QVERIFY(CastFromDay("Bria", ready->front(), m_services->prompter(), why));
+            Click(w, IDOK);
+        });
+        dlg->OnCast();
+        QVERIFY(*done);
+        VERIFY_BOXES(*m_services);
+        QCOMPARE(e.effects.size(), std::size_t{1});
         Close(dlg);
     }
 

@@ -22,6 +22,7 @@
 
 #include "dice/RollLogService.h"
 #include "dice/WeaponTable.h"
+#include "encounter/EncounterDay.h"
 #include "encounter/EncounterFile.h"
 #include "encounter/ui/ActionDlg.h"
 #include "encounter/ui/CastDlg.h"
@@ -650,6 +651,20 @@ void CEncounterDlg::OnCast() {
     const Combatant* selected = Selected();
     CCastDlg dlg(names, selected ? selected->name : "", this);
     if (dlg.DoModal() != IDOK) return;
+    if (!dlg.m_strBook.empty()) {
+        // Cast from a day: the copy is gone from the day as it is cast.
+        std::string error;
+        if (!CastFromDay(dlg.m_strBook, dlg.m_copy, Prompter(), error)) {
+            const int answer = AfxMessageBox(
+                this, {Fill(_("%1 could not be marked cast in the day of %2: %3.\nCast it in the "
+                              "encounter all the same?"),
+                            {dlg.m_copy.spell, dlg.m_strBook, error}),
+                       _("Encounter"), BoxIcon::Question, BoxButtons::YesNo});
+            if (answer != IDYES) return;
+        } else {
+            Log(Fill(_("%1 is marked cast in the day of %2."), {dlg.m_copy.spell, dlg.m_strBook}));
+        }
+    }
     if (Combatant* caster = m_encounter.Find(dlg.m_strCaster)) {
         if (dlg.m_segments)
             m_encounter.SetAction(*caster, {ActionKind::Spell, dlg.m_strSpell, *dlg.m_segments});
