@@ -83,8 +83,10 @@ class CBookDay {
     CSpellSlotTable m_table;
     std::unique_ptr<CSpellDay> m_day;
     bool m_modified = false;
-    // The file as read or last saved, and the day it held.
+    // The file as read or last saved, its bytes (to tell a file touched
+    // from one changed) and the day it held.
     FileStamp m_stamp;
+    std::string m_fileText;
     SpellDayData m_fileDay;
     // The bytes of a damaged day's file, kept as "<file>.bak" at the save.
     std::string m_damaged;

@@ -392,41 +392,57 @@ std::vector<std::string> CSpellDay::SetNames() const {
 }
 
 std::string DayToJson(const SpellDayData& day) {
-    json casters = json::array();
+    // Built member by member: nlohmann's initializer lists copy each value
+    // once more, which a day of hundreds of copies feels.
+    json doc = json::object();
+    doc["format"] = kDayFormat;
+    json& casters = doc["casters"] = json::array();
     for (const DayCaster& c : day.casters) {
-        json memorized = json::array(), prepared = json::array(), spent = json::array();
-        for (const DayCopy& m : c.memorized)
-            memorized.push_back({{"id", m.id},
-                                 {"level", ToUtf8(m.level)},
-                                 {"spell", ToUtf8(m.spell)},
-                                 {"cast", m.cast}});
-        for (const DayPrepared& p : c.prepared)
-            prepared.push_back({{"level", ToUtf8(p.level)}, {"spell", ToUtf8(p.spell)}});
-        for (const DaySpent& s : c.spent)
-            spent.push_back({{"id", s.id},
-                             {"slot", s.slot},
-                             {"level", ToUtf8(s.level)},
-                             {"spell", ToUtf8(s.spell)}});
-        json entry = {{"caster", ToUtf8(c.caster)},
-                      {"level", c.level},
-                      {"ability", c.ability},
-                      {"school", ToUtf8(c.school)}};
+        json& entry = casters.emplace_back(json::object());
+        entry["caster"] = c.caster;
+        entry["level"] = c.level;
+        entry["ability"] = c.ability;
+        entry["school"] = c.school;
         if (!c.handSlots.empty()) entry["slots"] = c.handSlots;
-        entry["memorized"] = std::move(memorized);
-        entry["prepared"] = std::move(prepared);
-        entry["spent"] = std::move(spent);
-        casters.push_back(std::move(entry));
+        json& memorized = entry["memorized"] = json::array();
+        memorized.get_ref<json::array_t&>().reserve(c.memorized.size());
+        for (const DayCopy& m : c.memorized) {
+            json& copy = memorized.emplace_back(json::object());
+            copy["id"] = m.id;
+            copy["level"] = m.level;
+            copy["spell"] = m.spell;
+            copy["cast"] = m.cast;
+        }
+        json& prepared = entry["prepared"] = json::array();
+        for (const DayPrepared& p : c.prepared) {
+            json& spell = prepared.emplace_back(json::object());
+            spell["level"] = p.level;
+            spell["spell"] = p.spell;
+        }
+        json& spent = entry["spent"] = json::array();
+        for (const DaySpent& x : c.spent) {
+            json& slot = spent.emplace_back(json::object());
+            slot["id"] = x.id;
+            slot["slot"] = x.slot;
+            slot["level"] = x.level;
+            slot["spell"] = x.spell;
+        }
     }
-    json sets = json::array();
+    json& sets = doc["sets"] = json::array();
     for (const DaySet& s : day.sets) {
-        json spells = json::array();
-        for (const DaySetSpell& x : s.spells)
-            spells.push_back(
-                {{"caster", ToUtf8(x.caster)}, {"level", ToUtf8(x.level)}, {"spell", ToUtf8(x.spell)}});
-        sets.push_back({{"name", ToUtf8(s.name)}, {"spells", std::move(spells)}});
+        json& set = sets.emplace_back(json::object());
+        set["name"] = s.name;
+        json& spells = set["spells"] = json::array();
+        for (const DaySetSpell& x : s.spells) {
+            json& spell = spells.emplace_back(json::object());
+            spell["caster"] = x.caster;
+            spell["level"] = x.level;
+            spell["spell"] = x.spell;
+        }
     }
-    const json doc = {{"format", kDayFormat}, {"casters", std::move(casters)}, {"sets", std::move(sets)}};
-    return doc.dump(1, '\t') + "\n";
+    // The day holds UTF-8 (the book's names are taken as the windows show
+    // them); a byte that is not, typed on a command line, is replaced.
+    return doc.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 namespace {
