@@ -41,4 +41,9 @@ expect $'--lang' "$prog" --la
 expect $'Elandra' "$prog" --lang it --data "$data" book show El
 expect $'Feverward' "$prog" --data "$data" book add Elandra Priest '2nd\ Level' Fev
 expect $'--rtf' "$prog" book export Elandra --r
+expect $'memorize' "$prog" day mem
+expect $'Elandra' "$prog" --data "$data" day cast El
+expect $'Wizard' "$prog" --data "$data" day memorize Elandra Wiz
+expect $'Glimmer\\ Mote' "$prog" --data "$data" day memorize Elandra Wizard '1st\ Level' Gli
+expect $'--copies' "$prog" day memorize Elandra --cop
 exit $failed
