@@ -1119,11 +1119,13 @@ void AddDayRow(BenchTable& table) {
     std::vector<CGroupSpell> groups;
     for (int level = 1; level <= 9; ++level) {
         CGroupSpell g{"Wizard", std::to_string(level) + "th Level", {}};
-        for (int n = 0; n < 12; ++n) g.m_aSpells.insert(g.m_aSpells.size(), "Spell " + std::to_string(n));
+        for (int n = 0; n < 12; ++n)
+            g.m_aSpells.insert(g.m_aSpells.size(), "Spell " + std::to_string(n));
         groups.push_back(std::move(g));
     }
     {
-        std::ofstream("SpellBook/Day.bk", std::ios::binary | std::ios::trunc) << WriteBookArchive(groups);
+        std::ofstream("SpellBook/Day.bk", std::ios::binary | std::ios::trunc)
+            << WriteBookArchive(groups);
         std::ofstream("Spells.cfg", std::ios::trunc) << "[Wizard]\n20=30 30 30 30 30 30 30 30 30\n";
     }
     auto prompter = std::make_shared<QuietPrompter>();

@@ -58,7 +58,8 @@ void CBookDay::ReportTableProblems() {
     for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
         lines += "\n" + problems[i];
     if (problems.size() > kProblemsShown)
-        lines += "\n" + Fill(_("... and %1 more"), {std::to_string(problems.size() - kProblemsShown)});
+        lines +=
+            "\n" + Fill(_("... and %1 more"), {std::to_string(problems.size() - kProblemsShown)});
     Prompt p;
     p.text = Fill(_("Some lines of the slot table cannot be used and are left out:%1"), {lines});
     p.caption = _("Spells of the Day");
@@ -75,11 +76,10 @@ DayOpen CBookDay::Open(const std::string& book) {
     CSpellBook reader(m_prompter);
     const LoadOutcome loaded = reader.LoadBook(book);
     m_book = loaded == LoadOutcome::Loaded ? reader.m_aGroups : std::vector<CGroupSpell>{};
-    m_day = std::make_unique<CSpellDay>(m_book, m_table, [this](const std::string& c,
-                                                                const std::string& l,
-                                                                const std::string& s) {
-        return BookSpellSchool(m_book, c, l, s);
-    });
+    m_day = std::make_unique<CSpellDay>(
+        m_book, m_table, [this](const std::string& c, const std::string& l, const std::string& s) {
+            return BookSpellSchool(m_book, c, l, s);
+        });
     if (loaded != LoadOutcome::Loaded) return DayOpen::NoBook;
     m_table.Load();
     ReportTableProblems();
@@ -157,8 +157,8 @@ bool CBookDay::Save() {
     if (!m_modified) return true;
     std::string folder, error;
     CFileLock lock;
-    bool saved = EnsureBookFolder(folder, error) &&
-                 (m_lock.IsLocked() || LockBook(m_bookName, lock, error));
+    bool saved =
+        EnsureBookFolder(folder, error) && (m_lock.IsLocked() || LockBook(m_bookName, lock, error));
     if (saved && ChangedOnDisk()) {
         // Another program saved the day: its changes and these both go in.
         SpellDayData theirs;
@@ -175,7 +175,8 @@ bool CBookDay::Save() {
         }
     }
     const std::string path = JoinPath(folder, m_bookName + kDayExtension);
-    if (saved && m_isDamaged && !m_damaged.empty() && !WriteFileAtomically(path + ".bak", m_damaged)) {
+    if (saved && m_isDamaged && !m_damaged.empty() &&
+        !WriteFileAtomically(path + ".bak", m_damaged)) {
         error = Fill(_("keeping a copy of the damaged file as %1 failed"), {Quoted(path + ".bak")});
         saved = false;
     }

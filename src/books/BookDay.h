@@ -74,7 +74,8 @@ class CBookDay {
 
   private:
     // Reads the day's file: false, with `why`, when it is there and no day.
-    bool ReadDayFile(SpellDayData& day, FileStamp& stamp, std::string& bytes, std::string& why) const;
+    bool ReadDayFile(SpellDayData& day, FileStamp& stamp, std::string& bytes,
+                     std::string& why) const;
     void ReportTableProblems();
 
     IPrompter& m_prompter;

@@ -153,8 +153,8 @@ std::string CSpellDay::SetCaster(const std::string& caster, int level, int abili
     if (slots.size() > static_cast<std::size_t>(kMaxSpellLevel))
         return Fill(_("more than %1 spell levels are given"), {std::to_string(kMaxSpellLevel)});
     for (int n : slots)
-        if (n < 0 || n > 99) return Fill(_("a spell level has from 0 to 99 slots, not %1"),
-                                         {std::to_string(n)});
+        if (n < 0 || n > 99)
+            return Fill(_("a spell level has from 0 to 99 slots, not %1"), {std::to_string(n)});
     DayCaster& c = Caster(caster);
     c.level = level;
     c.ability = ability;
@@ -172,8 +172,8 @@ bool CSpellDay::IsOwnSchool(const DayCaster& c, const std::string& level,
                             const std::string& spell) const {
     if (c.school.empty()) return false;
     const std::string school = SchoolOfSpell(c.caster, level, spell);
-    return !school.empty() && (EqualNoCase(school, c.school) ||
-                               EqualNoCase(SchoolHead(school), SchoolHead(c.school)));
+    return !school.empty() &&
+           (EqualNoCase(school, c.school) || EqualNoCase(SchoolHead(school), SchoolHead(c.school)));
 }
 
 std::string CSpellDay::CheckRoom(const DayCaster& c, const std::string& level,
@@ -278,7 +278,8 @@ std::string CSpellDay::Prepare(const std::string& caster, const std::string& lev
     std::string l = level, s = spell;
     if (!InBook(caster, l, s))
         return Fill(_("the spell %1 (%2, %3) is not in the book"), {Quoted(spell), caster, level});
-    if (SpellLevelOf(l) == 0) return Fill(_("the level folder %1 names no spell level"), {Quoted(l)});
+    if (SpellLevelOf(l) == 0)
+        return Fill(_("the level folder %1 names no spell level"), {Quoted(l)});
     DayCaster& c = Caster(caster);
     for (const DayPrepared& p : c.prepared)
         if (SameSpell(l, s, p.level, p.spell))
@@ -312,8 +313,9 @@ std::string CSpellDay::CastPrepared(const std::string& caster, const std::string
     const int sl = SpellLevelOf(l);
     if (slotLevel == 0) slotLevel = sl;
     if (slotLevel < sl || slotLevel > kMaxSpellLevel)
-        return Fill(_("a spell of level %1 is cast with a slot of level %1 to %2, not %3"),
-                    {std::to_string(sl), std::to_string(kMaxSpellLevel), std::to_string(slotLevel)});
+        return Fill(
+            _("a spell of level %1 is cast with a slot of level %1 to %2, not %3"),
+            {std::to_string(sl), std::to_string(kMaxSpellLevel), std::to_string(slotLevel)});
     const SlotRule rule = RuleOf(c);
     const int total = rule.general[static_cast<std::size_t>(slotLevel - 1)];
     const auto spent = std::count_if(c.spent.begin(), c.spent.end(),
@@ -570,11 +572,13 @@ void MergeCaster(const DayCaster* base, const DayCaster& mine, DayCaster& theirs
         return a.level == b.level && a.spell == b.spell;
     };
     const auto has = [&](const std::vector<DayPrepared>& v, const DayPrepared& p) {
-        return std::any_of(v.begin(), v.end(), [&](const DayPrepared& x) { return samePrepared(x, p); });
+        return std::any_of(v.begin(), v.end(),
+                           [&](const DayPrepared& x) { return samePrepared(x, p); });
     };
     for (const DayPrepared& b : before.prepared)
         if (!has(mine.prepared, b))
-            std::erase_if(theirs.prepared, [&](const DayPrepared& x) { return samePrepared(x, b); });
+            std::erase_if(theirs.prepared,
+                          [&](const DayPrepared& x) { return samePrepared(x, b); });
     for (const DayPrepared& m : mine.prepared)
         if (!has(before.prepared, m) && !has(theirs.prepared, m)) theirs.prepared.push_back(m);
 

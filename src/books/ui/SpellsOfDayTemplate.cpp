@@ -37,7 +37,8 @@ const DialogTemplate& SpellsOfDayTemplate() {
             {IDC_DAY_SETS, CtlKind::Button, N_("S&ets"), 173, 194, 36, 14},
             {IDCANCEL, CtlKind::Button, N_("&Close"), 213, 194, 36, 14},
             {IDC_STATIC, CtlKind::Static, N_("Cast with a slot of le&vel:"), 7, 214, 104, 8},
-            {IDC_DAY_SLOT_LEVEL, CtlKind::DropList, "", 112, 212, 30, 80, cs::kDisabled | cs::kVScroll},
+            {IDC_DAY_SLOT_LEVEL, CtlKind::DropList, "", 112, 212, 30, 80,
+             cs::kDisabled | cs::kVScroll},
             {IDC_DAY_STATUS, CtlKind::Static, "", 146, 214, 103, 8},
         }};
     return t;
