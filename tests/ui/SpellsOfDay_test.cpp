@@ -284,6 +284,38 @@ class SpellsOfDayTest : public QObject {
         manager->OnCancel();
     }
 
+    // The print question's third answer: the day's spells as cards, or a
+    // note when none is memorized.
+    void theManagerPrintsTheDaysSpells() {
+        m_frame->OnBookManager();
+        CSpellBookManagerDlg* manager = m_frame->BookManager();
+        QComboBox* books = Combo(manager, IDC_BOOK_LIST);
+        books->setCurrentIndex(books->findText(QStringLiteral("Elandra")));
+        Q_EMIT books->activated(books->currentIndex());
+        const char* question = "Print the book as a document or as cards?";
+        m_services->prompter().Expect(question, "", IDDAYCARDS);
+        m_services->prompter().Expect("The day of the spell book Elandra has no memorized spells.",
+                                      "");
+        Click(manager, IDC_BOOK_PRINT);
+        VERIFY_BOXES(*m_services);
+
+        std::string error;
+        QVERIFY(ChangeBookDay(
+            "Elandra", m_services->prompter(),
+            [](CSpellDay& d) { return d.Memorize("Wizard", "1st Level", "Sleep"); }, error));
+        m_services->prompter().Expect(question, "", IDDAYCARDS);
+        auto seen = std::make_shared<QString>();
+        auto closed = OnNextModal([seen](QWidget* dlg) {
+            *seen = dlg->windowTitle();
+            static_cast<QDialog*>(dlg)->reject();
+        });
+        Click(manager, IDC_BOOK_PRINT);
+        QVERIFY(*closed);
+        QCOMPARE(*seen, QStringLiteral("Print the spell book Elandra as cards"));
+        VERIFY_BOXES(*m_services);
+        manager->OnCancel();
+    }
+
   private:
     CSpellsOfDayDlg* Open(const std::string& book = {}) {
         CSpellsOfDayDlg* day = book.empty() ? m_frame->findChild<CSpellsOfDayDlg*>()
