@@ -121,6 +121,8 @@ void CSpellsOfDayDlg::BindMessages() {
     auto* place = GetDlgItem(IDC_DAY_CASTERS);
     m_tabs = new QTabBar(place);
     m_tabs->setObjectName(QStringLiteral("casters"));
+    // A page per caster: read out as the caster it shows.
+    m_tabs->setAccessibleName(ToQt(_("Caster")));
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
     auto* layout = new QHBoxLayout(place);
@@ -535,7 +537,9 @@ void CSpellsOfDayDlg::OnDayFilesChanged() {
 
 void CSpellsOfDayDlg::Retranslate() {
     CDialog::Retranslate();
-    if (m_tabs) Refresh();
+    if (!m_tabs) return;
+    m_tabs->setAccessibleName(ToQt(_("Caster")));
+    Refresh();
 }
 
 void CSpellsOfDayDlg::OnDestroy() {
