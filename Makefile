@@ -5,7 +5,7 @@ PRESET ?= $(if $(filter true,$(CI)),ci,default)
 BUILD_DIR := build/$(PRESET)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test pot asan tsan stress format-check fuzz bench clean install uninstall deb
+.PHONY: all deps configure build run test pot asan tsan stress format-check fuzz bench clean install uninstall deb repro
 
 all: build
 
@@ -71,11 +71,15 @@ install: build
 uninstall:
 	cmake --build $(BUILD_DIR) --target uninstall
 
-# The Debian package, build/<preset>/arvendo_<version>_<arch>.deb.
-# lintian checks it, and fails the target on any error.
-deb: build
-	cd $(BUILD_DIR) && cpack -G DEB
-	lintian --fail-on error $(BUILD_DIR)/arvendo_*.deb
+# The Debian packages, build/<preset>/arvendo_<version>_<arch>.deb and its
+# -dbgsym, built by dpkg-buildpackage from debian/ in a copy of the checkout;
+# lintian --pedantic checks them, and fails the target on any tag.
+deb: deps
+	scripts/build-deb $(BUILD_DIR)
+
+# Two builds of the last commit in two clean clones give the same .deb bytes.
+repro: deps
+	scripts/check-repro
 
 clean:
 	rm -rf build

@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "BenchTable.h"
+#include "EncounterBench.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
 #include "books/BookDay.h"
@@ -1020,7 +1021,8 @@ void AddBookRows(BenchTable& table, int groups, int perGroup, double added) {
 
     auto loaded = std::make_shared<LoadOutcome>(LoadOutcome::Loaded);
     auto readBytes = std::make_shared<long>(0);
-    BenchRow load{"load a spell book of " + names + " names",
+    const std::string shape = " in " + std::to_string(groups) + " groups";
+    BenchRow load{"load a spell book of " + names + " names" + shape,
                   "-",
                   10.0,
                   [book, title, loaded] {
@@ -1058,9 +1060,9 @@ void AddBookRows(BenchTable& table, int groups, int perGroup, double added) {
 
     auto saved = std::make_shared<SaveOutcome>(SaveOutcome::Saved);
     auto written = std::make_shared<bool>(false);
-    BenchRow save{"save a spell book of " + names + " names",
+    BenchRow save{"save a spell book of " + names + " names" + shape,
                   "-",
-                  2.0,
+                  1.3,
                   [book, saved] {
                       book->m_bModified = true;
                       *saved = book->SaveBook();
@@ -1443,12 +1445,16 @@ int main(int argc, char** argv) {
     // A book of the size players keep, whose load and save must each add
     // less than a millisecond to the plain file work (a save's flush to the
     // disk alone may take about that), and one a hundred times larger. For
-    // both a load may take ten times the plain read, a save twice the plain
-    // durable write.
+    // both a load may take ten times the plain read, a save 1.3 times the
+    // plain durable write.
     AddBookRows(table, 4, 250, 1.0);
     AddBookRows(table, 20, 5000, 0);
+    // The same names in fewer, larger groups: each group's list is then
+    // larger than what the allocator keeps in its own free lists.
+    AddBookRows(table, 9, 11000, 0);
     // A list of a size a data set or a shared spreadsheet has.
     AddImportRow(table, 10000);
+    AddEncounterRow(table);
     AddDayRow(table);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());

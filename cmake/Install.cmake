@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What `cmake --install` puts in place, the `uninstall` target, the `.deb`
-# package (cpack) and the test of the installed tree. Included from the top
+# What `cmake --install` puts in place, the `uninstall` target and the test of
+# the installed tree (the Debian package is built from debian/: `make deb`). Included from the top
 # CMakeLists.txt after the program's targets.
 include(GNUInstallDirs)
 
 set(ARVENDO_APP_ID org.dravik.Arvendo)
 # The package's maintainer, also the signer of its changelog's entries.
-set(CPACK_PACKAGE_CONTACT "Dravik <arvendo@dravik.invalid>")
+set(ARVENDO_MAINTAINER "Dravik <arvendo@dravik.invalid>")
 set(ARVENDO_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
 
 # The programs.
@@ -38,10 +38,29 @@ endforeach()
 install(FILES ${ARVENDO_DESKTOP_DIR}/${ARVENDO_APP_ID}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The menu entry and the software centres' description.
-install(FILES ${ARVENDO_DESKTOP_DIR}/${ARVENDO_APP_ID}.desktop
+# The menu entry and the software centres' description, each with its texts
+# in every language of po/LINGUAS merged in from the catalogues.
+find_program(MSGFMT msgfmt REQUIRED)
+set(arvendo_merged)
+foreach(kind desktop xml)
+  if(kind STREQUAL desktop)
+    set(file ${ARVENDO_APP_ID}.desktop)
+  else()
+    set(file ${ARVENDO_APP_ID}.metainfo.xml)
+  endif()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/desktop/${file}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/desktop
+    COMMAND ${MSGFMT} --${kind} --template=${ARVENDO_DESKTOP_DIR}/${file}
+            -d ${PROJECT_SOURCE_DIR}/po -o ${CMAKE_BINARY_DIR}/desktop/${file}
+    DEPENDS ${ARVENDO_DESKTOP_DIR}/${file} ${PROJECT_SOURCE_DIR}/po/LINGUAS
+            ${PROJECT_SOURCE_DIR}/po/en.po ${PROJECT_SOURCE_DIR}/po/it.po
+    COMMENT "Merging the translations into ${file}" VERBATIM)
+  list(APPEND arvendo_merged ${CMAKE_BINARY_DIR}/desktop/${file})
+endforeach()
+add_custom_target(arvendo_desktop_files ALL DEPENDS ${arvendo_merged})
+install(FILES ${CMAKE_BINARY_DIR}/desktop/${ARVENDO_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${ARVENDO_DESKTOP_DIR}/${ARVENDO_APP_ID}.metainfo.xml
+install(FILES ${CMAKE_BINARY_DIR}/desktop/${ARVENDO_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The manual page and the package's documents, compressed as Debian keeps them.
@@ -51,7 +70,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/make-debian-changelog
           ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_BINARY_DIR}/changelog
-          --package arvendo --version ${PROJECT_VERSION} --maintainer "${CPACK_PACKAGE_CONTACT}"
+          --package arvendo --version ${PROJECT_VERSION} --maintainer "${ARVENDO_MAINTAINER}"
   COMMAND gzip -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/changelog
   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/scripts/make-debian-changelog
   VERBATIM)
@@ -72,7 +91,7 @@ list(APPEND ARVENDO_GZIPPED ${CMAKE_CURRENT_BINARY_DIR}/arvendo-cli.1.gz)
 add_custom_target(arvendo_docs ALL DEPENDS ${ARVENDO_GZIPPED})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/arvendo.1.gz ${CMAKE_CURRENT_BINARY_DIR}/arvendo-cli.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz ${ARVENDO_DESKTOP_DIR}/copyright
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/debian/copyright
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/arvendo)
 
 # `cmake --build ... --target uninstall` removes what the last install put in place.
@@ -81,40 +100,6 @@ add_custom_target(uninstall
           -P ${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake
   VERBATIM)
 
-# The Debian package: `cpack -G DEB` in the build folder (`make deb`).
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME arvendo)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR Dravik)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop companion for AD&D: dice, critical hits, spells")
-# The extended description; cpack puts the summary above it and indents it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Arvendo is a desktop companion for players and game masters of AD&D.
-From one small main window it opens a Dice Roller that also resolves
-critical hits from text tables, a Spell View that browses and searches a
-library of plain-text spell files, and a Spell Book Manager that keeps
-each caster's spell book.
-
-A complete sample library and its tables come with it; the first start
-copies them into the user's data folder.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# A companion for a game, not a game: Debian's "games" section would want the
-# program in /usr/games and its manual page in section 6.
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The shared libraries come from dpkg-shlibdeps; besides them the program
-# needs what it loads at run time: the windowing and the video backends'
-# plugins (Motion JPEG in AVI through GStreamer) and the stand-in fonts its
-# dialogs use (the same as scripts/install-deps installs).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-liberation, fonts-dejavu-core, fonts-urw-base35")
-# Qt's own buttons and dialogs in the chosen language.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, qt6-translations-l10n")
-include(CPack)
 
 # The installed tree: files in place, the entry and the metainfo valid, the
 # installed program starting and running.

@@ -10,6 +10,7 @@ find_program(XGETTEXT xgettext REQUIRED)
 find_program(MSGFMT msgfmt REQUIRED)
 find_program(MSGMERGE msgmerge REQUIRED)
 find_program(MSGATTRIB msgattrib REQUIRED)
+find_program(MSGCAT msgcat REQUIRED)
 
 set(ARVENDO_LANGUAGES en it)
 set(ARVENDO_POT ${CMAKE_BINARY_DIR}/po/arvendo.pot)
@@ -20,13 +21,15 @@ list(TRANSFORM arvendo_text_sources PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIAB
 list(JOIN arvendo_text_sources "\n" arvendo_text_list)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/po/sources.txt CONTENT "${arvendo_text_list}\n")
 set(arvendo_pot_args
-  -DXGETTEXT=${XGETTEXT} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+  -DXGETTEXT=${XGETTEXT} -DMSGCAT=${MSGCAT} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
   -DSOURCES=${CMAKE_BINARY_DIR}/po/sources.txt)
 
 add_custom_command(OUTPUT ${ARVENDO_POT}
   COMMAND ${CMAKE_COMMAND} ${arvendo_pot_args} -DOUTPUT=${ARVENDO_POT}
           -P ${PROJECT_SOURCE_DIR}/cmake/MakePot.cmake
   DEPENDS ${arvendo_text_deps} ${PROJECT_SOURCE_DIR}/cmake/MakePot.cmake
+          ${PROJECT_SOURCE_DIR}/resources/desktop/org.dravik.Arvendo.desktop
+          ${PROJECT_SOURCE_DIR}/resources/desktop/org.dravik.Arvendo.metainfo.xml
   COMMENT "Extracting the texts into po/arvendo.pot" VERBATIM)
 
 set(arvendo_mo_files)

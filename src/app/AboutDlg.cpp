@@ -34,6 +34,7 @@ QString CAboutDlg::PlayVideo() {
     const QFileInfo info(ToQt(ResolveCaseTolerant(kAboutVideo)));
     if (!info.exists()) return ToQt(_("the file does not exist"));
     if (!info.isFile()) return ToQt(_("it is not a regular file"));
+    if (const QString missing = MissingVideoBackend(); !missing.isEmpty()) return missing;
     CVideoPlayback playback(this, m_timeouts);
     // Until the video ends the About box takes no input.
     setEnabled(false);

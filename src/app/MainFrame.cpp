@@ -16,6 +16,7 @@
 #include "books/ui/SpellsOfDayDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/RollLogDlg.h"
+#include "encounter/ui/EncounterDlg.h"
 #include "library/ui/ImportSpellListDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/Language.h"
@@ -24,6 +25,8 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellFinderDlg.h"
+#include "spells/ui/DescriptionDice.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "text/Translate.h"
 
@@ -128,6 +131,12 @@ void CMainFrame::BuildMenu() {
             case ID_TOOLS_ROLLLOG:
                 OnRollLog();
                 break;
+            case ID_TOOLS_ENCOUNTER:
+                OnEncounter();
+                break;
+            case ID_TOOLS_FINDER:
+                OnSpellFinder();
+                break;
             case ID_TOOLS_DAY:
                 // The day of the book the manager shows, when it shows one.
                 CSpellsOfDayDlg::Open(
@@ -169,6 +178,8 @@ void CMainFrame::BuildMenu() {
         m_menuTexts.emplace_back(menu, popup.text);
         AddItems(this, menu, popup.popup, onCommand, m_menuTexts);
     }
+    if (QAction* finder = Action(ID_TOOLS_FINDER))
+        finder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
 void CMainFrame::Retranslate() {
@@ -205,6 +216,9 @@ CSpellViewDlg* CMainFrame::SpellView() const { return Open(m_pSpellView); }
 CSpellBookManagerDlg* CMainFrame::BookManager() const { return Open(m_pBookManager); }
 
 CRollLogDlg* CMainFrame::RollLog() const { return Open(m_pRollLog); }
+CEncounterDlg* CMainFrame::Encounter() const { return Open(m_pEncounter); }
+
+CSpellFinderDlg* CMainFrame::SpellFinder() const { return CSpellFinderDlg::Current(); }
 
 QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
@@ -254,6 +268,17 @@ void CMainFrame::OnRollLog() {
     if (!log->IsDestroyed()) m_pRollLog = log;
 }
 
+void CMainFrame::OnEncounter() {
+    if (CEncounterDlg* open = Encounter()) {
+        Restore(open);
+        return;
+    }
+    auto* encounter = new CEncounterDlg(this);
+    if (!encounter->IsDestroyed()) m_pEncounter = encounter;
+}
+
+void CMainFrame::OnSpellFinder() { CSpellFinderDlg::Open(this, MakeDescriptionLinks); }
+
 void CMainFrame::OnExit() { close(); }
 
 void CMainFrame::EndUnattended() {
@@ -290,9 +315,9 @@ void CMainFrame::OnToolsHelp() {
 void CMainFrame::OnHelpFinder() { WinHelp(); }
 
 void CMainFrame::OnImportSpellList() {
-    const std::string path = CImportSpellListDlg::ChooseFile(this);
-    if (path.empty()) return;
-    CImportSpellListDlg dialog(path, this);
+    std::vector<std::string> paths = CImportSpellListDlg::ChooseFiles(this);
+    if (paths.empty()) return;
+    CImportSpellListDlg dialog(std::move(paths), this);
     dialog.exec();
 }
 

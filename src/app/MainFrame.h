@@ -7,7 +7,9 @@
 
 class CDiceRollerDlg;
 class CRollLogDlg;
+class CEncounterDlg;
 class CSpellBookManagerDlg;
+class CSpellFinderDlg;
 class CSpellViewDlg;
 class QAction;
 struct SpellRef;
@@ -25,6 +27,9 @@ class CMainFrame : public QMainWindow {
     void OnSpellView();
     void OnBookManager();
     void OnRollLog();
+    void OnEncounter();
+    // Tools > Spell Finder, Ctrl+F: one at a time, shared with the Spell View.
+    void OnSpellFinder();
     void OnExit();
     // Ends the program as Exit does, with nobody to ask: asked for from
     // outside (a signal, the session's end).
@@ -50,6 +55,8 @@ class CMainFrame : public QMainWindow {
     CSpellViewDlg* SpellView() const;
     CSpellBookManagerDlg* BookManager() const;
     CRollLogDlg* RollLog() const;
+    CEncounterDlg* Encounter() const;
+    CSpellFinderDlg* SpellFinder() const;
 
     QAction* Action(int id) const;
 
@@ -72,4 +79,5 @@ class CMainFrame : public QMainWindow {
     QPointer<CSpellViewDlg> m_pSpellView;
     QPointer<CSpellBookManagerDlg> m_pBookManager;
     QPointer<CRollLogDlg> m_pRollLog;
+    QPointer<CEncounterDlg> m_pEncounter;
 };

@@ -11,6 +11,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
          {
              {ID_TOOLS_DICEROLLER, N_("&Dice Roller...")},
              {ID_TOOLS_SPELL, N_("&Spell...")},
+             {ID_TOOLS_FINDER, N_("Spell &Finder...")},
              {0,
               N_("Book &Manager"),
               0,
@@ -20,6 +21,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
               }},
              {ID_TOOLS_DAY, N_("Spells of the &Day...")},
              {ID_TOOLS_ROLLLOG, N_("Roll &Log")},
+             {ID_TOOLS_ENCOUNTER, N_("&Encounter...")},
              {0, nullptr},
              {ID_TOOLS_EXIT, N_("&Exit")},
          }},

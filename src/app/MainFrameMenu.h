@@ -21,9 +21,11 @@ const std::vector<MenuTemplate>& MainFrameMenu();
 
 inline constexpr int ID_TOOLS_DICEROLLER = 40004;
 inline constexpr int ID_TOOLS_SPELL = 40003;
+inline constexpr int ID_TOOLS_FINDER = 40041;
 inline constexpr int ID_TOOLS_BOOK = 40010;
 inline constexpr int ID_TOOLS_SETCASTER = 40011;
 inline constexpr int ID_TOOLS_ROLLLOG = 40012;
+inline constexpr int ID_TOOLS_ENCOUNTER = 40042;
 inline constexpr int ID_TOOLS_DAY = 40040;
 inline constexpr int ID_TOOLS_EXIT = 40005;
 inline constexpr int ID_HELP_FINDER = 57667;

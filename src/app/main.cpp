@@ -13,6 +13,7 @@
 #include "files/CommandLine.h"
 #include "files/DataFolder.h"
 #include "platform/Language.h"
+#include "platform/VideoPlayback.h"
 #include "text/Language.h"
 #include "text/Translate.h"
 
@@ -23,7 +24,7 @@ int Answer(CommandLine::Action action) {
     if (action == CommandLine::Action::Help)
         std::fputs(UsageText().c_str(), stdout);
     else
-        std::puts("arvendo " ARVENDO_VERSION);
+        std::fputs(VersionText("arvendo", ARVENDO_VERSION).c_str(), stdout);
     return 0;
 }
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
 
     // Qt takes its own options (-style, -platform, -reverse...) out of argv;
     // ours are what is left.
+    PrepareVideoBackend();
     QApplication app(argc, argv);
     const CommandLine args = ParseCommandLine(argc, argv);
     if (args.action == CommandLine::Action::Error) {

@@ -53,6 +53,10 @@ void PutString(std::string& out, std::string_view s) {
     out.append(s);
 }
 
+// The bytes PutCount and PutString write.
+std::size_t CountSize(std::size_t n) { return n < kBigCount ? 2 : 6; }
+std::size_t StringSize(std::size_t n) { return n + (n < 255 ? 1 : n <= 65533 ? 3 : 7); }
+
 // Reads from the file's bytes; the first fault is kept and every later read
 // fails, so a reader can go through its steps and check once.
 class Cursor {
@@ -156,7 +160,16 @@ void ReadTag(Cursor& in, bool first) {
 }  // namespace
 
 std::string WriteBookArchive(const std::vector<CGroupSpell>& groups) {
+    // The whole size first: a large book is written into one buffer that
+    // never grows.
+    std::size_t size = CountSize(groups.size()) + 6 + std::string_view(kGroupSpellClass).size();
+    for (const CGroupSpell& group : groups) {
+        size += 2 + StringSize(group.m_strCaster.size()) + StringSize(group.m_strLevel.size()) +
+                CountSize(group.m_aSpells.size());
+        for (std::string_view name : group.m_aSpells) size += StringSize(name.size());
+    }
     std::string out;
+    out.reserve(size);
     PutCount(out, groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (g == 0) {
@@ -178,19 +191,22 @@ std::string WriteBookArchive(const std::vector<CGroupSpell>& groups) {
 }
 
 bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups, std::string& error) {
-    groups.clear();
     error.clear();
     Cursor in(bytes);
-    std::vector<CGroupSpell> read;
     const std::uint32_t count = in.Count();
     // The smallest group takes 6 bytes (tag, two empty strings, a count of
     // 0), so nothing is reserved for more than the file can hold.
-    read.reserve(std::min<std::size_t>(count, in.Remaining() / 6));
+    groups.reserve(std::min<std::size_t>(count, in.Remaining() / 6));
+    // The groups already there lend their room to the ones read: a book read
+    // again allocates nothing for its names.
+    std::size_t used = 0;
     for (std::uint32_t g = 0; g < count && !in.Failed(); ++g) {
         ReadTag(in, g == 0);
-        CGroupSpell& group = read.emplace_back();
+        if (used == groups.size()) groups.emplace_back();
+        CGroupSpell& group = groups[used++];
         group.m_strCaster = in.String();
         group.m_strLevel = in.String();
+        group.m_aSpells.clear();
         const std::uint32_t spells = in.Count();
         // Every name takes at least its length byte, so a count larger than
         // what is left of the file is a short file, refused before any room is
@@ -204,8 +220,9 @@ bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups, s
     if (!in.Failed() && !in.AtEnd()) in.Fail(_("unexpected bytes after the last group"));
     if (in.Failed()) {
         error = in.Error();
+        groups.clear();
         return false;
     }
-    groups = std::move(read);
+    groups.resize(used);
     return true;
 }

@@ -13,7 +13,6 @@
 #include "books/BookPaths.h"
 #include "files/AtomicFile.h"
 #include "files/Directory.h"
-#include "files/Hash.h"
 #include "files/RegularFile.h"
 #include "files/TextFile.h"
 #include "spells/SpellFile.h"
@@ -42,7 +41,6 @@ ReadResult ReadBookFile(const std::string& path, FileBytes& bytes, FileStamp& st
     bytes.data = std::make_shared_for_overwrite<char[]>(size == 0 ? 1 : size);
     // A file that shrank, or stopped reading, is taken as far as it went.
     bytes.size = file.Read(bytes.data.get(), size);
-    stamp.hash = ContentHash({bytes.data.get(), bytes.size});
     return ReadResult::Ok;
 }
 
@@ -134,7 +132,8 @@ LoadOutcome CSpellBook::LoadBook(const std::string& name) {
 LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     m_damagedFile.clear();
     FileBytes bytes;
-    m_aFileGroups.clear();
+    m_fileData.reset();
+    m_fileSize = 0;
     m_stamp = StatStamp(path);
     const ReadResult read = ReadBookFile(path, bytes, m_stamp);
     // A book that is there but cannot be opened (no permission, an I/O error)
@@ -142,17 +141,19 @@ LoadOutcome CSpellBook::ReadFile(const std::string& path) {
     if (read == ReadResult::CannotOpen && !IsRegularFile(path)) return LoadOutcome::NoFile;
 
     std::string why;
-    std::vector<CGroupSpell> groups;
+    std::vector<CGroupSpell> groups = std::move(m_spare);
+    m_spare.clear();
     if (read == ReadResult::CannotOpen)
         why = _("it cannot be opened");
     else if (read == ReadResult::TooLarge)
         why = Fill(_("it is larger than %1 MB"), {std::to_string(kMaxBookFileSize >> 20)});
     else if (ReadBookArchive(std::string_view(bytes.data.get(), bytes.size), groups, why))
         m_aGroups = std::move(groups);
-    if (why.empty()) {
-        m_aFileGroups = m_aGroups;
-        return LoadOutcome::Loaded;
+    if (read == ReadResult::Ok) {
+        m_fileData = std::shared_ptr<const char>(bytes.data, bytes.data.get());
+        m_fileSize = bytes.size;
     }
+    if (why.empty()) return LoadOutcome::Loaded;
 
     // Reading writes nothing: the damaged file is kept when a save of this
     // book is about to replace it.
@@ -228,8 +229,8 @@ bool CSpellBook::WriteFile(const std::string& folder, std::string& error) {
         error = file.Error();
         return false;
     }
-    const std::string bytes = WriteBookArchive(m_aGroups);
-    file.Write(bytes);
+    auto bytes = std::make_shared<const std::string>(WriteBookArchive(m_aGroups));
+    file.Write(*bytes);
     if (!file.Commit()) {
         error = file.Error();
         return false;
@@ -237,8 +238,8 @@ bool CSpellBook::WriteFile(const std::string& folder, std::string& error) {
     // Under the book's lock no other save can come between the rename and
     // this look at the new file.
     m_stamp = StatStamp(file.Path());
-    m_stamp.hash = ContentHash(bytes);
-    m_aFileGroups = m_aGroups;
+    m_fileData = std::shared_ptr<const char>(bytes, bytes->data());
+    m_fileSize = bytes->size();
     return true;
 }
 
@@ -264,8 +265,13 @@ void CSpellBook::MergeWithFile() {
     const std::string path = BookPath(m_strBookName);
     if (ReadBookFile(path, bytes, stamp) == ReadResult::Ok &&
         ReadBookArchive(std::string_view(bytes.data.get(), bytes.size), theirs, why)) {
-        m_aGroups = MergeChanges(m_aFileGroups, m_aGroups, theirs);
-        m_aFileGroups = std::move(theirs);
+        // The book as it was read or saved: what both sides changed from.
+        std::vector<CGroupSpell> base;
+        std::string unused;
+        if (!ReadBookArchive(FileBytesRead(), base, unused)) base.clear();
+        m_aGroups = MergeChanges(base, m_aGroups, theirs);
+        m_fileData = std::shared_ptr<const char>(bytes.data, bytes.data.get());
+        m_fileSize = bytes.size;
         // The file is a book again: there is no damaged file left to keep.
         m_damagedFile.clear();
         Refresh();
@@ -287,7 +293,9 @@ bool CSpellBook::ChangedOnDisk() {
     if (!now.exists || !m_stamp.exists || now.size != m_stamp.size) return true;
     // Touched or copied over with the same bytes: no change.
     FileBytes bytes;
-    if (ReadBookFile(path, bytes, now) != ReadResult::Ok || now.hash != m_stamp.hash) return true;
+    if (ReadBookFile(path, bytes, now) != ReadResult::Ok ||
+        std::string_view(bytes.data.get(), bytes.size) != FileBytesRead())
+        return true;
     m_stamp = now;
     return false;
 }
@@ -322,7 +330,10 @@ bool CSpellBook::ConfirmCloseUnsaved() {
     return m_prompter.MessageBox(p) == IDYES;
 }
 
-void CSpellBook::ClearBook() { m_aGroups.clear(); }
+void CSpellBook::ClearBook() {
+    m_spare = std::move(m_aGroups);
+    m_aGroups.clear();
+}
 
 AddOutcome CSpellBook::AddSpell(const std::string& caster, const std::string& level,
                                 const std::string& spellName) {
@@ -376,8 +387,9 @@ bool CSpellBook::CreateBookFile(const std::string& name) {
         if (!made) error = file.Error();
         if (made && name == m_strBookName) {
             m_stamp = StatStamp(file.Path());
-            m_stamp.hash = ContentHash(bytes);
-            m_aFileGroups.clear();
+            auto kept = std::make_shared<const std::string>(bytes);
+            m_fileData = std::shared_ptr<const char>(kept, kept->data());
+            m_fileSize = kept->size();
         }
     }
     if (!made) {

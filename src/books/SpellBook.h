@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "books/BookMerge.h"
@@ -118,9 +121,16 @@ class CSpellBook {
     // The file of the open book when it was read as damaged: it is kept
     // before a save replaces it.
     std::string m_damagedFile;
-    // The file as it was read or last saved, and the groups it held.
+    // The file as it was read or last saved, and its bytes: the base of a
+    // merge (read into groups only when one is made) and what a file whose
+    // stamp moved is compared with.
     FileStamp m_stamp;
-    std::vector<CGroupSpell> m_aFileGroups;
+    std::shared_ptr<const char> m_fileData;
+    std::size_t m_fileSize = 0;
+    std::string_view FileBytesRead() const { return {m_fileData.get(), m_fileSize}; }
+    // The groups of the book last cleared, whose room the next load fills
+    // rather than allocating its names anew.
+    std::vector<CGroupSpell> m_spare;
     CFileLock m_lock;
     std::string m_lockPath;
     std::string m_saveError;

@@ -9,6 +9,7 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 #include "cli/ProfileFile.h"
+#include "files/CommandLine.h"
 #include "files/DataFolder.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
@@ -320,13 +321,15 @@ const std::vector<Command>& Commands() {
          RunDay},
         {"import",
          N_("import a spell list (JSON, CSV) into the library"),
-         N_("Usage: arvendo-cli import FILE [--caster NAME]... [--format F]\n"
+         N_("Usage: arvendo-cli import FILE... [--caster NAME]... [--format F]\n"
             "                          [--on-conflict skip|overwrite|rename] [--dry-run] "
             "[--strict]\n"
             "\n"
             "Writes one spell file per spell and caster of the list FILE into the\n"
-            "library: the 5e SRD data set's JSON, Open5e's JSON, CSV with a header row\n"
+            "library: the 5e SRD data set's JSON (its lists before 5.2 and since),\n"
+            "Open5e's JSON (its first API and its second), CSV with a header row\n"
             "(UTF-8 or Windows-1252), or what 'arvendo-cli library export' writes.\n"
+            "Several files (the pages of one list) are imported as one list.\n"
             "A caster new to the library is added to arvendo.cfg with a school\n"
             "section of its own; a spell goes into its caster's folder of its level\n"
             "(\"1st Level\" for 1), else into a new folder \"Level N\" (\"Cantrips\").\n"
@@ -339,7 +342,8 @@ const std::vector<Command>& Commands() {
             "  --on-conflict C      a spell file that exists is skipped (default),\n"
             "                       overwritten, or the new one renamed \"Name (2)\"\n"
             "  --dry-run            print the plan (files per caster and level, casters\n"
-            "                       and schools to add, conflicts) and write nothing\n"
+            "                       and schools to add, conflicts) and write nothing;\n"
+            "                       exit status 2 when records would be left out\n"
             "  --strict             write nothing when a record cannot be used\n"
             "\n"
             "Exit status 2 when a record was left out (the rest is imported).\n"),
@@ -365,6 +369,92 @@ const std::vector<Command>& Commands() {
             "  --out FILE   write FILE (replaced whole) instead of standard output\n"),
          {{"csv", false}, {"out", true}},
          RunLibrary},
+        {"encounter",
+         N_("run a fight: rounds, initiative, hit points and effects"),
+         N_("Usage: arvendo-cli encounter new NAME [--by side|combatant] [--d6]\n"
+            "       arvendo-cli encounter add NAME COMBATANT --side SIDE [--hp N] [--mod N]\n"
+            "       arvendo-cli encounter action NAME COMBATANT --weapon W [--speed N]\n"
+            "       arvendo-cli encounter action NAME COMBATANT --spell CASTER LEVEL SPELL\n"
+            "                                [--segments N]\n"
+            "       arvendo-cli encounter action NAME COMBATANT --other N | --none\n"
+            "       arvendo-cli encounter round NAME [--by side|combatant] [--d6|--d10] [--seed "
+            "K]\n"
+            "       arvendo-cli encounter next NAME\n"
+            "       arvendo-cli encounter damage NAME COMBATANT EXPR [--seed K]\n"
+            "       arvendo-cli encounter heal NAME COMBATANT EXPR [--seed K]\n"
+            "       arvendo-cli encounter effect NAME TEXT --rounds N|--permanent [--on C]\n"
+            "       arvendo-cli encounter effect NAME --spell CASTER LEVEL SPELL\n"
+            "                                --caster-level L [--rounds N] [--on C]\n"
+            "       arvendo-cli encounter end NAME TEXT\n"
+            "       arvendo-cli encounter remove NAME COMBATANT\n"
+            "       arvendo-cli encounter show NAME\n"
+            "       arvendo-cli encounter list\n"
+            "\n"
+            "The saved encounters of the data folder, Encounters/NAME.json, as the\n"
+            "Encounter window keeps them; each change is saved at once, replacing the\n"
+            "file whole. NAME is one file name: no \"/\", not starting with a dot.\n"
+            "\n"
+            "  new      a new encounter, initiative by side (default) or by combatant,\n"
+            "           rolled on 1d10, or on 1d6 by the older rule (--d6)\n"
+            "  add      a combatant of SIDE with N hit points (now and at most) and an\n"
+            "           initiative modifier\n"
+            "  action   what the combatant does each round, added to its initiative:\n"
+            "           a weapon's speed factor (typed once per weapon with --speed),\n"
+            "           a spell's casting time from its Casting Time line (a number is\n"
+            "           segments, \"1 round\" ten), or a modifier of your own\n"
+            "  round    starts the next round: rolls initiative (one die a side or a\n"
+            "           combatant), prints the rolls, the effects that end now and the\n"
+            "           order; lowest acts first, equal scores act together\n"
+            "  next     the next to act in the round\n"
+            "  damage, heal\n"
+            "           takes or gives hit points: a number or dice, as 2d6+1\n"
+            "  effect   an effect from this round on, for N rounds; with --spell, its\n"
+            "           length read from the spell's Duration line for a caster of\n"
+            "           level L (\"1 rd./level\", \"2 turns\" ...); a line it cannot read\n"
+            "           needs --rounds\n"
+            "  end      ends an effect before its time\n"
+            "  show     the round, the combatants in order with their hit points and\n"
+            "           every effect with its rounds left (--json: one document)\n"
+            "\n"
+            "Ten rounds make a turn. Every roll goes to the roll log (source\n"
+            "encounter); --seed K seeds the dice.\n"),
+         {{"by", true},
+          {"d6", false},
+          {"d10", false},
+          {"side", true},
+          {"hp", true},
+          {"mod", true},
+          {"weapon", true},
+          {"speed", true},
+          {"spell", true},
+          {"segments", true},
+          {"other", true},
+          {"none", false},
+          {"seed", true},
+          {"rounds", true},
+          {"permanent", false},
+          {"on", true},
+          {"caster-level", true}},
+         RunEncounter},
+        {"find",
+         N_("find spells in the whole library as you would type them"),
+         N_("Usage: arvendo-cli find [QUERY]... [--caster C] [--level N] [--school S]\n"
+            "                         [--limit N]\n"
+            "\n"
+            "Finds spells of every caster as the Spell Finder does and prints their\n"
+            "name, caster, level and school, best first: the name itself, names that\n"
+            "start with the query, names holding its words, then any field or the\n"
+            "description. Every word must match the start of a word; name:WORD looks\n"
+            "in the name only, \"a phrase\" for words in that order. A name is found\n"
+            "despite a typo per five letters of a word. No query lists every spell by\n"
+            "name.\n"
+            "\n"
+            "  --caster C   only the spells of caster C\n"
+            "  --level N    only the spells of a level folder numbered N (\"3rd Level\")\n"
+            "  --school S   only the spells whose school line names S\n"
+            "  --limit N    at most N spells (default 50)\n"),
+         {{"caster", true}, {"level", true}, {"school", true}, {"limit", true}},
+         RunFind},
     };
     return commands;
 }
@@ -464,7 +554,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         const CliArgs global = CliArgs::Parse(globals, kGlobalOptions, "");
         ApplyGlobals(ctx, global);
         if (global.Has("version")) {
-            out << "arvendo-cli " << ARVENDO_VERSION << '\n';
+            out << VersionText("arvendo-cli", ARVENDO_VERSION);
             return 0;
         }
         if (i >= args.size()) {
@@ -503,7 +593,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return 0;
         }
         if (commandArgs.Has("version")) {
-            out << "arvendo-cli " << ARVENDO_VERSION << '\n';
+            out << VersionText("arvendo-cli", ARVENDO_VERSION);
             return 0;
         }
         ApplyGlobals(ctx, commandArgs);

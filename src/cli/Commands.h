@@ -24,6 +24,8 @@ int RunDay(CliContext& ctx, const CliArgs& args);
 int RunSearch(CliContext& ctx, const CliArgs& args);
 int RunImportList(CliContext& ctx, const CliArgs& args);
 int RunLibrary(CliContext& ctx, const CliArgs& args);
+int RunEncounter(CliContext& ctx, const CliArgs& args);
+int RunFind(CliContext& ctx, const CliArgs& args);
 
 // The document on the output, indented, with a final line end.
 void PrintJson(CliContext& ctx, const nlohmann::ordered_json& doc);

@@ -64,7 +64,7 @@ json PlanJson(const ImportPlan& plan) {
 }  // namespace
 
 int RunImportList(CliContext& ctx, const CliArgs& args) {
-    RequireOperands(args, "import", 1, 1);
+    RequireOperands(args, "import", 1, static_cast<std::size_t>(-1));
     ImportOptions options;
     options.casters = args.Values("caster");
     options.strict = args.Has("strict");
@@ -89,11 +89,15 @@ int RunImportList(CliContext& ctx, const CliArgs& args) {
                 Fill(_("import: --on-conflict '%1' is not one of skip, overwrite, rename"),
                      {EchoValue(*c)})};
     }
-    const std::string source = args.Operands()[0];
-    const std::string path = FromHere(source);
+    std::vector<std::string> paths;
+    for (const std::string& source : args.Operands()) paths.push_back(FromHere(source));
     ctx.EnterDataFolder();
-    const SpellList list = ReadSpellListFile(path, format);
-    if (!list.fatal.empty()) throw CliError{EchoValue(source) + ": " + EscapeControls(list.fatal)};
+    const SpellList list = ReadSpellListFiles(paths, format);
+    if (!list.fatal.empty()) {
+        // With several files the message names the one at fault.
+        if (paths.size() > 1) throw CliError{EscapeControls(list.fatal)};
+        throw CliError{EchoValue(args.Operands()[0]) + ": " + EscapeControls(list.fatal)};
+    }
     CProfileFile profile(CProfileFile::DefaultPath());
     const ImportPlan plan = PlanImport(list, options, profile);
     if (!plan.fatal.empty()) throw CliError{EscapeControls(plan.fatal)};
@@ -112,7 +116,7 @@ int RunImportList(CliContext& ctx, const CliArgs& args) {
             for (const std::string& line : DescribePlan(plan))
                 ctx.out << EscapeControls(line) << '\n';
         }
-        return options.strict && !plan.errors.empty() ? 2 : 0;
+        return plan.errors.empty() ? 0 : 2;
     }
     const ImportResult result = RunImport(plan, options);
     if (ctx.json) {
@@ -120,15 +124,21 @@ int RunImportList(CliContext& ctx, const CliArgs& args) {
         doc["written"] = result.written;
         doc["overwritten"] = result.overwritten;
         doc["skipped"] = result.skipped;
+        doc["addedCasters"] = Strings(result.addedCasters);
         if (!result.Ok()) doc["error"] = result.error;
         PrintJson(ctx, doc);
     } else {
         // The format taken is said where the plan would say it.
-        if (format == ListFormat::Auto) ctx.out << "Read as " << FormatName(plan.format) << ": ";
+        if (format == ListFormat::Auto) {
+            std::string kinds;
+            for (const ListFormat f : plan.formats)
+                kinds += (kinds.empty() ? "" : ", ") + std::string(Tr(FormatKind(f)));
+            ctx.out << "Read as " << kinds << ": ";
+        }
         ctx.out << result.written << " written, " << result.overwritten << " overwritten, "
                 << result.skipped << " skipped";
-        for (const ListedCaster& c : plan.newCasters)
-            ctx.out << "; caster " << EchoValue(c.name) << " added";
+        for (const std::string& c : result.addedCasters)
+            ctx.out << "; caster " << EchoValue(c) << " added";
         ctx.out << '\n';
     }
     if (!result.Ok()) throw CliError{EscapeControls(result.error)};

@@ -191,3 +191,12 @@ std::string UsageText() {
         "  -qwindowtitle TITLE       the main window's title\n"
         "  -qwindowicon FILE         the main window's icon\n");
 }
+
+std::string VersionText(const std::string& program, const std::string& version) {
+    return program + " " + version + "\n" +
+           _("Copyright (C) 2026-2027 Dravik and the Arvendo developers.\n"
+             "License GPL-3.0-or-later: GNU GPL version 3 or later "
+             "<https://gnu.org/licenses/gpl.html>.\n"
+             "This is free software: you are free to change and redistribute it.\n"
+             "There is NO WARRANTY, to the extent permitted by law.\n");
+}

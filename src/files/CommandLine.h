@@ -48,5 +48,9 @@ bool RequestsCards(int argc, const char* const* argv);
 // The text of --help, ending with a line break.
 std::string UsageText();
 
+// What --version prints for `program` (arvendo, arvendo-cli): its name and
+// version, then the copyright and the licence, as GNU programs print them.
+std::string VersionText(const std::string& program, const std::string& version);
+
 // The exit code of a command line or data folder the program cannot use.
 inline constexpr int kExitUsage = 2;

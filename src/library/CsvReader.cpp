@@ -3,25 +3,27 @@
 
 #include "text/Translate.h"
 
-CsvTable ParseCsv(std::string_view text) {
-    CsvTable table;
+bool ReadCsvRecords(std::string_view text, const std::function<bool(CsvRecord&)>& onRecord,
+                    std::string& error, std::size_t& errorLine, std::size_t maxFields) {
     std::size_t i = 0;
     std::size_t line = 1;
     const std::size_t n = text.size();
+    CsvRecord record;
+    std::string field;
     while (i < n) {
-        CsvRecord record;
         record.line = line;
+        record.fields.clear();
+        record.dropped = 0;
         for (;;) {
-            std::string field;
+            field.clear();
             if (i < n && text[i] == '"') {
                 const std::size_t opened = line;
                 ++i;
                 for (;;) {
                     if (i >= n) {
-                        table.error = _("a quoted field is never closed");
-                        table.errorLine = opened;
-                        table.records.clear();
-                        return table;
+                        error = _("a quoted field is never closed");
+                        errorLine = opened;
+                        return false;
                     }
                     const char c = text[i++];
                     if (c == '"') {
@@ -38,10 +40,9 @@ CsvTable ParseCsv(std::string_view text) {
                 if (i < n && text[i] != ',' && text[i] != '\n' &&
                     !(text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') &&
                     !(text[i] == '\r' && i + 1 == n)) {
-                    table.error = _("text follows a closing quote before the next comma");
-                    table.errorLine = line;
-                    table.records.clear();
-                    return table;
+                    error = _("text follows a closing quote before the next comma");
+                    errorLine = line;
+                    return false;
                 }
             } else {
                 const std::size_t start = i;
@@ -50,7 +51,10 @@ CsvTable ParseCsv(std::string_view text) {
                 if (end > start && text[end - 1] == '\r' && (i == n || text[i] == '\n')) --end;
                 field.assign(text.substr(start, end - start));
             }
-            record.fields.push_back(std::move(field));
+            if (record.fields.size() < maxFields)
+                record.fields.push_back(field);
+            else
+                ++record.dropped;
             if (i < n && text[i] == ',') {
                 ++i;
                 continue;
@@ -62,8 +66,21 @@ CsvTable ParseCsv(std::string_view text) {
             }
             break;
         }
-        table.records.push_back(std::move(record));
+        if (!onRecord(record)) return true;
     }
+    return true;
+}
+
+CsvTable ParseCsv(std::string_view text) {
+    CsvTable table;
+    if (!ReadCsvRecords(
+            text,
+            [&table](CsvRecord& r) {
+                table.records.push_back(std::move(r));
+                return true;
+            },
+            table.error, table.errorLine))
+        table.records.clear();
     return table;
 }
 

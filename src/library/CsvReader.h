@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 struct CsvRecord {
     std::size_t line = 1;  // where the record starts, from 1
     std::vector<std::string> fields;
+    // Fields past the most a reader keeps: counted, not kept.
+    std::size_t dropped = 0;
 };
 
 struct CsvTable {
@@ -21,6 +24,16 @@ struct CsvTable {
     std::string error;
     std::size_t errorLine = 0;
 };
+
+// Hands each record of `text` to `onRecord` as soon as it is read, so that
+// only one record is held at a time; `onRecord` returns false to stop. A
+// record keeps at most `maxFields` fields. False, with `error` and
+// `errorLine` set, when the text is not CSV: a quoted field left open at the
+// end, or text between a closing quote and the next comma. Records handed on
+// before the fault was found stay handed on.
+bool ReadCsvRecords(std::string_view text, const std::function<bool(CsvRecord&)>& onRecord,
+                    std::string& error, std::size_t& errorLine,
+                    std::size_t maxFields = static_cast<std::size_t>(-1));
 
 // The records of `text`, a final line end or none. A quoted field left open
 // at the end, or text between a closing quote and the next comma, makes the

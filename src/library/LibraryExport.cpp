@@ -128,10 +128,12 @@ std::string CsvLine(const ExportedFile& f, bool wizard) {
     std::string description = r.description;
     std::string joined;
     bool unused = true;
+    // Blank lines between paragraphs stay, as the import reads them back.
     for (std::string& line : SplitLines(description, unused)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) joined += (joined.empty() ? "" : "\n") + line;
+        if (!line.empty() || !joined.empty()) joined += (joined.empty() ? "" : "\n") + line;
     }
+    while (!joined.empty() && joined.back() == '\n') joined.pop_back();
     const int number = FirstWholeNumber(f.level);
     const std::string level =
         number >= 0 ? std::to_string(number)

@@ -14,6 +14,7 @@
 #include "files/AtomicFile.h"
 #include "files/Directory.h"
 #include "files/FileLock.h"
+#include "files/FolderEdits.h"
 #include "files/RegularFile.h"
 #include "files/TextFile.h"
 #include "library/CollectingPrompter.h"
@@ -103,10 +104,16 @@ bool HoldsNumber(std::string_view name, int number) {
     return false;
 }
 
+// A caster's name is its folder's: one name the file system takes, with no
+// character that hides or turns what is shown of it.
 bool IsCasterName(std::string_view name) {
-    return IsPlainName(name) && name[0] != ';' && name[0] != '[' &&
-           std::none_of(name.begin(), name.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return IsPlainName(name) && name.size() <= kMaxFileNameBytes && name[0] != ';' &&
+           name[0] != '[' && !HasHiddenCharacters(name);
+}
+
+std::string Label(const ListedSpell& s) {
+    const std::string record = Fill(_("record %1 (\"%2\")"), {std::to_string(s.record), s.name});
+    return s.source.empty() ? record : s.source + ": " + record;
 }
 
 // A school name a section can hold: one line, not a comment nor a group's start.
@@ -159,8 +166,8 @@ bool RowNamesSchool(const CasterSchoolTable& table, int row, const std::string& 
 // The plan's view of one folder: the names in it, folded, and how each
 // lies on disk.
 struct FolderNames {
-    std::map<std::string, std::string> onDisk;  // folded -> as on disk
-    std::set<std::string> planned;              // folded
+    std::map<std::string, std::string> onDisk;   // folded -> as on disk
+    std::map<std::string, std::size_t> planned;  // folded -> the plan's file
 };
 
 class Planner {
@@ -235,7 +242,8 @@ std::string Planner::LevelFolder(const std::string& casterDir, const ListedSpell
             std::size_t end = s.levelFolder.find('/', start);
             if (end == std::string::npos) end = s.levelFolder.size();
             const std::string part = s.levelFolder.substr(start, end - start);
-            if (!IsPlainName(part) || part.size() > kMaxFileNameBytes) {
+            if (!IsPlainName(part) || part.size() > kMaxFileNameBytes ||
+                HasHiddenCharacters(part)) {
                 error = Fill(_("the level folder \"%1\" is not a folder name"), {s.levelFolder});
                 return {};
             }
@@ -268,18 +276,29 @@ void Planner::Place(PlannedFile file, const std::string& folder, const std::stri
                     const std::string& fileName) {
     FolderNames& names = Names(folder);
     std::string chosen = fileName;
-    auto unique = [&names](const std::string& base, const std::string& ext) {
+    auto unique = [&names](const std::string& base, const std::string& ext, bool pastDisk) {
         for (int n = 2;; ++n) {
             const std::string candidate = base + " (" + std::to_string(n) + ")" + ext;
             const std::string key = Folded(candidate);
-            if (!names.planned.count(key) && !names.onDisk.count(key)) return candidate;
+            if (!names.planned.count(key) && (!pastDisk || !names.onDisk.count(key)))
+                return candidate;
         }
     };
     const std::size_t dot = fileName.rfind('.');
     const std::string base = title.empty() ? fileName.substr(0, dot) : title;
     const std::string ext = dot == std::string::npos ? "" : fileName.substr(dot);
-    if (names.planned.count(Folded(chosen))) {
-        chosen = unique(base, ext);
+    if (const auto same = names.planned.find(Folded(chosen)); same != names.planned.end()) {
+        const PlannedFile& other = m_plan.files[same->second];
+        if (other.bytes == file.bytes) {
+            // The list gives the same spell twice: one file.
+            m_plan.notes.push_back(
+                Fill(_("record %1 (\"%2\") is record %3 again: left out"),
+                     {std::to_string(file.record), file.name, std::to_string(other.record)}));
+            return;
+        }
+        // Named after the list's own spells alone, so that the rule for a
+        // file on disk below meets the same name at every import of the list.
+        chosen = unique(base, ext, false);
         m_plan.notes.push_back(Fill(_("record %1 (\"%2\"): another spell of the list has its file "
                                       "name in %3, so it is written as \"%4\""),
                                     {std::to_string(file.record), file.name, folder, chosen}));
@@ -298,13 +317,13 @@ void Planner::Place(PlannedFile file, const std::string& folder, const std::stri
                 m_plan.conflicts.push_back(Fill(_("%1 exists: overwritten"), {existing}));
                 break;
             case OnConflict::Rename:
-                chosen = unique(base, ext);
+                chosen = unique(base, ext, true);
                 m_plan.conflicts.push_back(
                     Fill(_("%1 exists: written as \"%2\""), {existing, chosen}));
                 break;
         }
     }
-    names.planned.insert(Folded(chosen));
+    names.planned.emplace(Folded(chosen), m_plan.files.size());
     file.path = JoinPath(folder, chosen);
     m_plan.files.push_back(std::move(file));
 }
@@ -360,6 +379,7 @@ void Planner::AddNewCasters() {
 
 ImportPlan Planner::Make() {
     m_plan.format = m_list.format;
+    m_plan.formats = m_list.formats;
     m_plan.notes = m_list.notes;
     if (!m_list.fatal.empty()) {
         m_plan.fatal = m_list.fatal;
@@ -373,7 +393,7 @@ ImportPlan Planner::Make() {
     }
     std::set<std::string> matchedOptions;
     for (const ListedSpell& s : m_list.spells) {
-        const std::string label = Fill(_("record %1 (\"%2\")"), {std::to_string(s.record), s.name});
+        const std::string label = Label(s);
         if (s.casters.empty()) {
             m_plan.errors.push_back(label + ": " + _("it names no caster"));
             continue;
@@ -419,7 +439,7 @@ ImportPlan Planner::Make() {
             std::string fileName = s.fileName;
             std::string title;
             if (!IsPlainName(fileName) || fileName.size() > kMaxFileNameBytes ||
-                !HasExtensionNoCase(fileName, kSpellExtension)) {
+                !HasExtensionNoCase(fileName, kSpellExtension) || HasHiddenCharacters(fileName)) {
                 title = SafeFileTitle(s.name);
                 fileName = title + kSpellExtension;
             }
@@ -448,48 +468,67 @@ bool HasLine(const std::string& text, std::string_view wanted) {
     return false;
 }
 
-bool MakeFolders(const std::string& path, std::string& error) {
+// Makes the folders of `path` that are missing, each told to `made`.
+bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::string& error) {
     std::size_t at = 0;
     while ((at = path.find(kPathSep, at + 1)) != std::string::npos) {
         const std::string folder = path.substr(0, at);
-        if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-            error = Fill(_("the folder %1 cannot be made: %2"), {folder, std::strerror(errno)});
+        bool isNew = false;
+        std::string why;
+        if (!MakeFolder(folder, isNew, why)) {
+            error = Fill(_("the folder %1 cannot be made: %2"), {folder, why});
             return false;
         }
+        if (isNew) made.push_back(folder);
+    }
+    return true;
+}
+
+bool ReadConfigLocked(CFileLock& lock, std::string& text, bool& exists, std::string& error) {
+    if (::mkdir(".locks", 0777) != 0 && errno != EEXIST) {
+        error = Fill(_("the lock of arvendo.cfg cannot be made: %1"), {std::strerror(errno)});
+        return false;
+    }
+    if (!lock.Lock(kConfigLock)) {
+        error = Fill(_("the lock of arvendo.cfg cannot be taken: %1"), {lock.Error()});
+        return false;
+    }
+    return ReadConfig(text, exists, error);
+}
+
+bool CommitConfig(const std::string& text, std::string& error) {
+    CAtomicFile file;
+    if (!file.Open(ResolveCaseTolerant(CCasterConfigFile::kFileName))) {
+        error = Fill(_("arvendo.cfg cannot be written: %1"), {file.Error()});
+        return false;
+    }
+    file.Write(text);
+    if (!file.Commit()) {
+        error = Fill(_("arvendo.cfg cannot be written: %1"), {file.Error()});
+        return false;
     }
     return true;
 }
 
 // Appends the new casters to arvendo.cfg under its lock, reading it again
 // first; the casters that it has gained meanwhile are left as they are.
-bool WriteConfig(const std::vector<ListedCaster>& casters, std::string& error) {
+bool WriteConfig(const std::vector<ListedCaster>& casters, ImportJournal& journal,
+                 std::string& error) {
     if (casters.empty()) return true;
-    if (::mkdir(".locks", 0777) != 0 && errno != EEXIST) {
-        error = Fill(_("the lock of arvendo.cfg cannot be made: %1"), {std::strerror(errno)});
-        return false;
-    }
     CFileLock lock;
-    if (!lock.Lock(kConfigLock)) {
-        error = Fill(_("the lock of arvendo.cfg cannot be taken: %1"), {lock.Error()});
-        return false;
-    }
     std::string text;
     bool exists = false;
-    if (!ReadConfig(text, exists, error)) return false;
+    if (!ReadConfigLocked(lock, text, exists, error)) return false;
     std::vector<ListedCaster> missing;
     for (const ListedCaster& c : casters)
         if (!HasLine(text, "[" + c.name + "]")) missing.push_back(c);
     if (missing.empty()) return true;
-    CAtomicFile file;
-    if (!file.Open(ResolveCaseTolerant(CCasterConfigFile::kFileName))) {
-        error = Fill(_("arvendo.cfg cannot be written: %1"), {file.Error()});
-        return false;
-    }
-    file.Write(AppendCasters(text, missing));
-    if (!file.Commit()) {
-        error = Fill(_("arvendo.cfg cannot be written: %1"), {file.Error()});
-        return false;
-    }
+    const std::string changed = AppendCasters(text, missing);
+    if (!CommitConfig(changed, error)) return false;
+    journal.configWritten = true;
+    journal.configExisted = exists;
+    journal.configBefore = std::move(text);
+    journal.configAfter = changed;
     return true;
 }
 
@@ -575,7 +614,11 @@ std::vector<std::string> DescribePlan(const ImportPlan& plan) {
         lines.push_back(plan.fatal);
         return lines;
     }
-    lines.push_back(Fill(_("Format: %1"), {FormatName(plan.format)}));
+    std::string kinds;
+    for (const ListFormat f : plan.formats)
+        kinds += (kinds.empty() ? "" : ", ") + std::string(Tr(FormatKind(f)));
+    if (kinds.empty()) kinds = Tr(FormatKind(plan.format));
+    lines.push_back(Fill(_("Format: %1"), {kinds}));
     for (const ListedCaster& c : plan.newCasters) {
         std::string schools;
         for (const std::string& s : c.groups.front()) schools += (schools.empty() ? "" : ", ") + s;
@@ -631,36 +674,64 @@ ImportResult RunImport(const ImportPlan& plan, const ImportOptions& options,
         return result;
     }
     result.skipped = plan.Count(PlannedFile::Action::Skip);
-    if (!WriteConfig(plan.newCasters, result.error)) return result;
+    ImportJournal& journal = result.journal;
 
-    std::vector<const PlannedFile*> files;
-    for (const PlannedFile& f : plan.files)
-        if (f.action != PlannedFile::Action::Skip) files.push_back(&f);
+    std::vector<std::size_t> files;
+    for (std::size_t i = 0; i < plan.files.size(); ++i)
+        if (plan.files[i].action != PlannedFile::Action::Skip) files.push_back(i);
+    // Every caster's folder before arvendo.cfg names it: a caster whose
+    // folder cannot be made is never added.
+    std::set<std::string> casterFolders;
+    for (const std::size_t i : files) {
+        const std::string& path = plan.files[i].path;
+        const std::string folder = path.substr(0, path.find(kPathSep));
+        if (!casterFolders.insert(folder).second) continue;
+        if (!MakeFolders(folder + kPathSep, journal.folders, result.error)) return result;
+    }
+    std::vector<ListedCaster> casters;
+    for (const ListedCaster& c : plan.newCasters)
+        if (IsFolder(ResolveCaseTolerant(c.name))) casters.push_back(c);
+    if (!WriteConfig(casters, journal, result.error)) return result;
+    for (const ListedCaster& c : casters) result.addedCasters.push_back(c.name);
+
     const std::size_t step = std::clamp(files.size() / 16, kMinStepFiles, kMaxStepFiles);
     std::set<std::string> made;
     CAtomicBatch batch;
     std::size_t done = 0;
-    std::vector<const PlannedFile*> pending;
+    std::vector<std::size_t> pending;
     auto commit = [&]() {
         if (!batch.Commit()) {
             result.error = Fill(_("the spell files cannot be written: %1"), {batch.Error()});
             return false;
         }
-        for (const PlannedFile* f : pending)
-            ++(f->action == PlannedFile::Action::Overwrite ? result.overwritten : result.written);
+        for (const std::size_t i : pending)
+            ++(plan.files[i].action == PlannedFile::Action::Overwrite ? result.overwritten
+                                                                      : result.written);
         done += pending.size();
         pending.clear();
         if (progress && !progress(done, files.size())) result.cancelled = done < files.size();
         return true;
     };
-    for (const PlannedFile* f : files) {
-        const std::string folder = f->path.substr(0, f->path.rfind(kPathSep));
-        if (made.insert(folder).second && !MakeFolders(f->path, result.error)) return result;
-        if (f->action == PlannedFile::Action::Write)
-            batch.AddNew(f->path, f->bytes);
-        else
-            batch.Add(f->path, f->bytes);
-        pending.push_back(f);
+    for (const std::size_t i : files) {
+        const PlannedFile& f = plan.files[i];
+        const std::string folder = f.path.substr(0, f.path.rfind(kPathSep));
+        if (made.insert(folder).second && !MakeFolders(f.path, journal.folders, result.error))
+            return result;
+        ImportJournal::Touched touched;
+        touched.file = i;
+        if (f.action == PlannedFile::Action::Write) {
+            batch.AddNew(f.path, f.bytes);
+        } else {
+            // A copy of what is replaced, to put back if the import is taken back.
+            touched.overwrote = true;
+            bool truncated = false;
+            touched.kept =
+                ReadWholeFile(f.path, touched.before, kMaxTextFileBytes, &truncated) && !truncated;
+            if (!touched.kept) touched.before.clear();
+            batch.Add(f.path, f.bytes);
+        }
+        journal.files.push_back(std::move(touched));
+        pending.push_back(i);
         if (pending.size() >= step) {
             if (!commit()) return result;
             if (result.cancelled) {
@@ -675,4 +746,58 @@ ImportResult RunImport(const ImportPlan& plan, const ImportOptions& options,
         result.error =
             Fill(_("the spell files cannot be flushed to the disk: %1"), {batch.Error()});
     return result;
+}
+
+UndoResult UndoImport(const ImportPlan& plan, const ImportResult& result) {
+    UndoResult undo;
+    const ImportJournal& journal = result.journal;
+    for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
+        const PlannedFile& f = plan.files.at(it->file);
+        std::string now;
+        bool truncated = false;
+        // Missing: its step never put it in place.
+        if (!ReadWholeFile(f.path, now, f.bytes.size() + 1, &truncated)) continue;
+        if (truncated || now != f.bytes) {
+            undo.problems.push_back(
+                Fill(_("%1 has changed since the import: left as it is"), {f.path}));
+            continue;
+        }
+        std::string error;
+        if (!it->overwrote) {
+            if (RemoveFile(f.path, error))
+                ++undo.removed;
+            else
+                undo.problems.push_back(Fill(_("%1 cannot be removed: %2"), {f.path, error}));
+        } else if (!it->kept) {
+            undo.problems.push_back(Fill(
+                _("%1 was too large to keep a copy of: left as the import wrote it"), {f.path}));
+        } else if (WriteFileAtomically(f.path, it->before)) {
+            ++undo.restored;
+        } else {
+            undo.problems.push_back(Fill(_("%1 cannot be written back"), {f.path}));
+        }
+    }
+    for (auto it = journal.folders.rbegin(); it != journal.folders.rend(); ++it)
+        RemoveEmptyFolder(*it);
+    if (journal.configWritten) {
+        CFileLock lock;
+        std::string text, error;
+        bool exists = false;
+        if (!ReadConfigLocked(lock, text, exists, error)) {
+            undo.problems.push_back(error);
+        } else if (!exists || text != journal.configAfter) {
+            undo.problems.push_back(
+                _("arvendo.cfg has changed since the import: its new casters are left in it"));
+        } else if (!journal.configExisted) {
+            if (RemoveFile(ResolveCaseTolerant(CCasterConfigFile::kFileName), error))
+                undo.configRestored = true;
+            else
+                undo.problems.push_back(Fill(_("arvendo.cfg cannot be removed: %1"), {error}));
+        } else if (CommitConfig(journal.configBefore, error)) {
+            undo.configRestored = true;
+        } else {
+            undo.problems.push_back(error);
+        }
+    }
+    return undo;
 }

@@ -39,6 +39,7 @@ struct PlannedFile {
 
 struct ImportPlan {
     ListFormat format = ListFormat::Auto;
+    std::vector<ListFormat> formats;  // each kind of list read, once
     std::vector<PlannedFile> files;
     std::vector<ListedCaster> newCasters;  // appended to arvendo.cfg
     // The list cannot be imported at all: why.
@@ -59,13 +60,35 @@ ImportPlan PlanImport(const SpellList& list, const ImportOptions& options, IProf
 // schools to add, conflicts, records left out.
 std::vector<std::string> DescribePlan(const ImportPlan& plan);
 
+// What an import did, so that it can be taken back: the files of the plan
+// it put in place or began to, each overwritten file's bytes as they were,
+// the folders it made, and arvendo.cfg before and after.
+struct ImportJournal {
+    struct Touched {
+        std::size_t file = 0;  // in the plan's files
+        bool overwrote = false;
+        bool kept = false;  // `before` holds the file as it was
+        std::string before;
+    };
+    std::vector<Touched> files;
+    std::vector<std::string> folders;  // in the order made
+    bool configWritten = false;
+    bool configExisted = false;
+    std::string configBefore, configAfter;
+
+    bool Empty() const { return files.empty() && folders.empty() && !configWritten; }
+};
+
 struct ImportResult {
     std::size_t written = 0;
     std::size_t overwritten = 0;
     std::size_t skipped = 0;
     bool cancelled = false;
+    // The casters arvendo.cfg gained: only those whose folder is there.
+    std::vector<std::string> addedCasters;
     // Why the import stopped, or nothing was written (--strict).
     std::string error;
+    ImportJournal journal;
     bool Ok() const { return error.empty(); }
 };
 
@@ -78,6 +101,21 @@ using ImportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 // so that a change made meanwhile is kept), then the spell files.
 ImportResult RunImport(const ImportPlan& plan, const ImportOptions& options,
                        const ImportProgress& progress = {});
+
+struct UndoResult {
+    std::size_t removed = 0;   // files the import made, removed
+    std::size_t restored = 0;  // files it overwrote, back as they were
+    bool configRestored = false;
+    // What was left as it is, each named: a file changed since the import,
+    // one that could not be removed or written back.
+    std::vector<std::string> problems;
+};
+
+// Takes back what `result` of running `plan` wrote: the files it made are
+// removed, those it overwrote written back from the copies it kept, the
+// folders it made removed when empty, arvendo.cfg put back as it was. A file
+// or arvendo.cfg changed since the import is left as it is and named.
+UndoResult UndoImport(const ImportPlan& plan, const ImportResult& result);
 
 // `config` with `casters` added: each name at the end of the "[New Caster]"
 // section, each section at the end of the file, every other byte as it was.

@@ -59,12 +59,16 @@ std::string CastingTimeValue(const ListedSpell& s) {
 
 }  // namespace
 
-std::string OneFieldLine(std::string_view text) {
+namespace {
+
+std::string FieldLine(std::string_view text, bool keepTabs) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '\n' || c == '\r' || c == '\t')
+        if (c == '\t' && keepTabs)
+            out += c;
+        else if (c == '\n' || c == '\r' || c == '\t')
             out += ' ';
         else if (u >= 0x20 && u != 0x7F)
             out += c;
@@ -72,6 +76,47 @@ std::string OneFieldLine(std::string_view text) {
     const auto first = out.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
+// The length of the hidden character `text` starts with, or 0.
+std::size_t HiddenAt(std::string_view text) {
+    const auto b = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (b(0) < 0x20 || b(0) == 0x7F) return 1;
+    // C1: U+0080..U+009F.
+    if (text.size() >= 2 && b(0) == 0xC2 && b(1) >= 0x80 && b(1) <= 0x9F) return 2;
+    // U+061C, the Arabic letter mark.
+    if (text.size() >= 2 && b(0) == 0xD8 && b(1) == 0x9C) return 2;
+    if (text.size() >= 3 && b(0) == 0xE2) {
+        // U+200E, U+200F, U+202A..U+202E, U+2066..U+2069.
+        if (b(1) == 0x80 && (b(2) == 0x8E || b(2) == 0x8F || (b(2) >= 0xAA && b(2) <= 0xAE)))
+            return 3;
+        if (b(1) == 0x81 && b(2) >= 0xA6 && b(2) <= 0xA9) return 3;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string OneFieldLine(std::string_view text) { return FieldLine(text, false); }
+
+std::string DescriptionLine(std::string_view text) { return FieldLine(text, true); }
+
+bool HasHiddenCharacters(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (HiddenAt(text.substr(i)) > 0) return true;
+    return false;
+}
+
+std::string WithoutHiddenCharacters(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t n = HiddenAt(text.substr(i)); n > 0) {
+            i += n;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
 }
 
 bool Utf8ToWindows1252(std::string_view text, std::string& out) {
@@ -103,7 +148,8 @@ bool Utf8ToWindows1252(std::string_view text, std::string& out) {
 
 std::string SafeFileTitle(std::string_view name) {
     std::string title;
-    for (const char c : OneFieldLine(name)) title += c == '/' || c == '.' ? '-' : c;
+    for (const char c : WithoutHiddenCharacters(OneFieldLine(name)))
+        title += c == '/' || c == '.' ? '-' : c;
     if (title.size() > kMaxTitleBytes) {
         std::size_t cut = kMaxTitleBytes;
         // Back to the start of a character: a continuation byte is 10xxxxxx.
@@ -163,10 +209,10 @@ bool ComposeSpellFile(const ListedSpell& s, bool wizardSchools, std::string& byt
         line(Labelled("Saving Throw: ", s.savingThrow, "none"));
     }
     line("");
-    for (const std::string& p : s.description) line(OneFieldLine(p));
+    for (const std::string& p : s.description) line(DescriptionLine(p));
     if (!s.higherLevel.empty()) {
         line("");
-        for (const std::string& p : s.higherLevel) line(OneFieldLine(p));
+        for (const std::string& p : s.higherLevel) line(DescriptionLine(p));
     }
     // The readers give UTF-8; a file is never left half in another code.
     if (!IsValidUtf8(bytes)) bytes = ToUtf8(bytes);

@@ -28,5 +28,17 @@ std::string SafeFileTitle(std::string_view name);
 // characters are dropped.
 std::string OneFieldLine(std::string_view text);
 
+// A description's line as written: as OneFieldLine, but a tab stays a tab.
+std::string DescriptionLine(std::string_view text);
+
+// Whether UTF-8 `text` holds a character that a file name must not: a
+// control character (C0, DEL, C1) or one that turns or marks the direction
+// of the text around it (U+202E and its kin), which would show a name other
+// than the one on disk.
+bool HasHiddenCharacters(std::string_view text);
+
+// `text` without those characters.
+std::string WithoutHiddenCharacters(std::string_view text);
+
 // UTF-8 text back in Windows-1252: false when a character has no byte there.
 bool Utf8ToWindows1252(std::string_view text, std::string& out);

@@ -17,16 +17,26 @@ enum class ListFormat { Auto, Srd, Open5e, Csv, Arvendo };
 const char* FormatName(ListFormat format);
 // The format named, or nothing.
 std::optional<ListFormat> FormatNamed(const std::string& name);
+// What a list of the format is, as the plan and the summary tell it ("5e SRD
+// list"), for Tr().
+const char* FormatKind(ListFormat format);
 
 // The biggest list read, and the deepest nesting of a JSON one.
 inline constexpr std::size_t kMaxListBytes = std::size_t{64} * 1024 * 1024;
 inline constexpr int kMaxListDepth = 64;
+// The most spells a list (all its pages) may hold, and the most columns of a
+// CSV one: what is read is kept until it is written, so these bound the
+// memory an import takes.
+inline constexpr std::size_t kMaxListRecords = 100000;
+inline constexpr std::size_t kMaxCsvColumns = 256;
 
 // One spell of a list, as its source gives it, in UTF-8. The field texts
 // are values ("90 feet") that the spell file labels ("Range: 90 feet"),
 // unless `fieldsAreLines` says they are the file's lines already.
 struct ListedSpell {
     std::size_t record = 0;  // its place in the list, from 1
+    // The list file it came from, when an import reads several; else empty.
+    std::string source;
     std::string name;
     std::vector<std::string> casters;
     int level = -1;
@@ -65,7 +75,8 @@ struct ListedCaster {
 
 // What reading a list gave.
 struct SpellList {
-    ListFormat format = ListFormat::Auto;  // the one taken
+    ListFormat format = ListFormat::Auto;  // the one taken (the first file's)
+    std::vector<ListFormat> formats;       // each one taken, in order, once
     std::vector<ListedSpell> spells;
     std::vector<ListedCaster> casters;
     // The list could not be read at all: why. Nothing else then counts.
@@ -74,4 +85,7 @@ struct SpellList {
     std::vector<std::string> errors;
     // What was read but not used (a column nobody knows).
     std::vector<std::string> notes;
+    // The spells the whole list holds, as its pages say (Open5e's "count"):
+    // more than were read when a page was left out.
+    std::size_t pageCount = 0;
 };

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/VideoPlayback.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMediaMetaData>
 #include <QRect>
 #include <QScreen>
@@ -26,10 +29,61 @@ constexpr QSize kFallbackVideoSize(320, 240);
 
 bool Usable(QSize size) { return size.isValid() && !size.isEmpty(); }
 
+// The folders GStreamer looks for plugins in, as it reads them.
+QStringList GStreamerPluginFolders() {
+    QStringList folders;
+    for (const char* name : {"GST_PLUGIN_PATH_1_0", "GST_PLUGIN_PATH"})
+        folders += qEnvironmentVariable(name).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QString system = qEnvironmentVariable("GST_PLUGIN_SYSTEM_PATH_1_0");
+    if (!qEnvironmentVariableIsSet("GST_PLUGIN_SYSTEM_PATH_1_0"))
+        system = qEnvironmentVariable("GST_PLUGIN_SYSTEM_PATH");
+    if (qEnvironmentVariableIsSet("GST_PLUGIN_SYSTEM_PATH_1_0") ||
+        qEnvironmentVariableIsSet("GST_PLUGIN_SYSTEM_PATH"))
+        folders += system.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    else
+        folders += QStringLiteral(ARVENDO_GST_PLUGIN_DIR);
+    return folders;
+}
+
+bool GStreamerCanPlay() {
+    const QStringList folders = GStreamerPluginFolders();
+    return std::any_of(folders.begin(), folders.end(), [](const QString& folder) {
+        return QFileInfo(folder + QStringLiteral("/libgstplayback.so")).isFile();
+    });
+}
+
 }  // namespace
 
+QString MissingVideoBackend() {
+    PrepareVideoBackend();
+    QStringList folders =
+        qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    folders += QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    const QString wanted = qEnvironmentVariable("QT_MEDIA_BACKEND");
+    for (const QString& folder : folders) {
+        const QStringList plugins = QDir(folder + QStringLiteral("/multimedia"))
+                                        .entryList({QStringLiteral("*.so")}, QDir::Files);
+        for (const QString& plugin : plugins)
+            if (wanted.isEmpty() || plugin.contains(wanted)) return {};
+    }
+    return ToQt(_("no video backend of Qt Multimedia is installed"));
+}
+
+void PrepareVideoBackend() {
+    static const bool chosen = [] {
+        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND") && !GStreamerCanPlay())
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        return true;
+    }();
+    (void)chosen;
+}
+
 CVideoPlayback::CVideoPlayback(QWidget* owner, VideoTimeouts timeouts)
-    : QObject(owner), m_owner(owner), m_timeouts(timeouts), m_player(this) {
+    : QObject(owner),
+      m_owner(owner),
+      m_timeouts(timeouts),
+      m_backendChosen((PrepareVideoBackend(), true)),
+      m_player(this) {
     m_video.setObjectName(QStringLiteral("video"));
     m_video.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);

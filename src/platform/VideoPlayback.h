@@ -18,6 +18,19 @@ struct VideoTimeouts {
     int stallMs;
 };
 
+// Picks Qt Multimedia's backend before the first player is made, when the
+// environment has not (QT_MEDIA_BACKEND): GStreamer, its default, only when
+// GStreamer's playback plugin is installed (the package recommends it rather
+// than depending on it), else Qt's own FFmpeg backend. Qt's GStreamer backend
+// crashes in its player's constructor when that plugin is missing. Call it
+// before any thread starts; the player calls it too, once.
+void PrepareVideoBackend();
+
+// Why no video can be played here, or an empty text: Qt Multimedia ends the
+// program when it has no backend at all, or not the one QT_MEDIA_BACKEND
+// names, so a player is made only after this says there is one.
+QString MissingVideoBackend();
+
 // One playback of a video file in a window of its own, over an owner window,
 // waited for in a local event loop: the stand-in for a video window that its
 // owner polls until the end. The video window is modal while it plays, so
@@ -59,6 +72,7 @@ class CVideoPlayback : public QObject {
 
     QWidget* m_owner;
     VideoTimeouts m_timeouts;
+    bool m_backendChosen;  // before the player
     QVideoWidget m_video;
     QMediaPlayer m_player;
     QAudioOutput m_audio;

@@ -13,6 +13,9 @@ expect $'--paper' arvendo --cards Elandra --out x.pdf --pa
 expect $'Elandra\nThornwick' arvendo --data "$data" --cards ""
 expect 'Thornwick' arvendo --data="$data" --cards T
 expect 'letter' arvendo --paper l
+expect '--lang' arvendo --la
+expect $'en\nit\noriginal' arvendo --lang ""
+expect 'original' arvendo --data "$data" --lang o
 # Without --data, the current folder when it is a data folder.
 (cd "$data" && [[ $(candidates arvendo --cards E) == Elandra ]]) || {
     echo 'FAIL: the books of the current data folder'

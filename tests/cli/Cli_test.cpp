@@ -662,7 +662,12 @@ TEST_F(CliTest, HelpForEveryCommand) {
         EXPECT_EQ(own.out.rfind(std::string("Usage: arvendo-cli ") + command, 0), 0u) << own.out;
         EXPECT_EQ(Run({"help", command}).out, own.out);
     }
-    EXPECT_EQ(Run({"--version"}).out, "arvendo-cli " ARVENDO_VERSION "\n");
+    // The version, then the copyright and the licence.
+    const std::string version = Run({"--version"}).out;
+    EXPECT_EQ(version.rfind("arvendo-cli " ARVENDO_VERSION "\n", 0), 0u) << version;
+    EXPECT_NE(version.find("\nCopyright (C) "), std::string::npos) << version;
+    EXPECT_NE(version.find("\nLicense GPL-3.0-or-later"), std::string::npos) << version;
+    EXPECT_EQ(Run({"book", "list", "--version"}).out, version);
 }
 
 TEST_F(CliTest, ShowsTheBooks) {
@@ -1001,7 +1006,7 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
     const CliRun plan = Run({"import", list, "--caster", "Druid", "--dry-run"});
     EXPECT_EQ(plan.exitCode, 0) << plan.err;
     EXPECT_EQ(Lines(plan.err).size(), 2u) << "the two schools Druid lacks";
-    EXPECT_EQ(Lines(plan.out).front(), "Format: srd");
+    EXPECT_EQ(Lines(plan.out).front(), "Format: 5e SRD list");
     EXPECT_EQ(Lines(plan.out).at(1), "Files to write: 4 (4 new, 0 overwritten), 0 skipped");
     EXPECT_EQ(fs::file_size(cfg), cfgBefore);
     EXPECT_FALSE(fs::exists(Data() + "/Druid/Level 4"));
@@ -1019,7 +1024,7 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
     // Again: every file exists and is skipped.
     const CliRun again = Run({"import", list, "--caster", "Bard"});
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_EQ(again.out, "Read as srd: 0 written, 0 overwritten, 3 skipped\n");
+    EXPECT_EQ(again.out, "Read as 5e SRD list: 0 written, 0 overwritten, 3 skipped\n");
 
     ExpectOneErrorLine(Run({"import", list, "--format", "xml"}),
                        "import: --format 'xml' is not one of auto, srd, open5e, csv, arvendo");
@@ -1032,6 +1037,19 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
         << bad.err;
     EXPECT_NE(bad.err.find("nothing imported: 1 records cannot be used"), std::string::npos);
     EXPECT_FALSE(fs::exists(Data() + "/Bard/Level 1/Good.txt"));
+    // A dry run says so too, strict or not.
+    EXPECT_EQ(Run({"import", m_tree.root() + "/bad.csv", "--dry-run"}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(Data() + "/Bard/Level 1/Good.txt"));
+
+    // The pages of one list, in one import.
+    const std::string pages = SourceDir() + "/tests/library/lists/open5e-v2-";
+    const CliRun paged =
+        Run({"import", pages + "1.json", pages + "2.json", "--caster", "Sorcerer"});
+    EXPECT_EQ(paged.exitCode, 0) << paged.err;
+    EXPECT_EQ(paged.out,
+              "Read as Open5e list: 3 written, 0 overwritten, 0 skipped; caster "
+              "Sorcerer added\n");
+    EXPECT_TRUE(fs::exists(Data() + "/Sorcerer/Level 4/Tidecaller.txt")) << "from the second page";
 
     // The export, imported into an empty folder, gives the same files.
     const std::string out = m_tree.root() + "/library.json";
@@ -1041,7 +1059,7 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
     const CliRun back = RunCli({"--data", empty, "import", out}, Home());
     EXPECT_EQ(back.exitCode, 0) << back.err;
     EXPECT_EQ(back.out,
-              "Read as arvendo: 3 written, 0 overwritten, 0 skipped; caster Bard added\n");
+              "Read as Arvendo export: 3 written, 0 overwritten, 0 skipped; caster Bard added\n");
     for (const char* f :
          {"Cantrips/Mend the Lute.txt", "Level 1/Quiet Steps.txt", "Level 3/Echo of Names.txt"}) {
         std::ifstream a(Data() + "/Bard/" + f, std::ios::binary),
@@ -1057,6 +1075,41 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
     ExpectOneErrorLine(Run({"library", "export", "Nobody"}), "no caster Nobody in arvendo.cfg");
 }
 
+namespace {
+
+TEST_F(CliTest, FindsAcrossTheLibraryBestFirst) {
+    const json found = RunJson({"find", "stone"});
+    ASSERT_GE(found["spells"].size(), 2u);
+    EXPECT_EQ(found["spells"][0]["name"], "Stone Ear");
+    EXPECT_EQ(found["spells"][0]["match"], "name-prefix");
+    EXPECT_EQ(found["spells"][0]["caster"], "Wizard");
+    EXPECT_EQ(found["spells"][0]["school"], "Divination");
+
+    // A typo in the name, the words of two operands, the filters and the limit.
+    EXPECT_EQ(Run({"find", "glimer"}).out.rfind("Glimmer Mote  ", 0), 0u);
+    EXPECT_EQ(Run({"find", "glimmer", "mote"}).out, Run({"find", "glimmer mote"}).out);
+    const json level2 = RunJson({"find", "--caster", "priest", "--level", "2", "--limit", "1"});
+    ASSERT_EQ(level2["spells"].size(), 1u);
+    EXPECT_EQ(level2["total"], 6);
+    EXPECT_EQ(Run({"find", "--caster", "priest", "--level", "2", "--limit", "1"}).err,
+              "1 of 6 spells shown (--limit N shows more)\n");
+    EXPECT_EQ(level2["spells"][0]["level"], "2nd Level");
+    EXPECT_EQ(RunJson({"find", "--school", "necromancy", "--caster", "Wizard"})["total"], 3);
+
+    ExpectOneErrorLine(Run({"find", "?!"}), "no letter or digit");
+    ExpectOneErrorLine(Run({"find", "x", "--level", "two"}), "level");
+    ExpectOneErrorLine(Run({"find", "x", "--caster", "Bard"}), "Bard");
+}
+
+TEST_F(CliTest, FindSaysOnceOfAFileItCannotRead) {
+    fs::create_symlink("Nowhere.txt", Data() + "/Wizard/1st Level/Lost.txt");
+    const CliRun run = Run({"find", "--limit", "1000"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "note: 1 spell file could not be read and was left out\n");
+    EXPECT_EQ(run.out.find("Lost"), std::string::npos);
+}
+
+}  // namespace
 TEST_F(CliTest, TheDayOfABookAtTheCommandLine) {
     const std::string bk = ReadFile(Data() + "/SpellBook/Elandra.bk");
     // A new day: every caster of the book at level 1.

@@ -41,6 +41,11 @@ expect $'--lang' "$prog" --la
 expect $'Elandra' "$prog" --lang it --data "$data" book show El
 expect $'Feverward' "$prog" --data "$data" book add Elandra Priest '2nd\ Level' Fev
 expect $'--rtf' "$prog" book export Elandra --r
+expect $'encounter' "$prog" enc
+expect $'damage' "$prog" encounter dam
+expect $'Goblin\ ambush' "$prog" --data "$data" encounter show Gob
+expect $'combatant' "$prog" encounter round Goblin --by com
+expect $'--caster-level' "$prog" encounter effect Goblin --spell Wizard 1 Glimmer --caster
 expect $'memorize' "$prog" day mem
 expect $'Elandra' "$prog" --data "$data" day cast El
 expect $'Wizard' "$prog" --data "$data" day memorize Elandra Wiz

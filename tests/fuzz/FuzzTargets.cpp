@@ -25,6 +25,8 @@
 #include "library/ListReaders.h"
 #include "library/SpellFileText.h"
 #include "search/FieldCondition.h"
+#include "search/FindQuery.h"
+#include "search/SpellIndex.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/CasterSchoolTable.h"
 #include "spells/SpellFile.h"
@@ -356,6 +358,8 @@ void CheckList(const SpellList& list) {
         FuzzRequire(IsPlainName(title) && title.size() <= kMaxTitleBytes &&
                         title.find('.') == std::string::npos,
                     "a file title is one name without a dot, of at most 200 bytes");
+        FuzzRequire(!HasHiddenCharacters(title),
+                    "a file title holds no control or direction character");
         std::string bytes, error;
         if (!ComposeSpellFile(s, false, bytes, error)) {
             FuzzRequire(s.windows1252, "only a Windows-1252 file can fail to be written");
@@ -408,6 +412,49 @@ void FuzzSpellListJson(const std::uint8_t* data, std::size_t size) {
     CheckList(list);
     if (format != ListFormat::Auto && list.fatal.empty())
         FuzzRequire(list.format == format, "a list read in the format given says so");
+}
+
+namespace {
+
+// A folded text: lower-case ASCII letters, digits, bytes from 0x80 on, and
+// single spaces between words.
+bool IsFolded(std::string_view s) {
+    if (!s.empty() && (s.front() == ' ' || s.back() == ' ')) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == ' ' ? i > 0 && s[i - 1] == ' '
+                     : !((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void FuzzFindQuery(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes in(data, size);
+    const std::string text = in.Block();
+    const std::string bytes = in.Rest();
+    const FindQuery query = ParseFindQuery(text);
+    FuzzRequire(IsFolded(query.words), "a query's words are folded");
+    FuzzRequire(!(query.onlyStops && !query.terms.empty()), "a query with terms is not only stops");
+    for (const FindTerm& term : query.terms) {
+        FuzzRequire(!term.text.empty() && IsFolded(term.text), "every term is folded, not empty");
+        FuzzRequire(term.phrase || term.text.find(' ') == std::string::npos,
+                    "a word term is one word");
+    }
+    const std::string folded = FoldWords(text);
+    FuzzRequire(FoldWords(folded) == folded, "folding twice is folding once");
+
+    const IndexedSpell spell = MakeIndexedSpell("Wizard/1st Level/x.txt", "Wizard", bytes);
+    FuzzRequire(spell.text.size() >= 2 && spell.text.front() == ' ' && spell.text.back() == ' ' &&
+                    IsFolded(std::string_view(spell.text).substr(1, spell.text.size() - 2)),
+                "a spell's text is folded between spaces");
+    FuzzRequire(spell.level == "1st Level" && spell.levelNumber == 1 && spell.name == "x",
+                "a spell's place comes from its path");
+    const std::string a = folded.substr(0, 12), b = FoldWords(bytes.substr(0, 12));
+    for (std::size_t most = 0; most < 3; ++most)
+        FuzzRequire(WithinEdits(a, b, most) == WithinEdits(b, a, most), "edits go both ways");
 }
 
 void FuzzSlotTable(const std::uint8_t* data, std::size_t size) {

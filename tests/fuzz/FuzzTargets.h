@@ -25,6 +25,7 @@ void FuzzDiceExpression(const std::uint8_t* data, std::size_t size);
 void FuzzRollLogLine(const std::uint8_t* data, std::size_t size);
 void FuzzCsvReader(const std::uint8_t* data, std::size_t size);
 void FuzzSpellListJson(const std::uint8_t* data, std::size_t size);
+void FuzzFindQuery(const std::uint8_t* data, std::size_t size);
 void FuzzSlotTable(const std::uint8_t* data, std::size_t size);
 void FuzzSpellDay(const std::uint8_t* data, std::size_t size);
 
@@ -33,7 +34,7 @@ struct FuzzTarget {
     FuzzEntry entry;
 };
 
-inline constexpr std::array<FuzzTarget, 15> kFuzzTargets{{
+inline constexpr std::array<FuzzTarget, 16> kFuzzTargets{{
     {"spell_file", &FuzzSpellFile},
     {"caster_config", &FuzzCasterConfig},
     {"weapon_table", &FuzzWeaponTable},
@@ -47,6 +48,7 @@ inline constexpr std::array<FuzzTarget, 15> kFuzzTargets{{
     {"roll_log_line", &FuzzRollLogLine},
     {"csv_reader", &FuzzCsvReader},
     {"spell_list_json", &FuzzSpellListJson},
+    {"find_query", &FuzzFindQuery},
     {"slot_table", &FuzzSlotTable},
     {"spell_day", &FuzzSpellDay},
 }};

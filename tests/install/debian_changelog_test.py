@@ -68,6 +68,49 @@ class DebianChangelog(unittest.TestCase):
             "  * The first release.\n\n"
             f" -- {MAINTAINER}  Sat, 31 Jan 2026 12:00:00 +0000\n", text)
 
+    def test_source_package_and_metainfo_follow_the_changelog(self):
+        # debian/changelog and the metainfo's <releases> are what the script
+        # writes from CHANGELOG.md: a release added there and not here fails.
+        root = os.path.dirname(os.path.dirname(os.path.abspath(SCRIPT)))
+        metainfo = os.path.join(root, "resources/desktop/org.dravik.Arvendo.metainfo.xml")
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, "metainfo.xml")
+            shutil.copy(metainfo, copy)
+            made = os.path.join(folder, "changelog")
+            run = subprocess.run([sys.executable, SCRIPT, os.path.join(root, "CHANGELOG.md"), made,
+                                  "--package", "arvendo", "--version", VERSION,
+                                  "--maintainer", MAINTAINER, "--metainfo", copy],
+                                 capture_output=True, text=True, timeout=30)
+            self.assertEqual((0, ""), (run.returncode, run.stderr))
+            fix = "run scripts/make-debian-changelog with --metainfo (CONTRIBUTING.md)"
+            for mine, theirs in ((made, os.path.join(root, "debian/changelog")), (copy, metainfo)):
+                with open(mine, encoding="utf-8") as a, open(theirs, encoding="utf-8") as b:
+                    self.assertEqual(a.read(), b.read(), f"{theirs} is not up to date: {fix}")
+
+    def test_metainfo_releases_of_a_small_changelog(self):
+        with tempfile.TemporaryDirectory() as folder:
+            source = os.path.join(folder, "CHANGELOG.md")
+            with open(source, "w", encoding="utf-8") as out:
+                out.write("## [1.1] - 2026-03-02\n\n- Dice & `d%`.\n\n## [1.0] - 2026-01-31\n\n- One.\n")
+            metainfo = os.path.join(folder, "m.metainfo.xml")
+            with open(metainfo, "w", encoding="utf-8") as out:
+                out.write("<component>\n  <releases>\n    <release version=\"0.1\"/>\n  </releases>\n"
+                          "</component>\n")
+            subprocess.run([sys.executable, SCRIPT, source, os.path.join(folder, "changelog"),
+                            "--package", "arvendo", "--version", "1.1", "--maintainer", MAINTAINER,
+                            "--metainfo", metainfo], check=True, timeout=30)
+            with open(metainfo, encoding="utf-8") as made:
+                self.assertEqual(
+                    "<component>\n  <releases>\n"
+                    '    <release version="1.1" date="2026-03-02">\n'
+                    '      <description translate="no">\n        <ul>\n'
+                    "          <li>Dice &amp; d%.</li>\n        </ul>\n      </description>\n"
+                    "    </release>\n"
+                    '    <release version="1.0" date="2026-01-31">\n'
+                    '      <description translate="no">\n        <ul>\n'
+                    "          <li>One.</li>\n        </ul>\n      </description>\n"
+                    "    </release>\n  </releases>\n</component>\n", made.read())
+
     def test_mistakes_stop_the_build(self):
         release = "## [1.0] - 2026-01-31\n\n- One.\n"
         cases = [

@@ -2,6 +2,7 @@
 #include "library/LibraryImport.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -130,8 +131,9 @@ SpellRecord Parse(const std::string& path) {
 // ---- each format, imported and read back ------------------------------------
 
 struct FormatCase {
-    const char* file;
+    std::vector<const char*> files;
     ListFormat format;
+    bool blankLines;  // the list's descriptions hold blank lines between paragraphs
 };
 
 class EachFormat : public ::testing::TestWithParam<FormatCase> {};
@@ -141,7 +143,9 @@ TEST_P(EachFormat, ImportsEverySpellForEachCasterAndReadsBack) {
                    {"Wizard/1st Level/", ""},
                    {"Wizard/11th Level/", ""},
                    {"Druid/2nd Level/", ""}});
-    const SpellList list = ReadSpellListFile(Fixture(GetParam().file));
+    Strings paths;
+    for (const char* file : GetParam().files) paths.push_back(Fixture(file));
+    const SpellList list = ReadSpellListFiles(paths);
     ASSERT_EQ(list.fatal, "");
     EXPECT_EQ(list.format, GetParam().format) << "auto tells the format apart";
     EXPECT_EQ(list.spells.size(), 12u);
@@ -156,7 +160,7 @@ TEST_P(EachFormat, ImportsEverySpellForEachCasterAndReadsBack) {
 
     // A cantrip, into a new folder; a level-1 spell into "1st Level", never
     // "11th Level"; the level-2 spell of two casters in each one's folder.
-    const bool latin = std::string(GetParam().file) == "spells-1252.csv";
+    const bool latin = std::string(GetParam().files[0]) == "spells-1252.csv";
     const std::string ember = latin ? "Étincelle de braise" : "Ember Spark";
     EXPECT_TRUE(fs::exists("Wizard/Cantrips/" + ember + ".txt"));
     EXPECT_TRUE(fs::exists("Sorcerer/Cantrips/" + ember + ".txt"));
@@ -179,9 +183,10 @@ TEST_P(EachFormat, ImportsEverySpellForEachCasterAndReadsBack) {
     EXPECT_EQ(bramble.savingThrow, open5e ? "Saving Throw: none" : "Saving Throw: Dexterity half");
     // The CSV marks it reversible; the JSON data sets never do.
     EXPECT_EQ(bramble.reversible, GetParam().format == ListFormat::Csv);
-    EXPECT_EQ(bramble.description.rfind("A hedge of thorns springs up along a line you choose.\r\n"
-                                        "Creatures moving through it",
-                                        0),
+    EXPECT_EQ(bramble.description.rfind(
+                  std::string("A hedge of thorns springs up along a line you choose.\r\n") +
+                      (GetParam().blankLines ? "\r\n" : "") + "Creatures moving through it",
+                  0),
               0u)
         << "a multi-line description gives a line per paragraph: " << bramble.description;
 
@@ -192,9 +197,14 @@ TEST_P(EachFormat, ImportsEverySpellForEachCasterAndReadsBack) {
         EXPECT_EQ(lantern.duration, "Duration: Concentration, up to 10 minutes");
         // The higher-level paragraph follows the description after an empty line.
         const std::string frost = ReadBytes("Sorcerer/Level 1/Frost Fingers.txt");
-        EXPECT_NE(frost.find("from your hands.\n\nThe damage grows"), std::string::npos) << frost;
+        EXPECT_NE(frost.find("from your hands.\n\n"), std::string::npos) << frost;
+        EXPECT_NE(frost.find("The damage grows by 1d6"), std::string::npos) << frost;
     }
-    for (const auto& [path, bytes] : Files()) EXPECT_TRUE(IsValidUtf8(bytes)) << path;
+    // Markdown's emphasis is gone, its words kept.
+    for (const auto& [path, bytes] : Files()) {
+        EXPECT_TRUE(IsValidUtf8(bytes)) << path;
+        EXPECT_EQ(bytes.find('*'), std::string::npos) << path << ":\n" << bytes;
+    }
 
     // The library's readers and the search find what was written.
     EXPECT_EQ(Search("Druid", "hedge of thorns"), Strings{"Bramble Wall"});
@@ -206,12 +216,16 @@ TEST_P(EachFormat, ImportsEverySpellForEachCasterAndReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, EachFormat,
-                         ::testing::Values(FormatCase{"srd.json", ListFormat::Srd},
-                                           FormatCase{"open5e.json", ListFormat::Open5e},
-                                           FormatCase{"spells.csv", ListFormat::Csv},
-                                           FormatCase{"spells-1252.csv", ListFormat::Csv}),
+                         ::testing::Values(FormatCase{{"srd.json"}, ListFormat::Srd, false},
+                                           FormatCase{{"srd-5.2.json"}, ListFormat::Srd, true},
+                                           FormatCase{{"open5e.json"}, ListFormat::Open5e, true},
+                                           FormatCase{{"open5e-v2-1.json", "open5e-v2-2.json"},
+                                                      ListFormat::Open5e,
+                                                      true},
+                                           FormatCase{{"spells.csv"}, ListFormat::Csv, false},
+                                           FormatCase{{"spells-1252.csv"}, ListFormat::Csv, false}),
                          [](const auto& test) {
-                             std::string name = test.param.file;
+                             std::string name = test.param.files[0];
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
@@ -307,6 +321,8 @@ TEST(SafeFileTitle, OneNameOfAtMost200BytesThatTheListsShowWhole) {
                  {std::string("Nul\0l", 5), "Null"},
                  {"Tab\tand\nline", "Tab and line"},
                  {"  ", "Spell"},
+                 {"Fire\u202Egnik", "Firegnik"},
+                 {"Next\u0085Line\u2066Iso\u2069", "NextLineIso"},
                  {longName, std::string(199, 'a')}};
     for (const Case& c : cases) EXPECT_EQ(SafeFileTitle(c.name), c.title);
     EXPECT_LE(SafeFileTitle(std::string(300, 'x')).size(), kMaxTitleBytes);
@@ -326,6 +342,97 @@ TEST(Import, FileNamesAreUniqueWithoutRegardToCase) {
     EXPECT_TRUE(fs::exists("Wizard/Level 1/FIRE BOLT (2).txt"));
     EXPECT_TRUE(fs::exists("Wizard/Level 1/Fire-Bolt.txt"));
     EXPECT_TRUE(fs::exists("Wizard/Level 1/Fire-Bolt (2).txt"));
+}
+
+TEST(Import, TheSameListAgainWritesNothing) {
+    TempTree tree({{"arvendo.cfg", kConfig}});
+    // The list's own duplicates: one differing in text, one in case, one the
+    // very same record.
+    const std::string list =
+        R"([{"name": "Fire Bolt", "level": 1, "desc": "One.", "classes": [{"name": "Wizard"}]},
+            {"name": "Fire Bolt", "level": 1, "desc": "Two.", "classes": [{"name": "Wizard"}]},
+            {"name": "FIRE BOLT", "level": 1, "desc": "Three.", "classes": [{"name": "Wizard"}]},
+            {"name": "Fire Bolt", "level": 1, "desc": "One.", "classes": [{"name": "Wizard"}]},
+            {"name": "Chill", "level": 1, "classes": [{"name": "Bard"}]}])";
+    MemoryProfile profile;
+    const ImportPlan first = PlanImport(ReadSpellList(list), {}, profile);
+    ASSERT_TRUE(RunImport(first, {}).Ok());
+    const auto after = Files();
+    EXPECT_EQ(after.size(), 5u) << "three Fire Bolts, Chill and arvendo.cfg";
+    EXPECT_TRUE(std::any_of(first.notes.begin(), first.notes.end(), [](const std::string& n) {
+        return n == "record 4 (\"Fire Bolt\") is record 1 again: left out";
+    }));
+    for (int again = 0; again < 2; ++again) {
+        const ImportPlan plan = PlanImport(ReadSpellList(list), {}, profile);
+        EXPECT_EQ(plan.Count(PlannedFile::Action::Write), 0u);
+        EXPECT_TRUE(plan.newCasters.empty());
+        const ImportResult r = RunImport(plan, {});
+        EXPECT_EQ(std::tie(r.written, r.skipped), std::make_tuple(std::size_t{0}, std::size_t{4}));
+        EXPECT_EQ(Files(), after);
+    }
+}
+
+TEST(Import, ACasterThatCannotNameAFolderIsRefusedAlone) {
+    TempTree tree({{"arvendo.cfg", kConfig}});
+    const std::string tooLong(256, 'x');
+    const std::string list = R"([{"name": "A", "level": 1, "classes": [{"name": ")" + tooLong +
+                             R"("}, {"name": "Bard"}]},
+        {"name": "B", "level": 1, "classes": [{"name": "Sor\u202Ecerer"}, {"name": "Bell\u0085"}]}])";
+    MemoryProfile profile;
+    const ImportPlan plan = PlanImport(ReadSpellList(list), {}, profile);
+    ASSERT_EQ(plan.errors.size(), 3u);
+    EXPECT_EQ(plan.errors[0],
+              "record 1 (\"A\"): the caster \"" + tooLong + "\" cannot name a folder");
+    ASSERT_EQ(plan.newCasters.size(), 1u);
+    const ImportResult r = RunImport(plan, {});
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.addedCasters, Strings{"Bard"});
+    EXPECT_EQ(LoadConfig(ReadBytes("arvendo.cfg")).casters, (Strings{"Wizard", "Druid", "Bard"}));
+    EXPECT_EQ(Files().size(), 2u);
+}
+
+TEST(Import, ArvendoCfgGainsNoCasterWhoseFolderCannotBeMade) {
+    TempTree tree({{"arvendo.cfg", kConfig}, {"Bard", "a file where the folder would go"}});
+    MemoryProfile profile;
+    const ImportPlan plan =
+        PlanImport(ReadSpellList(R"([{"name": "A", "level": 1, "classes": [{"name": "Bard"}]}])"),
+                   {}, profile);
+    ASSERT_EQ(plan.newCasters.size(), 1u);
+    const ImportResult r = RunImport(plan, {});
+    EXPECT_FALSE(r.Ok());
+    EXPECT_TRUE(r.addedCasters.empty());
+    EXPECT_EQ(ReadBytes("arvendo.cfg"), kConfig);
+}
+
+TEST(Import, UndoTakesBackWhatTheImportWrote) {
+    TempTree tree({{"arvendo.cfg", kConfig},
+                   {"Wizard/1st Level/Lantern of the Moth.txt", "old\n"},
+                   {"Wizard/1st Level/Mine.txt", "not the import's\n"}});
+    const auto before = Files();
+    ImportOptions options;
+    options.onConflict = OnConflict::Overwrite;
+    MemoryProfile profile;
+    const ImportPlan plan = PlanImport(ReadSpellListFile(Fixture("srd.json")), options, profile);
+    const ImportResult r = RunImport(plan, options);
+    ASSERT_TRUE(r.Ok()) << r.error;
+    ASSERT_EQ(r.overwritten, 1u);
+    ASSERT_NE(Files(), before);
+    // A file the user changes after the import is not the import's to take back.
+    std::ofstream("Wizard/Cantrips/Ember Spark.txt") << "edited\n";
+
+    const UndoResult undo = UndoImport(plan, r);
+    EXPECT_EQ(undo.removed, r.written - 1);
+    EXPECT_EQ(undo.restored, 1u);
+    EXPECT_TRUE(undo.configRestored);
+    EXPECT_EQ(
+        undo.problems,
+        Strings{"Wizard/Cantrips/Ember Spark.txt has changed since the import: left as it is"});
+    auto expected = before;
+    expected["Wizard/Cantrips/Ember Spark.txt"] = "edited\n";
+    EXPECT_EQ(Files(), expected);
+    // The folders the import made are gone with their files.
+    EXPECT_FALSE(fs::exists("Sorcerer"));
+    EXPECT_FALSE(fs::exists("Wizard/Level 2"));
 }
 
 TEST(Import, ConflictsAreSkippedOverwrittenOrRenamed) {
@@ -365,7 +472,7 @@ TEST(Import, DryRunPlanWritesNothing) {
     const ImportPlan plan = PlanImport(ReadSpellListFile(Fixture("srd.json")), {}, profile);
     std::string text;
     for (const std::string& line : DescribePlan(plan)) text += line + "\n";
-    EXPECT_NE(text.find("Format: srd\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Format: 5e SRD list\n"), std::string::npos) << text;
     EXPECT_NE(
         text.find(
             "Caster to add to arvendo.cfg: Sorcerer (schools: Conjuration, Evocation; 2 groups)"),
@@ -446,8 +553,8 @@ TEST(ReadSpellList, BadInputIsNamedAndTheRestRead) {
              {"name": "Fireball", "level": "three", "classes": [{"name": "Wizard"}]}])",
          "", "record 2 (\"Fireball\"): \"level\" names no level"},
         {R"([{"name": "Good", "level": 1, "classes": [{"name": "Wizard"}]},
-             {"name": "Bolt", "level": 1, "range": 90, "classes": [{"name": "Wizard"}]}])",
-         "", "record 2 (\"Bolt\"): \"range\" is a whole number, not a text"},
+             {"name": "Bolt", "level": 1, "classes": "Wizard"}])",
+         "", "record 2 (\"Bolt\"): \"classes\" is a text, not a list"},
         {R"([{"name": "Good", "level": 1, "classes": [{"name": "Wizard"}]}, {"level": 1}])", "",
          "record 2: it has no name"},
         {R"([{"name": "Good", "level": 1, "classes": [{"name": "Wizard"}]}, {"name": "Lost"}])", "",
@@ -483,8 +590,7 @@ TEST(Import, ALargeFileIsRefusedBeforeItIsRead) {
         f.put('\n');
     }
     const SpellList list = ReadSpellListFile("big.json");
-    EXPECT_NE(list.fatal.find("more than the 64 MB an import reads"), std::string::npos)
-        << list.fatal;
+    EXPECT_EQ(list.fatal, "The list is 67 108 865 bytes, more than the 64 MB an import reads.");
 }
 
 TEST(Import, StrictWritesNothingWhenARecordIsBad) {
@@ -530,6 +636,151 @@ TEST(Import, ABrokenConfigurationIsNeverChanged) {
     EXPECT_NE(plan.fatal.find("arvendo.cfg cannot be used"), std::string::npos) << plan.fatal;
     EXPECT_FALSE(RunImport(plan, {}).Ok());
     EXPECT_EQ(ReadBytes("arvendo.cfg"), "[New Caster]\nWizard\n");
+}
+
+TEST(ReadSpellList, FieldsAreReadByWhatTheyHold) {
+    struct Case {
+        const char* what;
+        std::string record;  // one record of a JSON list
+        ListFormat format;
+        std::string range, components, material;
+        Strings description;
+        std::string note;  // part of the one note, or none
+    } cases[] = {
+        {"5e SRD 5.2: one description",
+         R"({"index": "a", "name": "A", "level": 1, "classes": [{"name": "Wizard"}],
+             "description": "***Glyph.*** A *rune* **flares**.\n\nSize\tDamage\n\n\n5 * 3 = 15\n* no pair"})",
+         ListFormat::Srd,
+         "",
+         "",
+         "",
+         {"Glyph. A rune flares.", "", "Size\tDamage", "", "5 * 3 = 15", "* no pair"},
+         ""},
+        {"Open5e v2: numbers and flags",
+         R"({"key": "a", "name": "A", "level": 2, "classes": [{"name": "Wizard", "key": "w"}],
+             "range": 90, "range_unit": "feet", "verbal": true, "somatic": false, "material": true,
+             "material_specified": "a pearl", "desc": "Text."})",
+         ListFormat::Open5e,
+         "90 feet",
+         "V, M",
+         "a pearl",
+         {"Text."},
+         ""},
+        {"Open5e v2: the range's words",
+         R"({"key": "a", "name": "A", "level": 2, "classes": [{"name": "Wizard"}], "range": 0,
+             "range_text": "Self", "desc": "Text."})",
+         ListFormat::Open5e,
+         "Self",
+         "",
+         "",
+         {"Text."},
+         ""},
+        {"a field of a type not read",
+         R"({"index": "a", "name": "A", "level": 1, "classes": [{"name": "Wizard"}],
+             "range": {"feet": 90}, "desc": ["Text."]})",
+         ListFormat::Srd,
+         "",
+         "",
+         "",
+         {"Text."},
+         "record 1 (\"A\"): \"range\" is an object, not a text: the field is left empty"},
+        {"no description",
+         R"({"index": "a", "name": "A", "level": 1, "classes": [{"name": "Wizard"}], "description": " "})",
+         ListFormat::Srd,
+         "",
+         "",
+         "",
+         {},
+         "record 1 (\"A\"): it has no description"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SpellList list = ReadSpellList("[" + c.record + "]");
+        ASSERT_EQ(list.fatal, "");
+        EXPECT_EQ(list.format, c.format);
+        ASSERT_EQ(list.spells.size(), 1u) << (list.errors.empty() ? "" : list.errors[0]);
+        const ListedSpell& s = list.spells[0];
+        EXPECT_EQ(std::tie(s.range, s.components, s.material),
+                  std::tie(c.range, c.components, c.material));
+        EXPECT_EQ(s.description, c.description);
+        EXPECT_EQ(list.notes, c.note.empty() ? Strings{} : Strings{c.note});
+    }
+}
+
+TEST(ReadSpellList, AJsonListNotInUtf8IsReadAsWindows1252) {
+    const SpellList list = ReadSpellList(
+        "[{\"name\": \"Ch\xe2teau\", \"level\": 1, \"classes\": [{\"name\": \"Wizard\"}],"
+        " \"desc\": \"Co\xfbt 5 \x80.\"}]");
+    ASSERT_EQ(list.fatal, "");
+    ASSERT_EQ(list.spells.size(), 1u);
+    EXPECT_EQ(list.spells[0].name, "Ch\u00e2teau");
+    EXPECT_EQ(list.spells[0].description, Strings{"Co\u00fbt 5 \u20ac."});
+    EXPECT_EQ(list.notes, Strings{"the list is not UTF-8: it is read as Windows-1252"});
+}
+
+TEST(ReadSpellList, PagesOfOneListAreReadTogether) {
+    const SpellList first = ReadSpellListFiles({Fixture("open5e-v2-1.json")});
+    EXPECT_EQ(first.spells.size(), 7u);
+    EXPECT_EQ(first.notes, Strings{"the list's pages hold 12 spells, of which 7 were read: import "
+                                   "every page together to have them all"});
+    TempTree tree({{"bad.json", R"({"count": 2, "results": [{"name": "X"}]})"}});
+    const SpellList both = ReadSpellListFiles({Fixture("open5e-v2-1.json"), "bad.json"});
+    EXPECT_EQ(both.errors, Strings{"bad.json: record 1 (\"X\"): it has no level"});
+    EXPECT_EQ(both.formats, std::vector<ListFormat>{ListFormat::Open5e});
+    EXPECT_EQ(both.spells.back().source, "open5e-v2-1.json");
+    // A file that cannot be read is named, and nothing is read.
+    const SpellList missing = ReadSpellListFiles({Fixture("open5e-v2-1.json"), "gone.json"});
+    EXPECT_EQ(missing.fatal.rfind("gone.json: ", 0), 0u) << missing.fatal;
+    EXPECT_TRUE(missing.spells.empty());
+}
+
+TEST(ReadSpellList, ACsvListIsBoundedAndReadAsAStream) {
+    // A header of a million columns is one error.
+    std::string wide = "name";
+    for (int i = 0; i < 1000000; ++i) wide += ",x";
+    const SpellList tooWide = ReadSpellList(wide + "\r\nA\r\n", ListFormat::Csv);
+    EXPECT_EQ(tooWide.fatal,
+              "the CSV's header row has 1 000 001 columns, more than the 256 an import reads");
+    EXPECT_TRUE(tooWide.notes.empty());
+    // Records longer than the header: one note for them all.
+    const SpellList longRows =
+        ReadSpellList("name,level,casters\r\nA,1,Wizard,x\r\nB,1,Wizard,x,y\r\n");
+    EXPECT_EQ(longRows.spells.size(), 2u);
+    EXPECT_EQ(longRows.notes, Strings{"2 records have fields past the header's, which are ignored "
+                                      "(the first: record 1 (\"A\"), line 2)"});
+    // 16 MiB of empty lines take memory of the list's order, not a record each.
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    const std::string empty = "name,level\n" + std::string(std::size_t{16} << 20, '\n');
+    const SpellList none = ReadSpellList(empty);
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(none.fatal, "");
+    EXPECT_TRUE(none.spells.empty());
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, 8 * (16 << 20));
+}
+
+TEST(Import, BlankLinesAndTabsOfADescriptionSurviveImportAndCsvExport) {
+    TempTree tree({{"arvendo.cfg", kConfig}});
+    const std::string list =
+        "name,casters,level,description\r\n"
+        "Tide,Druid,1,\"Waves rise.\n\nSize\tReach\nLarge\t30 feet\n\nThe higher-level "
+        "words.\"\r\n";
+    ASSERT_TRUE(
+        RunImport(PlanImport(ReadSpellList(list), {}, *std::make_unique<MemoryProfile>()), {})
+            .Ok());
+    const std::string file = ReadBytes("Druid/Level 1/Tide.txt");
+    EXPECT_NE(
+        file.find("\nWaves rise.\n\nSize\tReach\nLarge\t30 feet\n\nThe higher-level words.\n"),
+        std::string::npos)
+        << file;
+    MemoryProfile profile;
+    const ExportResult csv = ExportLibrary("Druid", ExportForm::Csv, profile);
+    const SpellList back = ReadSpellList(csv.document);
+    ASSERT_EQ(back.spells.size(), 1u) << csv.document;
+    EXPECT_EQ(back.spells[0].description,
+              (Strings{"Waves rise.", "", "Size\tReach", "Large\t30 feet", "",
+                       "The higher-level words."}));
 }
 
 // ---- CSV -------------------------------------------------------------------------

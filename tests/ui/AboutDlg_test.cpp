@@ -136,6 +136,38 @@ class AboutDlgTest : public QObject {
         QVERIFY(!VideoWindow());
     }
 
+    // Without GStreamer's plugins (the package only recommends them) the
+    // video plays through Qt's own FFmpeg backend; with no backend at all the
+    // button says the video cannot be played. Never a crash. Run by the CTest
+    // entries that hide GStreamer's plugins (and, for the second, name a
+    // backend that does not exist).
+    void withoutTheVideoBackend() {
+        const QByteArray expected = qgetenv("ARVENDO_TEST_NO_VIDEO_BACKEND");
+        if (expected.isEmpty())
+            QSKIP("run by ui_AboutDlg_test_no_gstreamer and ui_AboutDlg_test_no_backend");
+        TempTree tree;
+        QVERIFY(CopySampleVideo());
+        m_services->prompter().AllowAny();
+        CAboutDlg about(nullptr, kTestTimeouts);
+        PlaybackWatch watch(about, nullptr, nullptr);
+        const qint64 took = [&] {
+            const Watchdog watchdog("a video with no backend", std::chrono::seconds(15));
+            return PressPlay(about);
+        }();
+        QVERIFY(took >= 0);
+        const auto& shown = m_services->prompter().shown();
+        if (expected == "plays") {
+            QVERIFY2(shown.empty(), shown.empty() ? "" : shown[0].prompt.text.c_str());
+            QVERIFY(watch.sawVideo);
+        } else {
+            QCOMPARE(shown.size(), std::size_t{1});
+            const std::string text = shown[0].prompt.text;
+            QVERIFY2(text.rfind("Cannot play \"./Arvendo.avi\": ", 0) == 0, text.c_str());
+        }
+        QVERIFY(about.isEnabled());
+        QVERIFY(!VideoWindow());
+    }
+
     // A small video opens at its own size, not at the sample's.
     void smallVideoOpensAtItsSize() {
         TempTree tree;

@@ -31,11 +31,19 @@
 #include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollDlg.h"
 #include "dice/ui/RollLogDlg.h"
+#include "encounter/EncounterFile.h"
+#include "encounter/ui/ActionDlg.h"
+#include "encounter/ui/CastDlg.h"
+#include "encounter/ui/CombatantDlg.h"
+#include "encounter/ui/EffectDlg.h"
+#include "encounter/ui/EncounterDlg.h"
+#include "encounter/ui/EncounterFileDlg.h"
 #include "library/ui/ImportSpellListDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/Language.h"
 #include "platform/PropertySheet.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellFinderDlg.h"
 #include "search/ui/TypePageTemplate.h"
 #include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -102,8 +110,11 @@ void ItemFaults(QAbstractItemView* view, const QString& owner, QStringList& faul
     QStringList shown;
     const QAbstractItemModel* model = view->model();
     if (const auto* tree = qobject_cast<QTreeView*>(view)) {
+        // A list of several columns reads each row's cells in turn.
         for (QModelIndex at = model->index(0, 0); at.isValid(); at = tree->indexBelow(at))
-            shown << at.data().toString();
+            for (int column = 0; column < model->columnCount(at.parent()); ++column)
+                if (!tree->isColumnHidden(column))
+                    shown << at.siblingAtColumn(column).data().toString();
     } else {
         for (int row = 0; row < model->rowCount(); ++row)
             shown << model->index(row, 0).data().toString();
@@ -281,12 +292,53 @@ const std::pair<const char*, Opener> kWindows[] = {
          QVERIFY(frame->RollLog());
          check(frame->RollLog());
      }},
+    {"Spell Finder",
+     [](CMainFrame* frame, const Check& check) {
+         frame->OnSpellFinder();
+         QVERIFY(frame->SpellFinder());
+         check(frame->SpellFinder());
+         frame->SpellFinder()->DestroyWindow();
+     }},
     {"import spell list",
      [](CMainFrame* frame, const Check& check) {
          CImportSpellListDlg dlg("list.csv", frame);
          dlg.show();
          check(&dlg);
          dlg.close();
+     }},
+    {"Encounter",
+     [](CMainFrame* frame, const Check& check) {
+         CEncounter e;
+         e.name = "Crypt";
+         std::string error;
+         e.Add({"Aldo", "Party", 0, 7, 12, "", {}, std::nullopt}, error);
+         e.AddEffect({"Bless", "Aldo", 0, 3}, error);
+         QVERIFY(SaveEncounter(e, error));
+         frame->OnEncounter();
+         QVERIFY(frame->Encounter());
+         QVERIFY(frame->Encounter()->LoadNamed("Crypt"));
+         check(frame->Encounter());
+     }},
+    {"encounter combatant", CheckDialog<CCombatantDlg>},
+    {"encounter effect",
+     [](CMainFrame* frame, const Check& check) {
+         CEffectDlg dlg({"Aldo", "Bria"}, frame);
+         CheckModal(dlg, check);
+     }},
+    {"encounter action",
+     [](CMainFrame* frame, const Check& check) {
+         CActionDlg dlg({ActionKind::Weapon, "Ascia", 0}, {"Ascia"}, {{"Ascia", 4}}, frame);
+         CheckModal(dlg, check);
+     }},
+    {"encounter cast",
+     [](CMainFrame* frame, const Check& check) {
+         CCastDlg dlg({"Aldo"}, "Aldo", frame);
+         CheckModal(dlg, check);
+     }},
+    {"encounter file",
+     [](CMainFrame* frame, const Check& check) {
+         CEncounterFileDlg dlg(CEncounterFileDlg::Mode::Save, "Crypt", frame);
+         CheckModal(dlg, check);
      }},
     {"About", CheckDialog<CAboutDlg>},
     {"help",

@@ -28,6 +28,15 @@ const std::string kConfig =
     "[Wizard]\n>Abjuration\nEvocation\n\n"
     "[Druid]\n>Plant\n";
 
+const char kTakeBack[] =
+    "The import is stopped. Take back what it wrote? The spell files it made are removed, those "
+    "it overwrote written back, and arvendo.cfg is as it was.";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
 std::string Fixture(const char* name) { return SourceDir() + "/tests/library/lists/" + name; }
 
 QPushButton* Button(QDialog& d, const QString& accessible) {
@@ -87,7 +96,7 @@ class ImportSpellListTest : public QObject {
         CImportSpellListDlg dialog(Fixture("srd.json"), m_frame);
         dialog.show();
         const QString plan = Preview(dialog);
-        QVERIFY2(plan.startsWith("Format: srd\n"), qPrintable(plan));
+        QVERIFY2(plan.startsWith("Format: 5e SRD list\n"), qPrintable(plan));
         QVERIFY2(plan.contains("Caster to add to arvendo.cfg: Sorcerer"), qPrintable(plan));
         QVERIFY2(plan.contains(
                      "Conflicts: 1\n  Wizard/1st Level/Lantern of the Moth.txt exists: skipped"),
@@ -148,16 +157,29 @@ class ImportSpellListTest : public QObject {
         }
         CImportSpellListDlg dialog(fs::absolute("many.csv").string(), m_frame);
         dialog.show();
+        QFETCH(bool, takeBack);
+        m_services->prompter().Expect(kTakeBack, "Import spell list", takeBack ? IDYES : IDNO);
         Button(dialog, "Import")->click();
         QVERIFY(dialog.IsRunning());
         Button(dialog, "Cancel")->click();
         QVERIFY(dialog.isVisible());
         QTRY_VERIFY(!dialog.IsRunning());
         QVERIFY(dialog.Result().cancelled);
-        QVERIFY(dialog.Result().written < 3000);
+        QVERIFY(dialog.Result().written > 0 && dialog.Result().written < 3000);
         QVERIFY2(
             Preview(dialog).contains("Cancelled: the files written so far stay, each one whole."),
             qPrintable(Preview(dialog)));
+        VERIFY_BOXES(*m_services);
+        QCOMPARE(dialog.Undone(), takeBack);
+        if (takeBack) {
+            QVERIFY(!fs::exists("Wizard/Level 2"));
+            QVERIFY2(Preview(dialog).contains(QStringLiteral("Undone: %1 spell files removed, 0 "
+                                                             "written back as they were.")
+                                                  .arg(dialog.Result().written)),
+                     qPrintable(Preview(dialog)));
+            QVERIFY(!Button(dialog, "Undo this import")->isEnabled());
+            return;
+        }
         std::size_t files = 0;
         for (const auto& e : fs::directory_iterator("Wizard/Level 2")) {
             ++files;
@@ -165,6 +187,37 @@ class ImportSpellListTest : public QObject {
             QVERIFY2(name.rfind("Spell ", 0) == 0, name.c_str());
         }
         QCOMPARE(files, dialog.Result().written);
+        // Still to be taken back until the window closes.
+        QVERIFY(Button(dialog, "Undo this import")->isVisible());
+        Button(dialog, "Undo this import")->click();
+        QVERIFY(!fs::exists("Wizard/Level 2"));
+    }
+    void cancelStopsBetweenStepsAndKeepsWhatWasWritten_data() {
+        QTest::addColumn<bool>("takeBack");
+        QTest::newRow("taken back at once") << true;
+        QTest::newRow("kept, then undone") << false;
+    }
+
+    void undoAfterAnImportRestoresTheLibrary() {
+        const std::string before = ReadAll("arvendo.cfg");
+        CImportSpellListDlg dialog(
+            std::vector<std::string>{Fixture("open5e-v2-1.json"), Fixture("open5e-v2-2.json")},
+            m_frame);
+        dialog.show();
+        QVERIFY(!Button(dialog, "Undo this import")->isVisible());
+        dialog.findChild<QComboBox*>()->setCurrentIndex(1);
+        Button(dialog, "Import")->click();
+        QTRY_VERIFY(Button(dialog, "Close"));
+        QVERIFY2(Preview(dialog).contains("Format: Open5e list\nCaster Sorcerer added"),
+                 qPrintable(Preview(dialog)));
+        QVERIFY(ReadAll("arvendo.cfg") != before);
+        QVERIFY(Button(dialog, "Undo this import")->isVisible());
+        Button(dialog, "Undo this import")->click();
+        QCOMPARE(ReadAll("arvendo.cfg"), before);
+        QCOMPARE(ReadAll("Wizard/1st Level/Lantern of the Moth.txt"), std::string("Old\n"));
+        QVERIFY(!fs::exists("Sorcerer"));
+        QVERIFY2(Preview(dialog).contains("arvendo.cfg is as it was."),
+                 qPrintable(Preview(dialog)));
         VERIFY_BOXES(*m_services);
     }
 

@@ -89,10 +89,11 @@ class MainFrameTest : public QObject {
         QStringList tools;
         for (QAction* a : top[0]->menu()->actions())
             tools << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Book &Manager",
-                                     "Spells of the &Day...", "Roll &Log", "-", "&Exit"}));
+        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Spell &Finder...",
+                                     "Book &Manager", "Spells of the &Day...", "Roll &Log",
+                                     "&Encounter...", "-", "&Exit"}));
         QStringList book;
-        for (QAction* a : top[0]->menu()->actions()[2]->menu()->actions()) book << a->text();
+        for (QAction* a : top[0]->menu()->actions()[3]->menu()->actions()) book << a->text();
         QCOMPARE(book, QStringList({"&Book", "&Set caster"}));
         QStringList options;
         for (QAction* a : top[1]->menu()->actions())

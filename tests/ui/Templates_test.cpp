@@ -14,6 +14,7 @@
 #include "dice/ui/DamageTemplate.h"
 #include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollTemplate.h"
+#include "encounter/ui/EncounterTemplate.h"
 #include "platform/Dialog.h"
 #include "search/ui/FoundPageTemplate.h"
 #include "search/ui/StringPageTemplate.h"
@@ -84,6 +85,33 @@ class TemplatesTest : public QObject {
         QTest::newRow("118 extern roll")
             << TemplateFn(ExternRollTemplate) << QList<int>{IDC_EXTERN_ROLL, IDOK, IDCANCEL};
         QTest::newRow("141 result") << TemplateFn(DamageTemplate) << QList<int>{IDOK};
+        QTest::newRow("201 encounter combatant")
+            << TemplateFn(CombatantTemplate)
+            << QList<int>{IDC_COMB_NAME, IDC_COMB_SIDE,  IDC_COMB_HP, IDC_COMB_HPMAX,
+                          IDC_COMB_MOD,  IDC_COMB_NOTES, IDOK,        IDCANCEL};
+        QTest::newRow("202 encounter effect")
+            << TemplateFn(EffectTemplate)
+            << QList<int>{IDC_EFF_TEXT,      IDC_EFF_TARGET, IDC_EFF_ROUNDS,
+                          IDC_EFF_PERMANENT, IDOK,           IDCANCEL};
+        QTest::newRow("203 encounter action") << TemplateFn(ActionTemplate)
+                                              << QList<int>{IDC_ACT_NONE,
+                                                            IDC_ACT_WEAPON,
+                                                            IDC_ACT_WEAPON_NAME,
+                                                            IDC_ACT_SPEED,
+                                                            IDC_ACT_SPELL,
+                                                            IDC_ACT_SPELL_NAME,
+                                                            IDC_ACT_SEGMENTS,
+                                                            IDC_ACT_OTHER,
+                                                            IDC_ACT_MODIFIER,
+                                                            IDOK,
+                                                            IDCANCEL};
+        QTest::newRow("204 encounter cast")
+            << TemplateFn(CastTemplate)
+            << QList<int>{IDC_CAST_TREE,   IDC_CAST_CASTER,   IDC_CAST_LEVEL, IDC_CAST_TARGET,
+                          IDC_CAST_ROUNDS, IDC_CAST_SEGMENTS, IDOK,           IDCANCEL};
+        QTest::newRow("205 encounter file")
+            << TemplateFn(EncounterFileTemplate)
+            << QList<int>{IDC_FILE_LIST, IDC_FILE_NAME, IDOK, IDCANCEL};
         QTest::newRow("149 Global View") << TemplateFn(GlobalViewTemplate)
                                          << QList<int>{IDC_LIBRARY_TREE, IDC_ADD_SPELL, IDCANCEL};
         QTest::newRow("114 About")
@@ -161,6 +189,11 @@ class TemplatesTest : public QObject {
         QTest::newRow("141") << TemplateFn(DamageTemplate);
         QTest::newRow("101") << TemplateFn(TypePageTemplate);
         QTest::newRow("142") << TemplateFn(StringPageTemplate);
+        QTest::newRow("201") << TemplateFn(CombatantTemplate);
+        QTest::newRow("202") << TemplateFn(EffectTemplate);
+        QTest::newRow("203") << TemplateFn(ActionTemplate);
+        QTest::newRow("204") << TemplateFn(CastTemplate);
+        QTest::newRow("205") << TemplateFn(EncounterFileTemplate);
     }
     void labelsFitAndKeepTheirGap() {
         QFETCH(TemplateFn, tmpl);

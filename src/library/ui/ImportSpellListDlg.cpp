@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/ui/ImportSpellListDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,15 +36,21 @@ QString Lines(const std::vector<std::string>& lines) {
 }  // namespace
 
 CImportSpellListDlg::CImportSpellListDlg(std::string path, QWidget* parent)
-    : QDialog(parent), m_path(std::move(path)) {
+    : CImportSpellListDlg(std::vector<std::string>{std::move(path)}, parent) {}
+
+CImportSpellListDlg::CImportSpellListDlg(std::vector<std::string> paths, QWidget* parent)
+    : QDialog(parent), m_paths(std::move(paths)) {
     setWindowTitle(ToQt(_("Import spell list")));
     setAccessibleName(windowTitle());
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_source = new QLabel;
-    SetPlainText(m_source, QFile::decodeName(QByteArray::fromStdString(m_path)));
-    m_source->setAccessibleName(ToQt(_("List file")));
-    form->addRow(ToQt(_("List file:")), m_source);
+    QStringList files;
+    for (const std::string& path : m_paths)
+        files << QFile::decodeName(QByteArray::fromStdString(path));
+    SetPlainText(m_source, files.join(QLatin1Char('\n')));
+    m_source->setAccessibleName(ToQt(m_paths.size() > 1 ? _("List files") : _("List file")));
+    form->addRow(ToQt(m_paths.size() > 1 ? _("List files:") : _("List file:")), m_source);
     m_conflict = new QComboBox;
     m_conflict->addItem(ToQt(_("Skip it")));
     m_conflict->addItem(ToQt(_("Overwrite it")));
@@ -78,16 +85,22 @@ CImportSpellListDlg::CImportSpellListDlg(std::string path, QWidget* parent)
     m_import = buttons->addButton(ToQt(_("&Import")), QDialogButtonBox::AcceptRole);
     m_import->setAccessibleName(ToQt(_("Import")));
     m_import->setDefault(true);
+    // Shown with the summary, while what the import wrote can be taken back.
+    m_undo = buttons->addButton(ToQt(_("&Undo this import")), QDialogButtonBox::ActionRole);
+    m_undo->setAccessibleName(ToQt(_("Undo this import")));
     m_close = buttons->addButton(ToQt(_("Cancel")), QDialogButtonBox::RejectRole);
     m_close->setAccessibleName(ToQt(_("Cancel")));
     layout->addWidget(buttons);
+    // The box lays its buttons out anew, and shows them, with each one added.
+    m_undo->setVisible(false);
 
     connect(m_import, &QPushButton::clicked, this, &CImportSpellListDlg::OnImport);
     connect(m_close, &QPushButton::clicked, this, &CImportSpellListDlg::reject);
+    connect(m_undo, &QPushButton::clicked, this, &CImportSpellListDlg::OnUndo);
     connect(m_conflict, &QComboBox::currentIndexChanged, this, &CImportSpellListDlg::OnReplan);
     connect(m_strict, &QCheckBox::toggled, this, &CImportSpellListDlg::OnReplan);
 
-    m_list = ReadSpellListFile(m_path);
+    m_list = ReadSpellListFiles(m_paths);
     OnReplan();
 }
 
@@ -96,11 +109,13 @@ CImportSpellListDlg::~CImportSpellListDlg() {
     if (m_worker.joinable()) m_worker.join();
 }
 
-std::string CImportSpellListDlg::ChooseFile(QWidget* parent) {
-    const QString file =
-        QFileDialog::getOpenFileName(parent, ToQt(_("Import spell list")), QString(),
-                                     ToQt(_("Spell lists (*.json *.csv);;All files (*)")));
-    return file.isEmpty() ? std::string() : QFile::encodeName(file).toStdString();
+std::vector<std::string> CImportSpellListDlg::ChooseFiles(QWidget* parent) {
+    const QStringList files =
+        QFileDialog::getOpenFileNames(parent, ToQt(_("Import spell list")), QString(),
+                                      ToQt(_("Spell lists (*.json *.csv);;All files (*)")));
+    std::vector<std::string> paths;
+    for (const QString& file : files) paths.push_back(QFile::encodeName(file).toStdString());
+    return paths;
 }
 
 ImportOptions CImportSpellListDlg::Options() const {
@@ -154,15 +169,45 @@ void CImportSpellListDlg::OnProgress(qulonglong done, qulonglong total) {
 void CImportSpellListDlg::OnFinished() {
     if (m_worker.joinable()) m_worker.join();
     m_finished = true;
+    m_close->setEnabled(true);
+    m_close->setText(ToQt(_("&Close")));
+    m_close->setAccessibleName(ToQt(_("Close")));
+    m_undo->setVisible(!m_result.journal.Empty());
+    ShowSummary();
+    m_close->setFocus();
+    if (m_result.cancelled && !m_result.journal.Empty()) {
+        Prompt p;
+        p.text =
+            _("The import is stopped. Take back what it wrote? The spell files it made are "
+              "removed, those it overwrote written back, and arvendo.cfg is as it was.");
+        p.caption = _("Import spell list");
+        p.icon = BoxIcon::Question;
+        p.buttons = BoxButtons::YesNo;
+        if (AfxMessageBox(this, p) == IDYES) OnUndo();
+    }
+}
+
+void CImportSpellListDlg::ShowSummary() {
     std::vector<std::string> summary;
+    std::string kinds;
+    for (const ListFormat f : m_plan.formats)
+        kinds += (kinds.empty() ? "" : ", ") + std::string(Tr(FormatKind(f)));
     summary.push_back(Fill(_("%1 spell files written, %2 overwritten, %3 skipped."),
                            {std::to_string(m_result.written), std::to_string(m_result.overwritten),
                             std::to_string(m_result.skipped)}));
-    for (const ListedCaster& c : m_plan.newCasters)
-        summary.push_back(Fill(_("Caster %1 added to arvendo.cfg."), {c.name}));
+    summary.push_back(Fill(_("Format: %1"), {kinds}));
+    for (const std::string& c : m_result.addedCasters)
+        summary.push_back(Fill(_("Caster %1 added to arvendo.cfg."), {c}));
     if (m_result.cancelled)
         summary.push_back(_("Cancelled: the files written so far stay, each one whole."));
     if (!m_result.error.empty()) summary.push_back(Fill(_("Stopped: %1"), {m_result.error}));
+    if (m_undone) {
+        summary.push_back(
+            Fill(_("Undone: %1 spell files removed, %2 written back as they were."),
+                 {std::to_string(m_undoResult.removed), std::to_string(m_undoResult.restored)}));
+        if (m_undoResult.configRestored) summary.push_back(_("arvendo.cfg is as it was."));
+        for (const std::string& p : m_undoResult.problems) summary.push_back("  " + p);
+    }
     if (!m_plan.errors.empty()) {
         summary.push_back(Fill(_("Records left out: %1"), {std::to_string(m_plan.errors.size())}));
         for (const std::string& e : m_plan.errors) summary.push_back("  " + e);
@@ -170,9 +215,16 @@ void CImportSpellListDlg::OnFinished() {
     m_preview->setPlainText(Lines(summary));
     m_previewLabel->setText(ToQt(_("&Summary:")));
     m_preview->setAccessibleName(ToQt(_("Summary")));
-    m_close->setEnabled(true);
-    m_close->setText(ToQt(_("&Close")));
-    m_close->setAccessibleName(ToQt(_("Close")));
+}
+
+void CImportSpellListDlg::OnUndo() {
+    if (!m_finished || m_undone) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_undoResult = UndoImport(m_plan, m_result);
+    QApplication::restoreOverrideCursor();
+    m_undone = true;
+    m_undo->setEnabled(false);
+    ShowSummary();
     m_close->setFocus();
 }
 

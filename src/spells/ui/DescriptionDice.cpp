@@ -196,3 +196,9 @@ bool CDescriptionDice::eventFilter(QObject* watched, QEvent* e) {
     }
     return false;
 }
+
+std::function<void(const QString&)> MakeDescriptionLinks(QPlainTextEdit* edit,
+                                                         CDescriptionDice::RollHandler roll) {
+    auto* dice = new CDescriptionDice(edit, std::move(roll));
+    return [dice](const QString& text) { dice->SetText(text); };
+}

@@ -50,3 +50,8 @@ class CDescriptionDice : public QObject {
     // The press that may become a click on a link.
     int m_pressedLink = -1;
 };
+
+// The dice links of `edit`, for a window that shows a description as the
+// Spell View does (the Spell Finder); gives what sets its text.
+std::function<void(const QString&)> MakeDescriptionLinks(QPlainTextEdit* edit,
+                                                         CDescriptionDice::RollHandler roll);

@@ -23,6 +23,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellFinderDlg.h"
 #include "search/ui/SpellSearchSheet.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/SchoolLookup.h"
@@ -165,6 +166,15 @@ void CSpellViewDlg::BindMessages() {
 
 bool CSpellViewDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // Ctrl+F opens the Spell Finder, as from the main window: the one finder,
+    // which belongs to the main window and outlives this view.
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(find, &QAction::triggered, this, [this] {
+        QWidget* main = AfxGetMainWnd();
+        CSpellFinderDlg::Open(main ? main : this, MakeDescriptionLinks);
+    });
+    addAction(find);
     // The calligraphic face is for labels and captions; a long description
     // reads better in a plain serif of the same size.
     if (QWidget* description = GetDlgItem(IDC_SPELL_DESCRIPTION))

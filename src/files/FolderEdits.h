@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+// Making and taking away single entries of the data folder, for what must
+// undo its own writes (an import taken back).
+
+// Makes the folder `path` (its parent exists). `made` tells whether this
+// call made it; a folder already there is no failure. False, with `error`
+// set, otherwise.
+bool MakeFolder(const std::string& path, bool& made, std::string& error);
+
+// Removes the file `path`; one already gone is no failure.
+bool RemoveFile(const std::string& path, std::string& error);
+
+// Removes the folder `path` when it is empty; false, and nothing done, when
+// it is not or cannot be removed.
+bool RemoveEmptyFolder(const std::string& path);
+
+// Whether `path` is a folder (following a symbolic link).
+bool IsFolder(const std::string& path);

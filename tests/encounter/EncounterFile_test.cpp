@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "encounter/EncounterFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "support/ScriptedRandom.h"
+#include "support/TempTree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CEncounter Sample() {
+    CEncounter e;
+    e.name = "Crypt";
+    e.rule = {true, true};
+    e.weaponSpeeds = {{"Long sword", 5}};
+    std::string error;
+    Combatant a;
+    a.name = "Aldo";
+    a.side = "Party";
+    a.hp = 7;
+    a.hpMax = 12;
+    a.notes = "Ring of \"warmth\"\nand more";
+    a.action = {ActionKind::Weapon, "Long sword", 5};
+    e.Add(a, error);
+    Combatant g;
+    g.name = "Ghoul";
+    g.side = "Undead";
+    g.initiativeModifier = -1;
+    g.action = {ActionKind::Spell, "Darkness", 10};
+    e.Add(g, error);
+    ScriptedRandom random({3, 4});
+    e.NewRound(random);
+    e.Next();
+    e.AddEffect({"Bless", "Aldo", 0, 6}, error);
+    e.AddEffect({"Curse", "", 0, std::nullopt}, error);
+    return e;
+}
+
+TEST(EncounterFile, SavesAndLoadsEveryField) {
+    TempTree tree;
+    const CEncounter e = Sample();
+    std::string error;
+    ASSERT_TRUE(SaveEncounter(e, error)) << error;
+    EXPECT_TRUE(fs::is_regular_file("Encounters/Crypt.json"));
+    const std::optional<CEncounter> back = LoadEncounter("Crypt", error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, e);
+    EXPECT_EQ(ListEncounters(), std::vector<std::string>{"Crypt"});
+    // Saved again unchanged, the file is the same.
+    EXPECT_EQ(EncodeEncounter(*back), EncodeEncounter(e));
+}
+
+TEST(EncounterFile, NamesThatAreNotOneSafeFileName) {
+    for (const char* bad : {"", ".", "..", ".hidden", "a/b", "../x", "a\\b", "tab\there"})
+        EXPECT_FALSE(EncounterNameProblem(bad).empty()) << bad;
+    EXPECT_FALSE(EncounterNameProblem(std::string(101, 'a')).empty());
+    for (const char* good : {"Crypt", "Goblin ambush 2", "Caverna dell'orco"})
+        EXPECT_TRUE(EncounterNameProblem(good).empty()) << good;
+    TempTree tree;
+    CEncounter e;
+    e.name = "../outside";
+    std::string error;
+    EXPECT_FALSE(SaveEncounter(e, error));
+    EXPECT_FALSE(fs::exists("outside.json"));
+    EXPECT_FALSE(LoadEncounter("../outside", error));
+}
+
+TEST(EncounterFile, RefusesDocumentsThatAreNotEncounters) {
+    const char* bad[] = {
+        "",
+        "[]",
+        "{}",
+        R"({"format":2})",
+        R"({"format":1,"round":-1})",
+        R"({"format":1,"round":"3"})",
+        R"({"format":1,"combatants":{}})",
+        R"({"format":1,"combatants":[{"side":"x"}]})",
+        R"({"format":1,"combatants":[{"name":"A"},{"name":"a"}]})",
+        R"({"format":1,"combatants":[{"name":"A","hp":1e3}]})",
+        R"({"format":1,"combatants":[{"name":"A","action":{"kind":"dance"}}]})",
+        R"({"format":1,"combatants":[{"name":"A","action":{"kind":"other","modifier":2000000000}}]})",
+        R"({"format":1,"combatants":[{"name":"A","modifier":101}]})",
+        R"({"format":1,"effects":[{"text":"x","length":0}]})",
+        R"({"format":1,"effects":[{"text":"","length":3}]})",
+        R"({"format":1,"initiative":{"by":"side","die":8}})",
+        R"({"format":1,"weapons":{"Axe":"fast"}})",
+    };
+    for (const char* text : bad) {
+        std::string error;
+        EXPECT_FALSE(DecodeEncounter(text, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+    std::string error;
+    EXPECT_TRUE(DecodeEncounter(R"({"format":1})", error)) << error;
+}
+
+TEST(EncounterFile, ReadsOnlyARegularFileOfBoundedSize) {
+    TempTree tree({{"Encounters/Big.json", std::string(kMaxEncounterFileBytes + 1, ' ')}});
+    fs::create_directory("Encounters/Folder.json");
+    std::string error;
+    EXPECT_FALSE(LoadEncounter("Big", error));
+    EXPECT_NE(error.find("larger"), std::string::npos) << error;
+    EXPECT_FALSE(LoadEncounter("Folder", error));
+    EXPECT_FALSE(LoadEncounter("Missing", error));
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A helper program saves a growing encounter in a loop and is killed with
+// SIGKILL at random moments: each time the file is an encounter whole, the
+// one of the last save reported or of the one after.
+TEST(EncounterFile, AKilledSaveLeavesTheOldOrTheNewEncounter) {
+    TempTree tree;
+    const std::string folder = fs::current_path().string();
+    long saved = 0;
+    unsigned seed = 20270104;
+    for (int kill = 1; kill <= 40; ++kill) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(fds[1], 1);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            ::execl(ARVENDO_ENCOUNTER_SAVE_LOOP, ARVENDO_ENCOUNTER_SAVE_LOOP, folder.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        seed = seed * 1103515245u + 12345u;
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + (seed >> 8) % 30000));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << ": exit " << WEXITSTATUS(status);
+        std::string out;
+        char buf[4096];
+        for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;)
+            out.append(buf, static_cast<std::size_t>(got));
+        ::close(fds[0]);
+        if (const std::size_t end = out.find_last_of('\n'); end != std::string::npos) {
+            const std::size_t start = out.find_last_of('\n', end == 0 ? 0 : end - 1);
+            saved =
+                std::stol(out.substr(start == std::string::npos || start == end ? 0 : start + 1));
+        }
+        if (!fs::exists("Encounters/Grows.json")) {
+            ASSERT_EQ(saved, 0) << "kill " << kill;
+            continue;
+        }
+        std::string error;
+        const std::optional<CEncounter> e =
+            DecodeEncounter(ReadAll("Encounters/Grows.json"), error);
+        ASSERT_TRUE(e) << "kill " << kill << ": " << error;
+        const long count = static_cast<long>(e->combatants.size());
+        ASSERT_TRUE(count == saved || count == saved + 1)
+            << "kill " << kill << ": " << count << " combatants, last save reported " << saved;
+        saved = count;
+    }
+    EXPECT_GT(saved, 0);
+}
+
+}  // namespace
