@@ -312,7 +312,11 @@ const std::vector<Command>& Commands() {
             "\n"
             "A change is saved at once under the book's lock; exit status 2 with one\n"
             "line when it is refused (the slots are full, the spell is not in the book).\n"),
-         {{"level", true}, {"ability", true}, {"school", true}, {"slots", true}, {"copies", true},
+         {{"level", true},
+          {"ability", true},
+          {"school", true},
+          {"slots", true},
+          {"copies", true},
           {"slot", true}},
          RunDay},
         {"import",

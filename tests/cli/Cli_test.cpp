@@ -1117,9 +1117,9 @@ TEST_F(CliTest, TheDayOfABookAtTheCommandLine) {
               "Wizard  caster level 1, ability -, school -\n  spell level 1: 0 / 1\n"
               "Priest  caster level 1, ability -, school -\n  spell level 1: 0 / 1\n");
     EXPECT_FALSE(fs::exists(Data() + "/SpellBook/Elandra.day"));
-    ASSERT_EQ(Run({"day", "slots", "Elandra", "wizard", "--level", "3", "--school", "Illusion"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        Run({"day", "slots", "Elandra", "wizard", "--level", "3", "--school", "Illusion"}).exitCode,
+        0);
     const CliRun memorized =
         Run({"day", "memorize", "Elandra", "Wizard", "1st level", "glimmer mote", "--copies", "2"});
     EXPECT_EQ(memorized.exitCode, 0) << memorized.err;
@@ -1140,7 +1140,8 @@ TEST_F(CliTest, TheDayOfABookAtTheCommandLine) {
     const json& wizard = day["casters"][0];
     EXPECT_EQ(wizard["caster"], "Wizard");
     EXPECT_EQ(wizard["school"], "Illusion");
-    EXPECT_EQ(wizard["slots"][0], json({{"spellLevel", 1}, {"total", 2}, {"school", 1}, {"used", 2}}));
+    EXPECT_EQ(wizard["slots"][0],
+              json({{"spellLevel", 1}, {"total", 2}, {"school", 1}, {"used", 2}}));
     ASSERT_EQ(wizard["memorized"].size(), 2u);
     EXPECT_TRUE(wizard["memorized"][0]["cast"]);
     EXPECT_FALSE(wizard["memorized"][1]["cast"]);
@@ -1165,9 +1166,9 @@ TEST_F(CliTest, APreparedCasterCastsWithAHigherSlot) {
     ASSERT_EQ(Run({"day", "slots", "Elandra", "Wizard", "--level", "5"}).exitCode, 0);
     EXPECT_EQ(Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Glimmer Mote"}).out,
               "Prepared: Wizard / 1st Level / Glimmer Mote\n");
-    ASSERT_EQ(
-        Run({"day", "cast", "Elandra", "Wizard", "1st Level", "Glimmer Mote", "--slot", "3"}).exitCode,
-        0);
+    ASSERT_EQ(Run({"day", "cast", "Elandra", "Wizard", "1st Level", "Glimmer Mote", "--slot", "3"})
+                  .exitCode,
+              0);
     ExpectOneErrorLine(
         Run({"day", "cast", "Elandra", "Wizard", "1st Level", "Glimmer Mote", "--slot", "3"}),
         "all 1 slots of spell level 3 are spent");

@@ -46,4 +46,9 @@ expect $'damage' "$prog" encounter dam
 expect $'Goblin\ ambush' "$prog" --data "$data" encounter show Gob
 expect $'combatant' "$prog" encounter round Goblin --by com
 expect $'--caster-level' "$prog" encounter effect Goblin --spell Wizard 1 Glimmer --caster
+expect $'memorize' "$prog" day mem
+expect $'Elandra' "$prog" --data "$data" day cast El
+expect $'Wizard' "$prog" --data "$data" day memorize Elandra Wiz
+expect $'Glimmer\\ Mote' "$prog" --data "$data" day memorize Elandra Wizard '1st\ Level' Gli
+expect $'--copies' "$prog" day memorize Elandra --cop
 exit $failed

@@ -7,6 +7,8 @@
 
 #include "FuzzBytes.h"
 #include "books/BookArchive.h"
+#include "books/SpellDay.h"
+#include "books/SpellSlotTable.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
 #include "dice/DiceEvaluator.h"
@@ -453,4 +455,39 @@ void FuzzFindQuery(const std::uint8_t* data, std::size_t size) {
     const std::string a = folded.substr(0, 12), b = FoldWords(bytes.substr(0, 12));
     for (std::size_t most = 0; most < 3; ++most)
         FuzzRequire(WithinEdits(a, b, most) == WithinEdits(b, a, most), "edits go both ways");
+}
+
+void FuzzSlotTable(const std::uint8_t* data, std::size_t size) {
+    CSpellSlotTable table;
+    table.LoadBytes(std::string(reinterpret_cast<const char*>(data), size));
+    for (const SlotSection& section : table.Sections())
+        for (const int level : {0, 1, 7, 20, 21})
+            for (const int ability : {0, 13, 30}) {
+                const SlotRule rule = table.Rule(section.caster, level, ability, "School");
+                FuzzRequire(rule.known, "a section's caster is found");
+                FuzzRequire(rule.general.size() == kMaxSpellLevel &&
+                                rule.schoolSlots.size() == kMaxSpellLevel,
+                            "a rule has every spell level");
+                for (std::size_t i = 0; i < rule.general.size(); ++i)
+                    FuzzRequire(rule.general[i] >= 0 && rule.schoolSlots[i] >= 0,
+                                "no level has fewer than no slots");
+            }
+    for (const std::string& problem : table.Problems())
+        FuzzRequire(problem.find("line ") != std::string::npos, "a problem names its line");
+}
+
+void FuzzSpellDay(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    SpellDayData day;
+    std::string why;
+    if (!DayFromJson(text, day, why)) {
+        FuzzRequire(day.casters.empty() && day.sets.empty(), "a refused day is empty");
+        FuzzRequire(!why.empty(), "a refused day says why");
+        return;
+    }
+    // Accepted: written, it reads back as the same day.
+    const std::string written = DayToJson(day);
+    SpellDayData again;
+    FuzzRequire(DayFromJson(written, again, why), "a written day reads back");
+    FuzzRequire(DayToJson(again) == written, "a written day writes back to itself");
 }

@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -21,11 +21,11 @@
 
 #include "books/BookCards.h"
 #include "books/BookDay.h"
-#include "books/DayCards.h"
 #include "books/BookExport.h"
 #include "books/BookPaths.h"
 #include "books/BookRecovery.h"
 #include "books/BookWriter.h"
+#include "books/DayCards.h"
 #include "books/ui/SelectCasterDlg.h"
 #include "books/ui/SpellBookManagerTemplate.h"
 #include "books/ui/SpellCards.h"

@@ -19,8 +19,8 @@ const DialogTemplate& SpellsOfDayTemplate() {
             {IDC_STATIC, CtlKind::GroupBox, N_("Caster"), 7, 40, 242, 44},
             {IDC_STATIC, CtlKind::Static, N_("Caster &level:"), 13, 52, 48, 8},
             {IDC_DAY_LEVEL, CtlKind::Edit, "", 62, 50, 24, 12, cs::kDigitsOnly},
-            {IDC_STATIC, CtlKind::Static, N_("&Ability:"), 94, 52, 30, 8},
-            {IDC_DAY_ABILITY, CtlKind::Edit, "", 126, 50, 24, 12, cs::kDigitsOnly},
+            {IDC_STATIC, CtlKind::Static, N_("&Ability:"), 92, 52, 60, 8},
+            {IDC_DAY_ABILITY, CtlKind::Edit, "", 153, 50, 24, 12, cs::kDigitsOnly},
             {IDC_DAY_APPLY, CtlKind::Button, N_("A&pply"), 200, 49, 43, 14},
             {IDC_STATIC, CtlKind::Static, N_("Sc&hool:"), 13, 68, 48, 8},
             {IDC_DAY_SCHOOL, CtlKind::Edit, "", 62, 66, 88, 12, cs::kAutoHScroll},
@@ -36,9 +36,10 @@ const DialogTemplate& SpellsOfDayTemplate() {
             {IDC_DAY_REST, CtlKind::Button, N_("&Rest"), 134, 194, 36, 14},
             {IDC_DAY_SETS, CtlKind::Button, N_("S&ets"), 173, 194, 36, 14},
             {IDCANCEL, CtlKind::Button, N_("&Close"), 213, 194, 36, 14},
-            {IDC_STATIC, CtlKind::Static, N_("Cast with a slot of le&vel:"), 7, 214, 88, 8},
-            {IDC_DAY_SLOT_LEVEL, CtlKind::DropList, "", 96, 212, 30, 80, cs::kDisabled | cs::kVScroll},
-            {IDC_DAY_STATUS, CtlKind::Static, "", 130, 214, 119, 8},
+            {IDC_STATIC, CtlKind::Static, N_("Cast with a slot of le&vel:"), 7, 214, 104, 8},
+            {IDC_DAY_SLOT_LEVEL, CtlKind::DropList, "", 112, 212, 30, 80,
+             cs::kDisabled | cs::kVScroll},
+            {IDC_DAY_STATUS, CtlKind::Static, "", 146, 214, 103, 8},
         }};
     return t;
 }
