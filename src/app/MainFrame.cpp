@@ -70,6 +70,7 @@ void AddItems(QWidget* owner, QMenu* menu, const std::vector<MenuTemplate>& item
             texts.emplace_back(a, item.text);
             a->setObjectName(QString::number(item.id));
             a->setEnabled(!(item.flags & mf::kGrayed));
+            if (item.flags & mf::kCheck) a->setCheckable(true);
             if (item.flags & mf::kRadio) {
                 if (!radios) radios = new QActionGroup(menu);
                 a->setCheckable(true);
@@ -154,6 +155,9 @@ void CMainFrame::BuildMenu() {
             case ID_OPTIONS_IMPORT:
                 OnImportSpellList();
                 break;
+            case ID_OPTIONS_TABLES_WORKING:
+                if (QAction* a = Action(id)) SaveTablesWorkingChosen(a->isChecked());
+                break;
             default:
                 break;
         }
@@ -168,8 +172,11 @@ void CMainFrame::BuildMenu() {
 void CMainFrame::Retranslate() {
     setWindowTitle(ToQt(_("Arvendo - Tools for Ad&d")));
     for (const auto& [object, text] : m_menuTexts) {
-        if (auto* menu = qobject_cast<QMenu*>(object.data()))
+        if (auto* menu = qobject_cast<QMenu*>(object.data())) {
             menu->setTitle(ToQt(Tr(text)));
+            // What a screen reader names the open menu by.
+            menu->setAccessibleName(PlainMenuText(menu->title()));
+        }
         else if (auto* action = qobject_cast<QAction*>(object.data()))
             action->setText(ToQt(Tr(text)));
     }
@@ -180,6 +187,8 @@ void CMainFrame::Retranslate() {
                                                  {ID_LANGUAGE_ORIGINAL, "original"}};
     for (const auto& [id, name] : marks)
         if (QAction* a = Action(id)) a->setChecked(choice == name);
+    if (QAction* a = Action(ID_OPTIONS_TABLES_WORKING)) a->setChecked(TablesWorkingChosen());
+    if (centralWidget()) centralWidget()->setAccessibleName(ToQt(_("Arvendo's picture")));
 }
 
 void CMainFrame::changeEvent(QEvent* e) {

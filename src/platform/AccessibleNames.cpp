@@ -9,9 +9,14 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QSizeGrip>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QVariant>
 #include <QWidget>
+
+#include "platform/Text.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -55,6 +60,13 @@ const QGroupBox* GroupOf(const QWidget* w) {
     return best;
 }
 
+// What a screen reader reads for `w`: the name set, else Qt's own.
+QString SpokenName(QWidget* w) {
+    if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
 QString GroupTitle(const QWidget* w) {
     const QGroupBox* g = GroupOf(w);
     return g ? WithoutMnemonic(g->title()).trimmed() : QString();
@@ -93,10 +105,17 @@ QString GroupPrefix(const QWidget* w) {
     return title;
 }
 
+// A combo box left without a name of its own reports its current entry as
+// its name: "Wizard" where the user should hear "Caster".
+bool NeedsOwnName(const QWidget* w) { return qobject_cast<const QComboBox*>(w); }
+
 void SetName(QWidget* w, const QString& name, const QString& own) {
     const bool ours = w->property(kNamedHere).toBool();
     if (!ours && !w->accessibleName().isEmpty()) return;
-    const QString wanted = name == own ? QString() : name;
+    // The spaces that set a text in place on the screen (" 1d100",
+    // "Target  Size:") are not read.
+    const QString spoken = name.simplified();
+    const QString wanted = spoken == own && !NeedsOwnName(w) ? QString() : spoken;
     if (w->accessibleName() != wanted) w->setAccessibleName(wanted);
     w->setProperty(kNamedHere, !wanted.isEmpty());
 }
@@ -141,7 +160,16 @@ void NameControls(QWidget* window) {
             if (!prefix.isEmpty()) names[i] = prefix + QStringLiteral(": ") + names[i].trimmed();
         }
         SetName(controls[i], names[i], own[i]);
+        // A tree shown without its header still reports the header's
+        // column, as "1" unless it is named.
+        if (auto* tree = qobject_cast<QTreeWidget*>(controls[i]);
+            tree && tree->isHeaderHidden() && tree->columnCount() == 1)
+            tree->headerItem()->setText(0, SpokenName(tree));
     }
+    // The resize grip of a window that can be resized.
+    for (QSizeGrip* grip : top->findChildren<QSizeGrip*>())
+        if (grip->window() == top && grip->accessibleName().isEmpty())
+            grip->setAccessibleName(ToQt(_("Resize the window")));
 }
 
 void AnnounceValue(QWidget* control, const QString& value) {

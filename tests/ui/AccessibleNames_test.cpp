@@ -373,7 +373,7 @@ class AccessibleNamesTest : public QObject {
         QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_PRINT)), QStringLiteral("Print"));
         QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_TREE)), QStringLiteral("Spell Scribed:"));
         QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_LIST)), QStringLiteral("Caster :"));
-        QCOMPARE(SpokenName(Ctl(m, IDC_MODIFIED)), QStringLiteral("Modified"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_MODIFIED)), QStringLiteral("Revert to the saved book"));
 
         // As the window is retranslated into Italian, and back.
         SetCatalogueFolder(ARVENDO_BUILD_LOCALE_DIR);

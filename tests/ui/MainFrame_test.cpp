@@ -61,7 +61,7 @@ class MainFrameTest : public QObject {
         QTest::newRow("spell") << ID_TOOLS_SPELL << "&Spell..." << true;
         QTest::newRow("book") << ID_TOOLS_BOOK << "&Book" << true;
         QTest::newRow("set caster") << ID_TOOLS_SETCASTER << "&Set caster" << false;
-        QTest::newRow("roll log") << ID_TOOLS_ROLLLOG << "Roll &Log" << true;
+        QTest::newRow("roll log") << ID_TOOLS_ROLLLOG << "Roll &Log\u2026" << true;
         QTest::newRow("exit") << ID_TOOLS_EXIT << "&Exit" << true;
         QTest::newRow("help finder") << ID_HELP_FINDER << "&Altre info..." << true;
         QTest::newRow("tools help") << ID_OPTIONS_TOOLS << "Tools..." << true;
@@ -89,7 +89,7 @@ class MainFrameTest : public QObject {
         QStringList tools;
         for (QAction* a : top[0]->menu()->actions())
             tools << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Book &Manager", "Roll &Log",
+        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Book &Manager", "Roll &Log\u2026",
                                      "-", "&Exit"}));
         QStringList book;
         for (QAction* a : top[0]->menu()->actions()[2]->menu()->actions()) book << a->text();

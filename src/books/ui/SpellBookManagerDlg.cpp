@@ -183,9 +183,12 @@ void CSpellBookManagerDlg::ShowModified(bool modified) {
     const char* const shown = _("Modified");
     QWidget* mark = GetDlgItem(IDC_MODIFIED);
     SetWindowText(mark, modified ? shown : "");
-    // Blank while the book is as its file holds it, the button is still
-    // named for a screen reader by what it shows.
-    if (mark) mark->setAccessibleName(ToQt(shown));
+    if (!mark) return;
+    // The caption only marks the book; a screen reader hears what the
+    // button does, and whether there is anything to take back.
+    mark->setAccessibleName(ToQt(_("Revert to the saved book")));
+    mark->setAccessibleDescription(
+        ToQt(modified ? _("The book has changes not saved yet") : _("The book is as saved")));
 }
 
 void CSpellBookManagerDlg::RefreshTree() {

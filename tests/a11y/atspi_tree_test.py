@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Every window of Arvendo as a screen reader meets it, through the real AT-SPI
+tree: the program runs on a virtual display of its own with a session bus of
+its own (and the accessibility bus that bus starts), each tool is opened from
+the menu and its buttons as a user would, and every window is walked. A control
+that takes the focus must have a name, without spaces around it, and a combo box
+must be named for what it chooses, not for the value it shows; frames and the
+entries of lists and trees must be named too.
+
+    atspi_tree_test.py ARVENDO SAMPLE_DATA [LANG...]   (default: en it)
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+# Every wait below has its bound; this one ends the whole run, whatever hangs.
+TOTAL_SECONDS = 90
+STEP_SECONDS = 10
+
+
+def main():
+    if os.environ.get("ARVENDO_ATSPI_BUS") != "1":
+        # A session bus of our own: the accessibility bus and its registry are
+        # started by it on demand, and stopped with it.
+        env = dict(os.environ, ARVENDO_ATSPI_BUS="1")
+        for v in ("AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(v, None)
+        try:
+            return subprocess.run(
+                ["dbus-run-session", "--", sys.executable] + sys.argv,
+                env=env, timeout=TOTAL_SECONDS + 15).returncode
+        except subprocess.TimeoutExpired:
+            print("FAIL: the run did not end in time")
+            return 1
+    signal.signal(signal.SIGALRM, lambda *_: (print("FAIL: timed out"), os._exit(1)))
+    signal.alarm(TOTAL_SECONDS)
+    program, sample = sys.argv[1], sys.argv[2]
+    languages = sys.argv[3:] or ["en", "it"]
+    with Display() as display:
+        faults = []
+        for lang in languages:
+            faults += CheckLanguage(program, sample, lang, display)
+    for f in faults:
+        print("FAIL:", f)
+    return 1 if faults else 0
+
+
+class Display:
+    """An Xvfb of our own, on the first free display number."""
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.monotonic() + STEP_SECONDS
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        if not number.strip():
+            raise SystemExit("FAIL: Xvfb did not start")
+        self.name = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *_):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def Until(what, condition, seconds=STEP_SECONDS):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise TimeoutError(what)
+
+
+def Safe(call, default=None):
+    try:
+        return call()
+    except Exception:
+        return default
+
+
+def Children(node):
+    return [c for c in (Safe(lambda: node.getChildAtIndex(i))
+                        for i in range(Safe(lambda: node.childCount, 0))) if c is not None]
+
+
+def Find(node, role, name, depth=0):
+    """The first node below `node` of `role` (a role name) whose name is `name`."""
+    if depth > 30:
+        return None
+    if Safe(node.getRoleName) == role and Safe(lambda: node.name) == name:
+        return node
+    for c in Children(node):
+        hit = Find(c, role, name, depth + 1)
+        if hit:
+            return hit
+    return None
+
+
+def Press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("press", "Press", "click", "toggle", "activate"):
+            action.doAction(i)
+            return
+    action.doAction(0)
+
+
+def States(node):
+    import pyatspi
+    s = node.getState()
+    return {name for name, st in (("focusable", pyatspi.STATE_FOCUSABLE),
+                                  ("showing", pyatspi.STATE_SHOWING))
+            if s.contains(st)}
+
+
+# Roles whose nodes are containers or entries a screen reader names aloud.
+NAMED_ROLES = {"frame", "dialog", "panel", "filler", "list item", "tree item", "table cell",
+               "page tab"}
+# Roles whose nodes are parts of other controls, read through their owners.
+PART_ROLES = {"scroll bar", "menu bar", "popup menu", "separator", "tool tip", "label",
+              "text", "tree", "list", "table", "column header", "page tab list", "window",
+              "filler", "unknown", "redundant object"}
+
+
+def Faults(window, title, lang):
+    out = []
+
+    def where(node):
+        return "%s [%s]: %s %r" % (lang, title, Safe(node.getRoleName), Safe(lambda: node.name))
+
+    def walk(node, depth):
+        if depth > 40:
+            return
+        role = Safe(node.getRoleName, "")
+        name = Safe(lambda: node.name, "") or ""
+        states = Safe(lambda: States(node), set())
+        if name != name.strip():
+            out.append(where(node) + " has spaces around its name")
+        focusable = "focusable" in states and role not in PART_ROLES
+        if (focusable or role in NAMED_ROLES - {"filler"}) and not name.strip():
+            # A tree's or list's entry is named by its text; an empty row of a
+            # list that shows nothing yet is no entry.
+            out.append(where(node) + " has no name")
+        if role == "combo box" and name:
+            value = Safe(lambda: node.queryText().getText(0, -1), "")
+            shown = [Safe(lambda: c.name) for c in Children(node)]
+            selected = Safe(lambda: node.querySelection().getSelectedChild(0).name)
+            if name in {value, selected} and name not in shown[:0]:
+                out.append(where(node) + " is named for its value, not for what it chooses")
+        for c in Children(node):
+            walk(c, depth + 1)
+
+    walk(window, 0)
+    return out
+
+
+def CheckLanguage(program, sample, lang, display):
+    import pyatspi
+    faults = []
+    work = tempfile.mkdtemp(prefix="arvendo-atspi-")
+    data = os.path.join(work, "data")
+    shutil.copytree(sample, data)
+    env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               DISPLAY=display.name, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+               XDG_STATE_HOME=os.path.join(work, "state"),
+               XDG_RUNTIME_DIR=os.path.join(work, "run"), ARVENDO_LANG=lang)
+    env.pop("QT_QPA_PLATFORM", None)
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    app = subprocess.Popen([program, "--data", data], env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        def application():
+            for a in Children(pyatspi.Registry.getDesktop(0)):
+                if Safe(lambda: a.get_process_id()) == app.pid or \
+                        (Safe(lambda: a.name) == "arvendo" and Children(a)):
+                    return a if Children(a) else None
+            return None
+
+        root = Until("the program on the accessibility bus", application)
+        main = Until("the main window", lambda: next(iter(Children(root)), None))
+        main_title = main.name
+
+        def windows():
+            return {Safe(lambda: w.name): w for w in Children(root)}
+
+        def open_window(path, title):
+            """Presses the items of `path` (role, name) in turn, from the main
+            window's menu, and waits for the window `title`."""
+            node = main
+            for role, name in path:
+                node = Until("%s %r" % (role, name), lambda: Find(node, role, name))
+                Press(node)
+            return Until("window %r" % title, lambda: windows().get(title))
+
+        def check(window, title):
+            faults.extend(Faults(window, title, lang))
+
+        T = Texts[lang]
+        check(main, main_title)
+        menu = ("menu item", T["tools"])
+        for item, title in ((T["dice"], T["dice_title"]), (T["spell"], T["spell_title"]),
+                            (T["log"], T["log_title"])):
+            check(open_window([menu, ("menu item", item)], title), title)
+        book = open_window([menu, ("menu item", T["manager"]), ("menu item", T["book"])],
+                           T["book_title"])
+        check(book, T["book_title"])
+        spell = windows()[T["spell_title"]]
+        Press(Until("Global View button", lambda: Find(spell, "push button", T["global"])))
+        check(Until("Global View", lambda: windows().get(T["global_title"])), T["global_title"])
+        # The modal ones, closed again by their own buttons.
+        dice = windows()[T["dice_title"]]
+        Press(Until("Critical Hit button", lambda: Find(dice, "push button", T["critical"])))
+        critical = Until("critical input", lambda: windows().get(T["critical_title"]))
+        check(critical, T["critical_title"])
+        Press(Until("its Cancel", lambda: Find(critical, "push button", T["cancel"])))
+        Until("critical input closed", lambda: T["critical_title"] not in windows())
+        about = open_window([("menu item", T["options"]), ("menu item", T["about"])],
+                            T["about_title"])
+        check(about, T["about_title"])
+        Press(Until("About's OK", lambda: Find(about, "push button", "OK")))
+        Until("About closed", lambda: T["about_title"] not in windows())
+    except TimeoutError as e:
+        faults.append("%s: no %s in time" % (lang, e))
+    finally:
+        app.terminate()
+        try:
+            app.wait(5)
+        except subprocess.TimeoutExpired:
+            app.kill()
+            app.wait(5)
+        shutil.rmtree(work, ignore_errors=True)
+    return faults
+
+
+# The texts the user reads to find each window, in each language.
+Texts = {
+    "en": dict(tools="Tools", options="Options", dice="Dice Roller…", spell="Spell…",
+               log="Roll Log…", manager="Book Manager", book="Book", about="About…",
+               global_="", dice_title="Dice Roller", spell_title="Spell View",
+               log_title="Roll Log", book_title="Spell Book Manager", global_title="Global View",
+               **{"global": "Global View"}, critical="Critical Hit",
+               critical_title="Insert to Calculate!", cancel="Cancel", about_title="About"),
+}
+
+if __name__ == "__main__":
+    sys.exit(main())
