@@ -81,9 +81,8 @@ int DocumentOrCardsBox(QMessageBox& box) {
     document->setObjectName(QStringLiteral("document"));
     QPushButton* cards = box.addButton(QString::fromUtf8(_("&Cards")), QMessageBox::AcceptRole);
     cards->setObjectName(QStringLiteral("cards"));
-    // Two buttons are shown; Escape and the close box press a hidden Cancel.
+    // Escape and the close box press Cancel too.
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    cancel->hide();
     box.setDefaultButton(document);
     box.setEscapeButton(cancel);
     KeepCaptionWhole(box);
@@ -161,7 +160,9 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     // The text may hold a name from a file: shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(NulShown(ToQt(prompt.text)));
-    SetPlainTitle(&box, prompt.caption.empty() ? QCoreApplication::applicationName()
+    // A box of no caption of its own bears the program's name, as the
+    // user knows it rather than as its file is called.
+    SetPlainTitle(&box, prompt.caption.empty() ? QStringLiteral("Arvendo")
                                                : NulShown(ToQt(prompt.caption)));
     switch (prompt.icon) {
         case BoxIcon::None:

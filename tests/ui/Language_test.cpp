@@ -145,21 +145,21 @@ class LanguageTest : public QObject {
         QTest::addColumn<QString>("text");
         const std::tuple<Window, const char*, const char*, const char*> rows[] = {
             {Window::Main, "&Tools", "&Tools", "S&trumenti"},
-            {Window::Main, "&Altre info...", "&More info...", "&Altre info..."},
-            {Window::Main, "A&bout...", "A&bout...", "&Informazioni..."},
+            {Window::Main, "&Altre info...", "&More info\u2026", "&Altre info\u2026"},
+            {Window::Main, "A&bout...", "A&bout\u2026", "&Informazioni\u2026"},
             {Window::Dice, "Dice Roller", "Dice Roller", "Lancio dadi"},
             {Window::Dice, "&Tipo Dado", "&Die type", "&Tipo Dado"},
             {Window::Dice, "&Numero Dadi", "&Number of dice", "&Numero Dadi"},
             {Window::Dice, "Critical &Hit", "Critical &Hit", "Colpo &critico"},
             {Window::Dice, "&Roll", "&Roll", "Ti&ra"},
-            {Window::Dice, "Totale :", "Total :", "Totale :"},
+            {Window::Dice, "Totale :", "Total:", "Totale :"},
             {Window::View, "&Level Spell:", "Spell &level:", "&Livello:"},
             {Window::View, "&School/Sfear:", "&School/Sphere:", "Scuola/S&fera:"},
             {Window::View, "S&earch", "S&earch", "C&erca"},
             {Window::Global, "Global View", "Global View", "Vista globale"},
             {Window::Manager, "Spell Book Manager", "Spell Book Manager", "Gestione libri"},
             {Window::Manager, "to &rtf", "to &rtf", "in &rtf"},
-            {Window::Manager, "&autoview", "&autoview", "&autovedi"},
+            {Window::Manager, "&autoview", "&autoview", "&anteprima"},
             {Window::Sheet, "Spell search", "Spell search", "Ricerca incantesimi"},
             {Window::Sheet, "Search Sintax", "Search Syntax", "Sintassi ricerca"},
             {Window::Sheet, "Cancel", "Cancel", "Annulla"},
@@ -281,7 +281,7 @@ class LanguageTest : public QObject {
         QVERIFY(frame->RollLog());
         frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
         QCOMPARE(frame->RollLog()->windowTitle(), QStringLiteral("Registro tiri"));
-        QVERIFY(Texts(frame->RollLog()).contains(QStringLiteral("E&sporta...")));
+        QVERIFY(Texts(frame->RollLog()).contains(QStringLiteral("E&sporta\u2026")));
         QCOMPARE(dice->windowTitle(), QStringLiteral("Lancio dadi"));
         QVERIFY(Texts(dice).contains(QStringLiteral("Colpo &critico")));
         QVERIFY(Texts(view).contains(QStringLiteral("&Livello:")));

@@ -99,7 +99,7 @@ class MainFrameTest : public QObject {
             options << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(options, QStringList({"&Altre info...", "Tools...",
                                        QString::fromUtf8("&Import spell list\u2026"), "&Language",
-                                       "-", "A&bout..."}));
+                                       "Show the &tables' working", "-", "A&bout..."}));
         QStringList languages;
         for (QAction* a : top[1]->menu()->actions()[3]->menu()->actions())
             languages << a->text() + (a->isChecked() ? "*" : "");
