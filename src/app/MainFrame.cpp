@@ -99,10 +99,9 @@ CMainFrame::CMainFrame() {
                    Qt::WindowCloseButtonHint);
     setWindowIcon(ApplicationIcon());
     BuildMenu();
-    Retranslate();
-
     m_bmBackground = LoadBitmap(110);
     setCentralWidget(new CBackground(m_bmBackground, this));
+    Retranslate();
 
     // The window's size is the picture's: the menu bar and the client edge sit
     // inside it, so the client area ends up smaller than the picture.
@@ -176,8 +175,7 @@ void CMainFrame::Retranslate() {
             menu->setTitle(ToQt(Tr(text)));
             // What a screen reader names the open menu by.
             menu->setAccessibleName(PlainMenuText(menu->title()));
-        }
-        else if (auto* action = qobject_cast<QAction*>(object.data()))
+        } else if (auto* action = qobject_cast<QAction*>(object.data()))
             action->setText(ToQt(Tr(text)));
     }
     const std::string choice = CurrentLanguageChoice();

@@ -162,8 +162,8 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     box.setText(NulShown(ToQt(prompt.text)));
     // A box of no caption of its own bears the program's name, as the
     // user knows it rather than as its file is called.
-    SetPlainTitle(&box, prompt.caption.empty() ? QStringLiteral("Arvendo")
-                                               : NulShown(ToQt(prompt.caption)));
+    SetPlainTitle(
+        &box, prompt.caption.empty() ? QStringLiteral("Arvendo") : NulShown(ToQt(prompt.caption)));
     switch (prompt.icon) {
         case BoxIcon::None:
             box.setIcon(QMessageBox::NoIcon);

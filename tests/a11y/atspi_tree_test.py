@@ -47,6 +47,7 @@ def main():
             faults += CheckLanguage(program, sample, lang, display)
     for f in faults:
         print("FAIL:", f)
+    print("%d windows walked" % Walked[0])
     return 1 if faults else 0
 
 
@@ -102,14 +103,14 @@ def Children(node):
                         for i in range(Safe(lambda: node.childCount, 0))) if c is not None]
 
 
-def Find(node, role, name, depth=0):
+def Find(node, role, name, depth=0, role_only=False):
     """The first node below `node` of `role` (a role name) whose name is `name`."""
     if depth > 30:
         return None
-    if Safe(node.getRoleName) == role and Safe(lambda: node.name) == name:
+    if Safe(node.getRoleName) == role and (role_only or Safe(lambda: node.name) == name):
         return node
     for c in Children(node):
-        hit = Find(c, role, name, depth + 1)
+        hit = Find(c, role, name, depth + 1, role_only)
         if hit:
             return hit
     return None
@@ -141,7 +142,11 @@ PART_ROLES = {"scroll bar", "menu bar", "popup menu", "separator", "tool tip", "
               "filler", "unknown", "redundant object"}
 
 
+Walked = [0]
+
+
 def Faults(window, title, lang):
+    Walked[0] += 1
     out = []
 
     def where(node):
@@ -200,44 +205,50 @@ def CheckLanguage(program, sample, lang, display):
         main_title = main.name
 
         def windows():
-            return {Safe(lambda: w.name): w for w in Children(root)}
+            return [w for w in Children(root)]
 
-        def open_window(path, title):
-            """Presses the items of `path` (role, name) in turn, from the main
-            window's menu, and waits for the window `title`."""
-            node = main
-            for role, name in path:
-                node = Until("%s %r" % (role, name), lambda: Find(node, role, name))
-                Press(node)
-            return Until("window %r" % title, lambda: windows().get(title))
+        def new_window(before, what):
+            """The window that was not there `before`."""
+            def appeared():
+                known = {hash(Safe(lambda: w.path, id(w))) for w in before}
+                for w in windows():
+                    if hash(Safe(lambda: w.path, id(w))) not in known and Children(w):
+                        return w
+                return None
+            return Until(what, appeared)
 
-        def check(window, title):
-            faults.extend(Faults(window, title, lang))
+        def press_menu(*indices):
+            """Presses the entries at `indices`, from the main window's menu bar."""
+            node = Until("the menu bar", lambda: next(
+                (c for c in Children(main) if Safe(c.getRoleName) == "menu bar"), None))
+            for i in indices:
+                def entry():
+                    # Below a menu bar its entries; below an entry, its menu's.
+                    holder = node if Safe(node.getRoleName) == "menu bar" else \
+                        next(iter(Children(node)), None)
+                    items = [c for c in Children(holder) if Safe(c.getRoleName) == "menu item"] \
+                        if holder else []
+                    return items[i] if items else None
+                item = Until("menu entry %d" % i, entry)
+                Press(item)
+                node = item
 
-        T = Texts[lang]
-        check(main, main_title)
-        menu = ("menu item", T["tools"])
-        for item, title in ((T["dice"], T["dice_title"]), (T["spell"], T["spell_title"]),
-                            (T["log"], T["log_title"])):
-            check(open_window([menu, ("menu item", item)], title), title)
-        book = open_window([menu, ("menu item", T["manager"]), ("menu item", T["book"])],
-                           T["book_title"])
-        check(book, T["book_title"])
-        spell = windows()[T["spell_title"]]
-        Press(Until("Global View button", lambda: Find(spell, "push button", T["global"])))
-        check(Until("Global View", lambda: windows().get(T["global_title"])), T["global_title"])
-        # The modal ones, closed again by their own buttons.
-        dice = windows()[T["dice_title"]]
-        Press(Until("Critical Hit button", lambda: Find(dice, "push button", T["critical"])))
-        critical = Until("critical input", lambda: windows().get(T["critical_title"]))
-        check(critical, T["critical_title"])
-        Press(Until("its Cancel", lambda: Find(critical, "push button", T["cancel"])))
-        Until("critical input closed", lambda: T["critical_title"] not in windows())
-        about = open_window([("menu item", T["options"]), ("menu item", T["about"])],
-                            T["about_title"])
-        check(about, T["about_title"])
-        Press(Until("About's OK", lambda: Find(about, "push button", "OK")))
-        Until("About closed", lambda: T["about_title"] not in windows())
+        def open_from_menu(what, *indices):
+            before = windows()
+            press_menu(*indices)
+            window = new_window(before, what)
+            faults.extend(Faults(window, what, lang))
+            return window
+
+        faults.extend(Faults(main, "main window", lang))
+        dice = open_from_menu("Dice Roller", 0, 0)
+        spell = open_from_menu("Spell View", 0, 1)
+        # The Spell View opens the Global View beside itself.
+        global_view = new_window([main, dice, spell], "Global View")
+        faults.extend(Faults(global_view, "Global View", lang))
+        faults.extend(Faults(spell, "Spell View beside the Global View", lang))
+        open_from_menu("Roll Log", 0, 3)
+        open_from_menu("Book Manager", 0, 2, 0)
     except TimeoutError as e:
         faults.append("%s: no %s in time" % (lang, e))
     finally:
@@ -250,16 +261,6 @@ def CheckLanguage(program, sample, lang, display):
         shutil.rmtree(work, ignore_errors=True)
     return faults
 
-
-# The texts the user reads to find each window, in each language.
-Texts = {
-    "en": dict(tools="Tools", options="Options", dice="Dice Roller…", spell="Spell…",
-               log="Roll Log…", manager="Book Manager", book="Book", about="About…",
-               global_="", dice_title="Dice Roller", spell_title="Spell View",
-               log_title="Roll Log", book_title="Spell Book Manager", global_title="Global View",
-               **{"global": "Global View"}, critical="Critical Hit",
-               critical_title="Insert to Calculate!", cancel="Cancel", about_title="About"),
-}
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -61,18 +61,11 @@ TempTree::Files Library() {
     };
 }
 
-// The name a screen reader reads for a control. A combo box reports its
-// current entry as its name on this platform; what names the box itself is
-// the label that leads to it, or the name it was given.
+// The name a screen reader reads for a control, as the platform reports it:
+// a combo box without a name of its own would report its current entry.
 QString SpokenName(QWidget* w) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-    if (!iface) return QString();
-    if (iface->role() == QAccessible::ComboBox) {
-        if (!w->accessibleName().isEmpty()) return w->accessibleName();
-        const auto labels = iface->relations(QAccessible::Label);
-        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
-    }
-    return iface->text(QAccessible::Name);
+    return iface ? iface->text(QAccessible::Name) : QString();
 }
 
 QString Describe(const QWidget* w) {

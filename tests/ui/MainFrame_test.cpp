@@ -89,8 +89,8 @@ class MainFrameTest : public QObject {
         QStringList tools;
         for (QAction* a : top[0]->menu()->actions())
             tools << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Book &Manager", "Roll &Log\u2026",
-                                     "-", "&Exit"}));
+        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Book &Manager",
+                                     "Roll &Log\u2026", "-", "&Exit"}));
         QStringList book;
         for (QAction* a : top[0]->menu()->actions()[2]->menu()->actions()) book << a->text();
         QCOMPARE(book, QStringList({"&Book", "&Set caster"}));

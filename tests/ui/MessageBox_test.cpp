@@ -70,7 +70,8 @@ class MessageBoxTest : public QObject {
         p.buttons = BoxButtons::DocumentCards;
         const int pressed = prompter.MessageBoxFor(nullptr, p);
         QVERIFY(*seen);
-        QCOMPARE(shown.mid(0, 2), (QStringList{QStringLiteral("&Document"), QStringLiteral("&Cards")}));
+        QCOMPARE(shown.mid(0, 2),
+                 (QStringList{QStringLiteral("&Document"), QStringLiteral("&Cards")}));
         QCOMPARE(shown.size(), 3);
         QCOMPARE(pressed, answer);
     }

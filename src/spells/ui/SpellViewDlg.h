@@ -93,7 +93,7 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     void ShowCountTitle(int count);
     static constexpr int kTitleShowsSpell = -2;
     int m_nTitleCount = -1;
-    std::string m_strTitleSpell;  // the level and title of the spell shown
+    std::string m_strTitleSpell;   // the level and title of the spell shown
     std::string m_strSchoolShown;  // the school of the spell shown, as its line names it
     bool m_bSchoolShown = false;
     // The school line of the spell shown, in the language of the moment.
