@@ -2,9 +2,11 @@
 #include "platform/AccessibleNames.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
@@ -109,6 +111,53 @@ QString GroupPrefix(const QWidget* w) {
 // its name: "Wizard" where the user should hear "Caster".
 bool NeedsOwnName(const QWidget* w) { return qobject_cast<const QComboBox*>(w); }
 
+// Qt's own combo box reports its current entry as its name on this platform
+// whatever name it was given: a screen reader reads "Wizard", not "Caster".
+// Ours reports the name (its label's text), the entry as its value, and is
+// otherwise what Qt's is: the list as its child, opened by its action.
+class CAccessibleCombo : public QAccessibleWidget {
+  public:
+    explicit CAccessibleCombo(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return combo()->view() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && combo()->view()
+                   ? QAccessible::queryAccessibleInterface(combo()->view())
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        return c && combo()->view() && c->object() == combo()->view() ? 0 : -1;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view() && combo()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) return;
+        if (combo()->view() && combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* ComboFactory(const QString& /*key*/, QObject* object) {
+    auto* combo = qobject_cast<QComboBox*>(object);
+    if (!combo || combo->isEditable()) return nullptr;
+    return new CAccessibleCombo(combo);
+}
+
 void SetName(QWidget* w, const QString& name, const QString& own) {
     const bool ours = w->property(kNamedHere).toBool();
     if (!ours && !w->accessibleName().isEmpty()) return;
@@ -135,7 +184,17 @@ QString WithoutMnemonic(const QString& text) {
     return out;
 }
 
+void InstallAccessibleControls() {
+    // After the application's own factories, which Qt asks after ours.
+    static const bool installed = [] {
+        QAccessible::installFactory(ComboFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
 void NameControls(QWidget* window) {
+    InstallAccessibleControls();
     if (!window) return;
     QWidget* top = window->window();
     const QList<QLabel*> labels = top->findChildren<QLabel*>();

@@ -25,26 +25,27 @@ STEP_SECONDS = 10
 
 def main():
     if os.environ.get("ARVENDO_ATSPI_BUS") != "1":
-        # A session bus of our own: the accessibility bus and its registry are
-        # started by it on demand, and stopped with it.
-        env = dict(os.environ, ARVENDO_ATSPI_BUS="1")
-        for v in ("AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
-            env.pop(v, None)
-        try:
-            return subprocess.run(
-                ["dbus-run-session", "--", sys.executable] + sys.argv,
-                env=env, timeout=TOTAL_SECONDS + 15).returncode
-        except subprocess.TimeoutExpired:
-            print("FAIL: the run did not end in time")
-            return 1
+        # A display and a session bus of our own: the accessibility bus and
+        # its registry, started by that bus on demand, work on that display
+        # (the registry makes the clicks and keys below), and stop with it.
+        with Display() as display:
+            env = dict(os.environ, ARVENDO_ATSPI_BUS="1", DISPLAY=display.name)
+            for v in ("AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY"):
+                env.pop(v, None)
+            try:
+                return subprocess.run(
+                    ["dbus-run-session", "--", sys.executable] + sys.argv,
+                    env=env, timeout=TOTAL_SECONDS + 15).returncode
+            except subprocess.TimeoutExpired:
+                print("FAIL: the run did not end in time")
+                return 1
     signal.signal(signal.SIGALRM, lambda *_: (print("FAIL: timed out"), os._exit(1)))
     signal.alarm(TOTAL_SECONDS)
     program, sample = sys.argv[1], sys.argv[2]
     languages = sys.argv[3:] or ["en", "it"]
-    with Display() as display:
-        faults = []
-        for lang in languages:
-            faults += CheckLanguage(program, sample, lang, display)
+    faults = []
+    for lang in languages:
+        faults += CheckLanguage(program, sample, lang, os.environ["DISPLAY"])
     for f in faults:
         print("FAIL:", f)
     print("%d windows walked" % Walked[0])
@@ -125,6 +126,14 @@ def Press(node):
     action.doAction(0)
 
 
+def Click(node):
+    """A click of the pointer at the middle of `node`, as the user makes it:
+    unlike an action, it returns at once when the click opens a modal window."""
+    import pyatspi
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(e.x + e.width // 2, e.y + e.height // 2, "b1c")
+
+
 def States(node):
     import pyatspi
     s = node.getState()
@@ -165,6 +174,8 @@ def Faults(window, title, lang):
             # A tree's or list's entry is named by its text; an empty row of a
             # list that shows nothing yet is no entry.
             out.append(where(node) + " has no name")
+        if role in ("column header", "table column header") and name.strip().isdigit():
+            out.append(where(node) + " reads as a number")
         if role == "combo box" and name:
             value = Safe(lambda: node.queryText().getText(0, -1), "")
             shown = [Safe(lambda: c.name) for c in Children(node)]
@@ -185,7 +196,7 @@ def CheckLanguage(program, sample, lang, display):
     data = os.path.join(work, "data")
     shutil.copytree(sample, data)
     env = dict(os.environ, QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-               DISPLAY=display.name, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+               DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
                XDG_STATE_HOME=os.path.join(work, "state"),
                XDG_RUNTIME_DIR=os.path.join(work, "run"), ARVENDO_LANG=lang)
     env.pop("QT_QPA_PLATFORM", None)
@@ -248,7 +259,51 @@ def CheckLanguage(program, sample, lang, display):
         faults.extend(Faults(global_view, "Global View", lang))
         faults.extend(Faults(spell, "Spell View beside the Global View", lang))
         open_from_menu("Roll Log", 0, 3)
-        open_from_menu("Book Manager", 0, 2, 0)
+        book = open_from_menu("Book Manager", 0, 2, 0)
+        # A book chosen: the list shows a value now, and is still named for
+        # what it chooses.
+        combo = Until("the book list", lambda: Find(book, "combo box", None, role_only=True))
+        unnamed = Safe(lambda: combo.name)
+        # As the user does: a click opens the list, a click on an entry
+        # chooses it.
+        Click(combo)
+
+        def shown_entry():
+            for c in Children(combo):
+                for i in Children(c):
+                    e = Safe(lambda: i.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+                    if e and e.width > 0 and (e.x, e.y) != (0, 0):
+                        return i
+            return None
+        entry = Until("the list of books open", shown_entry)
+        book_name = entry.name
+        # A release this soon after the list opened would be taken for the
+        # end of the press that opened it.
+        time.sleep(0.6)
+        Click(entry)
+        Until("a book chosen", lambda: Safe(lambda: combo.queryText().getText(0, -1)) == book_name
+              or Find(book, "tree item", book_name, role_only=False) or
+              Safe(lambda: len(Children(Find(book, "tree", None, role_only=True))) > 1))
+        if Safe(lambda: combo.name) != unnamed:
+            faults.append("%s [Book Manager]: the book list reads %r once a book is chosen, "
+                          "not %r" % (lang, Safe(lambda: combo.name), unnamed))
+        faults.extend(Faults(book, "Book Manager with a book", lang))
+        # The About box is modal: opened with the pointer, closed by its button.
+        before = windows()
+        node = next(c for c in Children(main) if Safe(c.getRoleName) == "menu bar")
+        options = Children(node)[1]
+        Press(options)
+
+        def shown_items():
+            menu = next(iter(Children(options)), None)
+            items = [c for c in Children(menu) if Safe(c.getRoleName) == "menu item"]
+            e = Safe(lambda: items[-1].queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+            return items if e and e.width > 0 and (e.x, e.y) != (0, 0) else None
+        Click(Until("the Options menu", shown_items)[-1])
+        about = new_window(before, "About")
+        faults.extend(Faults(about, "About", lang))
+        Click(Until("About's button", lambda: Find(about, "push button", None, role_only=True)))
+        Until("About closed", lambda: len(windows()) == len(before))
     except TimeoutError as e:
         faults.append("%s: no %s in time" % (lang, e))
     finally:
