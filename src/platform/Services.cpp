@@ -64,6 +64,7 @@ int MergeBox(QMessageBox& box) {
     QPushButton* overwrite = box.addButton(ToQt(_("&Overwrite")), QMessageBox::DestructiveRole);
     overwrite->setObjectName(QStringLiteral("overwrite"));
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancel"));
     box.setDefaultButton(merge);
     box.setEscapeButton(cancel);
     KeepCaptionWhole(box);
@@ -83,6 +84,7 @@ int DocumentOrCardsBox(QMessageBox& box) {
     cards->setObjectName(QStringLiteral("cards"));
     // Escape and the close box press Cancel too.
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancel"));
     box.setDefaultButton(document);
     box.setEscapeButton(cancel);
     KeepCaptionWhole(box);

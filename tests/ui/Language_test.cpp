@@ -30,6 +30,7 @@
 #include "dice/ui/RollLogDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/PropertySheet.h"
+#include "routing/SpellMessages.h"
 #include "search/ui/FoundPageTemplate.h"
 #include "search/ui/StringPageTemplate.h"
 #include "search/ui/TypePageTemplate.h"
@@ -259,6 +260,41 @@ class LanguageTest : public QObject {
 
     // Options > Language: the choice is kept in [Interface] and the open
     // windows speak it at once.
+    // What the Spell View shows of its own follows at once: the shown
+    // spell's school line, and why its lists are disabled while the Global
+    // View is open (their tips and descriptions), which goes with it.
+    void spellViewFollowsTheLanguage() {
+        CMainFrame* frame = m_frame = new CMainFrame();
+        frame->OnSpellView();
+        CSpellViewDlg* view = frame->SpellView();
+        QVERIFY(view && view->GlobalView());
+        SpellRef ref{"Wizard", 0, "1", "Ward"};
+        SendSpellMessage(view, WM_SHOW_SPELL, &ref);
+        auto* school = view->findChild<QLabel*>(QString::number(IDC_SPELL_SCHOOL));
+        QVERIFY(school);
+        QVERIFY2(school->text().startsWith(QStringLiteral("School :")), qPrintable(school->text()));
+        const int lists[] = {IDC_CASTER, IDC_LEVEL, IDC_SCHOOL, IDC_NAME};
+        auto why = [&](int id) {
+            QWidget* w = view->findChild<QWidget*>(QString::number(id));
+            return w && w->toolTip() == w->accessibleDescription() ? w->toolTip()
+                                                                   : QStringLiteral("?");
+        };
+        for (int id : lists)
+            QCOMPARE(why(id), QStringLiteral("Close the Global View to choose here"));
+
+        frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
+        QVERIFY2(school->text().startsWith(QStringLiteral("Scuola :")), qPrintable(school->text()));
+        QVERIFY(school->text().contains(QStringLiteral("Abjuration")));
+        for (int id : lists)
+            QCOMPARE(why(id), QStringLiteral("Chiudere la Vista globale per scegliere qui"));
+        frame->Action(ID_LANGUAGE_ENGLISH)->trigger();
+        QVERIFY2(school->text().startsWith(QStringLiteral("School:")), qPrintable(school->text()));
+
+        view->GlobalView()->OnCancel();
+        QTRY_VERIFY(!view->GlobalView());
+        for (int id : lists) QCOMPARE(why(id), QString());
+    }
+
     void optionsLanguageRetranslatesOpenWindows() {
         CMainFrame* frame = m_frame = new CMainFrame();
         frame->OnDiceRoller();
