@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -224,6 +225,18 @@ void NameControls(QWidget* window) {
         if (auto* tree = qobject_cast<QTreeWidget*>(controls[i]);
             tree && tree->isHeaderHidden() && tree->columnCount() == 1)
             tree->headerItem()->setText(0, SpokenName(tree));
+    }
+    // A page shown inside a sheet is no window: its title would not name it.
+    for (QDialog* page : top->findChildren<QDialog*>())
+        if (!page->isWindow() && !page->windowTitle().isEmpty())
+            SetName(page, WithoutMnemonic(page->windowTitle()), QString());
+    // A window without a caption is named by the first text it shows.
+    if (top->windowTitle().isEmpty()) {
+        for (const QLabel* l : labels) {
+            if (l->window() != top || WithoutMnemonic(l->text()).trimmed().isEmpty()) continue;
+            SetName(top, WithoutMnemonic(l->text()), QString());
+            break;
+        }
     }
     // The resize grip of a window that can be resized.
     for (QSizeGrip* grip : top->findChildren<QSizeGrip*>())

@@ -251,13 +251,30 @@ def CheckLanguage(program, sample, lang, display):
             faults.extend(Faults(window, what, lang))
             return window
 
+        def modal(what, button):
+            """Opens a modal window with a click on `button` (it is on top),
+            walks it and closes it with Escape."""
+            before = windows()
+            Click(button)
+            window = new_window(before, what)
+            faults.extend(Faults(window, what, lang))
+            pyatspi.Registry.generateKeyboardEvent(0xff1b, None, pyatspi.KEY_SYM)
+            Until("%s closed" % what, lambda: len(windows()) == len(before))
+
+        def buttons(window):
+            return [c for c in Children(window) if Safe(c.getRoleName) == "push button"]
+
         faults.extend(Faults(main, "main window", lang))
         dice = open_from_menu("Dice Roller", 0, 0)
+        # Critical Hit, with no line chosen, asks for the roll first.
+        modal("the roll to resolve", buttons(dice)[0])
         spell = open_from_menu("Spell View", 0, 1)
         # The Spell View opens the Global View beside itself.
         global_view = new_window([main, dice, spell], "Global View")
         faults.extend(Faults(global_view, "Global View", lang))
         faults.extend(Faults(spell, "Spell View beside the Global View", lang))
+        # Its second button from the end is Search.
+        modal("the spell search", buttons(spell)[-2])
         open_from_menu("Roll Log", 0, 3)
         book = open_from_menu("Book Manager", 0, 2, 0)
         # A book chosen: the list shows a value now, and is still named for
