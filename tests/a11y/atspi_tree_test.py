@@ -3,10 +3,12 @@
 """Every window of Arvendo as a screen reader meets it, through the real AT-SPI
 tree: the program runs on a virtual display of its own with a session bus of
 its own (and the accessibility bus that bus starts), each tool is opened from
-the menu and its buttons as a user would, and every window is walked. A control
-that takes the focus must have a name, without spaces around it, and a combo box
-must be named for what it chooses, not for the value it shows; frames and the
-entries of lists and trees must be named too.
+the menu, its buttons and the pointer as a user would (a book chosen, the About
+box, the roll question and the spell search among them), and every window is
+walked. A control that takes the focus must have a name, without spaces around
+it, and a combo box must be named for what it chooses, not for the value it
+shows; windows, frames, pages and the entries of lists and trees must be named
+too, and no header may read as a bare number.
 
     atspi_tree_test.py ARVENDO SAMPLE_DATA [LANG...]   (default: en it)
 """
@@ -143,8 +145,7 @@ def States(node):
 
 
 # Roles whose nodes are containers or entries a screen reader names aloud.
-NAMED_ROLES = {"frame", "dialog", "panel", "filler", "list item", "tree item", "table cell",
-               "page tab"}
+NAMED_ROLES = {"frame", "dialog", "panel", "list item", "tree item", "table cell", "page tab"}
 # Roles whose nodes are parts of other controls, read through their owners.
 PART_ROLES = {"scroll bar", "menu bar", "popup menu", "separator", "tool tip", "label",
               "text", "tree", "list", "table", "column header", "page tab list", "window",
@@ -170,17 +171,15 @@ def Faults(window, title, lang):
         if name != name.strip():
             out.append(where(node) + " has spaces around its name")
         focusable = "focusable" in states and role not in PART_ROLES
-        if (focusable or role in NAMED_ROLES - {"filler"}) and not name.strip():
-            # A tree's or list's entry is named by its text; an empty row of a
-            # list that shows nothing yet is no entry.
+        if (focusable or role in NAMED_ROLES) and not name.strip():
             out.append(where(node) + " has no name")
         if role in ("column header", "table column header") and name.strip().isdigit():
             out.append(where(node) + " reads as a number")
         if role == "combo box" and name:
-            value = Safe(lambda: node.queryText().getText(0, -1), "")
-            shown = [Safe(lambda: c.name) for c in Children(node)]
-            selected = Safe(lambda: node.querySelection().getSelectedChild(0).name)
-            if name in {value, selected} and name not in shown[:0]:
+            import pyatspi
+            chosen = {Safe(lambda: i.name) for c in Children(node) for i in Children(c)
+                      if Safe(lambda: i.getState().contains(pyatspi.STATE_SELECTED))}
+            if name in chosen:
                 out.append(where(node) + " is named for its value, not for what it chooses")
         for c in Children(node):
             walk(c, depth + 1)
@@ -202,7 +201,7 @@ def CheckLanguage(program, sample, lang, display):
     env.pop("QT_QPA_PLATFORM", None)
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     app = subprocess.Popen([program, "--data", data], env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         def application():
             for a in Children(pyatspi.Registry.getDesktop(0)):
@@ -276,6 +275,7 @@ def CheckLanguage(program, sample, lang, display):
         # Its second button from the end is Search.
         modal("the spell search", buttons(spell)[-2])
         open_from_menu("Roll Log", 0, 3)
+        open_from_menu("help", 1, 0)
         book = open_from_menu("Book Manager", 0, 2, 0)
         # A book chosen: the list shows a value now, and is still named for
         # what it chooses.
@@ -298,9 +298,9 @@ def CheckLanguage(program, sample, lang, display):
         # end of the press that opened it.
         time.sleep(0.6)
         Click(entry)
-        Until("a book chosen", lambda: Safe(lambda: combo.queryText().getText(0, -1)) == book_name
-              or Find(book, "tree item", book_name, role_only=False) or
-              Safe(lambda: len(Children(Find(book, "tree", None, role_only=True))) > 1))
+        # The book's spells fill the tree below its header.
+        Until("the book %r shown" % book_name,
+              lambda: Safe(lambda: len(Children(Find(book, "tree", None, role_only=True))) > 1))
         if Safe(lambda: combo.name) != unnamed:
             faults.append("%s [Book Manager]: the book list reads %r once a book is chosen, "
                           "not %r" % (lang, Safe(lambda: combo.name), unnamed))
