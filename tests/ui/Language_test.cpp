@@ -6,11 +6,13 @@
 #include "platform/Language.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 #include <map>
@@ -218,6 +220,32 @@ class LanguageTest : public QObject {
                 break;
         }
         QVERIFY2(shown.contains(text), qPrintable(shown.join(QStringLiteral(" | "))));
+    }
+
+    // The Book Manager's short texts stay within their places in every
+    // language: the modified mark within its button, autoview clear of the
+    // Book frame beside it, also after a change of language.
+    void bookManagerTextsFit_data() {
+        QTest::addColumn<QString>("language");
+        for (const char* l : {"original", "en", "it"}) QTest::newRow(l) << l;
+    }
+    void bookManagerTextsFit() {
+        QFETCH(QString, language);
+        CMainFrame* frame = m_frame = new CMainFrame();
+        frame->OnBookManager();
+        CSpellBookManagerDlg* m = frame->BookManager();
+        QVERIFY(m);
+        ApplyLanguageChoice(language.toStdString());
+        auto* mark = m->findChild<QPushButton*>(QString::number(IDC_MODIFIED));
+        auto* autoview = m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW));
+        QWidget* beside = m->findChild<QWidget*>(QString::number(IDC_BOOK_DELETE));
+        QVERIFY(mark && autoview && beside);
+        const QString modified = QString::fromUtf8(Tr("Modified"));
+        QVERIFY2(QFontMetrics(mark->font()).horizontalAdvance(modified) <= mark->width() - 4,
+                 qPrintable(modified));
+        QVERIFY2(autoview->geometry().right() < beside->geometry().left() - 3,
+                 qPrintable(autoview->text()));
+        QVERIFY(autoview->width() >= autoview->sizeHint().width());
     }
 
     // The help pages in the language shown, and again in the next one.
