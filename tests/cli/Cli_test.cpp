@@ -970,6 +970,10 @@ TEST_F(CliTest, SpeaksTheLanguageAskedFor) {
               "arvendo-cli: AVVISO: Incantesimo gi\u00e1 presente\n");
 
     EXPECT_EQ(Run({"--lang", "it", "--help"}).out.rfind("Uso: arvendo-cli", 0), 0u);
+    // The note --verbose prints is quoted as it reads in the language shown.
+    const std::string english = Run({"--lang", "en", "--help"}).out;
+    EXPECT_NE(english.find("(\"File ... saved.\")"), std::string::npos) << english;
+    EXPECT_EQ(english.find("correttamente"), std::string::npos) << english;
     EXPECT_EQ(Run({"--lang", "it", "roll", "--help"}).out.rfind("Uso: arvendo-cli roll", 0), 0u);
     ExpectOneErrorLine(Run({"--lang", "it", "nocommand"}), "comando sconosciuto 'nocommand'");
     ExpectOneErrorLine(Run({"--lang", "de", "casters"}), "--lang takes en, it or original");

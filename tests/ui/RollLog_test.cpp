@@ -108,7 +108,7 @@ class RollLogTest : public QObject {
     void opensFromTheToolsMenuOnce() {
         QAction* item = m_frame->Action(ID_TOOLS_ROLLLOG);
         QVERIFY(item);
-        QCOMPARE(item->text(), QStringLiteral("Roll &Log"));
+        QCOMPARE(item->text(), QStringLiteral("Roll &Log\u2026"));
         item->trigger();
         QPointer<CRollLogDlg> first = m_frame->RollLog();
         QVERIFY(first);

@@ -186,10 +186,12 @@ class SpellBookManagerTest : public QObject {
                  QStringLiteral("&autoview"));
         auto* autoview = m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW));
         QVERIFY(!autoview->isChecked());
-        // Its whole text at the face's own width, the underline within.
+        // Its whole text, the underline within, set narrower where the face
+        // is too wide for it to stay clear of the Book frame beside it.
         QVERIFY(autoview->width() >= autoview->sizeHint().width());
         QVERIFY(autoview->height() >= autoview->sizeHint().height());
-        QVERIFY(autoview->font().stretch() == 0 || autoview->font().stretch() == 100);
+        QVERIFY(autoview->font().stretch() == 0 || autoview->font().stretch() >= 70);
+        QVERIFY(autoview->geometry().right() < Ctl(m, IDC_BOOK_DELETE)->geometry().left() - 3);
         auto* books = m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST));
         QCOMPARE(books->count(), 2);
         QCOMPARE(books->itemText(0), QStringLiteral("Brann"));

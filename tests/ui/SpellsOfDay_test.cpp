@@ -113,7 +113,7 @@ class SpellsOfDayTest : public QObject {
     void showsAPagePerCasterAndTheSlots() {
         QAction* entry = m_frame->findChild<QAction*>(QString::number(ID_TOOLS_DAY));
         QVERIFY(entry);
-        QCOMPARE(entry->text(), QStringLiteral("Spells of the &Day..."));
+        QCOMPARE(entry->text(), QStringLiteral("Spells of the Da&y\u2026"));
         entry->trigger();
         CSpellsOfDayDlg* day = Open();
         QCOMPARE(Combo(day, IDC_DAY_BOOK)->currentText(), QStringLiteral("Brann"));

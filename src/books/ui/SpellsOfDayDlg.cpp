@@ -123,6 +123,8 @@ void CSpellsOfDayDlg::BindMessages() {
     m_tabs->setObjectName(QStringLiteral("casters"));
     // A page per caster: read out as the caster it shows.
     m_tabs->setAccessibleName(ToQt(_("Caster")));
+    // The frame that holds the pages reads as they do.
+    GetDlgItem(IDC_DAY_CASTERS)->setAccessibleName(m_tabs->accessibleName());
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
     auto* layout = new QHBoxLayout(place);
@@ -539,6 +541,8 @@ void CSpellsOfDayDlg::Retranslate() {
     CDialog::Retranslate();
     if (!m_tabs) return;
     m_tabs->setAccessibleName(ToQt(_("Caster")));
+    // The frame that holds the pages reads as they do.
+    GetDlgItem(IDC_DAY_CASTERS)->setAccessibleName(m_tabs->accessibleName());
     Refresh();
 }
 

@@ -218,7 +218,7 @@ void CRollLogDlg::BuildControls() {
     connect(m_list, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { OnRollAgain(item); });
 
-    m_export = MakeButton(this, IDC_ROLLLOG_EXPORT, _("E&xport..."), _("Export the log"));
+    m_export = MakeButton(this, IDC_ROLLLOG_EXPORT, _("E&xport\u2026"), _("Export the log"));
     m_clear = MakeButton(this, IDC_ROLLLOG_CLEAR, _("&Clear"), _("Clear the log"));
     m_clear->setEnabled(false);
     QPushButton* close = MakeButton(this, IDC_ROLLLOG_CLOSE, _("Close"), _("Close"));
@@ -532,7 +532,7 @@ void CRollLogDlg::Retranslate() {
     m_expression->setAccessibleName(ToQt(_("Dice expression")));
     const std::pair<int, std::pair<const char*, const char*>> buttons[] = {
         {IDC_ROLLLOG_ROLL, {N_("&Roll"), N_("Roll the expression")}},
-        {IDC_ROLLLOG_EXPORT, {N_("E&xport..."), N_("Export the log")}},
+        {IDC_ROLLLOG_EXPORT, {N_("E&xport\u2026"), N_("Export the log")}},
         {IDC_ROLLLOG_CLEAR, {N_("&Clear"), N_("Clear the log")}},
         {IDC_ROLLLOG_CLOSE, {N_("Close"), N_("Close")}},
     };

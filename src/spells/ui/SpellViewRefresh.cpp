@@ -214,6 +214,7 @@ void CSpellViewDlg::RefreshSpellList() {
 void CSpellViewDlg::ForgetShownSpell() {
     m_strShownPath.clear();
     m_strSpell = kNothingSelected;
+    m_bSchoolShown = false;
     for (int id : {IDC_SPELL_SCHOOL, IDC_SPELL_RANGE, IDC_SPELL_COMPONENTS, IDC_SPELL_DURATION,
                    IDC_SPELL_CASTING_TIME, IDC_SPELL_AREA, IDC_SPELL_SAVING_THROW})
         SetField(id, std::string());
