@@ -16,6 +16,7 @@
 
 #include "files/Directory.h"
 #include "files/Hash.h"
+#include "files/Umask.h"
 
 namespace {
 
@@ -39,12 +40,6 @@ std::string NameOf(const std::string& path) {
 bool NotRegular(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
-mode_t FileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -109,8 +104,7 @@ void CAtomicBatch::Write(Item& item) const {
     }
     // mkstemp makes the file its owner's alone; a spell file is an ordinary
     // document, made with the user's usual permissions.
-    static const mode_t mode = FileMode();
-    ::fchmod(fd, mode);
+    ::fchmod(fd, 0666 & ~ProcessUmask());
     const bool written = WriteAll(fd, item.bytes);
     const int err = errno;
     if (::close(fd) != 0 || !written) item.err = written ? errno : err;
