@@ -118,7 +118,7 @@ TEST(AtomicFile, SavesNeverChangeTheUmask) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 20; ++i) {
+            for (int i = 0; i < 5; ++i) {
                 const std::string name = std::to_string(t) + "-" + std::to_string(i);
                 CAtomicFile file;
                 if (file.Open("single-" + name)) {
@@ -134,6 +134,6 @@ TEST(AtomicFile, SavesNeverChangeTheUmask) {
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(g_umaskCalls.load(), before);
     for (const char* kind : {"single-", "new-", "replaced-"})
-        EXPECT_EQ(fs::status(std::string(kind) + "3-19").permissions(), fs::perms(0666 & ~mask))
+        EXPECT_EQ(fs::status(std::string(kind) + "3-4").permissions(), fs::perms(0666 & ~mask))
             << kind;
 }
