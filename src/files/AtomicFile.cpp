@@ -101,7 +101,10 @@ bool CAtomicFile::RefuseNotRegular() {
     return true;
 }
 
-bool CAtomicFile::Open(const std::string& path) {
+bool CAtomicFile::Open(const std::string& path) { return OpenAs(path, false); }
+bool CAtomicFile::OpenPrivate(const std::string& path) { return OpenAs(path, true); }
+
+bool CAtomicFile::OpenAs(const std::string& path, bool privateFile) {
     Discard();
     m_error.clear();
     m_writeErrno = 0;
@@ -124,7 +127,7 @@ bool CAtomicFile::Open(const std::string& path) {
     ::flock(fd, LOCK_EX | LOCK_NB);
     // mkstemp makes the file readable by its owner only; a book is an
     // ordinary document, made with the user's usual permissions.
-    ::fchmod(fd, 0666 & ~ProcessUmask());
+    if (!privateFile) ::fchmod(fd, 0666 & ~ProcessUmask());
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         const int err = errno;

@@ -205,6 +205,11 @@ TEST(RollLog, AppendsAndReadsBackSkippingBadLines) {
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(log.Path()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(log.RotateNow()) << log.Error();
+    EXPECT_EQ(fs::status(folder + "/" + kRollLogLockName).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    for (const std::string& name : RotatedFiles(folder))
+        fs::rename(folder + "/" + name, log.Path());
     // A torn last line: the program that wrote it died half way.
     {
         std::ofstream out(log.Path(), std::ios::app | std::ios::binary);
