@@ -101,6 +101,10 @@ std::unique_ptr<CCatalogue> CCatalogue::FromBytes(std::string bytes, std::string
         error = "a catalogue whose originals are not sorted";
         return nullptr;
     }
+    // The header, the empty original's translation, sorts first.
+    if (!cat->m_entries.empty() && cat->m_entries.front().original.empty())
+        if (auto rule = CPluralRule::FromHeader(cat->m_entries.front().translation))
+            cat->m_plural = *rule;
     return cat;
 }
 
@@ -121,6 +125,15 @@ const char* CCatalogue::Find(std::string_view msgid, std::size_t form) const {
     }
     // Each form ends at a NUL: the next form's, or the one after the string.
     return forms.empty() || forms.front() == '\0' ? nullptr : forms.data();
+}
+
+const char* CCatalogue::FindInContext(std::string_view context, std::string_view msgid,
+                                      std::size_t form) const {
+    // msgfmt writes such an original as the context, an EOT, then the text.
+    std::string key;
+    key.reserve(context.size() + 1 + msgid.size());
+    key.append(context).append(1, '\x04').append(msgid);
+    return Find(key, form);
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> CCatalogue::Entries() const {
