@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -223,4 +224,15 @@ std::vector<DirEntry> ScanFolder(const std::string& dir, std::string_view ext) {
 bool WalkFolder(const std::string& startDir, IWalkVisitor& visitor) {
     Walk walk(visitor, startDir.empty() ? std::string(".") : startDir);
     return walk.Folder(0);
+}
+
+bool MakeFolder(const std::string& folder, std::string& error) {
+    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
+    error = std::strerror(errno);
+    return false;
+}
+
+bool IsSymbolicLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }

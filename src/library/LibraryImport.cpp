@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LibraryImport.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "files/AtomicFile.h"
 #include "files/Directory.h"
 #include "files/FileLock.h"
+#include "files/FileStamp.h"
 #include "files/RegularFile.h"
 #include "files/TextFile.h"
 #include "library/CollectingPrompter.h"
@@ -47,8 +46,7 @@ std::string Folded(std::string_view s) {
 bool ReadConfig(std::string& text, bool& exists, std::string& error) {
     text.clear();
     const std::string path = ResolveCaseTolerant(CCasterConfigFile::kFileName);
-    struct stat st {};
-    exists = ::stat(path.c_str(), &st) == 0;
+    exists = StatStamp(path).exists;
     if (!exists) return true;
     CRegularFile file;
     if (!file.Open(path) || file.Size() > kMaxConfigBytes) {
@@ -117,10 +115,7 @@ bool IsSchoolName(std::string_view name) {
 // Whether `path` is a symbolic link. The library's walks do not enter linked
 // folders, and a spell written through one could land outside the data
 // folder: an import writes into none.
-bool IsLink(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
+bool IsLink(const std::string& path) { return IsSymbolicLink(path); }
 
 // The first folder of `dir` and below it down to `dir/sub` that is a link,
 // or nothing.
@@ -452,8 +447,9 @@ bool MakeFolders(const std::string& path, std::string& error) {
     std::size_t at = 0;
     while ((at = path.find(kPathSep, at + 1)) != std::string::npos) {
         const std::string folder = path.substr(0, at);
-        if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-            error = Fill(_("the folder %1 cannot be made: %2"), {folder, std::strerror(errno)});
+        std::string why;
+        if (!MakeFolder(folder, why)) {
+            error = Fill(_("the folder %1 cannot be made: %2"), {folder, why});
             return false;
         }
     }
@@ -464,8 +460,9 @@ bool MakeFolders(const std::string& path, std::string& error) {
 // first; the casters that it has gained meanwhile are left as they are.
 bool WriteConfig(const std::vector<ListedCaster>& casters, std::string& error) {
     if (casters.empty()) return true;
-    if (::mkdir(".locks", 0777) != 0 && errno != EEXIST) {
-        error = Fill(_("the lock of arvendo.cfg cannot be made: %1"), {std::strerror(errno)});
+    std::string why;
+    if (!MakeFolder(".locks", why)) {
+        error = Fill(_("the lock of arvendo.cfg cannot be made: %1"), {why});
         return false;
     }
     CFileLock lock;

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "files/RegularFile.h"
 
 namespace {
 
@@ -36,19 +35,18 @@ bool StringAt(const std::string& b, std::size_t at, bool swapped, std::string_vi
 }  // namespace
 
 std::unique_ptr<CCatalogue> CCatalogue::Load(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    CRegularFile file;
+    if (!file.Open(path)) {
         error = "not a regular file: " + path;
         return nullptr;
     }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxSize) {
+    if (file.Size() > kMaxSize) {
         error = "too large or unreadable: " + path;
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
+    if (file.Failed()) {
         error = "cannot read " + path;
         return nullptr;
     }

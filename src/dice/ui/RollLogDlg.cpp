@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
-#include <filesystem>
 
 #include "dice/DiceEvaluator.h"
 #include "dice/DiceLanguage.h"
@@ -27,6 +26,7 @@
 #include "dice/RollLogExport.h"
 #include "dice/RollLogService.h"
 #include "dice/ui/RollLogTemplate.h"
+#include "files/AppendFile.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -146,8 +146,8 @@ bool CRollLogDlg::OnInitDialog() {
     m_folder = RollLogFolder();
     if (!m_folder.empty()) {
         // Made now, so that it is there to watch before the first roll.
-        std::error_code ec;
-        std::filesystem::create_directories(m_folder, ec);
+        std::string error;
+        MakeFolders(m_folder, error);
         m_watcher =
             new CChangeWatcher([this](const CChangeWatcher::Changes&) { OnLogChanged(); }, this);
         m_watcher->Watch({m_folder});
