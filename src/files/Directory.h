@@ -37,6 +37,11 @@ bool MakeFolder(const std::string& folder, std::string& error);
 // Whether `path` itself is a symbolic link (it is not followed).
 bool IsSymbolicLink(const std::string& path);
 
+// Whether the folder `path` lies on a file system whose changes the kernel's
+// notification may miss, made by other machines: NFS, SMB, FUSE and the
+// like. False when it cannot be told.
+bool OnNetworkFileSystem(const std::string& path);
+
 struct DirEntry {
     std::string name;
     bool isDirectory = false;

@@ -120,10 +120,17 @@ void Choose(CDialog* d, int id, const QString& text) {
 
 }  // namespace
 
+// How often a polling watcher looks in the rows that force it.
+constexpr int kTestPollMs = 50;
+
 class LibraryRefreshTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() {
+        // A row tagged "polled" sees the disk as a watcher on NFS, SMB or
+        // FUSE does: by polling (made quick), not by the kernel's notes.
+        CChangeWatcher::ForcePolling(
+            QByteArray(QTest::currentDataTag()).endsWith("polled") ? kTestPollMs : 0);
         m_services = std::make_unique<UiServices>();
         m_tree = std::make_unique<TempTree>(Library());
         m_frame = new CMainFrame();
@@ -135,25 +142,26 @@ class LibraryRefreshTest : public QObject {
     }
     void cleanup() {
         delete m_frame;
+        CChangeWatcher::ForcePolling(0);
         const std::string left = FinishUiTest(m_services);
         m_tree.reset();
         QVERIFY2(left.empty(), left.c_str());
     }
 
     // The Spell View with Wizard, level 1 and Shield chosen, its Global View
-    // closed.
+    // closed; each change seen by the kernel's notes and by polling.
     void spellViewFollowsTheDisk_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("shows");
         QTest::addColumn<int>("withinMs");
         const QString schools = "Abjuration,Evocation,[Global]";
-        auto row =
-            [&](const char* change, const QString& casters, const QString& levels,
-                const QString& names, const QString& tail, int withinMs = 2000) {
-                QTest::newRow(change)
+        auto row = [&](const char* change, const QString& casters, const QString& levels,
+                       const QString& names, const QString& tail, int withinMs = 2000) {
+            for (const char* how : {"", " polled"})
+                QTest::newRow((std::string(change) + how).c_str())
                     << change << QStringList({casters, levels, schools, names, tail}).join(" | ")
                     << withinMs;
-            };
+        };
         const QString shown = "Spell View - Shield | Shield text.";
         row("file added", "Priest,[Wizard]", "[1],2,Global", "[Shield],Spark,Zap", shown, 1000);
         row("file removed", "Priest,[Wizard]", "[1],2,Global", "[Shield]", shown);
@@ -168,9 +176,10 @@ class LibraryRefreshTest : public QObject {
         row("level folder renamed", "Priest,[Wizard]", "[1],Global,Two", "[Shield],Spark", shown);
         row("caster added to arvendo.cfg", "Druid,Priest,[Wizard]", "[1],2,Global",
             "[Shield],Spark", shown);
-        QTest::newRow("shown caster removed from arvendo.cfg")
-            << "shown caster removed from arvendo.cfg"
-            << "Priest |  |  |  | Spell View | " << 2000;
+        for (const char* how : {"", " polled"})
+            QTest::newRow((std::string("shown caster removed from arvendo.cfg") + how).c_str())
+                << "shown caster removed from arvendo.cfg"
+                << "Priest |  |  |  | Spell View | " << 2000;
     }
     void spellViewFollowsTheDisk() {
         QFETCH(QString, change);
