@@ -102,11 +102,21 @@ CProfileFile::CProfileFile(const std::string& path) {
     if (!IsRegularFile(path) || !ReadWholeFile(path, bytes, kMaxProfileBytes, &truncated)) return;
     // A line cut at the bound is no line.
     if (truncated) bytes.erase(bytes.rfind('\n') + 1);
+    Parse(bytes);
+}
+
+CProfileFile CProfileFile::FromText(std::string_view text) {
+    CProfileFile profile;
+    profile.Parse(text.substr(0, kMaxProfileBytes));
+    return profile;
+}
+
+void CProfileFile::Parse(std::string_view bytes) {
     std::string section;
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = bytes.find('\n', start);
         if (end == std::string::npos) end = bytes.size();
-        const std::string_view line = std::string_view(bytes).substr(start, end - start);
+        const std::string_view line = bytes.substr(start, end - start);
         start = end + 1;
         const std::string_view l = Trim(line);
         if (l.empty() || l.front() == ';' || l.front() == '#') continue;

@@ -2,11 +2,13 @@
 #include "FuzzTargets.h"
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "FuzzBytes.h"
 #include "books/BookArchive.h"
+#include "cli/ProfileFile.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
 #include "dice/DiceEvaluator.h"
@@ -26,6 +28,8 @@
 #include "spells/CasterSchoolTable.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellWords.h"
+#include "text/Catalogue.h"
+#include "text/PluralRule.h"
 
 namespace {
 
@@ -404,4 +408,49 @@ void FuzzSpellListJson(const std::uint8_t* data, std::size_t size) {
     CheckList(list);
     if (format != ListFormat::Auto && list.fatal.empty())
         FuzzRequire(list.format == format, "a list read in the format given says so");
+}
+
+void FuzzCatalogue(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The bytes as a header too: its Plural-Forms rule, read and evaluated.
+    if (const auto rule = CPluralRule::FromHeader(bytes))
+        for (unsigned long n : {0ul, 1ul, 2ul, 5ul, 11ul, 21ul, 101ul, 1000000ul, ULONG_MAX})
+            FuzzRequire(rule->FormFor(n) < rule->Forms(), "a form the rule has");
+    std::string error;
+    const auto cat = CCatalogue::FromBytes(std::move(bytes), error);
+    if (!cat) {
+        FuzzRequire(!error.empty(), "a refused catalogue says why");
+        return;
+    }
+    const auto entries = cat->Entries();
+    std::map<std::string_view, int> times;
+    for (const auto& entry : entries) ++times[entry.first];
+    for (const auto& [original, translation] : entries) {
+        const char* found = cat->Find(original);
+        // Of an original given twice the search finds one.
+        FuzzRequire(translation.empty() || found != nullptr || times[original] > 1,
+                    "every entry is found");
+        const std::size_t cut = original.find('\x04');
+        if (cut != std::string_view::npos)
+            FuzzRequire(
+                cat->FindInContext(original.substr(0, cut), original.substr(cut + 1)) == found,
+                "an entry with a context is found in it");
+    }
+    for (unsigned long n : {0ul, 1ul, 2ul, 3ul, 22ul, ULONG_MAX})
+        cat->Find("x", cat->PluralForm(n));
+}
+
+void FuzzProfileFile(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CProfileFile profile = CProfileFile::FromText(text);
+    FuzzRequire(!profile.WriteProfileInt("General", "Language", 1), "the profile is never written");
+    FuzzRequire(profile.GetProfileString("No such group", "key", "default") == "default",
+                "a missing key gives its default");
+    // The first line's section and key, whatever they turned out to be.
+    const std::size_t eq = text.find('=');
+    const std::string key(text.substr(0, std::min(eq, text.find('\n'))));
+    for (const char* section : {"General", "SpellView", ""}) {
+        profile.GetProfileInt(section, key, 0);
+        profile.GetProfileString(section, key, {});
+    }
 }
