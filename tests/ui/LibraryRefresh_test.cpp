@@ -20,6 +20,7 @@
 #include "support/TempTree.h"
 #include "support/ui/TreeText.h"
 #include "support/ui/UiTest.h"
+#include "support/ui/WindowTest.h"
 
 namespace {
 
@@ -131,21 +132,14 @@ class LibraryRefreshTest : public QObject {
         // FUSE does: by polling (made quick), not by the kernel's notes.
         CChangeWatcher::ForcePolling(
             QByteArray(QTest::currentDataTag()).endsWith("polled") ? kTestPollMs : 0);
-        m_services = std::make_unique<UiServices>();
-        m_tree = std::make_unique<TempTree>(Library());
-        m_frame = new CMainFrame();
-        SetMainWnd(m_frame);
-        m_frame->show();
+        StartWindowTest(m_services, m_tree, m_frame, Library());
         m_frame->OnSpellView();
         m_view = m_frame->SpellView();
         QVERIFY(m_view && m_view->GlobalView());
     }
     void cleanup() {
-        delete m_frame;
         CChangeWatcher::ForcePolling(0);
-        const std::string left = FinishUiTest(m_services);
-        m_tree.reset();
-        QVERIFY2(left.empty(), left.c_str());
+        END_WINDOW_TEST(m_services, m_tree, m_frame);
     }
 
     // The Spell View with Wizard, level 1 and Shield chosen, its Global View
