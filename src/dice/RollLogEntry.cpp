@@ -148,35 +148,21 @@ bool TakeInteger(const ReadJson& value, long long low, long long high, long long
     return out >= low && out <= high;
 }
 
-// Arrays and objects nested beyond the bound: such a line is no entry, and is
-// not built.
-bool NestsTooDeep(std::string_view line) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxRollLogDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::optional<RollLogEntry> DecodeRollLogLine(std::string_view line) {
-    if (NestsTooDeep(line)) return std::nullopt;
-    const ReadJson doc = ReadJson::parse(line.begin(), line.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    // Nesting beyond the bound is no entry, and is not built.
+    bool tooDeep = false;
+    const ReadJson doc = ReadJson::parse(
+        line.begin(), line.end(),
+        [&tooDeep](int depth, ReadJson::parse_event_t event, ReadJson&) {
+            if (depth >= kMaxRollLogDepth && (event == ReadJson::parse_event_t::object_start ||
+                                              event == ReadJson::parse_event_t::array_start))
+                tooDeep = true;
+            return !tooDeep;
+        },
+        false);
+    if (tooDeep || doc.is_discarded() || !doc.is_object()) return std::nullopt;
     RollLogEntry entry;
     if (!TakeString(doc, "time", entry.time, true) ||
         !TakeString(doc, "source", entry.source, true) ||

@@ -56,69 +56,38 @@ class CPluralParser {
         const int no = Conditional(depth + 1);
         return Make(Op::Choose, test, yes, no);
     }
-    int Or(int depth) {
-        int left = And(depth);
-        while (left >= 0 && Take("||")) left = Make(Op::Or, left, And(depth));
+    // The binary operators by precedence, loosest first; a longer token
+    // before the one it starts with.
+    struct Binary {
+        std::string_view token;
+        Op op;
+    };
+    static constexpr int kLevels = 6;
+    static constexpr Binary kBinaries[kLevels][4] = {
+        {{"||", Op::Or}},
+        {{"&&", Op::And}},
+        {{"==", Op::Equal}, {"!=", Op::NotEqual}},
+        {{"<=", Op::LessEq}, {">=", Op::GreaterEq}, {"<", Op::Less}, {">", Op::Greater}},
+        {{"+", Op::Add}, {"-", Op::Sub}},
+        {{"*", Op::Mul}, {"/", Op::Div}, {"%", Op::Mod}},
+    };
+
+    // Left to right within a level, as C groups them.
+    int Or(int depth) { return Level(0, depth); }
+    int Level(int level, int depth) {
+        if (level == kLevels) return Unary(depth);
+        int left = Level(level + 1, depth);
+        while (left >= 0) {
+            const Binary* taken = nullptr;
+            for (const Binary& b : kBinaries[level])
+                if (!b.token.empty() && Take(b.token)) {
+                    taken = &b;
+                    break;
+                }
+            if (!taken) break;
+            left = Make(taken->op, left, Level(level + 1, depth));
+        }
         return left;
-    }
-    int And(int depth) {
-        int left = Equality(depth);
-        while (left >= 0 && Take("&&")) left = Make(Op::And, left, Equality(depth));
-        return left;
-    }
-    int Equality(int depth) {
-        int left = Relation(depth);
-        for (;;) {
-            if (left < 0) return left;
-            if (Take("=="))
-                left = Make(Op::Equal, left, Relation(depth));
-            else if (Take("!="))
-                left = Make(Op::NotEqual, left, Relation(depth));
-            else
-                return left;
-        }
-    }
-    int Relation(int depth) {
-        int left = Sum(depth);
-        for (;;) {
-            if (left < 0) return left;
-            if (Take("<="))
-                left = Make(Op::LessEq, left, Sum(depth));
-            else if (Take(">="))
-                left = Make(Op::GreaterEq, left, Sum(depth));
-            else if (Take("<"))
-                left = Make(Op::Less, left, Sum(depth));
-            else if (Take(">"))
-                left = Make(Op::Greater, left, Sum(depth));
-            else
-                return left;
-        }
-    }
-    int Sum(int depth) {
-        int left = Product(depth);
-        for (;;) {
-            if (left < 0) return left;
-            if (Take("+"))
-                left = Make(Op::Add, left, Product(depth));
-            else if (Take("-"))
-                left = Make(Op::Sub, left, Product(depth));
-            else
-                return left;
-        }
-    }
-    int Product(int depth) {
-        int left = Unary(depth);
-        for (;;) {
-            if (left < 0) return left;
-            if (Take("*"))
-                left = Make(Op::Mul, left, Unary(depth));
-            else if (Take("/"))
-                left = Make(Op::Div, left, Unary(depth));
-            else if (Take("%"))
-                left = Make(Op::Mod, left, Unary(depth));
-            else
-                return left;
-        }
     }
     int Unary(int depth) {
         if (depth > CPluralRule::kMaxDepth) return -1;

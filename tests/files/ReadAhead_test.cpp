@@ -31,6 +31,21 @@ std::string FirstLine(CTextReader& reader, int folderFd, const char* name) {
     return line;
 }
 
+// Waits, five seconds at most, until two readers are reading.
+bool UntilTwoRead(const std::atomic<int>& reading) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (reading < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return reading >= 2;
+}
+
+// Another open file of the lock finds it free.
+void ExpectLockFree(const char* path) {
+    const int other = ::open(path, O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_FALSE(CFileLock::IsHeld(other));
+    ::close(other);
+}
+
 Strings ReadAll(const CFolderFiles& files, unsigned readers) {
     CReadAhead<std::string> ahead(files, readers, FirstLine);
     Strings out;
@@ -168,14 +183,9 @@ TEST(ReadAheadLocks, ALockGivenUpWhileReadersRunIsFree) {
         while (!go) std::this_thread::yield();
         return FirstLine(r, fd, n);
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (reading < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    ASSERT_EQ(reading, 2);
+    ASSERT_TRUE(UntilTwoRead(reading));
     lock.Unlock();
-    const int other = ::open("book.lock", O_RDWR | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    EXPECT_FALSE(CFileLock::IsHeld(other));
-    ::close(other);
+    ExpectLockFree("book.lock");
     go = true;
     EXPECT_EQ(ahead.Next().value_or("none"), "x");
 }
@@ -230,15 +240,9 @@ TEST(ReadAheadLocks, SixteenReadersOnTablesOfTheirOwn) {
                 }
                 return FirstLine(r, folderFd, name);
             });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (started < 2 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        ASSERT_GE(started, 2);
+        ASSERT_TRUE(UntilTwoRead(started));
         lock.Unlock();
-        const int other = ::open("book.lock", O_RDWR | O_CLOEXEC);
-        ASSERT_GE(other, 0);
-        EXPECT_FALSE(CFileLock::IsHeld(other));
-        ::close(other);
+        ExpectLockFree("book.lock");
         go = true;
         while (std::optional<std::string> line = ahead.Next()) got.push_back(*line);
     }

@@ -381,13 +381,18 @@ TEST(Import, DryRunPlanWritesNothing) {
     EXPECT_EQ(Files(), before);
 }
 
+// A CSV list of `count` first-level Wizard spells.
+std::string WizardSpellsCsv(int count) {
+    std::string list = "name,casters,level,description\r\n";
+    for (int i = 0; i < count; ++i)
+        list += "Spell " + std::to_string(i) + ",Wizard,1,Text " + std::to_string(i) + "\r\n";
+    return list;
+}
+
 TEST(Import, CancelLeavesWhatWasWrittenWhole) {
     TempTree tree({{"arvendo.cfg", kConfig}});
-    std::string list = "name,casters,level,description\r\n";
-    for (int i = 0; i < 200; ++i)
-        list += "Spell " + std::to_string(i) + ",Wizard,1,Text " + std::to_string(i) + "\r\n";
     MemoryProfile profile;
-    const ImportPlan plan = PlanImport(ReadSpellList(list), {}, profile);
+    const ImportPlan plan = PlanImport(ReadSpellList(WizardSpellsCsv(200)), {}, profile);
     std::size_t calls = 0;
     const ImportResult r = RunImport(plan, {}, [&calls](std::size_t, std::size_t) {
         ++calls;
@@ -417,11 +422,8 @@ TEST(Import, AFailureCountsWhatIsInPlace) {
         SCOPED_TRACE(nameless ? "named through /proc" : "a named temporary renamed");
         CAtomicBatch::SetNamelessTemporaries(nameless);
         TempTree tree({{"arvendo.cfg", kConfig}});
-        std::string list = "name,casters,level,description\r\n";
-        for (int i = 0; i < 40; ++i)
-            list += "Spell " + std::to_string(i) + ",Wizard,1,Text " + std::to_string(i) + "\r\n";
         MemoryProfile profile;
-        const ImportPlan plan = PlanImport(ReadSpellList(list), {}, profile);
+        const ImportPlan plan = PlanImport(ReadSpellList(WizardSpellsCsv(40)), {}, profile);
         ASSERT_EQ(plan.files.size(), 40u);
         const PlannedFile& taken = plan.files[20];
         fs::create_directories(fs::path(taken.path).parent_path());
