@@ -38,8 +38,10 @@ class CAtomicBatch {
 
     std::size_t Pending() const { return m_items.size(); }
 
-    // Tests: new files go the way taken where /proc is missing (a named
-    // temporary, renamed only if no file took the name meanwhile).
+    // Tests: false sends new files the way taken where /proc is missing (a
+    // named temporary, renamed into place only if no file took the name
+    // meanwhile); true, the default, writes them without a name where /proc
+    // can name them.
     static void SetNamelessTemporaries(bool on);
     const std::string& Error() const { return m_error; }
 
