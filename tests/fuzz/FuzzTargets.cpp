@@ -444,8 +444,11 @@ void FuzzProfileFile(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CProfileFile profile = CProfileFile::FromText(text);
     FuzzRequire(!profile.WriteProfileInt("General", "Language", 1), "the profile is never written");
-    FuzzRequire(profile.GetProfileString("No such group", "key", "default") == "default",
-                "a missing key gives its default");
+    // A key the text does not hold gives its default (a key may hold any byte
+    // but a line end, "/" included).
+    if (text.find("key") == std::string_view::npos)
+        FuzzRequire(profile.GetProfileString("group", "key", "default") == "default",
+                    "a missing key gives its default");
     // The first line's section and key, whatever they turned out to be.
     const std::size_t eq = text.find('=');
     const std::string key(text.substr(0, std::min(eq, text.find('\n'))));
