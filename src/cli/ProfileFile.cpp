@@ -3,18 +3,17 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "cli/CliText.h"
+#include "files/RegularFile.h"
+#include "files/TextFile.h"
 #include "files/UserFolders.h"
 #include "files/Utf8.h"
 
 namespace {
 
 // Bigger than any profile the window program writes.
-constexpr std::streamsize kMaxProfileBytes = 1 << 20;
+constexpr std::size_t kMaxProfileBytes = 1 << 20;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -98,16 +97,27 @@ bool ParseInt(std::string_view text, int& value) {
 }  // namespace
 
 CProfileFile::CProfileFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+    std::string bytes;
+    bool truncated = false;
+    if (!IsRegularFile(path) || !ReadWholeFile(path, bytes, kMaxProfileBytes, &truncated)) return;
+    // A line cut at the bound is no line.
+    if (truncated) bytes.erase(bytes.rfind('\n') + 1);
+    Parse(bytes);
+}
+
+CProfileFile CProfileFile::FromText(std::string_view text) {
+    CProfileFile profile;
+    profile.Parse(text.substr(0, kMaxProfileBytes));
+    return profile;
+}
+
+void CProfileFile::Parse(std::string_view bytes) {
     std::string section;
-    std::string line;
-    std::streamsize read = 0;
-    while (std::getline(in, line)) {
-        read += static_cast<std::streamsize>(line.size()) + 1;
-        if (read > kMaxProfileBytes) break;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
         const std::string_view l = Trim(line);
         if (l.empty() || l.front() == ';' || l.front() == '#') continue;
         if (l.front() == '[') {

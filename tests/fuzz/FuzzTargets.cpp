@@ -2,6 +2,7 @@
 #include "FuzzTargets.h"
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,12 @@
 #include "books/BookArchive.h"
 #include "books/SpellDay.h"
 #include "books/SpellSlotTable.h"
+#include "cli/ProfileFile.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
 #include "dice/DiceEvaluator.h"
 #include "dice/DiceLanguage.h"
 #include "dice/DiceRoll.h"
-#include "dice/LogJson.h"
 #include "dice/RollLogEntry.h"
 #include "dice/WeaponTable.h"
 #include "files/Directory.h"
@@ -31,6 +32,8 @@
 #include "spells/CasterSchoolTable.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellWords.h"
+#include "text/Catalogue.h"
+#include "text/PluralRule.h"
 
 namespace {
 
@@ -332,7 +335,6 @@ void FuzzDiceExpression(const std::uint8_t* data, std::size_t size) {
 
 void FuzzRollLogLine(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    ParseJson(line);
     const std::optional<RollLogEntry> entry = DecodeRollLogLine(line);
     if (!entry) return;
     const std::string encoded = EncodeRollLogLine(*entry);
@@ -490,4 +492,52 @@ void FuzzSpellDay(const std::uint8_t* data, std::size_t size) {
     SpellDayData again;
     FuzzRequire(DayFromJson(written, again, why), "a written day reads back");
     FuzzRequire(DayToJson(again) == written, "a written day writes back to itself");
+}
+
+void FuzzCatalogue(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The bytes as a header too: its Plural-Forms rule, read and evaluated.
+    if (const auto rule = CPluralRule::FromHeader(bytes))
+        for (unsigned long n : {0ul, 1ul, 2ul, 5ul, 11ul, 21ul, 101ul, 1000000ul, ULONG_MAX})
+            FuzzRequire(rule->FormFor(n) < rule->Forms(), "a form the rule has");
+    std::string error;
+    const auto cat = CCatalogue::FromBytes(std::move(bytes), error);
+    if (!cat) {
+        FuzzRequire(!error.empty(), "a refused catalogue says why");
+        return;
+    }
+    const auto entries = cat->Entries();
+    std::map<std::string_view, int> times;
+    for (const auto& entry : entries) ++times[entry.first];
+    for (const auto& [original, translation] : entries) {
+        const char* found = cat->Find(original);
+        // Of an original given twice the search finds one.
+        FuzzRequire(translation.empty() || found != nullptr || times[original] > 1,
+                    "every entry is found");
+        const std::size_t cut = original.find('\x04');
+        if (cut != std::string_view::npos)
+            FuzzRequire(
+                cat->FindInContext(original.substr(0, cut), original.substr(cut + 1)) == found,
+                "an entry with a context is found in it");
+    }
+    for (unsigned long n : {0ul, 1ul, 2ul, 3ul, 22ul, ULONG_MAX})
+        cat->Find("x", cat->PluralForm(n));
+}
+
+void FuzzProfileFile(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CProfileFile profile = CProfileFile::FromText(text);
+    FuzzRequire(!profile.WriteProfileInt("General", "Language", 1), "the profile is never written");
+    // A key the text does not hold gives its default (a key may hold any byte
+    // but a line end, "/" included).
+    if (text.find("key") == std::string_view::npos)
+        FuzzRequire(profile.GetProfileString("group", "key", "default") == "default",
+                    "a missing key gives its default");
+    // The first line's section and key, whatever they turned out to be.
+    const std::size_t eq = text.find('=');
+    const std::string key(text.substr(0, std::min(eq, text.find('\n'))));
+    for (const char* section : {"General", "SpellView", ""}) {
+        profile.GetProfileInt(section, key, 0);
+        profile.GetProfileString(section, key, {});
+    }
 }

@@ -28,13 +28,15 @@ void FuzzSpellListJson(const std::uint8_t* data, std::size_t size);
 void FuzzFindQuery(const std::uint8_t* data, std::size_t size);
 void FuzzSlotTable(const std::uint8_t* data, std::size_t size);
 void FuzzSpellDay(const std::uint8_t* data, std::size_t size);
+void FuzzCatalogue(const std::uint8_t* data, std::size_t size);
+void FuzzProfileFile(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder in tests/fuzz/corpus and its program fuzz_<name>
     FuzzEntry entry;
 };
 
-inline constexpr std::array<FuzzTarget, 16> kFuzzTargets{{
+inline constexpr std::array<FuzzTarget, 18> kFuzzTargets{{
     {"spell_file", &FuzzSpellFile},
     {"caster_config", &FuzzCasterConfig},
     {"weapon_table", &FuzzWeaponTable},
@@ -51,4 +53,6 @@ inline constexpr std::array<FuzzTarget, 16> kFuzzTargets{{
     {"find_query", &FuzzFindQuery},
     {"slot_table", &FuzzSlotTable},
     {"spell_day", &FuzzSpellDay},
+    {"catalogue", &FuzzCatalogue},
+    {"profile_file", &FuzzProfileFile},
 }};

@@ -22,6 +22,7 @@
 #include "dice/RollLogService.h"
 #include "dice/ui/RollLogDlg.h"
 #include "dice/ui/RollLogTemplate.h"
+#include "platform/ChangeWatcher.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
@@ -86,6 +87,12 @@ RollLogEntry CliEntry() {
 
 }  // namespace
 
+// Opens the Roll Log as `dlg`; a window that does not open fails the test
+// there and then, rather than every wait on its controls after it.
+#define OPEN_ROLL_LOG(dlg)     \
+    CRollLogDlg* dlg = Open(); \
+    QVERIFY2(dlg, "no Roll Log opened")
+
 class RollLogTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
@@ -99,10 +106,13 @@ class RollLogTest : public QObject {
     }
     void cleanup() {
         delete m_frame;
-        UI_TEST_CLEANUP(m_services);
+        CChangeWatcher::ForcePolling(0);
         FlushRollLog();
         SetRollLogFolder(std::string());
+        // Checked last, so that a failed test leaves the next one its log.
+        const std::string left = FinishUiTest(m_services);
         m_state.reset();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void opensFromTheToolsMenuOnce() {
@@ -128,7 +138,7 @@ class RollLogTest : public QObject {
     }
 
     void everyControlHasANameAndTheKeyboard() {
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         for (int id : {IDC_ROLLLOG_EXPRESSION, IDC_ROLLLOG_ROLL, IDC_ROLLLOG_LIST,
                        IDC_ROLLLOG_EXPORT, IDC_ROLLLOG_CLEAR, IDC_ROLLLOG_CLOSE}) {
             QWidget* w = Ctl(dlg, id);
@@ -143,7 +153,7 @@ class RollLogTest : public QObject {
 
     void seedsOnlyWhenNoDiceRollerHas() {
         ScriptedRandom& random = m_services->ScriptRandom({});
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         QCOMPARE(random.seeds(), 1);
         QVERIFY(random.lastSeed() > 1000000000u);
         // The Dice Roller still seeds when it opens; the Roll Log, opened
@@ -157,7 +167,7 @@ class RollLogTest : public QObject {
 
     void theExpressionLineRollsAndLogs() {
         ScriptedRandom& random = m_services->ScriptRandom({5, 4, 2, 0});
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         line->setFocus();
         QTest::keyClicks(line, "4d6kh3");
@@ -182,12 +192,18 @@ class RollLogTest : public QObject {
         QCOMPARE(logged->source, std::string(kSourceExpression));
         QCOMPARE(logged->expression, std::string("4d6kh3"));
         QCOMPARE(logged->total, 14LL);
-        // Read back from the file with the next program's line, the
-        // window's own roll is not shown twice.
-        QVERIFY(AppendByAnotherProgram(fs::path(m_folder) / kRollLogName,
-                                       EncodeRollLogLine(CliEntry()) + "\n"));
-        QTRY_COMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("cli"));
+        QVERIFY(!logged->writer.empty());
+        // Read back from the file with the next programs' lines, the
+        // window's own roll is not shown twice; another's roll of the very
+        // same dice at the same second is shown.
+        RollLogEntry same = *logged;
+        same.writer.clear();
+        QVERIFY(AppendByAnotherProgram(
+            fs::path(m_folder) / kRollLogName,
+            EncodeRollLogLine(CliEntry()) + "\n" + EncodeRollLogLine(same) + "\n"));
+        QTRY_COMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("14"));
     }
 
     void aWrongExpressionShowsItsErrorAndRollsNothing_data() {
@@ -204,7 +220,7 @@ class RollLogTest : public QObject {
         QVERIFY(!ParseDice(bytes, expected));
 
         ScriptedRandom& random = m_services->ScriptRandom({});
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         line->setText(text);
         QTest::keyClick(line, Qt::Key_Enter);
@@ -234,7 +250,7 @@ class RollLogTest : public QObject {
     }
 
     void upAndDownWalkTheTypedExpressions() {
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         for (const char* text : {"1d4", "2d6", "4d6kh3", "2d6"}) {
             line->setText(QString::fromLatin1(text));
@@ -267,7 +283,7 @@ class RollLogTest : public QObject {
         QCOMPARE(m_services->profile().GetProfileString("RollLog", "Expression50", ""),
                  std::string("60d6"));
         dlg->OnCancel();
-        CRollLogDlg* again = Open();
+        OPEN_ROLL_LOG(again);
         QCOMPARE(again->History().size(), CRollLogDlg::kMaxHistory);
         QCOMPARE(again->History().back(), std::string("60d6"));
         auto* newLine = Ctl<QLineEdit>(again, IDC_ROLLLOG_EXPRESSION);
@@ -276,7 +292,7 @@ class RollLogTest : public QObject {
     }
 
     void aLineAnotherProgramAppendsAppears() {
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
         QCOMPARE(list->topLevelItemCount(), 0);
         const std::string path = (fs::path(m_folder) / kRollLogName).string();
@@ -306,9 +322,22 @@ class RollLogTest : public QObject {
         QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression), QStringLiteral("4d6kh3"));
     }
 
+    // On NFS, SMB or FUSE the window polls the log: its growth shows as well.
+    void aPolledLogShowsWhatIsAppended() {
+        CChangeWatcher::ForcePolling(50);
+        OPEN_ROLL_LOG(dlg);
+        CChangeWatcher::ForcePolling(0);
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        const std::string path = (fs::path(m_folder) / kRollLogName).string();
+        for (int rows = 1; rows <= 2; ++rows) {
+            QVERIFY(AppendByAnotherProgram(path, EncodeRollLogLine(CliEntry()) + "\n"));
+            QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), rows, 1000);
+        }
+    }
+
     void rowsAreCopiedAndRolledAgain() {
         m_services->ScriptRandom({3, 1, 0, 19, 17});
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         line->setText(QStringLiteral("1d4+1"));
         QTest::keyClick(line, Qt::Key_Return);
@@ -347,7 +376,7 @@ class RollLogTest : public QObject {
 
     void exportsCsvAndJsonLines() {
         m_services->ScriptRandom({5, 4, 2, 0, 19});
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         line->setText(QStringLiteral("4d6kh3"));
         QTest::keyClick(line, Qt::Key_Return);
@@ -418,7 +447,7 @@ class RollLogTest : public QObject {
     }
 
     void clearAsksAndSetsTheFileAside() {
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         line->setText(QStringLiteral("2d8+2"));
         QTest::keyClick(line, Qt::Key_Return);
@@ -462,7 +491,7 @@ class RollLogTest : public QObject {
         const std::string blocked = m_state->root() + "/blocked";
         m_state->Write("blocked", "");
         SetRollLogFolder(blocked + "/Arvendo");
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         auto* unavailable = Ctl<QLabel>(dlg, IDC_ROLLLOG_UNAVAILABLE);
         for (int i = 0; i < 3; ++i) {
@@ -478,22 +507,20 @@ class RollLogTest : public QObject {
     }
 
     void keepsItsSizeAndPlace() {
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         QVERIFY(dlg->minimumSize() != dlg->maximumSize());
         dlg->resize(700, 420);
         dlg->OnCancel();
         QCOMPARE(m_services->profile().GetProfileInt("RollLog", "Width", 0), 700);
         QCOMPARE(m_services->profile().GetProfileInt("RollLog", "Height", 0), 420);
-        CRollLogDlg* again = Open();
+        OPEN_ROLL_LOG(again);
         QCOMPARE(again->size(), QSize(700, 420));
     }
 
   private:
     CRollLogDlg* Open() {
         m_frame->OnRollLog();
-        CRollLogDlg* dlg = m_frame->RollLog();
-        [&] { QVERIFY(dlg); }();
-        return dlg;
+        return m_frame->RollLog();
     }
     std::unique_ptr<TempTree> m_state;
     std::string m_folder;
