@@ -48,14 +48,18 @@ class Evaluator {
         return term.explodeAt ? Meets(*term.explodeAt, value) : value == term.HighestFace();
     }
 
-    // One die and the dice its explosions add, `extra` counting the extra
-    // rolls of the die it started from.
-    RolledDie RollDieOf(const DiceTerm& term, int& extra) {
+    bool ShownBefore(int face) const {
+        return std::find(m_faces.begin(), m_faces.end(), face) != m_faces.end();
+    }
+
+    // One die, `extra` counting the extra rolls of the die it started from;
+    // `face` is what it showed once rerolled.
+    RolledDie RollDieOf(const DiceTerm& term, int& extra, bool isExtra, int& face) {
         RolledDie die;
         int value = Draw(term);
         if (m_terms) die.rolls.push_back(value);
-        if (term.reroll != RerollMode::None) {
-            while (Meets(term.rerollAt, value)) {
+        const auto again = [&](RerollMode mode, auto&& meets) {
+            while (meets(value)) {
                 if (extra >= kMaxExtraRolls) {
                     die.capped = true;
                     break;
@@ -64,9 +68,18 @@ class Evaluator {
                 if (m_terms) die.rolls.push_back(value);
                 die.rerolled = true;
                 ++extra;
-                if (term.reroll == RerollMode::Once) break;
+                if (mode == RerollMode::Once) break;
             }
+        };
+        if (term.reroll != RerollMode::None)
+            again(term.reroll, [&](int v) { return Meets(term.rerollAt, v); });
+        // Unique: a face an earlier die of the term shows is rolled again.
+        if (term.unique != UniqueMode::None && !isExtra) {
+            again(term.unique == UniqueMode::Once ? RerollMode::Once : RerollMode::Always,
+                  [&](int v) { return ShownBefore(v); });
+            m_faces.push_back(value);
         }
+        face = value;
         die.value = value;
         die.critical = !term.fudge && term.sides == 20 && value >= 18;
         if (term.explode == ExplodeMode::Compound) {
@@ -89,13 +102,25 @@ class Evaluator {
     void RollDiceOf(const DiceTerm& term, std::vector<RolledDie>& dice) {
         int extra = 0;
         bool isExtra = false;
+        const bool chain =
+            term.explode == ExplodeMode::Explode || term.explode == ExplodeMode::Penetrate;
+        const bool penetrate = term.explode == ExplodeMode::Penetrate;
         for (;;) {
-            RolledDie die = RollDieOf(term, extra);
+            int face = 0;
+            RolledDie die = RollDieOf(term, extra, isExtra, face);
             die.extra = isExtra;
-            const bool again = term.explode == ExplodeMode::Explode && Explodes(term, die.value);
+            // A penetrating die's extra rolls count one less; whether they
+            // roll on is still the face's to say.
+            if (penetrate && isExtra) --die.value;
+            const int counted = static_cast<int>(term.Clamp(die.value));
+            die.raised = counted > die.value;
+            die.lowered = counted < die.value;
+            die.value = counted;
+            const bool again = chain && Explodes(term, face);
             if (again && extra >= kMaxExtraRolls) die.capped = true;
             const bool more = again && !die.capped;
             die.exploded = die.exploded || more;
+            die.penetrated = more && penetrate;
             dice.push_back(std::move(die));
             if (!more) return;
             ++extra;
@@ -147,7 +172,8 @@ class Evaluator {
     // A term's worth alone. Dice that neither reroll nor explode are drawn
     // straight into a list of values, as the full roll would draw them.
     long long TermValue(const DiceTerm& term) {
-        if (term.reroll != RerollMode::None || term.explode != ExplodeMode::None) {
+        if (term.reroll != RerollMode::None || term.explode != ExplodeMode::None ||
+            term.unique != UniqueMode::None) {
             thread_local std::vector<RolledDie> dice;
             return RollTerm(term, dice);
         }
@@ -164,6 +190,9 @@ class Evaluator {
         }
         const int offset = term.fudge ? -1 : 1;
         for (int i = 0; i < term.count; ++i) values[i] = m_random.Next() % term.sides + offset;
+        if (term.minimum || term.maximum)
+            for (int i = 0; i < term.count; ++i)
+                values[i] = static_cast<int>(term.Clamp(values[i]));
         int from = 0, to = term.count;
         if (term.keep != KeepMode::None) KeptRange(term, values, from, to);
         long long value = 0;
@@ -219,6 +248,7 @@ class Evaluator {
     // The term's dice into `dice` (emptied first), and their worth.
     long long RollTerm(const DiceTerm& term, std::vector<RolledDie>& dice) {
         dice.clear();
+        m_faces.clear();
         dice.reserve(static_cast<std::size_t>(term.count));
         for (int i = 0; i < term.count; ++i) RollDiceOf(term, dice);
         KeepOrDrop(term, dice);
@@ -246,6 +276,28 @@ class Evaluator {
         return q;
     }
 
+    // max(...), min(...) or abs(...): each argument rolled in turn.
+    long long Function(const DiceNode& node, std::string* text) {
+        if (text)
+            *text += node.kind == DiceNodeKind::Max   ? "max("
+                     : node.kind == DiceNodeKind::Min ? "min("
+                                                      : "abs(";
+        long long r = 0;
+        for (std::size_t i = 0; i < node.args.size(); ++i) {
+            if (i > 0 && text) *text += ", ";
+            const long long v = Eval(node.args[i], text);
+            if (i == 0)
+                r = v;
+            else
+                r = node.kind == DiceNodeKind::Max ? std::max(r, v) : std::min(r, v);
+        }
+        if (text) *text += ')';
+        if (node.kind == DiceNodeKind::Abs && r < 0) {
+            if (__builtin_sub_overflow(0LL, r, &r)) Overflow();
+        }
+        return r;
+    }
+
     // The node's value; its part of the breakdown into `text` unless null.
     long long Eval(int index, std::string* text) {
         const DiceNode& node = m_expr.nodes[static_cast<std::size_t>(index)];
@@ -268,6 +320,13 @@ class Evaluator {
                 TermResult term;
                 term.term = FormatDiceTerm(node.dice);
                 term.value = RollTerm(node.dice, term.dice);
+                if (node.dice.sort != SortMode::None) {
+                    const bool down = node.dice.sort == SortMode::Descending;
+                    std::stable_sort(term.dice.begin(), term.dice.end(),
+                                     [down](const RolledDie& a, const RolledDie& b) {
+                                         return down ? a.value > b.value : a.value < b.value;
+                                     });
+                }
                 if (text) *text += FormatTermDice(term);
                 const long long v = term.value;
                 m_terms->push_back(std::move(term));
@@ -279,6 +338,10 @@ class Evaluator {
                 if (__builtin_sub_overflow(0LL, v, &r)) Overflow();
                 return r;
             }
+            case DiceNodeKind::Max:
+            case DiceNodeKind::Min:
+            case DiceNodeKind::Abs:
+                return Function(node, text);
             case DiceNodeKind::Add:
             case DiceNodeKind::Subtract:
             case DiceNodeKind::Multiply:
@@ -315,6 +378,7 @@ class Evaluator {
     Random& m_random;
     std::vector<TermResult>* m_terms = nullptr;  // null: the value alone
     std::vector<std::size_t> m_order;
+    std::vector<int> m_faces;  // of the term's dice so far, for unique dice
     long long m_draws = 0;
 };
 
@@ -402,8 +466,10 @@ std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& ran
 std::string FormatDie(const RolledDie& die) {
     std::string out = std::to_string(die.value);
     if (die.rerolled) out += 'r';
-    if (die.exploded) out += '!';
+    if (die.exploded) out += die.penetrated ? "!p" : "!";
     if (die.capped) out += '~';
+    if (die.raised) out += '^';
+    if (die.lowered) out += 'v';
     if (die.critical) out += 'C';
     if (die.success > 0) out += 's';
     if (die.success < 0) out += 'f';

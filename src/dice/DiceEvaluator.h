@@ -22,16 +22,19 @@ inline constexpr long long kMaxDrawsPerExpression = 1000000;
 
 // One die of a result.
 struct RolledDie {
-    int value = 0;           // what it counts for (a compounded die: its rolls added)
-    std::vector<int> rolls;  // every draw in order: the rerolled ones, then the kept one and
-                             // its compounded ones
-    bool kept = true;        // false when dropped by kh/kl/dh/dl
-    bool exploded = false;   // it rolled again: the extra die follows it, or is added into it
-    bool extra = false;      // a die added by an explosion
-    bool rerolled = false;   // its first draws were rerolled
-    bool capped = false;     // it stopped after kMaxExtraRolls extra rolls
-    bool critical = false;   // a kept d20 showing a natural 18, 19 or 20
-    int success = 0;         // with success counting: +1 a success, -1 a failure
+    int value = 0;            // what it counts for (a compounded die: its rolls added)
+    std::vector<int> rolls;   // every draw in order: the rerolled ones, then the kept one and
+                              // its compounded ones
+    bool kept = true;         // false when dropped by kh/kl/dh/dl
+    bool exploded = false;    // it rolled again: the extra die follows it, or is added into it
+    bool extra = false;       // a die added by an explosion
+    bool rerolled = false;    // its first draws were rerolled
+    bool capped = false;      // it stopped after kMaxExtraRolls extra rolls
+    bool critical = false;    // a kept d20 showing a natural 18, 19 or 20
+    bool penetrated = false;  // it exploded as a penetrating die: the extra dice count one less
+    bool raised = false;      // below minN, it counts as N
+    bool lowered = false;     // above maxN, it counts as N
+    int success = 0;          // with success counting: +1 a success, -1 a failure
     bool operator==(const RolledDie&) const = default;
 };
 
@@ -76,9 +79,10 @@ std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& ran
 
 // A die as the result line shows it: its value followed by its marks,
 //   d  dropped            !  exploded (rolled again)    r  rerolled
+//   !p exploded, penetrating      ^  raised by min      v  lowered by max
 //   C  a d20's natural 18-20 (kept)    s  a success      f  a failure
 //   ~  stopped after kMaxExtraRolls extra rolls
-// as "6", "1d", "6!", "19C", "4r", "5s".
+// as "6", "1d", "6!", "19C", "4r", "5s", "3^", "6!p".
 std::string FormatDie(const RolledDie& die);
 
 // A term's dice: "[6, 5, 3, 1d]".
@@ -90,6 +94,7 @@ std::string FormatTermDice(const TermResult& term);
 //   "1d4+1: [3] + 1 = 4"
 //   "4d6kh3: [6, 5, 3, 1d] = 14"
 //   "(1d6+1)*2: ([4] + 1) * 2 = 10"
+//   "max(1d20,1d20): max([7], [15]) = 15"
 // A repetition gives each roll in turn, "; " between them, and the total:
 //   "2x1d6: [3] = 3; [5] = 5; Total of all: 8"
 // A die stopped at the bound adds " (a die stopped after 100 extra rolls)".

@@ -191,6 +191,7 @@ class Parser {
             node.kind = DiceNodeKind::Dice;
             return Add(std::move(node));
         }
+        if (IsAlpha(Peek())) return ParseFunction(depth);
         if (IsDigit(Peek())) {
             node.kind = DiceNodeKind::Number;
             node.number = ReadNumberIn(0, kMaxLiteral, _("a number from %1 to %2"));
@@ -202,6 +203,39 @@ class Parser {
             return Add(std::move(node));
         }
         Fail(_("a number, a dice term or \"(\""));
+    }
+
+    // max(E, ...), min(E, ...) or abs(E) at the place, which holds a letter.
+    int ParseFunction(int depth) {
+        std::string name;
+        for (std::size_t i = 0; i < 3 && IsAlpha(Peek(i)); ++i) name += Lower(Peek(i));
+        DiceNode node;
+        if (name == "max")
+            node.kind = DiceNodeKind::Max;
+        else if (name == "min")
+            node.kind = DiceNodeKind::Min;
+        else if (name == "abs")
+            node.kind = DiceNodeKind::Abs;
+        else
+            Fail(_("a number, a dice term or \"(\""));
+        if (IsAlpha(Peek(3))) Fail(_("a number, a dice term or \"(\""));
+        Deeper(depth);
+        m_pos += 3;
+        SkipSpaces();
+        if (Peek() != '(') Fail(Fill(_("\"(\" after %1"), {Quoted(name)}));
+        ++m_pos;
+        for (;;) {
+            SkipSpaces();
+            node.args.push_back(ParseSum(depth + 1));
+            SkipSpaces();
+            if (Peek() == ')') break;
+            if (Peek() != ',' || node.kind == DiceNodeKind::Abs)
+                Fail(node.kind == DiceNodeKind::Abs ? _("\")\" or an operator")
+                                                    : _("\",\", \")\" or an operator"));
+            ++m_pos;
+        }
+        ++m_pos;
+        return Add(std::move(node));
     }
 
     void ParseSides(DiceTerm& term) {
@@ -262,8 +296,21 @@ class Parser {
         seen = true;
     }
 
+    // minN or maxN at the place, which holds an "m".
+    void ParseMinMax(DiceTerm& term, bool& minimum, bool& maximum) {
+        std::string name = "m";
+        if (Lower(Peek(1)) == 'i' && Lower(Peek(2)) == 'n') name = "min";
+        if (Lower(Peek(1)) == 'a' && Lower(Peek(2)) == 'x') name = "max";
+        if (name == "m") Fail(_("a modifier: \"min\" or \"max\" after a dice term"));
+        Once(name == "min" ? minimum : maximum, name);
+        m_pos += 3;
+        const int value = ReadCompareValue(name);
+        (name == "min" ? term.minimum : term.maximum) = value;
+    }
+
     void ParseModifiers(DiceTerm& term) {
         bool keep = false, reroll = false, explode = false, success = false;
+        bool minimum = false, maximum = false, unique = false, sort = false;
         for (;;) {
             const char c = Lower(Peek());
             if (c == 'k' || c == 'd') {
@@ -312,9 +359,33 @@ class Parser {
                     ++m_pos;
                     name = "!!";
                     term.explode = ExplodeMode::Compound;
+                } else if (Lower(Peek()) == 'p') {
+                    ++m_pos;
+                    name = "!p";
+                    term.explode = ExplodeMode::Penetrate;
                 }
                 ComparePoint point;
                 if (TryComparePoint(point, name)) term.explodeAt = point;
+            } else if (c == 'm') {
+                ParseMinMax(term, minimum, maximum);
+            } else if (c == 'u') {
+                Once(unique, _("unique"));
+                ++m_pos;
+                term.unique = UniqueMode::Always;
+                if (Lower(Peek()) == 'o') {
+                    ++m_pos;
+                    term.unique = UniqueMode::Once;
+                }
+            } else if (c == 's') {
+                Once(sort, _("sort"));
+                ++m_pos;
+                term.sort = SortMode::Ascending;
+                if (Lower(Peek()) == 'a') {
+                    ++m_pos;
+                } else if (Lower(Peek()) == 'd') {
+                    ++m_pos;
+                    term.sort = SortMode::Descending;
+                }
             } else if (c == '<' || c == '>' || c == '=') {
                 Once(success, _("success count"));
                 ComparePoint point;
@@ -381,6 +452,18 @@ void FormatNode(const DiceExpr& expr, int index, std::string& out) {
             out += '-';
             child(node.left, DicePrecedence(nodes[static_cast<std::size_t>(node.left)]) < 3);
             return;
+        case DiceNodeKind::Max:
+        case DiceNodeKind::Min:
+        case DiceNodeKind::Abs:
+            out += node.kind == DiceNodeKind::Max   ? "max("
+                   : node.kind == DiceNodeKind::Min ? "min("
+                                                    : "abs(";
+            for (std::size_t i = 0; i < node.args.size(); ++i) {
+                if (i > 0) out += ',';
+                FormatNode(expr, node.args[i], out);
+            }
+            out += ')';
+            return;
         case DiceNodeKind::Add:
         case DiceNodeKind::Subtract:
         case DiceNodeKind::Multiply:
@@ -434,6 +517,9 @@ int DicePrecedence(const DiceNode& node) {
             return 3;
         case DiceNodeKind::Number:
         case DiceNodeKind::Dice:
+        case DiceNodeKind::Max:
+        case DiceNodeKind::Min:
+        case DiceNodeKind::Abs:
             break;
     }
     return 4;
@@ -485,6 +571,9 @@ std::string FormatDiceTerm(const DiceTerm& term) {
     out += term.fudge ? "F" : std::to_string(term.sides);
     if (term.reroll != RerollMode::None)
         out += (term.reroll == RerollMode::Once ? "ro" : "r") + FormatCompare(term.rerollAt);
+    if (term.unique != UniqueMode::None) out += term.unique == UniqueMode::Once ? "uo" : "u";
+    if (term.minimum) out += "min" + std::to_string(*term.minimum);
+    if (term.maximum) out += "max" + std::to_string(*term.maximum);
     switch (term.keep) {
         case KeepMode::None:
             break;
@@ -504,9 +593,12 @@ std::string FormatDiceTerm(const DiceTerm& term) {
     if (term.success) out += FormatCompare(*term.success);
     if (term.failure) out += "f" + FormatCompare(*term.failure);
     if (term.explode != ExplodeMode::None) {
-        out += term.explode == ExplodeMode::Compound ? "!!" : "!";
+        out += term.explode == ExplodeMode::Compound    ? "!!"
+               : term.explode == ExplodeMode::Penetrate ? "!p"
+                                                        : "!";
         if (term.explodeAt) out += FormatCompare(*term.explodeAt);
     }
+    if (term.sort != SortMode::None) out += term.sort == SortMode::Descending ? "sd" : "sa";
     return out;
 }
 

@@ -15,23 +15,37 @@
 //   modifiers  after a dice term, in any order, each once:
 //              khN klN dhN dlN (kN = khN, dN = dlN; k kh kl dh dl alone keep
 //                   or drop one)
-//              !  !!  with an optional compare point (!>=5): explode, compound
+//              !  !!  !p  with an optional compare point (!>=5): explode,
+//                   compound, penetrate (each extra roll counts one less)
 //              rCP  roCP: reroll while (once when) the die meets CP; a bare r
 //                   or ro rerolls the lowest face (ones), rN is r=N
 //              CP [fCP]: count successes (and failures); the term is worth
 //                   successes - failures
+//              minN maxN: a die below N counts as N, above N as N
+//              u uo: reroll a die showing a face an earlier die of the term
+//                   shows, until it is unique (once)
+//              s sa sd: the dice shown sorted ascending (descending); the
+//                   value is unchanged
 //   compare    =N <N <=N >N >=N with N an integer literal (a minus allowed)
 //   arithmetic + - * / with the usual precedence, parentheses, unary minus;
 //              / rounds towards minus infinity
+//   functions  max(E, E, ...) min(E, E, ...) abs(E) of whole numbers
 //   repetition KxEXPR rolls EXPR K times (1..1000), at the front only
+//
+// A bare d is one die: d20 is 1d20. Numbers are whole: a count 1..32767,
+// sides 1..32768, a literal or compare value 0..1000000000 (with a minus
+// where allowed); at most 1000 numbers, dice, operators and functions, 64
+// nested parentheses, signs or functions, 100 000 characters.
 //
 // Letters may be written in either case, and spaces stand freely between
 // terms and operators (not inside a dice term). A compare point right after
 // ! or r belongs to it: 3d6!>=5 explodes on 5 and 6.
 //
 // The canonical form is lower case without spaces, counts always written,
-// d% as 1d100, modifiers in the order reroll, keep/drop, success, failure,
-// explode (so 8d6>=5! counts successes and explodes on sixes), and the fewest
+// d% as 1d100, modifiers in the order reroll, unique, min, max, keep/drop,
+// success, failure, explode, sort (so 8d6>=5! counts successes and explodes
+// on sixes; sorting is written sa or sd), functions in lower case with ","
+// between their arguments, and the fewest
 // parentheses that keep the tree: "4d6kh3", "1dF", "(1d6+1)*2", "3x3d6".
 
 // The bounds of the language.
@@ -58,7 +72,9 @@ struct ComparePoint {
 bool Meets(const ComparePoint& point, long long value);
 
 enum class KeepMode { None, KeepHighest, KeepLowest, DropHighest, DropLowest };
-enum class ExplodeMode { None, Explode, Compound };
+enum class ExplodeMode { None, Explode, Compound, Penetrate };
+enum class UniqueMode { None, Always, Once };
+enum class SortMode { None, Ascending, Descending };
 enum class RerollMode { None, Always, Once };
 
 // One dice term with its modifiers.
@@ -74,14 +90,25 @@ struct DiceTerm {
     std::optional<ComparePoint> explodeAt;  // none: at the die's highest face
     std::optional<ComparePoint> success;
     std::optional<ComparePoint> failure;  // only with success
+    std::optional<int> minimum;           // minN: a die below counts as N
+    std::optional<int> maximum;           // maxN: a die above counts as N
+    UniqueMode unique = UniqueMode::None;
+    SortMode sort = SortMode::None;
     bool operator==(const DiceTerm&) const = default;
+
+    // What a die counts for once min and max have had their say.
+    long long Clamp(long long value) const {
+        if (minimum && value < *minimum) value = *minimum;
+        if (maximum && value > *maximum) value = *maximum;
+        return value;
+    }
 
     // The lowest and highest face of one die.
     int LowestFace() const { return fudge ? -1 : 1; }
     int HighestFace() const { return fudge ? 1 : sides; }
 };
 
-enum class DiceNodeKind { Number, Dice, Negate, Add, Subtract, Multiply, Divide };
+enum class DiceNodeKind { Number, Dice, Negate, Add, Subtract, Multiply, Divide, Max, Min, Abs };
 
 // A node of the tree; its children are indexes into DiceExpr::nodes.
 struct DiceNode {
@@ -90,11 +117,12 @@ struct DiceNode {
     DiceTerm dice;         // Dice
     int left = -1;         // the operand of Negate, the left one of the others
     int right = -1;
+    std::vector<int> args;  // Max, Min, Abs: the arguments in order
     bool operator==(const DiceNode&) const = default;
 };
 
 // How tightly a node binds: 1 for + and -, 2 for * and /, 3 for a unary
-// minus, 4 for a number or a dice term.
+// minus, 4 for a number, a dice term or a function.
 int DicePrecedence(const DiceNode& node);
 
 // One expression: its tree, and its repetition (0 when written without Kx).

@@ -73,7 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
         Ok("-(1d6)", "-1d6"), Ok("7", "7"),
         // repetition
         Ok("3x3d6", "3x3d6"), Ok("3 X 3d6", "3x3d6"), Ok("1x1d20", "1x1d20"),
-        Ok("1000x4d6kh3", "1000x4d6kh3"), Ok("2x(1d6+1)", "2x1d6+1"), Ok("2x3", "2x3")));
+        Ok("1000x4d6kh3", "1000x4d6kh3"), Ok("2x(1d6+1)", "2x1d6+1"), Ok("2x3", "2x3"),
+        // penetrating, min and max, unique, sorting
+        Ok("4d6!p", "4d6!p"), Ok("4d6!P>=5", "4d6!p>=5"), Ok("4d6min3", "4d6min3"),
+        Ok("4d6MAX4", "4d6max4"), Ok("4dFmax-1", "4dFmax-1"), Ok("4d6s", "4d6sa"),
+        Ok("4d6sa", "4d6sa"), Ok("4d6SD", "4d6sd"), Ok("4d6skh3", "4d6kh3sa"),
+        Ok("4d6sdkh3", "4d6kh3sd"), Ok("8d6u", "8d6u"), Ok("8d6uo", "8d6uo"),
+        Ok("4d6!max5min2ur", "4d6r=1umin2max5!"), Ok("8d6sd>=5!p", "8d6>=5!psd"),
+        // functions
+        Ok("max(1d20,1d20)", "max(1d20,1d20)"), Ok("MAX( 1d20 , 1d20 )", "max(1d20,1d20)"),
+        Ok("min(1d6,2d6,3)", "min(1d6,2d6,3)"), Ok("abs(1d6-4)", "abs(1d6-4)"),
+        Ok("max(1d6)", "max(1d6)"), Ok("2*max(1,2)+abs(-1)", "2*max(1,2)+abs(-1)"),
+        Ok("-abs(3)", "-abs(3)"), Ok("3xmax(1d20,1d20)", "3xmax(1d20,1d20)"),
+        Ok("max((1+2)*3,(4))", "max((1+2)*3,4)"), Ok("d20", "1d20")));
 
 INSTANTIATE_TEST_SUITE_P(
     Invalid, Grammar,
@@ -101,7 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         Bad("1d6+2x3", 6, "a repetition Kx stands only at the front"),
         Bad("1000000001", 1, "a number from 0 to 1000000000"),
         Bad("1d6 ** 2", 6, "a number, a dice term or \"(\""),
-        Bad("3d6+2abc", 6, "an operator (+ - * /) or the end")));
+        Bad("3d6+2abc", 6, "an operator (+ - * /) or the end"),
+        Bad("4d6min", 7, "a number after \"min\""), Bad("4d6mo3", 4, "\"min\" or \"max\""),
+        Bad("4d6min1min2", 8, "no second min"), Bad("4d6uu", 5, "no second unique"),
+        Bad("4d6sasd", 6, "no second sort"), Bad("4d6!p!", 6, "no second explosion"),
+        Bad("max1d6", 4, "\"(\" after \"max\""), Bad("max(1d6", 8, "\",\", \")\" or an operator"),
+        Bad("abs(1,2)", 6, "\")\" or an operator"), Bad("foo(1)", 1, "a number, a dice term"),
+        Bad("maxi(1)", 1, "a number, a dice term"), Bad("max()", 5, "a number, a dice term")));
 
 TEST(Grammar, ErrorLineNamesTextPlaceAndExpectation) {
     DiceParseError error;
