@@ -37,12 +37,19 @@ class Evaluator {
     long long Draws() const { return m_draws; }
 
   private:
-    int Draw(const DiceTerm& term) {
-        if (m_draws >= kMaxDrawsPerExpression) TooManyDraws();
-        ++m_draws;
-        // As RollDie draws: value % sides + 1, a Fudge die less 2.
-        return m_random.Next() % term.sides + (term.fudge ? -1 : 1);
+    // A fair face 0..sides-1; each generator call counts as a draw.
+    int Face(int sides) {
+        if (m_dice >= kMaxDrawsPerExpression) TooManyDraws();
+        ++m_dice;
+        const int limit = FairDrawLimit(sides);
+        for (;;) {
+            ++m_draws;
+            const int value = m_random.Next();
+            if (value < limit) return value % sides;
+        }
     }
+
+    int Draw(const DiceTerm& term) { return Face(term.sides) + (term.fudge ? -1 : 1); }
 
     bool Explodes(const DiceTerm& term, int value) const {
         return term.explodeAt ? Meets(*term.explodeAt, value) : value == term.HighestFace();
@@ -177,8 +184,7 @@ class Evaluator {
             thread_local std::vector<RolledDie> dice;
             return RollTerm(term, dice);
         }
-        if (m_draws + term.count > kMaxDrawsPerExpression) TooManyDraws();
-        m_draws += term.count;
+        if (m_dice + term.count > kMaxDrawsPerExpression) TooManyDraws();
         // A few dice (the usual case) on the stack, many in a kept buffer.
         constexpr int kOnStack = 64;
         int local[kOnStack];
@@ -189,7 +195,7 @@ class Evaluator {
             values = many.data();
         }
         const int offset = term.fudge ? -1 : 1;
-        for (int i = 0; i < term.count; ++i) values[i] = m_random.Next() % term.sides + offset;
+        for (int i = 0; i < term.count; ++i) values[i] = Face(term.sides) + offset;
         if (term.minimum || term.maximum)
             for (int i = 0; i < term.count; ++i)
                 values[i] = static_cast<int>(term.Clamp(values[i]));
@@ -379,7 +385,8 @@ class Evaluator {
     std::vector<TermResult>* m_terms = nullptr;  // null: the value alone
     std::vector<std::size_t> m_order;
     std::vector<int> m_faces;  // of the term's dice so far, for unique dice
-    long long m_draws = 0;
+    long long m_draws = 0;  // generator calls
+    long long m_dice = 0;   // dice drawn, the bound's count
 };
 
 }  // namespace

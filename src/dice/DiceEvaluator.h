@@ -9,15 +9,22 @@
 #include "dice/DiceLanguage.h"
 #include "host/RandomSource.h"
 
-// Rolling an expression of the dice language. Every die is one draw of the
-// generator, as the Dice Roller's (value % S + 1; a Fudge die is a d3 less
-// 2), taken left to right, so "3d6" and "3d6+1d4" start with the same three
-// dice for the same seed.
+// Rolling an expression of the dice language. Every die is a fair draw of
+// the generator (value % S + 1; a Fudge die is a d3 less 2), taken left to
+// right, so "3d6" and "3d6+1d4" start with the same three dice for the same
+// seed. Fair: a value at or above the largest multiple of S the generator
+// reaches (FairDrawLimit) is drawn again, so that no face comes up more often
+// than another; the Dice Roller's own draw (RollDie) keeps value % S alone.
+
+// The values below which a draw stands for a die of `sides` faces.
+inline constexpr int FairDrawLimit(int sides) {
+    return (kRandMax + 1) - (kRandMax + 1) % sides;
+}
 
 // A die stops exploding or rerolling after this many extra rolls.
 inline constexpr int kMaxExtraRolls = 100;
 // The most dice one expression may draw, its repetitions, rerolls and
-// explosions included.
+// explosions included (a value drawn again for fairness is no further die).
 inline constexpr long long kMaxDrawsPerExpression = 1000000;
 
 // One die of a result.
@@ -58,7 +65,7 @@ struct DiceResult {
     int repeat = 0;          // as written; 0 without Kx
     std::vector<RollOutcome> rolls;
     long long total = 0;  // of every roll
-    long long draws = 0;  // generator calls made
+    long long draws = 0;  // generator calls made, the ones drawn again included
     bool Capped() const;  // some die stopped at kMaxExtraRolls
 };
 

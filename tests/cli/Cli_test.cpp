@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <latch>
@@ -13,6 +14,7 @@
 #include "CliRunner.h"
 #include "books/BookArchive.h"
 #include "dice/CriticalResolution.h"
+#include "dice/DiceEvaluator.h"
 #include "dice/DiceRoll.h"
 #include "files/Directory.h"
 #include "host/Profile.h"
@@ -178,7 +180,16 @@ TEST_F(CliTest, ReadsTheWindowProgramsSchoolSwitch) {
     EXPECT_EQ(RunJson({"spell", "Priest", "Germoglio Rapido"})["school"], "Alterazione");
 }
 
-TEST_F(CliTest, SeededRollsAreTheDiceRollersRolls) {
+// A fair die as the command line draws it: a value at or above the limit
+// is drawn again. The seed repeats these dice from one version to the next.
+static int FairDie(int sides, IRandomSource& random) {
+    for (;;) {
+        const int value = random.Next();
+        if (value < FairDrawLimit(sides)) return value % sides + 1;
+    }
+}
+
+TEST_F(CliTest, SeededRollsAreTheGeneratorsFairDraws) {
     const json doc = RunJson({"roll", "--seed", "4242", "40d20", "3d6+2"});
     EXPECT_EQ(doc["seed"], 4242);
 
@@ -192,7 +203,7 @@ TEST_F(CliTest, SeededRollsAreTheDiceRollersRolls) {
         long long sum = 0;
         ASSERT_EQ(roll["lines"].size(), r == 0 ? 40u : 3u);
         for (int n = 1; n <= static_cast<int>(roll["lines"].size()); ++n) {
-            const int value = RollDie(sides[r], random);
+            const int value = FairDie(sides[r], random);
             const json& line = roll["lines"][static_cast<std::size_t>(n - 1)];
             EXPECT_EQ(line["value"], value);
             EXPECT_EQ(line["line"], FormatRollLine(n, value, sides[r]));
@@ -227,6 +238,28 @@ TEST_F(CliTest, SeededRollsAreTheDiceRollersRolls) {
     EXPECT_EQ(Run({"roll", "--seed", "7", "--sides", "8", "--count", "5"}).out,
               Run({"roll", "--seed", "7", "5d8"}).out);
     EXPECT_EQ(RunJson({"roll", "--seed", "7"})["rolls"][0]["dice"], "1d20");
+}
+
+// The Dice Roller's form draws fair dice too: 100 000 faces of d10000, in
+// buckets of 100, each within 4 standard errors of the uniform share.
+TEST_F(CliTest, TheOldFormDrawsFairDice) {
+    std::vector<int> buckets(100, 0);
+    int n = 0;
+    for (const char* seed : {"1", "2", "3", "4"}) {
+        const CliRun run = Run({"roll", "--seed", seed, "--sides", "10000", "--count", "25000"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 25002u);
+        for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+            const int face = std::stoi(lines[i].substr(lines[i].rfind(' ')));
+            ASSERT_TRUE(face >= 1 && face <= 10000) << lines[i];
+            ++buckets[static_cast<std::size_t>((face - 1) / 100)];
+            ++n;
+        }
+    }
+    const double bound = 4 * std::sqrt(0.01 * 0.99 / n);
+    for (std::size_t b = 0; b < buckets.size(); ++b)
+        EXPECT_NEAR(static_cast<double>(buckets[b]) / n, 0.01, bound) << "faces from " << b * 100 + 1;
 }
 
 TEST_F(CliTest, TheDiceRollersFormPrintsAsItAlwaysHas) {
@@ -306,13 +339,13 @@ TEST_F(CliTest, RollsTheDiceLanguage) {
     EXPECT_EQ(doc["rolls"][1]["total"], 33);
     EXPECT_EQ(doc["total"], 51);
 
-    // The same seed starts 3d6 and 3d6+1d4 with the Dice Roller's three dice.
+    // The same seed starts 3d6 and 3d6+1d4 with the same three dice.
     CrtRandom roller;
     roller.Seed(99);
     const json plain = RunJson({"roll", "--seed", "99", "3d6"});
     const json more = RunJson({"roll", "--seed", "99", "3d6+1d4"});
     for (std::size_t i = 0; i < 3; ++i) {
-        const int value = RollDie(6, roller);
+        const int value = FairDie(6, roller);
         EXPECT_EQ(plain["rolls"][0]["lines"][i]["value"], value);
         EXPECT_EQ(more["rolls"][0]["terms"][0]["dice"][i]["value"], value);
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "dice/DiceRoll.h"
 #include "support/ScriptedRandom.h"
 
@@ -131,7 +133,9 @@ TEST(Rolls, ErrorsInsteadOfSurprises) {
     std::string error;
     const auto full = RollDiceText("1000x1000d6", random, error);
     ASSERT_TRUE(full) << error;
-    EXPECT_EQ(full->draws, kMaxDrawsPerExpression);
+    // A million dice; a few values drawn again for fairness are no more dice.
+    EXPECT_GE(full->draws, kMaxDrawsPerExpression);
+    EXPECT_LT(full->draws, kMaxDrawsPerExpression + 1000);
     EXPECT_EQ(full->rolls.size(), 1000u);
 
     struct Case {
@@ -211,4 +215,45 @@ TEST(Rolls, TheTotalAloneIsTheFullRollsTotal) {
     CrtRandom random;
     EXPECT_FALSE(EvaluateDiceTotal(*ParseDice("1000x1000d6+1d6", parseError), random, error));
     EXPECT_NE(error.find("more than 1000000 dice"), std::string::npos);
+}
+
+// Counts of faces 1..10000 in buckets of 100, against the uniform law: each
+// within 4 standard errors of its share.
+static int BucketsOutOfLaw(const std::vector<int>& faces) {
+    std::vector<int> buckets(100, 0);
+    for (const int face : faces) ++buckets[static_cast<std::size_t>((face - 1) / 100)];
+    const double n = static_cast<double>(faces.size());
+    const double bound = 4 * std::sqrt(0.01 * 0.99 / n);
+    int out = 0;
+    for (const int count : buckets)
+        if (std::abs(count / n - 0.01) > bound) ++out;
+    return out;
+}
+
+TEST(Rolls, EveryFaceOfALargeDieAlike) {
+    constexpr int kRolls = 100000;
+    const DiceExpr expr = [] {
+        DiceParseError error;
+        return *ParseDice("1d10000", error);
+    }();
+    CrtRandom random;
+    random.Seed(20270104);
+    std::vector<int> faces;
+    std::string error;
+    for (int i = 0; i < kRolls; ++i) {
+        const auto total = EvaluateDiceTotal(expr, random, error);
+        ASSERT_TRUE(total) << error;
+        ASSERT_GE(*total, 1);
+        ASSERT_LE(*total, 10000);
+        faces.push_back(static_cast<int>(*total));
+    }
+    EXPECT_EQ(BucketsOutOfLaw(faces), 0);
+
+    // The Dice Roller's own draw, value % 10000, favours faces 1..2768: the
+    // same test sees it.
+    CrtRandom roller;
+    roller.Seed(20270104);
+    std::vector<int> biased;
+    for (int i = 0; i < kRolls; ++i) biased.push_back(RollDie(10000, roller));
+    EXPECT_GT(BucketsOutOfLaw(biased), 20);
 }
