@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/DiceExpression.h"
 #include "cli/NameMatch.h"
+#include "cli/ProfileFile.h"
 #include "cli/StreamPrompter.h"
 #include "dice/CriticalResolution.h"
 #include "dice/DiceEvaluator.h"
@@ -15,6 +16,7 @@
 #include "dice/DiceStats.h"
 #include "dice/RollLog.h"
 #include "dice/RollerLog.h"
+#include "dice/SavedRolls.h"
 #include "files/DialogInt.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
@@ -58,9 +60,21 @@ std::vector<std::string> TextsOfRoll(const CliArgs& args) {
     return {FormatDiceExpression(single)};
 }
 
+// The player's saved rolls, from the window program's profile, read once
+// and only when an expression names one.
+const SavedRollLookup& SavedLookup() {
+    static const SavedRollLookup lookup = [] {
+        CProfileFile profile(CProfileFile::DefaultPath());
+        return SavedRollsLookup(LoadSavedRolls(profile));
+    }();
+    return lookup;
+}
+
 DiceExpr ParseRollText(const std::string& text) {
     DiceParseError error;
-    std::optional<DiceExpr> expr = ParseDice(text, error);
+    static const SavedRollLookup none;
+    const bool saved = text.find('@') != std::string::npos;
+    std::optional<DiceExpr> expr = ParseDice(text, error, saved ? SavedLookup() : none);
     if (!expr) throw CliError{"roll: " + DiceErrorLine(text, error)};
     return std::move(*expr);
 }
@@ -128,8 +142,14 @@ json TermJson(const TermResult& term) {
                         {"extra", die.extra},
                         {"capped", die.capped},
                         {"success", die.success},
-                        {"rolls", die.rolls}});
-    return {{"term", term.term}, {"dice", std::move(dice)}, {"value", term.value}};
+                        {"rolls", die.rolls},
+                        {"fumble", die.fumble},
+                        {"penetrated", die.penetrated},
+                        {"raised", die.raised},
+                        {"lowered", die.lowered}});
+    json doc{{"term", term.term}, {"dice", std::move(dice)}, {"value", term.value}};
+    if (!term.label.empty()) doc["label"] = term.label;
+    return doc;
 }
 
 json OutcomeJson(json doc, const RollOutcome& roll) {
@@ -171,6 +191,7 @@ json RolledJson(const Rolled& rolled) {
         for (const RollOutcome& roll : result.rolls)
             doc["results"].push_back(OutcomeJson({{"breakdown", roll.breakdown}}, roll));
     }
+    if (!result.label.empty()) doc["label"] = result.label;
     doc["text"] = FormatRollResult(result);
     doc["total"] = result.total;
     return doc;
@@ -210,6 +231,52 @@ std::string Probability(double value) {
     return text;
 }
 
+// The value lines of --stats: one per value, or, past kMaxStatsLines, one
+// per range of equal width; `width` is 1 for single values.
+struct ValueLines {
+    long long width = 1;
+    std::vector<std::pair<std::pair<long long, long long>, double>> lines;  // (from, to), chance
+};
+
+constexpr std::size_t kMaxStatsLines = 200;
+
+ValueLines GroupedValues(const DiceStats& stats) {
+    ValueLines out;
+    const auto& values = stats.probabilities;
+    if (values.size() <= kMaxStatsLines) {
+        for (const auto& [v, p] : values) out.lines.push_back({{v, v}, p});
+        return out;
+    }
+    const long long lo = values.front().first, hi = values.back().first;
+    // The span is at most a few million: no overflow.
+    const long long span = hi - lo + 1;
+    out.width = (span + static_cast<long long>(kMaxStatsLines) - 1) /
+                static_cast<long long>(kMaxStatsLines);
+    for (long long from = lo; from <= hi; from += out.width)
+        out.lines.push_back({{from, std::min(hi, from + out.width - 1)}, 0.0});
+    for (const auto& [v, p] : values)
+        out.lines[static_cast<std::size_t>((v - lo) / out.width)].second += p;
+    return out;
+}
+
+void PrintValueLines(CliContext& ctx, const ValueLines& grouped) {
+    const auto text = [&](const std::pair<long long, long long>& range) {
+        return range.first == range.second
+                   ? std::to_string(range.first)
+                   : std::to_string(range.first) + ".." + std::to_string(range.second);
+    };
+    if (grouped.width > 1)
+        ctx.out << Fill(_("Values in ranges of %1 (at most %2 lines; --json gives each value)"),
+                        {std::to_string(grouped.width), std::to_string(kMaxStatsLines)})
+                << '\n';
+    const char* value = _("Value");
+    std::size_t width = DisplayWidth(value);
+    for (const auto& [range, p] : grouped.lines) width = std::max(width, text(range).size());
+    ctx.out << PadLeft(value, width) << "  " << _("Probability") << '\n';
+    for (const auto& [range, p] : grouped.lines)
+        ctx.out << PadLeft(text(range), width) << "  " << Probability(p) << '\n';
+}
+
 int RunStats(CliContext& ctx, const CliArgs& args) {
     if (!args.Operands().empty() || args.Has("sides") || args.Has("count"))
         throw CliError{_("roll: --stats takes one expression and no others")};
@@ -237,6 +304,12 @@ int RunStats(CliContext& ctx, const CliArgs& args) {
                  {"mean", stats->mean},
                  {"deviation", stats->deviation},
                  {"probabilities", std::move(probabilities)}};
+        if (stats->critical) {
+            doc["critical"] = *stats->critical;
+            doc["fumble"] = stats->fumble ? json(*stats->fumble) : json(nullptr);
+            doc["marksExact"] = stats->marksExact;
+            doc["marksSamples"] = stats->marksExact ? json(nullptr) : json(stats->marksSamples);
+        }
         PrintJson(ctx, doc);
         return 0;
     }
@@ -254,20 +327,44 @@ int RunStats(CliContext& ctx, const CliArgs& args) {
     row(_("Maximum:"), std::to_string(stats->maximum));
     row(_("Mean:"), Figure(stats->mean));
     row(_("Deviation:"), Figure(stats->deviation));
+    if (stats->critical) {
+        const std::string how =
+            stats->marksExact
+                ? std::string()
+                : " " + Fill(_("(estimated from %1 rolls)"), {std::to_string(stats->marksSamples)});
+        row(_("Critical:"), Probability(*stats->critical) + how);
+        if (stats->fumble) row(_("Fumble:"), Probability(*stats->fumble) + how);
+    }
     ctx.out << '\n';
-    const char* value = _("Value");
-    std::size_t width = DisplayWidth(value);
-    for (const auto& [v, p] : stats->probabilities)
-        width = std::max(width, std::to_string(v).size());
-    ctx.out << PadLeft(value, width) << "  " << _("Probability") << '\n';
-    for (const auto& [v, p] : stats->probabilities)
-        ctx.out << PadLeft(std::to_string(v), width) << "  " << Probability(p) << '\n';
+    PrintValueLines(ctx, GroupedValues(*stats));
+    return 0;
+}
+
+// --saved: the saved rolls, in the player's order.
+int RunSaved(CliContext& ctx, const CliArgs& args) {
+    if (!args.Operands().empty() || args.Has("stats") || args.Has("sides") || args.Has("count"))
+        throw CliError{_("roll: --saved lists the saved rolls and takes nothing else")};
+    CProfileFile profile(CProfileFile::DefaultPath());
+    const std::vector<SavedRoll> rolls = LoadSavedRolls(profile);
+    if (ctx.json) {
+        json list = json::array();
+        for (const SavedRoll& roll : rolls)
+            list.push_back({{"name", roll.name}, {"expression", roll.expression}});
+        PrintJson(ctx, {{"saved", std::move(list)}});
+        return 0;
+    }
+    std::size_t width = 0;
+    for (const SavedRoll& roll : rolls) width = std::max(width, DisplayWidth(roll.name) + 1);
+    for (const SavedRoll& roll : rolls)
+        ctx.out << PadRight("@" + roll.name, width) << "  " << EscapeControls(roll.expression)
+                << '\n';
     return 0;
 }
 
 }  // namespace
 
 int RunRoll(CliContext& ctx, const CliArgs& args) {
+    if (args.Has("saved")) return RunSaved(ctx, args);
     if (args.Has("stats")) return RunStats(ctx, args);
     std::vector<std::pair<std::string, DiceExpr>> exprs;
     for (const std::string& text : TextsOfRoll(args)) exprs.emplace_back(text, ParseRollText(text));

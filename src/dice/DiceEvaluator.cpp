@@ -88,7 +88,8 @@ class Evaluator {
         }
         face = value;
         die.value = value;
-        die.critical = !term.fudge && term.sides == 20 && value >= 18;
+        die.critical = term.IsCritical(value);
+        die.fumble = term.IsFumble(value);
         if (term.explode == ExplodeMode::Compound) {
             int last = value;
             while (Explodes(term, last)) {
@@ -260,7 +261,7 @@ class Evaluator {
         KeepOrDrop(term, dice);
         long long value = 0;
         for (RolledDie& die : dice) {
-            if (!die.kept) die.critical = false;
+            if (!die.kept) die.critical = die.fumble = false;
             if (!die.kept) continue;
             if (term.success) die.success = static_cast<int>(Worth(term, die.value));
             value += Worth(term, die.value);
@@ -319,7 +320,10 @@ class Evaluator {
         long long r = 0;
         switch (node.kind) {
             case DiceNodeKind::Number:
-                if (text) *text += std::to_string(node.number);
+                if (text) {
+                    *text += std::to_string(node.number);
+                    if (!node.label.empty()) *text += "[" + node.label + "]";
+                }
                 return node.number;
             case DiceNodeKind::Dice: {
                 if (!m_terms) return TermValue(node.dice);
@@ -333,7 +337,11 @@ class Evaluator {
                                          return down ? a.value > b.value : a.value < b.value;
                                      });
                 }
-                if (text) *text += FormatTermDice(term);
+                term.label = node.label;
+                if (text) {
+                    *text += FormatTermDice(term);
+                    if (!term.label.empty()) *text += "[" + term.label + "]";
+                }
                 const long long v = term.value;
                 m_terms->push_back(std::move(term));
                 return v;
@@ -385,8 +393,8 @@ class Evaluator {
     std::vector<TermResult>* m_terms = nullptr;  // null: the value alone
     std::vector<std::size_t> m_order;
     std::vector<int> m_faces;  // of the term's dice so far, for unique dice
-    long long m_draws = 0;  // generator calls
-    long long m_dice = 0;   // dice drawn, the bound's count
+    long long m_draws = 0;     // generator calls
+    long long m_dice = 0;      // dice drawn, the bound's count
 };
 
 }  // namespace
@@ -407,6 +415,8 @@ std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& rand
     }
     DiceResult result;
     result.expression = FormatDice(expr);
+    result.comment = expr.comment;
+    result.label = expr.Label();
     result.repeat = expr.repeat;
     Evaluator<IRandomSource> evaluator(expr, random);
     try {
@@ -478,6 +488,7 @@ std::string FormatDie(const RolledDie& die) {
     if (die.raised) out += '^';
     if (die.lowered) out += 'v';
     if (die.critical) out += 'C';
+    if (die.fumble) out += 'F';
     if (die.success > 0) out += 's';
     if (die.success < 0) out += 'f';
     if (!die.kept) out += 'd';
@@ -494,7 +505,10 @@ std::string FormatTermDice(const TermResult& term) {
 }
 
 std::string FormatRollResult(const DiceResult& result) {
-    std::string out = result.expression + ": ";
+    std::string_view expression = result.expression;
+    const std::string tail = result.comment.empty() ? "" : " # " + result.comment;
+    if (!tail.empty() && expression.ends_with(tail)) expression.remove_suffix(tail.size());
+    std::string out = std::string(expression) + ": ";
     for (std::size_t i = 0; i < result.rolls.size(); ++i) {
         if (i > 0) out += "; ";
         out += result.rolls[i].breakdown;
@@ -502,5 +516,5 @@ std::string FormatRollResult(const DiceResult& result) {
     if (result.repeat > 0) out += "; Total of all: " + std::to_string(result.total);
     if (result.Capped())
         out += " (a die stopped after " + std::to_string(kMaxExtraRolls) + " extra rolls)";
-    return out;
+    return out + tail;
 }

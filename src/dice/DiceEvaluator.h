@@ -17,9 +17,7 @@
 // than another; the Dice Roller's own draw (RollDie) keeps value % S alone.
 
 // The values below which a draw stands for a die of `sides` faces.
-inline constexpr int FairDrawLimit(int sides) {
-    return (kRandMax + 1) - (kRandMax + 1) % sides;
-}
+inline constexpr int FairDrawLimit(int sides) { return (kRandMax + 1) - (kRandMax + 1) % sides; }
 
 // A die stops exploding or rerolling after this many extra rolls.
 inline constexpr int kMaxExtraRolls = 100;
@@ -37,7 +35,8 @@ struct RolledDie {
     bool extra = false;       // a die added by an explosion
     bool rerolled = false;    // its first draws were rerolled
     bool capped = false;      // it stopped after kMaxExtraRolls extra rolls
-    bool critical = false;    // a kept d20 showing a natural 18, 19 or 20
+    bool critical = false;    // kept, its face in the critical range (cs; a d20's 18-20)
+    bool fumble = false;      // kept, its face in the fumble range (cf)
     bool penetrated = false;  // it exploded as a penetrating die: the extra dice count one less
     bool raised = false;      // below minN, it counts as N
     bool lowered = false;     // above maxN, it counts as N
@@ -47,7 +46,8 @@ struct RolledDie {
 
 // The dice of one dice term, in the order rolled, and what the term is worth.
 struct TermResult {
-    std::string term;  // canonical, as "4d6kh3"
+    std::string term;   // canonical, as "4d6kh3"
+    std::string label;  // [text] written after it
     std::vector<RolledDie> dice;
     long long value = 0;
 };
@@ -62,6 +62,8 @@ struct RollOutcome {
 // All the rolls of an expression: one, or one per repetition.
 struct DiceResult {
     std::string expression;  // canonical
+    std::string comment;     // # text, also at the end of `expression`
+    std::string label;       // the comment, else the labels: see DiceExpr::Label
     int repeat = 0;          // as written; 0 without Kx
     std::vector<RollOutcome> rolls;
     long long total = 0;  // of every roll
@@ -87,7 +89,8 @@ std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& ran
 // A die as the result line shows it: its value followed by its marks,
 //   d  dropped            !  exploded (rolled again)    r  rerolled
 //   !p exploded, penetrating      ^  raised by min      v  lowered by max
-//   C  a d20's natural 18-20 (kept)    s  a success      f  a failure
+//   C  a critical: a d20's natural 18-20 (kept), or the face cs names
+//   F  a fumble: the face cf names     s  a success      f  a failure
 //   ~  stopped after kMaxExtraRolls extra rolls
 // as "6", "1d", "6!", "19C", "4r", "5s", "3^", "6!p".
 std::string FormatDie(const RolledDie& die);
@@ -105,5 +108,7 @@ std::string FormatTermDice(const TermResult& term);
 // A repetition gives each roll in turn, "; " between them, and the total:
 //   "2x1d6: [3] = 3; [5] = 5; Total of all: 8"
 // A die stopped at the bound adds " (a die stopped after 100 extra rolls)".
+// A label follows its term's dice or its number ("[15][to hit]"), and a
+// comment closes the line: "1d20+5: [15] + 5 = 20 # to hit".
 // The line goes into the roll log as it is: it is never translated.
 std::string FormatRollResult(const DiceResult& result);

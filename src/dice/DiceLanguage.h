@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,18 @@
 //                   shows, until it is unique (once)
 //              s sa sd: the dice shown sorted ascending (descending); the
 //                   value is unchanged
+//              csCP cfCP: the faces marked critical (C) and fumble (F), as
+//                   cs>=19, cf<=1 (cs20 is cs=20); without cs a kept d20
+//                   showing 18-20 is marked C, and no die F
+//   saved      @name stands for the saved roll of that name (letters,
+//              digits, _), as if written in parentheses; a saved roll may
+//              use others, never itself. Only @name alone (and a comment)
+//              may stand for one with a repetition. The tree holds what it
+//              stands for: the canonical form has no @.
+//   labels     [text] after a dice term or a number names it: 1d20[to hit];
+//              # text to the end names the whole roll: 1d20+5 # to hit.
+//              A label holds no "[", "]" or control character; each is at
+//              most kMaxDiceLabelLength bytes, all of them kMaxDiceLabelsLength.
 //   compare    =N <N <=N >N >=N with N an integer literal (a minus allowed)
 //   arithmetic + - * / with the usual precedence, parentheses, unary minus;
 //              / rounds towards minus infinity
@@ -47,6 +60,8 @@
 // on sixes; sorting is written sa or sd), functions in lower case with ","
 // between their arguments, and the fewest
 // parentheses that keep the tree: "4d6kh3", "1dF", "(1d6+1)*2", "3x3d6".
+// Labels are kept as written (spaces at their ends dropped) and a comment
+// comes last, after " # ": "1d20[to hit]+5 # attack".
 
 // The bounds of the language.
 inline constexpr int kMaxDiceCount = 32767;
@@ -59,6 +74,11 @@ inline constexpr std::size_t kMaxDiceNodes = 1000;
 inline constexpr std::size_t kMaxDiceTextLength = 100000;
 // How deep parentheses and unary minus may nest.
 inline constexpr int kMaxDiceNesting = 64;
+// The longest name of a saved roll.
+inline constexpr std::size_t kMaxSavedRollName = 40;
+// The longest label or comment, and all of them together.
+inline constexpr std::size_t kMaxDiceLabelLength = 200;
+inline constexpr std::size_t kMaxDiceLabelsLength = 10000;
 
 enum class CompareOp { Equal, Less, LessEqual, Greater, GreaterEqual };
 
@@ -94,7 +114,15 @@ struct DiceTerm {
     std::optional<int> maximum;           // maxN: a die above counts as N
     UniqueMode unique = UniqueMode::None;
     SortMode sort = SortMode::None;
+    std::optional<ComparePoint> critical;  // cs: none for the d20's 18-20
+    std::optional<ComparePoint> fumble;    // cf
     bool operator==(const DiceTerm&) const = default;
+
+    // Whether a kept die showing `face` is marked critical, fumble.
+    bool IsCritical(int face) const {
+        return critical ? Meets(*critical, face) : !fudge && sides == 20 && face >= 18;
+    }
+    bool IsFumble(int face) const { return fumble && Meets(*fumble, face); }
 
     // What a die counts for once min and max have had their say.
     long long Clamp(long long value) const {
@@ -118,6 +146,7 @@ struct DiceNode {
     int left = -1;         // the operand of Negate, the left one of the others
     int right = -1;
     std::vector<int> args;  // Max, Min, Abs: the arguments in order
+    std::string label;      // Number, Dice: [text] after it
     bool operator==(const DiceNode&) const = default;
 };
 
@@ -130,7 +159,11 @@ struct DiceExpr {
     int repeat = 0;
     std::vector<DiceNode> nodes;
     int root = -1;
+    std::string comment;  // # text at the end
     bool operator==(const DiceExpr&) const = default;
+
+    // What names the roll: its comment, else its labels joined by ", ".
+    std::string Label() const;
 
     // How many times it is rolled: the repetition, or once.
     int Times() const { return repeat > 0 ? repeat : 1; }
@@ -146,9 +179,14 @@ struct DiceParseError {
     std::string message;
 };
 
+// A saved roll's expression by its name (without "@"); empty when there is
+// none of that name.
+using SavedRollLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
 // The expression the text stands for; empty, with `error` set, when it is not
-// one.
-std::optional<DiceExpr> ParseDice(std::string_view text, DiceParseError& error);
+// one. Without `saved`, @name is refused.
+std::optional<DiceExpr> ParseDice(std::string_view text, DiceParseError& error,
+                                  const SavedRollLookup& saved = {});
 
 // The expression in its canonical form; parsing it gives the same tree.
 std::string FormatDice(const DiceExpr& expr);

@@ -448,10 +448,75 @@ DiceStats Summarise(const Sparse& counts, double total) {
     return stats;
 }
 
+// The chances of a critical and a fumble mark, into `stats`.
+void MarkChances(const DiceExpr& expr, std::uint32_t seed, DiceStats& stats) {
+    const std::vector<const DiceTerm*> terms = expr.Terms();
+    bool written = false, simple = true;
+    for (const DiceTerm* term : terms) {
+        written = written || term->critical || term->fumble;
+        simple = simple && term->keep == KeepMode::None && term->reroll == RerollMode::None &&
+                 term->explode == ExplodeMode::None && term->unique == UniqueMode::None;
+    }
+    if (!written) return;
+    bool anyFumble = false;
+    for (const DiceTerm* term : terms) anyFumble = anyFumble || term->fumble;
+    if (simple) {
+        // No die marked: each die of each term misses the range.
+        double noCritical = 1, noFumble = 1;
+        for (const DiceTerm* term : terms) {
+            int critical = 0, fumble = 0;
+            for (int face = term->LowestFace(); face <= term->HighestFace(); ++face) {
+                critical += term->IsCritical(face) ? 1 : 0;
+                fumble += term->IsFumble(face) ? 1 : 0;
+            }
+            noCritical *= std::pow(1.0 - static_cast<double>(critical) / term->sides, term->count);
+            noFumble *= std::pow(1.0 - static_cast<double>(fumble) / term->sides, term->count);
+        }
+        stats.critical = 1 - noCritical;
+        if (anyFumble) stats.fumble = 1 - noFumble;
+        return;
+    }
+    CrtRandom random;
+    random.Seed(seed);
+    int samples = 0, critical = 0, fumble = 0;
+    long long draws = 0;
+    std::string error;
+    while (samples < kStatsSamples && draws < kStatsDrawBudget) {
+        const std::optional<DiceResult> result = EvaluateDice(expr, random, error);
+        if (!result) return;
+        draws += std::max<long long>(result->draws, 1);
+        ++samples;
+        bool c = false, f = false;
+        for (const TermResult& term : result->rolls.front().terms)
+            for (const RolledDie& die : term.dice) {
+                c = c || die.critical;
+                f = f || die.fumble;
+            }
+        critical += c ? 1 : 0;
+        fumble += f ? 1 : 0;
+    }
+    if (samples == 0) return;
+    stats.marksExact = false;
+    stats.marksSamples = samples;
+    stats.critical = static_cast<double>(critical) / samples;
+    if (anyFumble) stats.fumble = static_cast<double>(fumble) / samples;
+}
+
+std::optional<DiceStats> Distribution(const DiceExpr& expr, std::string& error, std::uint32_t seed);
+
 }  // namespace
 
 std::optional<DiceStats> ComputeDiceStats(const DiceExpr& expr, std::string& error,
                                           std::uint32_t seed) {
+    std::optional<DiceStats> stats = Distribution(expr, error, seed);
+    if (stats) MarkChances(expr, seed, *stats);
+    return stats;
+}
+
+namespace {
+
+std::optional<DiceStats> Distribution(const DiceExpr& expr, std::string& error,
+                                      std::uint32_t seed) {
     if (expr.repeat > 0) {
         error = _("statistics are for one expression without a repetition (Kx)");
         return std::nullopt;
@@ -500,3 +565,5 @@ std::optional<DiceStats> ComputeDiceStats(const DiceExpr& expr, std::string& err
     stats.samples = samples;
     return stats;
 }
+
+}  // namespace

@@ -259,7 +259,8 @@ TEST_F(CliTest, TheOldFormDrawsFairDice) {
     }
     const double bound = 4 * std::sqrt(0.01 * 0.99 / n);
     for (std::size_t b = 0; b < buckets.size(); ++b)
-        EXPECT_NEAR(static_cast<double>(buckets[b]) / n, 0.01, bound) << "faces from " << b * 100 + 1;
+        EXPECT_NEAR(static_cast<double>(buckets[b]) / n, 0.01, bound)
+            << "faces from " << b * 100 + 1;
 }
 
 TEST_F(CliTest, TheDiceRollersFormPrintsAsItAlwaysHas) {
@@ -373,6 +374,39 @@ TEST_F(CliTest, StatisticsOfAnExpression) {
     EXPECT_EQ(Lines(sampled.out).at(0), "4d6kh3!: estimated from 100000 rolls seeded with 1");
     EXPECT_EQ(Run({"roll", "--stats", "4d6!kh3"}).out, sampled.out);
     EXPECT_NE(Run({"roll", "--stats", "4d6!kh3", "--seed", "2"}).out, sampled.out);
+}
+
+TEST_F(CliTest, StatisticsOfMarksAndOfWideRanges) {
+    const json crit = RunJson({"roll", "--stats", "1d20cs>=19cf<=1"});
+    EXPECT_NEAR(crit["critical"].get<double>(), 0.1, 1e-12);
+    EXPECT_NEAR(crit["fumble"].get<double>(), 0.05, 1e-12);
+    EXPECT_EQ(crit["marksExact"], true);
+    const std::vector<std::string> critText = Lines(Run({"roll", "--stats", "1d20cs>=19"}).out);
+    EXPECT_EQ(critText.at(5), "Critical:   0.100000");
+    // Without a range the marks are not asked about.
+    EXPECT_FALSE(RunJson({"roll", "--stats", "1d20"}).contains("critical"));
+
+    // 1901 values: grouped into ranges of 10, the header says so; --json
+    // keeps each value.
+    const std::vector<std::string> wide = Lines(Run({"roll", "--stats", "100d20"}).out);
+    ASSERT_LE(wide.size(), 6u + 2u + 200u);
+    EXPECT_EQ(wide[6], "Values in ranges of 10 (at most 200 lines; --json gives each value)");
+    EXPECT_EQ(wide[7].substr(wide[7].size() - 11), "Probability");
+    EXPECT_EQ(wide[8].substr(0, 10), "  100..109");
+    EXPECT_EQ(wide.back().substr(0, 10), "      2000");
+    const json all = RunJson({"roll", "--stats", "100d20"});
+    EXPECT_EQ(all["probabilities"].size(), 1901u);
+    double sum = 0;
+    for (std::size_t i = 8; i < wide.size(); ++i) sum += std::stod(wide[i].substr(12));
+    EXPECT_NEAR(sum, 1, 1e-4);
+
+    // A leading minus is an expression where it cannot be an option.
+    EXPECT_EQ(Run({"roll", "--seed", "1", "-1+1d6"}).exitCode, 0);
+    EXPECT_EQ(Lines(Run({"roll", "--stats", "-1d6"}).out).at(0), "-1d6: exact distribution");
+    EXPECT_EQ(Lines(Run({"roll", "--stats=-1d6"}).out).at(0), "-1d6: exact distribution");
+    const CliRun option = Run({"roll", "-x"});
+    EXPECT_EQ(option.exitCode, 2);
+    EXPECT_NE(option.err.find("unknown option '-x'"), std::string::npos);
 }
 
 TEST_F(CliTest, LogsRollsAndReadsThemBack) {
