@@ -13,6 +13,7 @@
 #include "files/Directory.h"
 #include "files/Hash.h"
 #include "files/TextFile.h"
+#include "files/UserFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -82,14 +83,11 @@ void Collect(const std::string& folder, std::vector<RecoveredBook>& found) {
 }  // namespace
 
 std::string RecoveryFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string base = state && *state
-                                 ? std::string(state)
-                                 : std::string(home && *home ? home : ".") + "/.local/state";
+    const std::string state = UserFolder(UserFolderKind::State);
+    if (state.empty()) return {};
     std::error_code ec;
     const std::string data = fs::current_path(ec).string();
-    return base + "/Dravik/Arvendo/recovered/" + HashName(data);
+    return state + "/recovered/" + HashName(data);
 }
 
 bool WriteRecoveredBook(const std::vector<CGroupSpell>& groups, const std::string& name,
@@ -98,6 +96,10 @@ bool WriteRecoveredBook(const std::vector<CGroupSpell>& groups, const std::strin
     std::string folder;
     if (EnsureBookFolder(folder, error) && WriteIn(folder, fileName, groups, written, error))
         return true;
+    if (spare.empty()) {
+        error = "no folder for recovered books ($XDG_STATE_HOME and $HOME unset)";
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(spare, ec);
     if (ec) {
@@ -110,6 +112,6 @@ bool WriteRecoveredBook(const std::vector<CGroupSpell>& groups, const std::strin
 std::vector<RecoveredBook> FindRecoveredBooks(const std::string& spare) {
     std::vector<RecoveredBook> found;
     Collect(ResolveCaseTolerant(kBookFolder), found);
-    Collect(spare, found);
+    if (!spare.empty()) Collect(spare, found);
     return found;
 }

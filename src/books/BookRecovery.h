@@ -12,7 +12,8 @@
 // The next start names both files.
 
 // The recovery folder of the data folder (the working directory):
-// $XDG_STATE_HOME/Dravik/Arvendo/recovered/<hash of the data folder's path>.
+// <state folder>/Dravik/Arvendo/recovered/<hash of the data folder's path>
+// (files/UserFolders.h); empty when the user has no state folder.
 std::string RecoveryFolder();
 
 // Writes `groups`, the book `name`, beside its file or else in `spare` (made

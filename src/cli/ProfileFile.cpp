@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "cli/CliText.h"
+#include "files/UserFolders.h"
 #include "files/Utf8.h"
 
 namespace {
@@ -126,15 +127,8 @@ CProfileFile::CProfileFile(const std::string& path) {
 }
 
 std::string CProfileFile::DefaultPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && *config) {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.config";
-    }
-    return base + "/Dravik/arvendo.conf";
+    const std::string base = UserBaseFolder(UserFolderKind::Config);
+    return base.empty() ? std::string() : base + "/Dravik/arvendo.conf";
 }
 
 int CProfileFile::GetProfileInt(const std::string& section, const std::string& entry,

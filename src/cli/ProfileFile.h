@@ -15,7 +15,8 @@ class CProfileFile : public IProfile {
     // Reads `path`; a missing or unreadable file is an empty profile.
     explicit CProfileFile(const std::string& path);
 
-    // Where the window program keeps its profile.
+    // Where the window program keeps its profile; empty when the user has no
+    // config folder (no profile is read then).
     static std::string DefaultPath();
 
     int GetProfileInt(const std::string& section, const std::string& entry,

@@ -8,19 +8,9 @@
 #include "files/Directory.h"
 #include "files/FileLock.h"
 #include "files/FileStamp.h"
+#include "files/UserFolders.h"
 
-std::string RollLogFolder() {
-    std::string base;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') {
-        base = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] == '\0') return {};
-        base = JoinPath(home, ".local/state");
-    }
-    return JoinPath(base, "Dravik/Arvendo");
-}
+std::string RollLogFolder() { return UserFolder(UserFolderKind::State); }
 
 CRollLog::CRollLog(std::string folder) : m_folder(std::move(folder)) {}
 

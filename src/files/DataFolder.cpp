@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "files/EchoText.h"
+#include "files/UserFolders.h"
 #include "text/Translate.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +26,10 @@ std::string ChooseDataFolder(const std::string& requested, const std::string& us
         return requested;
     }
     if (fs::exists("arvendo.cfg", ec)) return fs::current_path(ec).string();
+    if (userFolder.empty()) {
+        error = _("no data folder: $XDG_DATA_HOME and $HOME are unset (name one with --data)");
+        return {};
+    }
 
     if (!fs::exists(fs::path(userFolder) / "arvendo.cfg", ec)) {
         fs::create_directories(userFolder, ec);
@@ -46,24 +51,7 @@ std::string ChooseDataFolder(const std::string& requested, const std::string& us
     return userFolder;
 }
 
-namespace {
-
-// A variable of the environment; empty when it is unset.
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-}  // namespace
-
-std::string UserDataFolder() {
-    std::string base = Environment("XDG_DATA_HOME");
-    if (base.empty()) {
-        const std::string home = Environment("HOME");
-        base = (home.empty() ? "." : home) + "/.local/share";
-    }
-    return base + "/Dravik/Arvendo";
-}
+std::string UserDataFolder() { return UserFolder(UserFolderKind::Data); }
 
 std::string SampleFolder(const std::string& argv0) {
     std::error_code ec;

@@ -11,7 +11,7 @@ std::string ChooseDataFolder(const std::string& requested, const std::string& us
                              const std::string& sampleFolder, std::string& error);
 
 // The per-user data folder: $XDG_DATA_HOME/Dravik/Arvendo, else
-// ~/.local/share/Dravik/Arvendo (an unset or empty variable counts as none).
+// ~/.local/share/Dravik/Arvendo (files/UserFolders.h); empty without either.
 std::string UserDataFolder();
 
 // The installed sample data folder, found from the program's own place (the

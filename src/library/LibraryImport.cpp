@@ -642,12 +642,16 @@ ImportResult RunImport(const ImportPlan& plan, const ImportOptions& options,
     std::size_t done = 0;
     std::vector<const PlannedFile*> pending;
     auto commit = [&]() {
-        if (!batch.Commit()) {
+        const bool committed = batch.Commit();
+        // A failed commit may have put some of its files in place: they count.
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            if (batch.Placed()[i])
+                ++(pending[i]->action == PlannedFile::Action::Overwrite ? result.overwritten
+                                                                        : result.written);
+        if (!committed) {
             result.error = Fill(_("the spell files cannot be written: %1"), {batch.Error()});
             return false;
         }
-        for (const PlannedFile* f : pending)
-            ++(f->action == PlannedFile::Action::Overwrite ? result.overwritten : result.written);
         done += pending.size();
         pending.clear();
         if (progress && !progress(done, files.size())) result.cancelled = done < files.size();

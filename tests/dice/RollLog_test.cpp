@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <thread>
 
-#include "dice/LogJson.h"
 #include "dice/RollLogService.h"
 #include "support/TempTree.h"
 
@@ -122,9 +123,74 @@ TEST(RollLogLine, BadLinesAreRefused) {
     EXPECT_EQ(e->time, "é🎲");
     EXPECT_EQ(e->total, -7);
 
-    EXPECT_FALSE(
-        ParseJson(std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']')));
-    EXPECT_TRUE(ParseJson(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']')));
+    // Nesting within the bound is skipped, beyond it the line is refused.
+    auto nested = [](int depth) {
+        return R"({"time":"t","source":"s","expression":"e","total":1,"x":)" +
+               std::string(depth - 1, '[') + "\"]\"" + std::string(depth - 1, ']') + "}";
+    };
+    EXPECT_TRUE(DecodeRollLogLine(nested(kMaxRollLogDepth)));
+    EXPECT_FALSE(DecodeRollLogLine(nested(kMaxRollLogDepth + 1)));
+}
+
+// Lines as the log has always written them: every writer and reader of the
+// files keeps to them byte for byte.
+TEST(RollLogLine, WritesTheLinesItAlwaysWrote) {
+    RollLogEntry plain = Entry(14);
+    RollLogEntry critical = plain;
+    critical.source = kSourceCritical;
+    critical.dice = {{"19C"}};
+    critical.total = -3;
+    critical.name = "Long Sword";
+    critical.roll = 19;
+    critical.critical = "critical; Adbomen; severity 3";
+    RollLogEntry controls = plain;
+    controls.name = "Ctl \b \f \x01 \x1f \x7f q\" bs\\ / tab\t nl\n cr\r é ☃ 🎲";
+    controls.dice = {};
+    controls.total = std::numeric_limits<long long>::max();
+    RollLogEntry latin = plain;
+    latin.name = "Caf\xe9 \x80 \x9f";
+    latin.expression = "2x1d20+1";
+    latin.dice = {{"3"}, {"20C", "1d"}, {}};
+    latin.total = std::numeric_limits<long long>::min();
+    latin.roll = std::numeric_limits<int>::min();
+    latin.critical = "x";
+    latin.text = "";
+    const struct {
+        RollLogEntry entry;
+        const char* line;
+    } cases[] = {
+        {plain, R"({"time":"2027-01-03T10:15:02+01:00","source":"cli","expression":"4d6kh3",)"
+                R"("dice":[["6","5","3","1d"]],"total":14,"text":"4d6kh3: [6, 5, 3, 1d] = 14"})"},
+        {critical,
+         R"({"time":"2027-01-03T10:15:02+01:00","source":"critical","expression":"4d6kh3",)"
+         R"("dice":[["19C"]],"total":-3,"text":"4d6kh3: [6, 5, 3, 1d] = 14","name":"Long Sword",)"
+         R"("roll":19,"critical":"critical; Adbomen; severity 3"})"},
+        {controls,
+         R"({"time":"2027-01-03T10:15:02+01:00","source":"cli","expression":"4d6kh3",)"
+         R"("dice":[],"total":9223372036854775807,"text":"4d6kh3: [6, 5, 3, 1d] = 14",)"
+         R"("name":"Ctl \u0008 \u000c \u0001 \u001f \u007f q\" bs\\ / tab\t nl\n cr\r é ☃ 🎲"})"},
+        {latin, R"({"time":"2027-01-03T10:15:02+01:00","source":"cli","expression":"2x1d20+1",)"
+                R"("dice":[["3"],["20C","1d"],[]],"total":-9223372036854775808,"text":"",)"
+                R"("name":"Café € Ÿ","roll":-2147483648,"critical":"x"})"},
+        {RollLogEntry{},
+         R"({"time":"","source":"","expression":"","dice":[],"total":0,"text":""})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeRollLogLine(c.entry), c.line);
+        const auto back = DecodeRollLogLine(c.line);
+        ASSERT_TRUE(back) << c.line;
+        EXPECT_EQ(EncodeRollLogLine(*back), c.line);
+    }
+
+    // A writer's id and number go last, and read back.
+    RollLogEntry own = plain;
+    own.writer = "0a1b2c";
+    own.sequence = 7;
+    const std::string line = EncodeRollLogLine(own);
+    EXPECT_EQ(line.substr(line.size() - 27), R"(,"writer":"0a1b2c","seq":7})");
+    EXPECT_EQ(DecodeRollLogLine(line), own);
+    EXPECT_FALSE(DecodeRollLogLine(line.substr(0, line.size() - 3) + "-7}"));
+    EXPECT_NE(NewRollLogWriterId(), NewRollLogWriterId());
 }
 
 TEST(RollLog, AppendsAndReadsBackSkippingBadLines) {
@@ -320,6 +386,37 @@ TEST(RollLogService, AFailingLogIsToldOnceAndNeverStopsARoll) {
     ASSERT_EQ(contents.entries.size(), 1u);
     EXPECT_EQ(contents.entries[0].total, 3);
     SetRollLogProblemHandler({});
+    SetRollLogFolder({});
+}
+
+// A folder set while another thread logs: each entry lands whole in the
+// folder that was set when it was queued, none lost, none in two.
+TEST(RollLogService, TheFolderChangesWhileAnotherThreadLogs) {
+    TempTree tree;
+    constexpr int kEntries = 400;
+    std::atomic<int> queued{0};
+    SetRollLogFolder(tree.root() + "/f0");
+    std::thread roller([&] {
+        for (int i = 0; i < kEntries; ++i) {
+            LogRoll(Entry(i));
+            ++queued;
+        }
+    });
+    int folders = 1;
+    for (; queued.load() < kEntries; ++folders)
+        SetRollLogFolder(tree.root() + "/f" + std::to_string(folders));
+    roller.join();
+    // What was queued before a change is written to the folder it left.
+    SetRollLogFolder(tree.root() + "/last");
+    std::vector<long long> totals;
+    for (int f = 0; f < folders; ++f) {
+        const RollLogContents c = ReadRollLogFolder(tree.root() + "/f" + std::to_string(f));
+        EXPECT_EQ(c.skipped, 0u);
+        for (const RollLogEntry& e : c.entries) totals.push_back(e.total);
+    }
+    ASSERT_EQ(totals.size(), static_cast<std::size_t>(kEntries));
+    for (int i = 0; i < kEntries; ++i) EXPECT_EQ(totals[i], i);
+    EXPECT_FALSE(fs::exists(tree.root() + "/last/rolls.jsonl"));
     SetRollLogFolder({});
 }
 

@@ -55,8 +55,9 @@ TEST(DataFolder, UserFolderFromTheEnvironment) {
         {"/xdg", "/home/u", "/xdg/Dravik/Arvendo"},
         {"", "/home/u", "/home/u/.local/share/Dravik/Arvendo"},
         {std::nullopt, "/home/u", "/home/u/.local/share/Dravik/Arvendo"},
-        {std::nullopt, "", "./.local/share/Dravik/Arvendo"},
-        {std::nullopt, std::nullopt, "./.local/share/Dravik/Arvendo"},
+        {"relative/data", "/home/u", "/home/u/.local/share/Dravik/Arvendo"},
+        {std::nullopt, "", ""},
+        {std::nullopt, std::nullopt, ""},
     };
     const auto set = [](const char* name, const std::optional<std::string>& value) {
         if (value)

@@ -12,7 +12,6 @@
 #include "dice/DiceEvaluator.h"
 #include "dice/DiceLanguage.h"
 #include "dice/DiceRoll.h"
-#include "dice/LogJson.h"
 #include "dice/RollLogEntry.h"
 #include "dice/WeaponTable.h"
 #include "files/Directory.h"
@@ -328,7 +327,6 @@ void FuzzDiceExpression(const std::uint8_t* data, std::size_t size) {
 
 void FuzzRollLogLine(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    ParseJson(line);
     const std::optional<RollLogEntry> entry = DecodeRollLogLine(line);
     if (!entry) return;
     const std::string encoded = EncodeRollLogLine(*entry);

@@ -182,12 +182,18 @@ class RollLogTest : public QObject {
         QCOMPARE(logged->source, std::string(kSourceExpression));
         QCOMPARE(logged->expression, std::string("4d6kh3"));
         QCOMPARE(logged->total, 14LL);
-        // Read back from the file with the next program's line, the
-        // window's own roll is not shown twice.
-        QVERIFY(AppendByAnotherProgram(fs::path(m_folder) / kRollLogName,
-                                       EncodeRollLogLine(CliEntry()) + "\n"));
-        QTRY_COMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("cli"));
+        QVERIFY(!logged->writer.empty());
+        // Read back from the file with the next programs' lines, the
+        // window's own roll is not shown twice; another's roll of the very
+        // same dice at the same second is shown.
+        RollLogEntry same = *logged;
+        same.writer.clear();
+        QVERIFY(AppendByAnotherProgram(
+            fs::path(m_folder) / kRollLogName,
+            EncodeRollLogLine(CliEntry()) + "\n" + EncodeRollLogLine(same) + "\n"));
+        QTRY_COMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("14"));
     }
 
     void aWrongExpressionShowsItsErrorAndRollsNothing_data() {

@@ -370,11 +370,8 @@ bool CRollLogDlg::Roll(const std::string& text) {
     }
     ClearError();
     RollLogEntry entry = MakeRollLogEntry(kSourceExpression, *result);
-    // Rolls that never reach the file (the log cannot be written) are not
-    // waited for without end.
-    constexpr std::size_t kMaxPending = 1000;
-    if (m_ownPending.size() >= kMaxPending) m_ownPending.erase(m_ownPending.begin());
-    m_ownPending.push_back(entry);
+    entry.writer = m_writer;
+    entry.sequence = ++m_sequence;
     AddEntries({entry});
     LogRoll(std::move(entry));
     return true;
@@ -402,10 +399,7 @@ void CRollLogDlg::OnLogChanged() {
     std::vector<RollLogEntry> read = m_follower->Poll();
     // What this window rolled is shown already.
     std::erase_if(read, [this](const RollLogEntry& e) {
-        auto it = std::find(m_ownPending.begin(), m_ownPending.end(), e);
-        if (it == m_ownPending.end()) return false;
-        m_ownPending.erase(it);
-        return true;
+        return e.writer == m_writer && e.sequence <= m_sequence;
     });
     AddEntries(read);
     if (m_unavailableShown && !RollLogUnavailable()) {
@@ -508,7 +502,6 @@ void CRollLogDlg::OnClear() {
     }
     // The follower reads the rest of the old file: it is cleared too.
     if (m_follower) m_follower->Poll();
-    m_ownPending.clear();
     m_entries.clear();
     m_list->clear();
     m_clear->setEnabled(false);

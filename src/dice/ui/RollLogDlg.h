@@ -86,8 +86,10 @@ class CRollLogDlg : public CDialog {
     std::string m_folder;
     // Every entry read or rolled since the window opened, oldest first.
     std::vector<RollLogEntry> m_entries;
-    // Rolls of this window already shown, not yet read back from the file.
-    std::vector<RollLogEntry> m_ownPending;
+    // This window's rolls carry its id, and are shown when rolled: read back
+    // from the file, they are known by it and not shown again.
+    std::string m_writer = NewRollLogWriterId();
+    std::uint64_t m_sequence = 0;
 
     std::vector<std::string> m_history;
     // Where Up and Down are in the history; its size while on the line
