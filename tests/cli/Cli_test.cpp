@@ -428,7 +428,7 @@ TEST_F(CliTest, LogsRollsAndReadsThemBack) {
 
     const CliRun csv = RunCli({"log", "--csv", "--last", "1"}, Home());
     EXPECT_EQ(Lines(csv.out).size(), 2u);
-    EXPECT_EQ(csv.out.rfind("time,source,expression,dice,total,name,roll,critical,text\r\n", 0),
+    EXPECT_EQ(csv.out.rfind("time,source,expression,dice,total,name,roll,critical,text,label\r\n", 0),
               0u);
     EXPECT_NE(csv.out.find(",4d6kh3,"), std::string::npos);
     EXPECT_EQ(RunCli({"log", "--since", "2999-01-01"}, Home()).out, "");

@@ -379,10 +379,10 @@ class RollLogTest : public QObject {
         const std::vector<std::string> csv = Lines(ReadFile(csvPath + ".csv"));
         QCOMPARE(csv.size(), std::size_t{3});
         QCOMPARE(csv[0],
-                 std::string("time,source,name,expression,dice,total,roll,critical,text\r"));
+                 std::string("time,source,name,expression,dice,total,roll,critical,text,label\r"));
         QCOMPARE(csv[1], logged[0].time +
                              ",expression,,4d6kh3,\"[6, 5, 3, 1d]\",14,,,\"4d6kh3: [6, 5, 3, 1d] "
-                             "= 14\"\r");
+                             "= 14\",\r");
         QVERIFY(csv[2].starts_with(logged[1].time + ",expression,,1d20,[20C],20,"));
 
         // JSON lines, chosen by the filter, read back entry by entry.
