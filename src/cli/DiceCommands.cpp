@@ -11,12 +11,14 @@
 #include "cli/ProfileFile.h"
 #include "cli/StreamPrompter.h"
 #include "dice/CriticalResolution.h"
+#include "dice/DiceChart.h"
 #include "dice/DiceEvaluator.h"
 #include "dice/DiceRoll.h"
 #include "dice/DiceStats.h"
 #include "dice/RollLog.h"
 #include "dice/RollerLog.h"
 #include "dice/SavedRolls.h"
+#include "files/AtomicFile.h"
 #include "files/DialogInt.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
@@ -231,39 +233,14 @@ std::string Probability(double value) {
     return text;
 }
 
-// The value lines of --stats: one per value, or, past kMaxStatsLines, one
-// per range of equal width; `width` is 1 for single values.
-struct ValueLines {
-    long long width = 1;
-    std::vector<std::pair<std::pair<long long, long long>, double>> lines;  // (from, to), chance
-};
-
 constexpr std::size_t kMaxStatsLines = 200;
 
-ValueLines GroupedValues(const DiceStats& stats) {
-    ValueLines out;
-    const auto& values = stats.probabilities;
-    if (values.size() <= kMaxStatsLines) {
-        for (const auto& [v, p] : values) out.lines.push_back({{v, v}, p});
-        return out;
-    }
-    const long long lo = values.front().first, hi = values.back().first;
-    // The span is at most a few million: no overflow.
-    const long long span = hi - lo + 1;
-    out.width = (span + static_cast<long long>(kMaxStatsLines) - 1) /
-                static_cast<long long>(kMaxStatsLines);
-    for (long long from = lo; from <= hi; from += out.width)
-        out.lines.push_back({{from, std::min(hi, from + out.width - 1)}, 0.0});
-    for (const auto& [v, p] : values)
-        out.lines[static_cast<std::size_t>((v - lo) / out.width)].second += p;
-    return out;
-}
-
-void PrintValueLines(CliContext& ctx, const ValueLines& grouped) {
-    const auto text = [&](const std::pair<long long, long long>& range) {
-        return range.first == range.second
-                   ? std::to_string(range.first)
-                   : std::to_string(range.first) + ".." + std::to_string(range.second);
+// The value lines of --stats: one per value, or, past kMaxStatsLines, one
+// per range of equal width.
+void PrintValueLines(CliContext& ctx, const ValueBars& grouped) {
+    const auto text = [&](const ValueBar& bar) {
+        return bar.from == bar.to ? std::to_string(bar.from)
+                                  : std::to_string(bar.from) + ".." + std::to_string(bar.to);
     };
     if (grouped.width > 1)
         ctx.out << Fill(_("Values in ranges of %1 (at most %2 lines; --json gives each value)"),
@@ -271,10 +248,18 @@ void PrintValueLines(CliContext& ctx, const ValueLines& grouped) {
                 << '\n';
     const char* value = _("Value");
     std::size_t width = DisplayWidth(value);
-    for (const auto& [range, p] : grouped.lines) width = std::max(width, text(range).size());
+    for (const ValueBar& bar : grouped.bars) width = std::max(width, text(bar).size());
     ctx.out << PadLeft(value, width) << "  " << _("Probability") << '\n';
-    for (const auto& [range, p] : grouped.lines)
-        ctx.out << PadLeft(text(range), width) << "  " << Probability(p) << '\n';
+    for (const ValueBar& bar : grouped.bars)
+        ctx.out << PadLeft(text(bar), width) << "  " << Probability(bar.probability) << '\n';
+}
+
+// --svg FILE: the chart of the law, written whole or not at all.
+void WriteSvg(const std::string& path, const std::vector<ChartSeries>& series) {
+    CAtomicFile file;
+    if (!file.Open(path) || (file.Write(DiceChartSvg(series)), !file.Commit()))
+        throw CliError{Fill(_("roll: the chart cannot be written to '%1': %2"),
+                            {EchoValue(path), file.Error()})};
 }
 
 int RunStats(CliContext& ctx, const CliArgs& args) {
@@ -291,6 +276,7 @@ int RunStats(CliContext& ctx, const CliArgs& args) {
     const std::optional<DiceStats> stats = ComputeDiceStats(expr, error, seed);
     if (!stats) throw CliError{"roll: " + error};
     const std::string expression = FormatDice(expr);
+    if (const auto svg = args.Value("svg")) WriteSvg(*svg, {{expression, *stats}});
     if (ctx.json) {
         json probabilities = json::array();
         for (const auto& [v, p] : stats->probabilities)
@@ -336,7 +322,7 @@ int RunStats(CliContext& ctx, const CliArgs& args) {
         if (stats->fumble) row(_("Fumble:"), Probability(*stats->fumble) + how);
     }
     ctx.out << '\n';
-    PrintValueLines(ctx, GroupedValues(*stats));
+    PrintValueLines(ctx, GroupValues(*stats, kMaxStatsLines));
     return 0;
 }
 
@@ -366,6 +352,7 @@ int RunSaved(CliContext& ctx, const CliArgs& args) {
 int RunRoll(CliContext& ctx, const CliArgs& args) {
     if (args.Has("saved")) return RunSaved(ctx, args);
     if (args.Has("stats")) return RunStats(ctx, args);
+    if (args.Has("svg")) throw CliError{_("roll: --svg writes the chart of --stats EXPR")};
     std::vector<std::pair<std::string, DiceExpr>> exprs;
     for (const std::string& text : TextsOfRoll(args)) exprs.emplace_back(text, ParseRollText(text));
     const std::uint32_t seed = ChooseSeed(ctx, args);

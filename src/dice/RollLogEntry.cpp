@@ -41,6 +41,8 @@ RollLogEntry MakeRollLogEntry(std::string_view source, const DiceResult& result,
     entry.text = FormatRollResult(result);
     entry.name = name;
     entry.label = result.label;
+    if (result.repeat > 0)
+        for (const RollOutcome& roll : result.rolls) entry.results.push_back(roll.value);
     return entry;
 }
 
@@ -99,6 +101,7 @@ std::string EncodeRollLogLine(const RollLogEntry& entry) {
     if (entry.roll) line["roll"] = *entry.roll;
     if (!entry.critical.empty()) line["critical"] = Text(entry.critical);
     if (!entry.label.empty()) line["label"] = Text(entry.label);
+    if (!entry.results.empty()) line["results"] = entry.results;
     if (!entry.writer.empty()) {
         line["writer"] = Text(entry.writer);
         line["seq"] = entry.sequence;
@@ -190,6 +193,17 @@ std::optional<RollLogEntry> DecodeRollLogLine(std::string_view line) {
         return std::nullopt;
     // A label is new: a reader that finds a strange one keeps the roll.
     if (!TakeString(doc, "label", entry.label, false)) entry.label.clear();
+    if (const auto results = doc.find("results"); results != doc.end() && results->is_array()) {
+        for (const ReadJson& value : *results) {
+            long long v = 0;
+            if (!TakeInteger(value, std::numeric_limits<long long>::min(),
+                             std::numeric_limits<long long>::max(), v)) {
+                entry.results.clear();
+                break;
+            }
+            entry.results.push_back(v);
+        }
+    }
     const auto total = doc.find("total");
     if (total == doc.end() || !TakeInteger(*total, std::numeric_limits<long long>::min(),
                                            std::numeric_limits<long long>::max(), entry.total))

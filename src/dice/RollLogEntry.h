@@ -21,7 +21,9 @@
 // (the Roll Log's own rolls) carries "writer", an id of that writer, and
 // "seq", its number among that writer's entries. A labelled roll carries
 // "label" (its comment, else its terms' labels: DiceExpr::Label); a label
-// that is no string is skipped, the entry kept.
+// that is no string is skipped, the entry kept. A repeated roll (3x3d6)
+// carries "results", each roll's value in turn, skipped too when not a list
+// of integers.
 
 // The sources of rolls.
 inline constexpr const char* kSourceDiceRoller = "dice-roller";
@@ -41,6 +43,7 @@ struct RollLogEntry {
     std::optional<int> roll;
     std::string critical;  // may be empty
     std::string label;     // may be empty
+    std::vector<long long> results;  // with a repetition (Kx): each roll's value
     std::string writer;    // may be empty; then no sequence is written
     std::uint64_t sequence = 0;
     bool operator==(const RollLogEntry&) const = default;

@@ -192,7 +192,7 @@ class RollLogTest : public QObject {
             fs::path(m_folder) / kRollLogName,
             EncodeRollLogLine(CliEntry()) + "\n" + EncodeRollLogLine(same) + "\n"));
         QTRY_COMPARE(list->topLevelItemCount(), 3);
-        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("command line"));
         QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("14"));
     }
 
@@ -294,7 +294,7 @@ class RollLogTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, 1000);
         QTreeWidgetItem* row = list->topLevelItem(0);
         QCOMPARE(row->text(kRollLogColTime), QStringLiteral("2027-01-03 10:15:02"));
-        QCOMPARE(row->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(row->text(kRollLogColSource), QStringLiteral("command line"));
         QCOMPARE(row->text(kRollLogColDice), QStringLiteral("[2, 5, 2]"));
         QCOMPARE(row->text(kRollLogColTotal), QStringLiteral("9"));
 
@@ -308,7 +308,7 @@ class RollLogTest : public QObject {
         QVERIFY(cli.waitForFinished(10000));
         QCOMPARE(cli.exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 1000);
-        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("command line"));
         QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression), QStringLiteral("4d6kh3"));
     }
 
