@@ -17,7 +17,8 @@ ValueBars GroupValues(const DiceStats& stats, long long lo, long long hi, std::s
     for (long long from = lo; from <= hi; from += out.width)
         out.bars.push_back({from, std::min(hi, from + out.width - 1), 0.0});
     for (const auto& [v, p] : stats.probabilities)
-        if (v >= lo && v <= hi) out.bars[static_cast<std::size_t>((v - lo) / out.width)].probability += p;
+        if (v >= lo && v <= hi)
+            out.bars[static_cast<std::size_t>((v - lo) / out.width)].probability += p;
     return out;
 }
 
@@ -79,6 +80,8 @@ std::string Percent(double p) {
 }
 
 constexpr const char* kColours[] = {"#3b6fb6", "#d9822b"};
+// The mean and deviation lines, darker, to stand out over the bars.
+constexpr const char* kLineColours[] = {"#16345e", "#7a3f06"};
 
 }  // namespace
 
@@ -86,10 +89,11 @@ std::string DiceChartSvg(const std::vector<ChartSeries>& series) {
     constexpr double kWidth = 800, kHeight = 420;
     constexpr double kLeft = 60, kRight = 20, kTop = 30, kBottom = 80;
     constexpr double kPlotW = kWidth - kLeft - kRight, kPlotH = kHeight - kTop - kBottom;
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"420\" "
-                      "viewBox=\"0 0 800 420\" font-family=\"sans-serif\" font-size=\"12\">\n"
-                      "<rect width=\"800\" height=\"420\" fill=\"white\"/>\n";
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"420\" "
+        "viewBox=\"0 0 800 420\" font-family=\"sans-serif\" font-size=\"12\">\n"
+        "<rect width=\"800\" height=\"420\" fill=\"white\"/>\n";
     long long lo = 0, hi = -1;
     for (const ChartSeries& s : series) {
         if (s.stats.probabilities.empty()) continue;
@@ -130,33 +134,35 @@ std::string DiceChartSvg(const std::vector<ChartSeries>& series) {
     const std::size_t step = std::max<std::size_t>(1, (count + 9) / 10);
     for (std::size_t i = 0; i < count; i += step) {
         const ValueBar& bar = bars.front().bars[i];
-        const std::string label = bar.from == bar.to ? std::to_string(bar.from)
-                                                     : std::to_string(bar.from) + ".." +
-                                                           std::to_string(bar.to);
+        const std::string label = bar.from == bar.to
+                                      ? std::to_string(bar.from)
+                                      : std::to_string(bar.from) + ".." + std::to_string(bar.to);
         out += "<text x=\"" + Num(kLeft + (static_cast<double>(i) + 0.5) * slot) + "\" y=\"" +
                Num(kTop + kPlotH + 16) + "\" text-anchor=\"middle\">" + label + "</text>\n";
     }
     // The bars of each series side by side within each slot.
     const double barW = slot * 0.8 / static_cast<double>(series.size());
+    std::string lines;
     for (std::size_t s = 0; s < series.size(); ++s) {
         const char* colour = kColours[s % 2];
         out += "<g fill=\"" + std::string(colour) + "\">\n";
         for (std::size_t i = 0; i < count; ++i) {
             const double p = bars[s].bars[i].probability;
             if (p <= 0) continue;
-            const double left = kLeft + static_cast<double>(i) * slot + slot * 0.1 +
-                                static_cast<double>(s) * barW;
+            const double left =
+                kLeft + static_cast<double>(i) * slot + slot * 0.1 + static_cast<double>(s) * barW;
             out += "<rect x=\"" + Num(left) + "\" y=\"" + Num(y(p)) + "\" width=\"" + Num(barW) +
                    "\" height=\"" + Num(kTop + kPlotH - y(p)) + "\"/>\n";
         }
         out += "</g>\n";
-        // The mean, dashed, and one deviation either side, dotted.
+        // The mean, dashed, and one deviation either side, dotted: drawn
+        // over every bar.
         const DiceStats& st = series[s].stats;
-        const auto vertical = [&](double value, const char* dash) {
+        const auto vertical = [&, s](double value, const char* dash) {
             const double at = std::clamp(x(value), kLeft, kLeft + kPlotW);
-            out += "<line x1=\"" + Num(at) + "\" y1=\"" + Num(kTop) + "\" x2=\"" + Num(at) +
-                   "\" y2=\"" + Num(kTop + kPlotH) + "\" stroke=\"" + colour +
-                   "\" stroke-width=\"1.5\" stroke-dasharray=\"" + dash + "\"/>\n";
+            lines += "<line x1=\"" + Num(at) + "\" y1=\"" + Num(kTop) + "\" x2=\"" + Num(at) +
+                     "\" y2=\"" + Num(kTop + kPlotH) + "\" stroke=\"" + kLineColours[s % 2] +
+                     "\" stroke-width=\"1.5\" stroke-dasharray=\"" + dash + "\"/>\n";
         };
         vertical(st.mean, "6,3");
         vertical(st.mean - st.deviation, "2,3");
@@ -168,12 +174,13 @@ std::string DiceChartSvg(const std::vector<ChartSeries>& series) {
                      : Fill(_("estimated from %1 rolls"), {std::to_string(st.samples)});
         out += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(ly - 10) +
                "\" width=\"12\" height=\"12\" fill=\"" + colour + "\"/>\n";
-        out += "<text x=\"" + Num(kLeft + 18) + "\" y=\"" + Num(ly) + "\">" +
-               Escaped(series[s].expression) + " \u2014 " +
-               Escaped(Fill(_("mean %1, deviation %2 (%3)"),
-                            {Num(st.mean), Num(st.deviation), how})) +
-               "</text>\n";
+        out +=
+            "<text x=\"" + Num(kLeft + 18) + "\" y=\"" + Num(ly) + "\">" +
+            Escaped(series[s].expression) + " \u2014 " +
+            Escaped(Fill(_("mean %1, deviation %2 (%3)"), {Num(st.mean), Num(st.deviation), how})) +
+            "</text>\n";
     }
+    out += lines;
     if (width > 1)
         out += "<text x=\"" + Num(kLeft + kPlotW) + "\" y=\"" + Num(kTop - 10) +
                "\" text-anchor=\"end\">" +

@@ -41,10 +41,10 @@ struct RollLogEntry {
     std::string text;  // the one-line result
     std::string name;  // may be empty
     std::optional<int> roll;
-    std::string critical;  // may be empty
-    std::string label;     // may be empty
+    std::string critical;            // may be empty
+    std::string label;               // may be empty
     std::vector<long long> results;  // with a repetition (Kx): each roll's value
-    std::string writer;    // may be empty; then no sequence is written
+    std::string writer;              // may be empty; then no sequence is written
     std::uint64_t sequence = 0;
     bool operator==(const RollLogEntry&) const = default;
 };

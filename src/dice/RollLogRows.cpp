@@ -65,8 +65,9 @@ std::string RollLogShownSource(const RollLogEntry& entry) {
 
 std::string RollLogShownDice(const RollLogEntry& entry) {
     if (entry.source == kSourceCritical && entry.roll) {
-        const std::string roll =
-            entry.dice.empty() || entry.dice[0].empty() ? std::to_string(*entry.roll) : entry.dice[0][0];
+        const std::string roll = entry.dice.empty() || entry.dice[0].empty()
+                                     ? std::to_string(*entry.roll)
+                                     : entry.dice[0][0];
         const std::string points = std::to_string(entry.total);
         std::string out = entry.dice.size() > 1
                               ? Fill(_("attack roll %1; damage %2, %3 hit points"),
@@ -77,7 +78,8 @@ std::string RollLogShownDice(const RollLogEntry& entry) {
     }
     if (!entry.results.empty()) {
         std::string out;
-        for (const long long v : entry.results) out += (out.empty() ? "" : ", ") + std::to_string(v);
+        for (const long long v : entry.results)
+            out += (out.empty() ? "" : ", ") + std::to_string(v);
         return out;
     }
     return {};

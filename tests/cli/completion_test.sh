@@ -41,4 +41,13 @@ expect $'--lang' "$prog" --la
 expect $'Elandra' "$prog" --lang it --data "$data" book show El
 expect $'Feverward' "$prog" --data "$data" book add Elandra Priest '2nd\ Level' Fev
 expect $'--rtf' "$prog" book export Elandra --r
+expect $'--sides\n--seed\n--stats\n--saved\n--svg' "$prog" roll --s
+# The saved rolls of the window program's settings, as @name.
+config=$(mktemp -d)
+mkdir -p "$config/Dravik"
+printf '[SavedRolls]\nCount=2\nName1=attack\nExpression1=1d20+5\nName2=bless\nExpression2=1d4\n' \
+    >"$config/Dravik/arvendo.conf"
+XDG_CONFIG_HOME=$config expect $'@attack' "$prog" roll @a
+XDG_CONFIG_HOME=$config expect $'@attack\n@bless' "$prog" roll 1d6 @
+rm -rf "$config"
 exit $failed

@@ -8,13 +8,13 @@
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <cstdio>
 
@@ -26,6 +26,8 @@
 namespace {
 
 const QColor kColours[] = {QColor(0x3b, 0x6f, 0xb6), QColor(0xd9, 0x82, 0x2b)};
+// The mean and deviation lines, darker, to stand out over the bars.
+const QColor kLineColours[] = {QColor(0x16, 0x34, 0x5e), QColor(0x7a, 0x3f, 0x06)};
 
 std::string Percent(double p) {
     char text[32];
@@ -164,17 +166,18 @@ bool CRollChartDlg::OnShow() {
             m_error->show();
             line->setFocus(Qt::OtherFocusReason);
             if (expr || parseError.position == 0) return false;
-            line->setCursorPosition(static_cast<int>(
-                ToQt(std::string_view(text).substr(0, std::min(parseError.position - 1,
-                                                               text.size())))
-                    .size()));
+            line->setCursorPosition(
+                static_cast<int>(ToQt(std::string_view(text).substr(
+                                          0, std::min(parseError.position - 1, text.size())))
+                                     .size()));
             return false;
         }
         series.push_back({FormatDice(*expr), std::move(*stats)});
         seeds.push_back(1);
     }
     if (series.empty()) {
-        m_error->setText(ToQt(_("Type an expression to chart, and another beside it if you like.")));
+        m_error->setText(
+            ToQt(_("Type an expression to chart, and another beside it if you like.")));
         m_error->show();
         return false;
     }
@@ -197,7 +200,8 @@ void CRollChartDlg::ShowChart() {
         hi = std::max(hi, b);
     }
     m_bars.clear();
-    for (const ChartSeries& s : m_series) m_bars.push_back(GroupValues(s.stats, lo, hi, kMaxChartBars));
+    for (const ChartSeries& s : m_series)
+        m_bars.push_back(GroupValues(s.stats, lo, hi, kMaxChartBars));
 
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -239,8 +243,9 @@ void CRollChartDlg::ShowChart() {
     chart->addAxis(places, Qt::AlignBottom);
     const long long width = m_bars.empty() ? 1 : m_bars.front().width;
     const auto place = [&](double value) {
-        return std::clamp((value - static_cast<double>(lo) + 0.5) / static_cast<double>(width) - 0.5,
-                          -0.5, count - 0.5);
+        return std::clamp(
+            (value - static_cast<double>(lo) + 0.5) / static_cast<double>(width) - 0.5, -0.5,
+            count - 0.5);
     };
     for (std::size_t s = 0; s < m_series.size(); ++s) {
         const DiceStats& st = m_series[s].stats;
@@ -249,7 +254,7 @@ void CRollChartDlg::ShowChart() {
             auto* line = new QLineSeries;
             line->append(place(marks[m]), 0);
             line->append(place(marks[m]), top * 1.05);
-            QPen pen(kColours[s % 2]);
+            QPen pen(kLineColours[s % 2]);
             pen.setWidthF(m == 0 ? 2 : 1.5);
             pen.setStyle(m == 0 ? Qt::DashLine : Qt::DotLine);
             line->setPen(pen);
@@ -271,10 +276,9 @@ void CRollChartDlg::ShowChart() {
 void CRollChartDlg::ShowSummary() {
     QStringList lines;
     for (const ChartSeries& s : m_series) {
-        const std::string how =
-            s.stats.exact ? std::string(_("exact"))
-                          : Fill(_("estimated from %1 rolls seeded with %2"),
-                                 {std::to_string(s.stats.samples), "1"});
+        const std::string how = s.stats.exact ? std::string(_("exact"))
+                                              : Fill(_("estimated from %1 rolls seeded with %2"),
+                                                     {std::to_string(s.stats.samples), "1"});
         lines << ToQt(Fill(_("%1: mean %2, deviation %3 (%4); dashed the mean, dotted one "
                              "deviation either side"),
                            {s.expression, Figure(s.stats.mean), Figure(s.stats.deviation), how}));
@@ -293,11 +297,12 @@ void CRollChartDlg::OnHovered(int set, int index, bool over) {
         return;
     }
     const ChartSeries& s = m_series[static_cast<std::size_t>(set)];
-    const ValueBar& bar = m_bars[static_cast<std::size_t>(set)].bars[static_cast<std::size_t>(index)];
-    m_pointer->setText(ToQt(Fill(_("%1: at least %2: %3 (%4 exactly %5)"),
-                                 {s.expression, std::to_string(bar.from),
-                                  Percent(ChanceAtLeast(s.stats, bar.from)), BarText(bar),
-                                  Percent(bar.probability)})));
+    const ValueBar& bar =
+        m_bars[static_cast<std::size_t>(set)].bars[static_cast<std::size_t>(index)];
+    m_pointer->setText(ToQt(
+        Fill(_("%1: at least %2: %3 (%4 exactly %5)"),
+             {s.expression, std::to_string(bar.from), Percent(ChanceAtLeast(s.stats, bar.from)),
+              BarText(bar), Percent(bar.probability)})));
 }
 
 void CRollChartDlg::Retranslate() {

@@ -37,9 +37,7 @@ constexpr SavedButton kSavedButtons[] = {
     {IDC_ROLLLOG_SAVED_ROLL, N_("R&oll saved"), N_("Roll the saved roll")},
 };
 
-QString SavedRow(const SavedRoll& roll) {
-    return ToQt("@" + roll.name + "  " + roll.expression);
-}
+QString SavedRow(const SavedRoll& roll) { return ToQt("@" + roll.name + "  " + roll.expression); }
 
 }  // namespace
 
@@ -106,8 +104,8 @@ void CRollLogDlg::LoadSaved() {
 
 void CRollLogDlg::StoreSaved() {
     if (!StoreSavedRolls(Profile(), m_saved))
-        AfxMessageBox(this, {_("The saved rolls could not be kept in the settings."),
-                             _("Roll Log"), BoxIcon::Exclamation, BoxButtons::Ok});
+        AfxMessageBox(this, {_("The saved rolls could not be kept in the settings."), _("Roll Log"),
+                             BoxIcon::Exclamation, BoxButtons::Ok});
 }
 
 void CRollLogDlg::FillSaved(int current) {
@@ -117,7 +115,10 @@ void CRollLogDlg::FillSaved(int current) {
         auto* item = new QListWidgetItem(SavedRow(roll), m_savedList);
         item->setToolTip(PlainToolTip(SavedRow(roll)));
     }
-    if (current >= 0 && current < m_savedList->count()) m_savedList->setCurrentRow(current);
+    if (current >= 0 && current < m_savedList->count()) {
+        m_savedList->setCurrentRow(current);
+        m_savedName->setText(ToQt(m_saved[static_cast<std::size_t>(current)].name));
+    }
     UpdateSavedButtons();
 }
 
@@ -188,9 +189,9 @@ void CRollLogDlg::OnSavedDelete() {
     const int row = m_savedList->currentRow();
     if (row < 0 || row >= static_cast<int>(m_saved.size())) return;
     const SavedRoll& roll = m_saved[static_cast<std::size_t>(row)];
-    if (AfxMessageBox(this, {Fill(_("Delete the saved roll %1 (%2)?"),
-                                  {"@" + roll.name, roll.expression}),
-                             _("Roll Log"), BoxIcon::Question, BoxButtons::YesNo}) != IDYES)
+    if (AfxMessageBox(
+            this, {Fill(_("Delete the saved roll %1 (%2)?"), {"@" + roll.name, roll.expression}),
+                   _("Roll Log"), BoxIcon::Question, BoxButtons::YesNo}) != IDYES)
         return;
     m_saved.erase(m_saved.begin() + row);
     StoreSaved();
@@ -275,6 +276,5 @@ void CRollLogDlg::ShowExported(const std::string& path) {
 
 void CRollLogDlg::OnChart() {
     auto* chart = new CRollChartDlg(this, Lookup());
-    chart->ShowExpressions(FromQt(m_expression->text().trimmed()),
-                           std::string());
+    chart->ShowExpressions(FromQt(m_expression->text().trimmed()), std::string());
 }
