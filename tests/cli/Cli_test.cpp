@@ -409,6 +409,48 @@ TEST_F(CliTest, StatisticsOfMarksAndOfWideRanges) {
     EXPECT_NE(option.err.find("unknown option '-x'"), std::string::npos);
 }
 
+TEST_F(CliTest, SavedRollsLabelsAndTheChart) {
+    Write(Home() + "/config/Dravik/arvendo.conf",
+          "[SavedRolls]\nCount=4\nName1=attack\nExpression1=1d20+5 # to hit\nName2=bless\n"
+          "Expression2=1d4[bless]\nName3=loop\nExpression3=@loop+1\nName4=volley\n"
+          "Expression4=3x1d6\n");
+    EXPECT_EQ(Run({"roll", "--saved"}).out,
+              "@attack  1d20+5 # to hit\n@bless   1d4[bless]\n@loop    @loop+1\n@volley  3x1d6\n");
+    const json saved = RunJson({"roll", "--saved"});
+    ASSERT_EQ(saved["saved"].size(), 4u);
+    EXPECT_EQ(saved["saved"][1]["name"], "bless");
+
+    const json doc = RunJson({"roll", "--seed", "3", "@attack+@bless", "@volley"});
+    EXPECT_EQ(doc["rolls"][0]["expression"], "1d20+5+1d4[bless]");
+    EXPECT_EQ(doc["rolls"][0]["label"], "bless");
+    EXPECT_EQ(doc["rolls"][0]["terms"][1]["label"], "bless");
+    EXPECT_EQ(doc["rolls"][1]["repeat"], 3);
+    const std::vector<std::string> attack = Lines(Run({"roll", "--seed", "3", "@attack"}).out);
+    ASSERT_EQ(attack.size(), 1u);
+    EXPECT_EQ(attack[0].substr(0, 8), "1d20+5: ");
+    EXPECT_EQ(attack[0].substr(attack[0].size() - 9), " # to hit");
+    ExpectOneErrorLine(Run({"roll", "@loop"}), "does not use itself (@loop -> @loop)");
+    ExpectOneErrorLine(Run({"roll", "@nothing"}), "there is none named @nothing");
+    ExpectOneErrorLine(Run({"roll", "1+@volley"}), "without a repetition (Kx) here");
+
+    // The label is kept in the roll log and shown by log.
+    EXPECT_EQ(Run({"roll", "--log", "--seed", "1", "1d20[to hit]+2"}).exitCode, 0);
+    const json logged = RunJson({"log"});
+    ASSERT_EQ(logged["entries"].size(), 1u);
+    EXPECT_EQ(logged["entries"][0]["label"], "to hit");
+
+    // --svg writes the chart beside the statistics; it goes with --stats only.
+    const std::string svg = Home() + "/chart.svg";
+    const CliRun stats = Run({"roll", "--stats", "@bless", "--svg", svg});
+    EXPECT_EQ(stats.exitCode, 0) << stats.err;
+    const std::string picture = ReadFile(svg);
+    EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
+    EXPECT_NE(picture.find("1d4[bless]"), std::string::npos);
+    ExpectOneErrorLine(Run({"roll", "1d6", "--svg", svg}), "--svg writes the chart of --stats");
+    ExpectOneErrorLine(Run({"roll", "--stats", "1d6", "--svg", Home() + "/no/such/chart.svg"}),
+                       "the chart cannot be written");
+}
+
 TEST_F(CliTest, LogsRollsAndReadsThemBack) {
     const std::string log = Home() + "/.local/state/Dravik/Arvendo/rolls.jsonl";
     const CliRun rolled = Run({"roll", "--log", "--seed", "5", "2d20", "4d6kh3"});
@@ -428,8 +470,9 @@ TEST_F(CliTest, LogsRollsAndReadsThemBack) {
 
     const CliRun csv = RunCli({"log", "--csv", "--last", "1"}, Home());
     EXPECT_EQ(Lines(csv.out).size(), 2u);
-    EXPECT_EQ(csv.out.rfind("time,source,expression,dice,total,name,roll,critical,text,label\r\n", 0),
-              0u);
+    EXPECT_EQ(
+        csv.out.rfind("time,source,expression,dice,total,name,roll,critical,text,label\r\n", 0),
+        0u);
     EXPECT_NE(csv.out.find(",4d6kh3,"), std::string::npos);
     EXPECT_EQ(RunCli({"log", "--since", "2999-01-01"}, Home()).out, "");
 

@@ -72,7 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
         RollCase{"3d6u", {1, 1, 3, 1, 4}, "3d6u: [2, 4r, 5r] = 11", 11},
         RollCase{"3d6uo", {1, 1, 1, 2}, "3d6uo: [2, 2r, 3] = 7", 7},
         RollCase{"max(1d20,1d20)", {6, 14}, "max(1d20,1d20): max([7], [15]) = 15", 15},
-        RollCase{"min(1d6,2)+abs(-3)", {4}, "min(1d6,2)+abs(-3): min([5], 2) + abs(-3) = 5", 5}));
+        RollCase{"min(1d6,2)+abs(-3)", {4}, "min(1d6,2)+abs(-3): min([5], 2) + abs(-3) = 5", 5},
+        // Labels follow their dice, the comment closes the line.
+        RollCase{"1d20[to hit]+5[str] # attack",
+                 {14},
+                 "1d20[to hit]+5[str]: [15][to hit] + 5[str] = 20 # attack",
+                 20},
+        // Ranges written: their marks; else a d20's 18-20 alone.
+        RollCase{"3d20cs>=19cf<=2", {18, 0, 17}, "3d20cs>=19cf<=2: [19C, 1F, 18] = 38", 38},
+        RollCase{"2d6cs6", {5, 0}, "2d6cs=6: [6C, 1] = 7", 7},
+        RollCase{"2d20kl1cf1", {0, 19}, "2d20kl1cf=1: [1F, 20d] = 1", 1}));
 
 TEST(Rolls, BreakdownOfEveryDie) {
     ScriptedRandom random({5, 0, 4, 1, 0, 3, 2});

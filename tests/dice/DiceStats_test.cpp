@@ -133,6 +133,22 @@ TEST(DiceStats, SamplesWhereNotExact) {
     EXPECT_NE(error.find("divide by zero"), std::string::npos);
 }
 
+TEST(DiceStats, TheChanceOfACriticalAndAFumble) {
+    const DiceStats one = Stats("1d20cs>=19cf<=1");
+    ASSERT_TRUE(one.critical && one.fumble);
+    EXPECT_TRUE(one.marksExact);
+    EXPECT_NEAR(*one.critical, 0.1, 1e-12);
+    EXPECT_NEAR(*one.fumble, 0.05, 1e-12);
+    // Any die of any term: a d20 without cs keeps its 18-20.
+    EXPECT_NEAR(*Stats("1d20cs=20+1d20").critical, 1 - 0.95 * 0.85, 1e-12);
+    // Kept dice: estimated, near 1 - (18/20)^2.
+    const DiceStats advantage = Stats("2d20kh1cs>=19");
+    EXPECT_FALSE(advantage.marksExact);
+    EXPECT_NEAR(*advantage.critical, 0.19, 4 * std::sqrt(0.19 * 0.81 / advantage.marksSamples));
+    EXPECT_FALSE(advantage.fumble);
+    EXPECT_FALSE(Stats("1d20").critical);  // asked only when a range is written
+}
+
 class Distribution : public testing::TestWithParam<const char*> {};
 
 // 200 000 seeded rolls agree with the exact distribution: their mean within
