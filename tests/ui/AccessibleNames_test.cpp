@@ -27,6 +27,7 @@
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollDlg.h"
+#include "dice/ui/RollChartDlg.h"
 #include "dice/ui/RollLogDlg.h"
 #include "library/ui/ImportSpellListDlg.h"
 #include "platform/HelpWindow.h"
@@ -264,6 +265,15 @@ const std::pair<const char*, Opener> kWindows[] = {
          frame->OnRollLog();
          QVERIFY(frame->RollLog());
          check(frame->RollLog());
+     }},
+    {"Roll Chart",
+     [](CMainFrame* frame, const Check& check) {
+         frame->OnRollLog();
+         QVERIFY(frame->RollLog());
+         auto* chart = new CRollChartDlg(frame->RollLog(), {});
+         chart->ShowExpressions("4d6kh3", "3d6");
+         check(chart);
+         chart->OnCancel();
      }},
     {"import spell list",
      [](CMainFrame* frame, const Check& check) {
