@@ -449,6 +449,11 @@ TEST_F(CliTest, SavedRollsLabelsAndTheChart) {
     ExpectOneErrorLine(Run({"roll", "1d6", "--svg", svg}), "--svg writes the chart of --stats");
     ExpectOneErrorLine(Run({"roll", "--stats", "1d6", "--svg", Home() + "/no/such/chart.svg"}),
                        "the chart cannot be written");
+    // As the window's settings write them: quoted, with backslash escapes.
+    Write(Home() + "/config/Dravik/arvendo.conf",
+          "[SavedRolls]\nCount=1\nName1=best\n"
+          "Expression1=\"max(1d20,1d20)[say \\\"hi\\\" \\\\ \\x263a]\"\n");
+    EXPECT_EQ(Run({"roll", "--saved"}).out, "@best  max(1d20,1d20)[say \"hi\" \\ \u263a]\n");
 }
 
 TEST_F(CliTest, LogsRollsAndReadsThemBack) {
