@@ -55,9 +55,7 @@ class Evaluator {
         return term.explodeAt ? Meets(*term.explodeAt, value) : value == term.HighestFace();
     }
 
-    bool ShownBefore(int face) const {
-        return std::find(m_faces.begin(), m_faces.end(), face) != m_faces.end();
-    }
+    bool ShownBefore(int face) const { return m_shown[static_cast<std::size_t>(face + 1)] != 0; }
 
     // One die, `extra` counting the extra rolls of the die it started from;
     // `face` is what it showed once rerolled.
@@ -84,7 +82,7 @@ class Evaluator {
         if (term.unique != UniqueMode::None && !isExtra) {
             again(term.unique == UniqueMode::Once ? RerollMode::Once : RerollMode::Always,
                   [&](int v) { return ShownBefore(v); });
-            m_faces.push_back(value);
+            m_shown[static_cast<std::size_t>(value + 1)] = 1;
         }
         face = value;
         die.value = value;
@@ -255,7 +253,9 @@ class Evaluator {
     // The term's dice into `dice` (emptied first), and their worth.
     long long RollTerm(const DiceTerm& term, std::vector<RolledDie>& dice) {
         dice.clear();
-        m_faces.clear();
+        // Faces from -1 (Fudge) to the sides, one flag each.
+        if (term.unique != UniqueMode::None)
+            m_shown.assign(static_cast<std::size_t>(term.sides) + 2, 0);
         dice.reserve(static_cast<std::size_t>(term.count));
         for (int i = 0; i < term.count; ++i) RollDiceOf(term, dice);
         KeepOrDrop(term, dice);
@@ -392,9 +392,9 @@ class Evaluator {
     Random& m_random;
     std::vector<TermResult>* m_terms = nullptr;  // null: the value alone
     std::vector<std::size_t> m_order;
-    std::vector<int> m_faces;  // of the term's dice so far, for unique dice
-    long long m_draws = 0;     // generator calls
-    long long m_dice = 0;      // dice drawn, the bound's count
+    std::vector<char> m_shown;  // the faces the term's dice show so far, for unique dice
+    long long m_draws = 0;      // generator calls
+    long long m_dice = 0;       // dice drawn, the bound's count
 };
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace {
 constexpr long long kWorkBudget = 30000000;
 // The widest range of values a distribution may span.
 constexpr long long kMaxSpan = 4000000;
+// The most pools of unique dice told apart at once.
+constexpr std::size_t kMaxPools = 200000;
 
 // Thrown when the exact way would take too long: the samples take over.
 struct TooMuch {};
@@ -379,6 +381,8 @@ class ExactStats {
                     std::vector<int> grown(faces);
                     grown.insert(std::upper_bound(grown.begin(), grown.end(), v), v);
                     next[std::move(grown)] += p * chance;
+                    // Many pools take more memory than is fair: the samples take over.
+                    if (next.size() > kMaxPools) throw TooMuch{};
                 }
             }
             pools = std::move(next);
