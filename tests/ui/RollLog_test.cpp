@@ -700,6 +700,13 @@ class RollLogTest : public QObject {
         QVERIFY(!chart->OnShow());
         QVERIFY(Ctl<QLabel>(chart, IDC_ROLLCHART_ERROR)->isVisible());
         QCOMPARE(chart->Series().size(), std::size_t{2});
+        // Chart again: the same window, the line's new expression first.
+        Type(chart, IDC_ROLLCHART_SECOND, "3d6");
+        line->setText(QStringLiteral("2d6"));
+        Click(dlg, IDC_ROLLLOG_CHART);
+        QCOMPARE(dlg->findChildren<CRollChartDlg*>().size(), 1);
+        QCOMPARE(chart->Series().at(0).expression, std::string("2d6"));
+        QCOMPARE(chart->Series().at(1).expression, std::string("3d6"));
 
         // In Italian, the same bars.
         m_frame->Action(ID_LANGUAGE_ITALIAN)->trigger();

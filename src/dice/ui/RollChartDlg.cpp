@@ -335,4 +335,6 @@ void CRollChartDlg::Retranslate() {
     ShowPointerHint();
 }
 
+std::string CRollChartDlg::Second() const { return FromQt(m_second->text().trimmed()); }
+
 void CRollChartDlg::OnCancel() { DestroyWindow(); }

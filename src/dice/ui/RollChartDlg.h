@@ -35,6 +35,9 @@ class CRollChartDlg : public CDialog {
     void Retranslate() override;
 
     const std::vector<ChartSeries>& Series() const { return m_series; }
+    void SetLookup(SavedRollLookup saved) { m_lookup = std::move(saved); }
+    // The text of the second line.
+    std::string Second() const;
     const ValueBars& Bars(std::size_t set) const { return m_bars.at(set); }
 
   protected:

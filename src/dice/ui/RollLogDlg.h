@@ -11,6 +11,7 @@
 #include "platform/ChangeWatcher.h"
 #include "platform/Dialog.h"
 
+class CRollChartDlg;
 class CRollLogFollower;
 class QLabel;
 class QLayout;
@@ -142,5 +143,7 @@ class CRollLogDlg : public CDialog {
     std::vector<SavedRoll> m_saved;
     std::pair<int, int> m_errorMark{0, 0};
     std::string m_exportFolder;
-    std::string m_exportedPath;  // told under the buttons, again after a change of language
+    std::string m_exportedPath;
+    QPointer<CRollChartDlg> m_chartDlg;  // one chart, shown again for the next expression  // told
+                                         // under the buttons, again after a change of language
 };

@@ -275,6 +275,16 @@ void CRollLogDlg::ShowExported(const std::string& path) {
 }
 
 void CRollLogDlg::OnChart() {
-    auto* chart = new CRollChartDlg(this, Lookup());
-    chart->ShowExpressions(FromQt(m_expression->text().trimmed()), std::string());
+    const std::string text = FromQt(m_expression->text().trimmed());
+    if (m_chartDlg) {
+        // The saved rolls may have changed since it opened.
+        m_chartDlg->SetLookup(Lookup());
+        if (!text.empty()) m_chartDlg->ShowExpressions(text, m_chartDlg->Second());
+        m_chartDlg->showNormal();
+        m_chartDlg->raise();
+        m_chartDlg->activateWindow();
+        return;
+    }
+    m_chartDlg = new CRollChartDlg(this, Lookup());
+    m_chartDlg->ShowExpressions(text, std::string());
 }
