@@ -73,6 +73,45 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// A text value as the settings file escapes it: \\ \" \t \n \r and \xHHHH
+// (a UTF-16 unit, two for a character past U+FFFF). Anything else after a
+// backslash stands as it is.
+std::string UnescapeValue(std::string_view text) {
+    std::string out;
+    // The unit of a \x escape at `i`, moved past; false when there is none.
+    const auto unitAt = [&](std::size_t& i, std::uint32_t& unit) {
+        if (i + 1 >= text.size() || text[i] != '\\' || text[i + 1] != 'x') return false;
+        std::size_t k = i + 2;
+        unit = 0;
+        for (; k < text.size() && k < i + 6 && HexDigit(text[k]) >= 0; ++k)
+            unit = unit * 16 + static_cast<std::uint32_t>(HexDigit(text[k]));
+        if (k == i + 2) return false;
+        i = k - 1;
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t unit = 0;
+        if (unitAt(i, unit)) {
+            std::size_t next = i + 1;
+            std::uint32_t low = 0;
+            if (unit >= 0xD800 && unit < 0xDC00 && unitAt(next, low) && low >= 0xDC00 &&
+                low < 0xE000) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i = next;
+            }
+            AppendUtf8(out, unit);
+            continue;
+        }
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return out;
+}
+
 // A whole decimal integer, optionally quoted; false for anything else.
 bool ParseInt(std::string_view text, int& value) {
     text = Trim(text);
@@ -158,5 +197,5 @@ std::string CProfileFile::GetProfileString(const std::string& section, const std
     std::string_view value = it->second;
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
-    return std::string(value);
+    return UnescapeValue(value);
 }

@@ -40,6 +40,9 @@ RollLogEntry MakeRollLogEntry(std::string_view source, const DiceResult& result,
     entry.total = result.total;
     entry.text = FormatRollResult(result);
     entry.name = name;
+    entry.label = result.label;
+    if (result.repeat > 0)
+        for (const RollOutcome& roll : result.rolls) entry.results.push_back(roll.value);
     return entry;
 }
 
@@ -97,6 +100,8 @@ std::string EncodeRollLogLine(const RollLogEntry& entry) {
     if (!entry.name.empty()) line["name"] = Text(entry.name);
     if (entry.roll) line["roll"] = *entry.roll;
     if (!entry.critical.empty()) line["critical"] = Text(entry.critical);
+    if (!entry.label.empty()) line["label"] = Text(entry.label);
+    if (!entry.results.empty()) line["results"] = entry.results;
     if (!entry.writer.empty()) {
         line["writer"] = Text(entry.writer);
         line["seq"] = entry.sequence;
@@ -172,6 +177,19 @@ std::optional<RollLogEntry> DecodeRollLogLine(std::string_view line) {
         !TakeString(doc, "critical", entry.critical, false) ||
         !TakeString(doc, "writer", entry.writer, false) || !TakeDice(doc, entry.dice))
         return std::nullopt;
+    // A label is new: a reader that finds a strange one keeps the roll.
+    if (!TakeString(doc, "label", entry.label, false)) entry.label.clear();
+    if (const auto results = doc.find("results"); results != doc.end() && results->is_array()) {
+        for (const ReadJson& value : *results) {
+            long long v = 0;
+            if (!TakeInteger(value, std::numeric_limits<long long>::min(),
+                             std::numeric_limits<long long>::max(), v)) {
+                entry.results.clear();
+                break;
+            }
+            entry.results.push_back(v);
+        }
+    }
     const auto total = doc.find("total");
     if (total == doc.end() || !TakeInteger(*total, std::numeric_limits<long long>::min(),
                                            std::numeric_limits<long long>::max(), entry.total))
@@ -308,7 +326,7 @@ void CsvField(std::string& out, std::string_view field, bool last = false) {
 }  // namespace
 
 std::string RollLogCsvHeader() {
-    return "time,source,expression,dice,total,name,roll,critical,text\r\n";
+    return "time,source,expression,dice,total,name,roll,critical,text,label\r\n";
 }
 
 std::string EncodeRollLogCsvRow(const RollLogEntry& entry) {
@@ -321,6 +339,7 @@ std::string EncodeRollLogCsvRow(const RollLogEntry& entry) {
     CsvField(out, entry.name);
     CsvField(out, entry.roll ? std::to_string(*entry.roll) : std::string());
     CsvField(out, entry.critical);
-    CsvField(out, entry.text, true);
+    CsvField(out, entry.text);
+    CsvField(out, entry.label, true);
     return out;
 }

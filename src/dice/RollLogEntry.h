@@ -19,7 +19,11 @@
 // sees the marks (d dropped, ! exploded, C a d20's 18-20 ...). Keys a reader
 // does not know are skipped. An entry whose writer wants to know it again
 // (the Roll Log's own rolls) carries "writer", an id of that writer, and
-// "seq", its number among that writer's entries.
+// "seq", its number among that writer's entries. A labelled roll carries
+// "label" (its comment, else its terms' labels: DiceExpr::Label); a label
+// that is no string is skipped, the entry kept. A repeated roll (3x3d6)
+// carries "results", each roll's value in turn, skipped too when not a list
+// of integers.
 
 // The sources of rolls.
 inline constexpr const char* kSourceDiceRoller = "dice-roller";
@@ -37,8 +41,10 @@ struct RollLogEntry {
     std::string text;  // the one-line result
     std::string name;  // may be empty
     std::optional<int> roll;
-    std::string critical;  // may be empty
-    std::string writer;    // may be empty; then no sequence is written
+    std::string critical;            // may be empty
+    std::string label;               // may be empty
+    std::vector<long long> results;  // with a repetition (Kx): each roll's value
+    std::string writer;              // may be empty; then no sequence is written
     std::uint64_t sequence = 0;
     bool operator==(const RollLogEntry&) const = default;
 };
@@ -60,7 +66,7 @@ std::optional<std::time_t> ParseIsoTime(std::string_view text);
 std::string DiceText(const RollLogEntry& entry);
 
 // The entries as CSV (RFC 4180): the header line, then a row per entry, each
-// with its CR LF.
+// with its CR LF; the label is the last column.
 std::string RollLogCsvHeader();
 std::string EncodeRollLogCsvRow(const RollLogEntry& entry);
 

@@ -97,6 +97,37 @@ TEST(RollLogLine, MadeFromAResult) {
     EXPECT_EQ(e.time[22], ':');
 }
 
+TEST(RollLogLine, ALabelRoundTripsAndOldLinesReadAsBefore) {
+    CrtRandom random;
+    random.Seed(5);
+    std::string error;
+    const auto labelled = RollDiceText("1d20[to hit]+1d4[bless]", random, error);
+    ASSERT_TRUE(labelled) << error;
+    EXPECT_EQ(MakeRollLogEntry(kSourceCli, *labelled).label, "to hit, bless");
+    const auto commented = RollDiceText("1d20[to hit]+5 # attack", random, error);
+    ASSERT_TRUE(commented) << error;
+    const RollLogEntry e = MakeRollLogEntry(kSourceCli, *commented);
+    EXPECT_EQ(e.label, "attack");  // the comment names the roll
+
+    const std::string line = EncodeRollLogLine(e);
+    EXPECT_NE(line.find(R"(,"label":"attack")"), std::string::npos) << line;
+    const auto back = DecodeRollLogLine(line);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, e);
+    // A line of before has no label; a label that is no string is skipped,
+    // the roll kept.
+    const std::string old = EncodeRollLogLine(Entry(14));
+    ASSERT_TRUE(DecodeRollLogLine(old));
+    EXPECT_EQ(DecodeRollLogLine(old)->label, "");
+    std::string odd = old;
+    odd.insert(odd.size() - 1, R"(,"label":[1])");
+    const auto kept = DecodeRollLogLine(odd);
+    ASSERT_TRUE(kept) << odd;
+    EXPECT_EQ(kept->label, "");
+    EXPECT_EQ(kept->total, 14);
+    EXPECT_NE(EncodeRollLogCsvRow(e).find(",attack\r\n"), std::string::npos);
+}
+
 TEST(RollLogLine, BadLinesAreRefused) {
     for (const char* line :
          {"", "{", "[]", "null", "{\"time\":\"t\"}",
@@ -458,8 +489,9 @@ TEST(RollLogLine, TimesAndCsv) {
     RollLogEntry e = Entry(14, "Sword, \"great\"");
     e.dice = {{"6", "5d"}, {"3"}};
     EXPECT_EQ(DiceText(e), "6 5d | 3");
-    EXPECT_EQ(RollLogCsvHeader(), "time,source,expression,dice,total,name,roll,critical,text\r\n");
+    EXPECT_EQ(RollLogCsvHeader(),
+              "time,source,expression,dice,total,name,roll,critical,text,label\r\n");
     EXPECT_EQ(EncodeRollLogCsvRow(e),
               "2027-01-03T10:15:02+01:00,cli,4d6kh3,6 5d | 3,14,\"Sword, \"\"great\"\"\",,,"
-              "\"4d6kh3: [6, 5, 3, 1d] = 14\"\r\n");
+              "\"4d6kh3: [6, 5, 3, 1d] = 14\",\r\n");
 }

@@ -17,6 +17,7 @@
 #include "dice/DiceLanguage.h"
 #include "dice/DiceRoll.h"
 #include "dice/RollLogEntry.h"
+#include "dice/SavedRolls.h"
 #include "dice/WeaponTable.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
@@ -296,12 +297,16 @@ void FuzzDiceExpression(const std::uint8_t* data, std::size_t size) {
     FuzzBytes in(data, size);
     const std::string text = in.Block();
     DiceParseError error;
-    const std::optional<DiceExpr> expr = ParseDice(text, error);
+    // A few saved rolls, one using another, one a loop, one repeated.
+    static const SavedRollLookup saved = SavedRollsLookup(
+        {{"a", "1d6[x]+1 # one"}, {"b", "@a*@a"}, {"l", "@m"}, {"m", "2+@l"}, {"r", "3x1d4"}});
+    const std::optional<DiceExpr> expr = ParseDice(text, error, saved);
     if (!expr) {
         FuzzRequire(error.position >= 1 && error.position <= text.size() + 1,
                     "an error lies within the text or just past its end");
         FuzzRequire(!error.message.empty(), "an error says what was expected");
     } else {
+        // The canonical form holds no saved roll: it reads back without them.
         const std::string canonical = FormatDice(*expr);
         DiceParseError again;
         const std::optional<DiceExpr> reparsed = ParseDice(canonical, again);

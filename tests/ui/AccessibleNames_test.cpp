@@ -30,6 +30,7 @@
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollDlg.h"
+#include "dice/ui/RollChartDlg.h"
 #include "dice/ui/RollLogDlg.h"
 #include "encounter/EncounterFile.h"
 #include "encounter/ui/ActionDlg.h"
@@ -293,6 +294,15 @@ const std::pair<const char*, Opener> kWindows[] = {
          QVERIFY(frame->SpellFinder());
          check(frame->SpellFinder());
          frame->SpellFinder()->DestroyWindow();
+     }},
+    {"Roll Chart",
+     [](CMainFrame* frame, const Check& check) {
+         frame->OnRollLog();
+         QVERIFY(frame->RollLog());
+         auto* chart = new CRollChartDlg(frame->RollLog(), {});
+         chart->ShowExpressions("4d6kh3", "3d6");
+         check(chart);
+         chart->OnCancel();
      }},
     {"import spell list",
      [](CMainFrame* frame, const Check& check) {

@@ -336,7 +336,10 @@ class CriticalHitTest : public QObject {
         QCOMPARE(e.roll, std::optional<int>(18));
         QCOMPARE(e.total, 4LL);
         QCOMPARE(e.critical, std::string("saved"));
-        QCOMPARE(e.dice, (std::vector<std::vector<std::string>>{{"18C"}}));
+        // The attack roll, then the one damage die of 1d4+1.
+        QCOMPARE(e.dice.size(), std::size_t{2});
+        QCOMPARE(e.dice[0], (std::vector<std::string>{"18C"}));
+        QCOMPARE(e.dice[1].size(), std::size_t{1});
     }
 
     void linesWithoutCapitalCStartNothing_data() {

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/RollLog.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -20,12 +25,16 @@
 #include "dice/RollLogEntry.h"
 #include "dice/RollLogExport.h"
 #include "dice/RollLogService.h"
+#include "dice/ui/RollChartDlg.h"
+#include "dice/ui/RollChartTemplate.h"
 #include "dice/ui/RollLogDlg.h"
 #include "dice/ui/RollLogTemplate.h"
 #include "platform/ChangeWatcher.h"
+#include "platform/Language.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "text/Language.h"
 
 namespace {
 
@@ -96,6 +105,7 @@ RollLogEntry CliEntry() {
 class RollLogTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    void initTestCase() { SetCatalogueFolder(ARVENDO_BUILD_LOCALE_DIR); }
     void init() {
         m_state = std::make_unique<TempTree>(TempTree::Files{}, TempTree::Cwd::Stay);
         qputenv("XDG_STATE_HOME", QByteArray::fromStdString(m_state->root()));
@@ -202,7 +212,7 @@ class RollLogTest : public QObject {
             fs::path(m_folder) / kRollLogName,
             EncodeRollLogLine(CliEntry()) + "\n" + EncodeRollLogLine(same) + "\n"));
         QTRY_COMPARE(list->topLevelItemCount(), 3);
-        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("command line"));
         QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("14"));
     }
 
@@ -304,7 +314,7 @@ class RollLogTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, 1000);
         QTreeWidgetItem* row = list->topLevelItem(0);
         QCOMPARE(row->text(kRollLogColTime), QStringLiteral("2027-01-03 10:15:02"));
-        QCOMPARE(row->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(row->text(kRollLogColSource), QStringLiteral("command line"));
         QCOMPARE(row->text(kRollLogColDice), QStringLiteral("[2, 5, 2]"));
         QCOMPARE(row->text(kRollLogColTotal), QStringLiteral("9"));
 
@@ -318,7 +328,7 @@ class RollLogTest : public QObject {
         QVERIFY(cli.waitForFinished(10000));
         QCOMPARE(cli.exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 1000);
-        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("command line"));
         QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression), QStringLiteral("4d6kh3"));
     }
 
@@ -402,10 +412,10 @@ class RollLogTest : public QObject {
         const std::vector<std::string> csv = Lines(ReadFile(csvPath + ".csv"));
         QCOMPARE(csv.size(), std::size_t{3});
         QCOMPARE(csv[0],
-                 std::string("time,source,name,expression,dice,total,roll,critical,text\r"));
+                 std::string("time,source,name,expression,dice,total,roll,critical,text,label\r"));
         QCOMPARE(csv[1], logged[0].time +
                              ",expression,,4d6kh3,\"[6, 5, 3, 1d]\",14,,,\"4d6kh3: [6, 5, 3, 1d] "
-                             "= 14\"\r");
+                             "= 14\",\r");
         QVERIFY(csv[2].starts_with(logged[1].time + ",expression,,1d20,[20C],20,"));
 
         // JSON lines, chosen by the filter, read back entry by entry.
@@ -506,6 +516,234 @@ class RollLogTest : public QObject {
         VERIFY_BOXES(*m_services);
     }
 
+    void savedRollsAreAddedRolledRenamedMovedAndDeleted() {
+        m_services->ScriptRandom({10, 11, 2, 3, 4, 5, 6, 7, 8, 9});
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        auto* name = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_SAVED_NAME);
+        auto* saved = Ctl<QListWidget>(dlg, IDC_ROLLLOG_SAVED_LIST);
+        QVERIFY(!Enabled(dlg, IDC_ROLLLOG_SAVED_ADD));
+        line->setText(QStringLiteral("1d20+5 # to hit"));
+        name->setText(QStringLiteral("attack"));
+        QTest::keyClick(name, Qt::Key_Return);
+        line->setText(QStringLiteral("1d4[bless]"));
+        name->setText(QStringLiteral("bless"));
+        Click(dlg, IDC_ROLLLOG_SAVED_ADD);
+        QCOMPARE(dlg->Saved(),
+                 (std::vector<SavedRoll>{{"attack", "1d20+5 # to hit"}, {"bless", "1d4[bless]"}}));
+        QCOMPARE(saved->count(), 2);
+        QCOMPARE(saved->item(1)->text(), QStringLiteral("@bless  1d4[bless]"));
+        // Kept in [SavedRolls], where the command line reads them.
+        QCOMPARE(LoadSavedRolls(m_services->profile()), dlg->Saved());
+
+        // A name taken, a name that is no name, an expression that does not read.
+        m_services->prompter().Expect("A saved roll is named @attack already.", "Roll Log");
+        name->setText(QStringLiteral("ATTACK"));
+        Click(dlg, IDC_ROLLLOG_SAVED_ADD);
+        m_services->prompter().Expect(
+            "\"two words\" cannot name a saved roll: use 1 to 40 letters, digits or _.",
+            "Roll Log");
+        name->setText(QStringLiteral("two words"));
+        Click(dlg, IDC_ROLLLOG_SAVED_ADD);
+        line->setText(QStringLiteral("1d6+"));
+        name->setText(QStringLiteral("broken"));
+        Click(dlg, IDC_ROLLLOG_SAVED_ADD);
+        VERIFY_BOXES(*m_services);
+        QVERIFY(Ctl<QLabel>(dlg, IDC_ROLLLOG_ERROR)->isVisible());
+        QCOMPARE(dlg->Saved().size(), std::size_t{2});
+
+        // Enter on one rolls it; a saved roll may use another.
+        saved->setCurrentRow(0);
+        saved->setFocus();
+        QTest::keyClick(saved, Qt::Key_Return);
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression),
+                 QStringLiteral("1d20+5 # to hit"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("16"));
+        line->setText(QStringLiteral("@attack+@bless"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression),
+                 QStringLiteral("1d20+5+1d4[bless]"));
+
+        // Renamed, moved down and up, deleted after asking.
+        saved->setCurrentRow(1);
+        QCOMPARE(name->text(), QStringLiteral("bless"));
+        name->setText(QStringLiteral("bless2"));
+        Click(dlg, IDC_ROLLLOG_SAVED_RENAME);
+        QCOMPARE(dlg->Saved()[1].name, std::string("bless2"));
+        QVERIFY(!Enabled(dlg, IDC_ROLLLOG_SAVED_DOWN));
+        Click(dlg, IDC_ROLLLOG_SAVED_UP);
+        QCOMPARE(dlg->Saved()[0].name, std::string("bless2"));
+        QCOMPARE(saved->currentRow(), 0);
+        QTest::keyClick(saved, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(dlg->Saved()[1].name, std::string("bless2"));
+        m_services->prompter().Expect("Delete the saved roll @bless2 (1d4[bless])?", "Roll Log",
+                                      IDNO);
+        QTest::keyClick(saved, Qt::Key_Delete);
+        QCOMPARE(dlg->Saved().size(), std::size_t{2});
+        m_services->prompter().Expect("Delete the saved roll @bless2 (1d4[bless])?", "Roll Log",
+                                      IDYES);
+        Click(dlg, IDC_ROLLLOG_SAVED_DELETE);
+        VERIFY_BOXES(*m_services);
+        QCOMPARE(dlg->Saved(), (std::vector<SavedRoll>{{"attack", "1d20+5 # to hit"}}));
+        QCOMPARE(LoadSavedRolls(m_services->profile()), dlg->Saved());
+        // The next window finds them.
+        dlg->OnCancel();
+        QCOMPARE(Open()->Saved(), (std::vector<SavedRoll>{{"attack", "1d20+5 # to hit"}}));
+    }
+
+    void anErrorIsUnderlinedAndARefusedExpressionIsNotKept() {
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("4d6kh3+2abc"));
+        QTest::keyClick(line, Qt::Key_Return);
+        // "abc" is the wrong part: marked, the caret at its start.
+        QCOMPARE(dlg->ErrorMark(), (std::pair<int, int>{8, 3}));
+        QCOMPARE(line->cursorPosition(), 8);
+        QVERIFY(dlg->History().empty());
+        // Ended too soon: the last character marked, the caret past it.
+        line->setText(QStringLiteral("2d6+"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(dlg->ErrorMark(), (std::pair<int, int>{3, 1}));
+        QCOMPARE(line->cursorPosition(), 4);
+        // Edited, the mark and the message go.
+        QTest::keyClicks(line, "1");
+        QCOMPARE(dlg->ErrorMark(), (std::pair<int, int>{0, 0}));
+        QVERIFY(!Ctl<QLabel>(dlg, IDC_ROLLLOG_ERROR)->isVisible());
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(dlg->History(), std::vector<std::string>{"2d6+1"});
+    }
+
+    void rowsTellACriticalHitARepetitionAndTheirSourceInTheLanguageChosen() {
+        m_services->ScriptRandom({1, 2, 3, 4, 5, 6, 7, 8, 9});
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("3x3d6"));
+        QTest::keyClick(line, Qt::Key_Return);
+        RollLogEntry hit;
+        hit.time = "2027-01-03T10:15:02+01:00";
+        hit.source = kSourceCritical;
+        hit.name = "Long sword";
+        hit.expression = "1d8";
+        hit.roll = 19;
+        hit.dice = {{"19C"}, {"4", "6"}};
+        hit.total = 12;
+        hit.critical = "critical; Torso; severity 3";
+        QVERIFY(AppendByAnotherProgram(fs::path(m_folder) / kRollLogName,
+                                       EncodeRollLogLine(hit) + "\n"));
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        QTRY_COMPARE(list->topLevelItemCount(), 2);
+        QTreeWidgetItem* critical = list->topLevelItem(0);
+        QTreeWidgetItem* repeat = list->topLevelItem(1);
+        QCOMPARE(repeat->text(kRollLogColDice), QStringLiteral("9, 12, 9"));
+        QCOMPARE(repeat->text(kRollLogColTotal), QStringLiteral("30"));
+        QCOMPARE(critical->text(kRollLogColSource), QStringLiteral("critical: Long sword"));
+        QCOMPARE(critical->text(kRollLogColDice),
+                 QStringLiteral("attack roll 19C; damage [4, 6], 12 hit points; critical, Torso, "
+                                "severity 3"));
+
+        m_frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
+        critical = list->topLevelItem(0);
+        QCOMPARE(critical->text(kRollLogColSource), QStringLiteral("critico: Long sword"));
+        QCOMPARE(critical->text(kRollLogColDice),
+                 QStringLiteral("tiro per colpire 19C; danno [4, 6], 12 punti ferita; critico, "
+                                "Torso, gravità 3"));
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("espressione"));
+        // The file keeps its words.
+        FlushRollLog();
+        QVERIFY(ReadFile(fs::path(m_folder) / kRollLogName).find("\"source\":\"critical\"") !=
+                std::string::npos);
+        ApplyLanguageChoice("original");
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("expression"));
+    }
+
+    void anExportRemembersItsFolderAndSaysWhereItWrote() {
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("1d6"));
+        QTest::keyClick(line, Qt::Key_Return);
+        const TempTree out(TempTree::Files{}, TempTree::Cwd::Stay);
+        const std::string path = out.root() + "/rolls.csv";
+        QVERIFY(dlg->ExportTo(path, false));
+        auto* told = Ctl<QLabel>(dlg, IDC_ROLLLOG_EXPORTED);
+        QVERIFY(told->isVisible());
+        QCOMPARE(told->text(), QString::fromStdString("Exported to " + path));
+        QCOMPARE(m_services->profile().GetProfileString("RollLog", "ExportFolder", ""), out.root());
+        // The next export's dialog opens there, in a window opened later too.
+        dlg->OnCancel();
+        dlg = Open();
+        auto done = OnNextModal([&](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(files);
+            QCOMPARE(files->directory().absolutePath(), QString::fromStdString(out.root()));
+            files->reject();
+        });
+        dlg->OnExport();
+        QVERIFY(*done);
+    }
+
+    void theChartShowsTheLawOfOneExpressionOrTwo() {
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("4d6kh3"));
+        Click(dlg, IDC_ROLLLOG_CHART);
+        QPointer<CRollChartDlg> chart = dlg->findChild<CRollChartDlg*>();
+        QVERIFY(chart);
+        QVERIFY(chart->isVisible());
+        QCOMPARE(chart->windowTitle(), QStringLiteral("Roll Chart"));
+        QCOMPARE(Ctl<QLineEdit>(chart, IDC_ROLLCHART_FIRST)->text(), QStringLiteral("4d6kh3"));
+        QCOMPARE(chart->Series().size(), std::size_t{1});
+        std::vector<double> sums = BarSums(chart);
+        QCOMPARE(sums.size(), std::size_t{1});
+        QVERIFY(std::abs(sums[0] - 1) < 1e-9);
+        QVERIFY(Ctl<QLabel>(chart, IDC_ROLLCHART_SUMMARY)
+                    ->text()
+                    .startsWith(QStringLiteral("4d6kh3: mean 12.24, deviation 2.85 (exact)")));
+
+        // Beside it, 3d6 over the same values; under the pointer, at least.
+        Type(chart, IDC_ROLLCHART_SECOND, "3d6");
+        QTest::keyClick(Ctl<QLineEdit>(chart, IDC_ROLLCHART_SECOND), Qt::Key_Return);
+        QCOMPARE(chart->Series().size(), std::size_t{2});
+        sums = BarSums(chart);
+        QCOMPARE(sums.size(), std::size_t{2});
+        for (const double sum : sums) QVERIFY(std::abs(sum - 1) < 1e-9);
+        QCOMPARE(chart->Bars(0).bars.size(), chart->Bars(1).bars.size());
+        auto* view = Ctl<QChartView>(chart, IDC_ROLLCHART_VIEW);
+        QBarSet* first = nullptr;
+        for (QAbstractSeries* s : view->chart()->series())
+            if (auto* bars = qobject_cast<QBarSeries*>(s)) first = bars->barSets().at(0);
+        QVERIFY(first);
+        Q_EMIT first->hovered(true, 12);  // the bar of 15
+        QCOMPARE(Ctl<QLabel>(chart, IDC_ROLLCHART_POINTER)->text(),
+                 QStringLiteral("4d6kh3: at least 15: 23.1% (15 exactly 10.1%)"));
+
+        // A wrong expression is said, the chart kept.
+        Type(chart, IDC_ROLLCHART_SECOND, "3d6+");
+        QVERIFY(!chart->OnShow());
+        QVERIFY(Ctl<QLabel>(chart, IDC_ROLLCHART_ERROR)->isVisible());
+        QCOMPARE(chart->Series().size(), std::size_t{2});
+        // Chart again: the same window, the line's new expression first.
+        Type(chart, IDC_ROLLCHART_SECOND, "3d6");
+        line->setText(QStringLiteral("2d6"));
+        Click(dlg, IDC_ROLLLOG_CHART);
+        QCOMPARE(dlg->findChildren<CRollChartDlg*>().size(), 1);
+        QCOMPARE(chart->Series().at(0).expression, std::string("2d6"));
+        QCOMPARE(chart->Series().at(1).expression, std::string("3d6"));
+
+        // In Italian, the same bars.
+        m_frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
+        QCOMPARE(chart->windowTitle(), QStringLiteral("Grafico dei tiri"));
+        QCOMPARE(Ctl<QLabel>(chart, IDC_ROLLCHART_POINTER)->text(),
+                 QStringLiteral("Puntare una barra per la probabilità di almeno il suo valore."));
+        sums = BarSums(chart);
+        QCOMPARE(sums.size(), std::size_t{2});
+        for (const double sum : sums) QVERIFY(std::abs(sum - 1) < 1e-9);
+        ApplyLanguageChoice("original");
+        chart->OnCancel();
+        QTRY_VERIFY(!chart);
+    }
+
     void keepsItsSizeAndPlace() {
         OPEN_ROLL_LOG(dlg);
         QVERIFY(dlg->minimumSize() != dlg->maximumSize());
@@ -518,6 +756,20 @@ class RollLogTest : public QObject {
     }
 
   private:
+    // The sum of the chart's bars, each series.
+    static std::vector<double> BarSums(CRollChartDlg* chart) {
+        std::vector<double> sums;
+        auto* view = Ctl<QChartView>(chart, IDC_ROLLCHART_VIEW);
+        for (QAbstractSeries* series : view->chart()->series())
+            if (auto* bars = qobject_cast<QBarSeries*>(series))
+                for (QBarSet* set : bars->barSets()) {
+                    double sum = 0;
+                    for (int i = 0; i < set->count(); ++i) sum += set->at(i);
+                    sums.push_back(sum);
+                }
+        return sums;
+    }
+
     CRollLogDlg* Open() {
         m_frame->OnRollLog();
         return m_frame->RollLog();

@@ -583,7 +583,7 @@ void CSpellBookManagerDlg::OnDestroy() {
 void CSpellBookManagerDlg::contextMenuEvent(QContextMenuEvent* e) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("context"));
-    QAction* day = menu.addAction(ToQt(_("Day...")));
+    QAction* day = menu.addAction(ToQt(_("Day\u2026")));
     day->setObjectName(QString::number(ID_DAY_OF_BOOK));
     day->setEnabled(!m_book.m_strBookName.empty());
     e->accept();

@@ -441,7 +441,7 @@ void CSpellsOfDayDlg::OnSets() {
     if (!m_day) return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("sets"));
-    QAction* save = menu.addAction(ToQt(_("&Save...")));
+    QAction* save = menu.addAction(ToQt(_("&Save\u2026")));
     save->setObjectName(QString::number(ID_DAY_SET_SAVE));
     QMenu* load = menu.addMenu(ToQt(_("&Load")));
     load->menuAction()->setObjectName(QString::number(ID_DAY_SET_LOAD));

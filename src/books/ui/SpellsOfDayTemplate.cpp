@@ -30,7 +30,7 @@ const DialogTemplate& SpellsOfDayTemplate() {
             {IDC_DAY_SLOTS, CtlKind::ListBox, "", 12, 97, 72, 88, cs::kVScroll},
             {IDC_STATIC, CtlKind::GroupBox, N_("Memorized spells"), 93, 86, 156, 104},
             {IDC_DAY_SPELLS, CtlKind::ListBox, "", 98, 97, 146, 88, cs::kVScroll},
-            {IDC_DAY_MEMORIZE, CtlKind::Button, N_("&Memorize..."), 7, 194, 46, 14},
+            {IDC_DAY_MEMORIZE, CtlKind::Button, N_("&Memorize\u2026"), 7, 194, 46, 14},
             {IDC_DAY_CAST, CtlKind::Button, N_("Ca&st"), 56, 194, 36, 14, cs::kDisabled},
             {IDC_DAY_FORGET, CtlKind::Button, N_("&Forget"), 95, 194, 36, 14, cs::kDisabled},
             {IDC_DAY_REST, CtlKind::Button, N_("&Rest"), 134, 194, 36, 14},
