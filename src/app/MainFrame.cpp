@@ -74,6 +74,7 @@ void AddItems(QWidget* owner, QMenu* menu, const std::vector<MenuTemplate>& item
             texts.emplace_back(a, item.text);
             a->setObjectName(QString::number(item.id));
             a->setEnabled(!(item.flags & mf::kGrayed));
+            if (item.flags & mf::kCheck) a->setCheckable(true);
             if (item.flags & mf::kRadio) {
                 if (!radios) radios = new QActionGroup(menu);
                 a->setCheckable(true);
@@ -102,10 +103,9 @@ CMainFrame::CMainFrame() {
                    Qt::WindowCloseButtonHint);
     setWindowIcon(ApplicationIcon());
     BuildMenu();
-    Retranslate();
-
     m_bmBackground = LoadBitmap(110);
     setCentralWidget(new CBackground(m_bmBackground, this));
+    Retranslate();
 
     // The window's size is the picture's: the menu bar and the client edge sit
     // inside it, so the client area ends up smaller than the picture.
@@ -169,6 +169,9 @@ void CMainFrame::BuildMenu() {
             case ID_OPTIONS_IMPORT:
                 OnImportSpellList();
                 break;
+            case ID_OPTIONS_TABLES_WORKING:
+                if (QAction* a = Action(id)) SaveTablesWorkingChosen(a->isChecked());
+                break;
             default:
                 break;
         }
@@ -185,9 +188,11 @@ void CMainFrame::BuildMenu() {
 void CMainFrame::Retranslate() {
     setWindowTitle(ToQt(_("Arvendo - Tools for Ad&d")));
     for (const auto& [object, text] : m_menuTexts) {
-        if (auto* menu = qobject_cast<QMenu*>(object.data()))
+        if (auto* menu = qobject_cast<QMenu*>(object.data())) {
             menu->setTitle(ToQt(Tr(text)));
-        else if (auto* action = qobject_cast<QAction*>(object.data()))
+            // What a screen reader names the open menu by.
+            menu->setAccessibleName(PlainMenuText(menu->title()));
+        } else if (auto* action = qobject_cast<QAction*>(object.data()))
             action->setText(ToQt(Tr(text)));
     }
     const std::string choice = CurrentLanguageChoice();
@@ -197,6 +202,8 @@ void CMainFrame::Retranslate() {
                                                  {ID_LANGUAGE_ORIGINAL, "original"}};
     for (const auto& [id, name] : marks)
         if (QAction* a = Action(id)) a->setChecked(choice == name);
+    if (QAction* a = Action(ID_OPTIONS_TABLES_WORKING)) a->setChecked(TablesWorkingChosen());
+    if (centralWidget()) centralWidget()->setAccessibleName(ToQt(_("Arvendo's picture")));
 }
 
 void CMainFrame::changeEvent(QEvent* e) {

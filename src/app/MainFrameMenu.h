@@ -8,6 +8,8 @@ namespace mf {
 inline constexpr unsigned kGrayed = 1u << 0;
 // One of a popup's exclusive choices, shown with a radio mark.
 inline constexpr unsigned kRadio = 1u << 1;
+// An entry that is ticked or not.
+inline constexpr unsigned kCheck = 1u << 2;
 }  // namespace mf
 
 struct MenuTemplate {
@@ -37,3 +39,6 @@ inline constexpr int ID_LANGUAGE_ENGLISH = 40101;
 inline constexpr int ID_LANGUAGE_ITALIAN = 40102;
 inline constexpr int ID_LANGUAGE_ORIGINAL = 40103;
 inline constexpr int ID_OPTIONS_IMPORT = 40030;
+// Options > Show the tables' working: the critical hit's "DEBUG Info" box
+// in English and Italian.
+inline constexpr int ID_OPTIONS_TABLES_WORKING = 40044;

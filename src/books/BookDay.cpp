@@ -7,7 +7,6 @@
 #include "books/SpellBook.h"
 #include "files/AtomicFile.h"
 #include "files/Directory.h"
-#include "files/Hash.h"
 #include "files/RegularFile.h"
 #include "files/TextFile.h"
 #include "files/Utf8.h"
@@ -59,7 +58,8 @@ void CBookDay::ReportTableProblems() {
     for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
         lines += "\n" + problems[i];
     if (problems.size() > kProblemsShown)
-        lines += "\n" + Fill(_("... and %1 more"), {std::to_string(problems.size() - kProblemsShown)});
+        lines +=
+            "\n" + Fill(_("... and %1 more"), {std::to_string(problems.size() - kProblemsShown)});
     Prompt p;
     p.text = Fill(_("Some lines of the slot table cannot be used and are left out:%1"), {lines});
     p.caption = _("Spells of the Day");
@@ -76,24 +76,25 @@ DayOpen CBookDay::Open(const std::string& book) {
     CSpellBook reader(m_prompter);
     const LoadOutcome loaded = reader.LoadBook(book);
     m_book = loaded == LoadOutcome::Loaded ? reader.m_aGroups : std::vector<CGroupSpell>{};
-    m_day = std::make_unique<CSpellDay>(m_book, m_table, [this](const std::string& c,
-                                                                const std::string& l,
-                                                                const std::string& s) {
-        return BookSpellSchool(m_book, c, l, s);
-    });
+    m_day = std::make_unique<CSpellDay>(
+        m_book, m_table, [this](const std::string& c, const std::string& l, const std::string& s) {
+            return BookSpellSchool(m_book, c, l, s);
+        });
     if (loaded != LoadOutcome::Loaded) return DayOpen::NoBook;
     m_table.Load();
     ReportTableProblems();
 
-    std::string why;
+    std::string why, bytes;
     SpellDayData day;
-    if (ReadDayFile(day, m_stamp, m_damaged, why)) {
-        m_damaged.clear();
+    if (ReadDayFile(day, m_stamp, bytes, why)) {
+        m_fileText = std::move(bytes);
         m_fileDay = day;
         m_day->m_data = std::move(day);
         return DayOpen::Opened;
     }
     m_isDamaged = true;
+    m_damaged = std::move(bytes);
+    m_fileText.clear();
     m_fileDay = {};
     m_day->m_data = {};
     const std::string path = DayPath(book);
@@ -127,7 +128,6 @@ bool CBookDay::ReadDayFile(SpellDayData& day, FileStamp& stamp, std::string& byt
     }
     bytes.resize(static_cast<std::size_t>(file.Size()));
     bytes.resize(file.Read(bytes.data(), bytes.size()));
-    stamp.hash = ContentHash(bytes);
     return DayFromJson(bytes, day, why);
 }
 
@@ -137,14 +137,15 @@ bool CBookDay::ChangedOnDisk() const {
     if (!now.exists || !m_stamp.exists || now.size != m_stamp.size) return true;
     std::string bytes;
     if (!ReadWholeFile(DayPath(m_bookName), bytes, kMaxDayFileSize)) return true;
-    return ContentHash(bytes) != m_stamp.hash;
+    return bytes != m_fileText;
 }
 
 bool CBookDay::ReloadIfChanged() {
     if (m_modified || m_bookName.empty() || !ChangedOnDisk()) return false;
     SpellDayData day;
-    std::string why;
-    if (!ReadDayFile(day, m_stamp, m_damaged, why)) return false;
+    std::string why, bytes;
+    if (!ReadDayFile(day, m_stamp, bytes, why)) return false;
+    m_fileText = std::move(bytes);
     m_damaged.clear();
     m_isDamaged = false;
     m_fileDay = day;
@@ -156,8 +157,8 @@ bool CBookDay::Save() {
     if (!m_modified) return true;
     std::string folder, error;
     CFileLock lock;
-    bool saved = EnsureBookFolder(folder, error) &&
-                 (m_lock.IsLocked() || LockBook(m_bookName, lock, error));
+    bool saved =
+        EnsureBookFolder(folder, error) && (m_lock.IsLocked() || LockBook(m_bookName, lock, error));
     if (saved && ChangedOnDisk()) {
         // Another program saved the day: its changes and these both go in.
         SpellDayData theirs;
@@ -174,11 +175,12 @@ bool CBookDay::Save() {
         }
     }
     const std::string path = JoinPath(folder, m_bookName + kDayExtension);
-    if (saved && m_isDamaged && !m_damaged.empty() && !WriteFileAtomically(path + ".bak", m_damaged)) {
+    if (saved && m_isDamaged && !m_damaged.empty() &&
+        !WriteFileAtomically(path + ".bak", m_damaged)) {
         error = Fill(_("keeping a copy of the damaged file as %1 failed"), {Quoted(path + ".bak")});
         saved = false;
     }
-    const std::string text = saved ? DayToJson(m_day->m_data) : std::string();
+    std::string text = saved ? DayToJson(m_day->m_data) : std::string();
     CAtomicFile file;
     if (saved && !file.Open(path)) {
         error = file.Error();
@@ -195,7 +197,7 @@ bool CBookDay::Save() {
     }
     m_saveError.clear();
     m_stamp = StatStamp(file.Path());
-    m_stamp.hash = ContentHash(text);
+    m_fileText = std::move(text);
     m_fileDay = m_day->m_data;
     m_isDamaged = false;
     m_damaged.clear();

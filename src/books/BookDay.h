@@ -74,7 +74,8 @@ class CBookDay {
 
   private:
     // Reads the day's file: false, with `why`, when it is there and no day.
-    bool ReadDayFile(SpellDayData& day, FileStamp& stamp, std::string& bytes, std::string& why) const;
+    bool ReadDayFile(SpellDayData& day, FileStamp& stamp, std::string& bytes,
+                     std::string& why) const;
     void ReportTableProblems();
 
     IPrompter& m_prompter;
@@ -83,8 +84,10 @@ class CBookDay {
     CSpellSlotTable m_table;
     std::unique_ptr<CSpellDay> m_day;
     bool m_modified = false;
-    // The file as read or last saved, and the day it held.
+    // The file as read or last saved, its bytes (to tell a file touched
+    // from one changed) and the day it held.
     FileStamp m_stamp;
+    std::string m_fileText;
     SpellDayData m_fileDay;
     // The bytes of a damaged day's file, kept as "<file>.bak" at the save.
     std::string m_damaged;

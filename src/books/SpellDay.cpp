@@ -153,8 +153,8 @@ std::string CSpellDay::SetCaster(const std::string& caster, int level, int abili
     if (slots.size() > static_cast<std::size_t>(kMaxSpellLevel))
         return Fill(_("more than %1 spell levels are given"), {std::to_string(kMaxSpellLevel)});
     for (int n : slots)
-        if (n < 0 || n > 99) return Fill(_("a spell level has from 0 to 99 slots, not %1"),
-                                         {std::to_string(n)});
+        if (n < 0 || n > 99)
+            return Fill(_("a spell level has from 0 to 99 slots, not %1"), {std::to_string(n)});
     DayCaster& c = Caster(caster);
     c.level = level;
     c.ability = ability;
@@ -172,8 +172,8 @@ bool CSpellDay::IsOwnSchool(const DayCaster& c, const std::string& level,
                             const std::string& spell) const {
     if (c.school.empty()) return false;
     const std::string school = SchoolOfSpell(c.caster, level, spell);
-    return !school.empty() && (EqualNoCase(school, c.school) ||
-                               EqualNoCase(SchoolHead(school), SchoolHead(c.school)));
+    return !school.empty() &&
+           (EqualNoCase(school, c.school) || EqualNoCase(SchoolHead(school), SchoolHead(c.school)));
 }
 
 std::string CSpellDay::CheckRoom(const DayCaster& c, const std::string& level,
@@ -278,7 +278,8 @@ std::string CSpellDay::Prepare(const std::string& caster, const std::string& lev
     std::string l = level, s = spell;
     if (!InBook(caster, l, s))
         return Fill(_("the spell %1 (%2, %3) is not in the book"), {Quoted(spell), caster, level});
-    if (SpellLevelOf(l) == 0) return Fill(_("the level folder %1 names no spell level"), {Quoted(l)});
+    if (SpellLevelOf(l) == 0)
+        return Fill(_("the level folder %1 names no spell level"), {Quoted(l)});
     DayCaster& c = Caster(caster);
     for (const DayPrepared& p : c.prepared)
         if (SameSpell(l, s, p.level, p.spell))
@@ -312,8 +313,9 @@ std::string CSpellDay::CastPrepared(const std::string& caster, const std::string
     const int sl = SpellLevelOf(l);
     if (slotLevel == 0) slotLevel = sl;
     if (slotLevel < sl || slotLevel > kMaxSpellLevel)
-        return Fill(_("a spell of level %1 is cast with a slot of level %1 to %2, not %3"),
-                    {std::to_string(sl), std::to_string(kMaxSpellLevel), std::to_string(slotLevel)});
+        return Fill(
+            _("a spell of level %1 is cast with a slot of level %1 to %2, not %3"),
+            {std::to_string(sl), std::to_string(kMaxSpellLevel), std::to_string(slotLevel)});
     const SlotRule rule = RuleOf(c);
     const int total = rule.general[static_cast<std::size_t>(slotLevel - 1)];
     const auto spent = std::count_if(c.spent.begin(), c.spent.end(),
@@ -392,41 +394,57 @@ std::vector<std::string> CSpellDay::SetNames() const {
 }
 
 std::string DayToJson(const SpellDayData& day) {
-    json casters = json::array();
+    // Built member by member: nlohmann's initializer lists copy each value
+    // once more, which a day of hundreds of copies feels.
+    json doc = json::object();
+    doc["format"] = kDayFormat;
+    json& casters = doc["casters"] = json::array();
     for (const DayCaster& c : day.casters) {
-        json memorized = json::array(), prepared = json::array(), spent = json::array();
-        for (const DayCopy& m : c.memorized)
-            memorized.push_back({{"id", m.id},
-                                 {"level", ToUtf8(m.level)},
-                                 {"spell", ToUtf8(m.spell)},
-                                 {"cast", m.cast}});
-        for (const DayPrepared& p : c.prepared)
-            prepared.push_back({{"level", ToUtf8(p.level)}, {"spell", ToUtf8(p.spell)}});
-        for (const DaySpent& s : c.spent)
-            spent.push_back({{"id", s.id},
-                             {"slot", s.slot},
-                             {"level", ToUtf8(s.level)},
-                             {"spell", ToUtf8(s.spell)}});
-        json entry = {{"caster", ToUtf8(c.caster)},
-                      {"level", c.level},
-                      {"ability", c.ability},
-                      {"school", ToUtf8(c.school)}};
+        json& entry = casters.emplace_back(json::object());
+        entry["caster"] = c.caster;
+        entry["level"] = c.level;
+        entry["ability"] = c.ability;
+        entry["school"] = c.school;
         if (!c.handSlots.empty()) entry["slots"] = c.handSlots;
-        entry["memorized"] = std::move(memorized);
-        entry["prepared"] = std::move(prepared);
-        entry["spent"] = std::move(spent);
-        casters.push_back(std::move(entry));
+        json& memorized = entry["memorized"] = json::array();
+        memorized.get_ref<json::array_t&>().reserve(c.memorized.size());
+        for (const DayCopy& m : c.memorized) {
+            json& copy = memorized.emplace_back(json::object());
+            copy["id"] = m.id;
+            copy["level"] = m.level;
+            copy["spell"] = m.spell;
+            copy["cast"] = m.cast;
+        }
+        json& prepared = entry["prepared"] = json::array();
+        for (const DayPrepared& p : c.prepared) {
+            json& spell = prepared.emplace_back(json::object());
+            spell["level"] = p.level;
+            spell["spell"] = p.spell;
+        }
+        json& spent = entry["spent"] = json::array();
+        for (const DaySpent& x : c.spent) {
+            json& slot = spent.emplace_back(json::object());
+            slot["id"] = x.id;
+            slot["slot"] = x.slot;
+            slot["level"] = x.level;
+            slot["spell"] = x.spell;
+        }
     }
-    json sets = json::array();
+    json& sets = doc["sets"] = json::array();
     for (const DaySet& s : day.sets) {
-        json spells = json::array();
-        for (const DaySetSpell& x : s.spells)
-            spells.push_back(
-                {{"caster", ToUtf8(x.caster)}, {"level", ToUtf8(x.level)}, {"spell", ToUtf8(x.spell)}});
-        sets.push_back({{"name", ToUtf8(s.name)}, {"spells", std::move(spells)}});
+        json& set = sets.emplace_back(json::object());
+        set["name"] = s.name;
+        json& spells = set["spells"] = json::array();
+        for (const DaySetSpell& x : s.spells) {
+            json& spell = spells.emplace_back(json::object());
+            spell["caster"] = x.caster;
+            spell["level"] = x.level;
+            spell["spell"] = x.spell;
+        }
     }
-    const json doc = {{"format", kDayFormat}, {"casters", std::move(casters)}, {"sets", std::move(sets)}};
-    return doc.dump(1, '\t') + "\n";
+    // The day holds UTF-8 (the book's names are taken as the windows show
+    // them); a byte that is not, typed on a command line, is replaced.
+    return doc.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 namespace {
@@ -554,11 +572,13 @@ void MergeCaster(const DayCaster* base, const DayCaster& mine, DayCaster& theirs
         return a.level == b.level && a.spell == b.spell;
     };
     const auto has = [&](const std::vector<DayPrepared>& v, const DayPrepared& p) {
-        return std::any_of(v.begin(), v.end(), [&](const DayPrepared& x) { return samePrepared(x, p); });
+        return std::any_of(v.begin(), v.end(),
+                           [&](const DayPrepared& x) { return samePrepared(x, p); });
     };
     for (const DayPrepared& b : before.prepared)
         if (!has(mine.prepared, b))
-            std::erase_if(theirs.prepared, [&](const DayPrepared& x) { return samePrepared(x, b); });
+            std::erase_if(theirs.prepared,
+                          [&](const DayPrepared& x) { return samePrepared(x, b); });
     for (const DayPrepared& m : mine.prepared)
         if (!has(before.prepared, m) && !has(theirs.prepared, m)) theirs.prepared.push_back(m);
 

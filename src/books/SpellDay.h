@@ -38,8 +38,8 @@ struct DaySpent {
 // One caster of the book: what it is today and what it has ready.
 struct DayCaster {
     std::string caster;
-    int level = 1;    // caster level, 1..20
-    int ability = 0;  // the ability score of the slot table's bonus; 0 none given
+    int level = 1;       // caster level, 1..20
+    int ability = 0;     // the ability score of the slot table's bonus; 0 none given
     std::string school;  // a specialist's school; empty for none
     // Slots typed by hand (index 0 spell level 1), for a caster the slot
     // table has no section for; empty when the table's are used.

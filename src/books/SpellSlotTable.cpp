@@ -133,9 +133,8 @@ void CSpellSlotTable::ReadLine(const std::string& fileName, std::size_t number,
         m_current->ability = std::string(value);
     } else if (EqualNoCase(key, "Specialist")) {
         if (!ParseNumber(value, 0, kMaxSlots, n))
-            return problem(
-                Fill(_("\"%1\" is not a number of slots from 0 to %2"),
-                     {std::string(value), std::to_string(kMaxSlots)}));
+            return problem(Fill(_("\"%1\" is not a number of slots from 0 to %2"),
+                                {std::string(value), std::to_string(kMaxSlots)}));
         m_current->specialist = n;
     } else if (key.size() > 5 && EqualNoCase(key.substr(0, 5), "Bonus")) {
         if (!ParseNumber(key.substr(5), 1, kMaxScore, n))

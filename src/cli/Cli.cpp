@@ -69,7 +69,8 @@ const std::vector<Command>& Commands() {
          N_("roll dice: 4d6kh3, 2d6+1d4+3, 3x3d6 ... or --sides S --count N"),
          N_("Usage: arvendo-cli roll [--seed K] [--total] [--log] EXPR...\n"
             "       arvendo-cli roll [--seed K] [--total] [--log] [--sides S] [--count N]\n"
-            "       arvendo-cli roll [--seed K] --stats EXPR\n"
+            "       arvendo-cli roll [--seed K] --stats EXPR [--svg FILE]\n"
+            "       arvendo-cli roll --saved\n"
             "\n"
             "Rolls dice written as players write them and prints each expression's\n"
             "dice and value, one after the other from the same generator:\n"
@@ -78,37 +79,56 @@ const std::vector<Command>& Commands() {
             "                   Fudge dice (-1, 0, +1)\n"
             "  khN klN dhN dlN  keep or drop the N highest or lowest (k = kh, d = dl,\n"
             "                   1 without N): 4d6kh3 shows [6, 5, 3, 1d]\n"
-            "  ! !!             explode (a die at its highest rolls another: 6!) or\n"
-            "                   compound; !>=5 explodes on 5 and 6\n"
+            "  ! !! !p          explode (a die at its highest rolls another: 6!),\n"
+            "                   compound, or penetrate (each extra roll counts one\n"
+            "                   less: 6!p); !>=5 explodes on 5 and 6\n"
             "  r<N ro<N         reroll below N (r<=N, r=N too), or only once\n"
             "  >=N [f<=M]       count successes (and failures) instead of adding\n"
+            "  minN maxN        a die below N counts as N (3^), above N as N (4v)\n"
+            "  u uo             reroll a face another die shows (until unique; once)\n"
+            "  s sa sd          show the dice sorted up (down); the value is the same\n"
             "  + - * / ( )      arithmetic on whole numbers; / rounds down\n"
+            "  max(E,...) min(E,...) abs(E)  the highest, lowest, absolute value\n"
             "  KxEXPR           roll EXPR K times (1..1000), then the total of all\n"
+            "  csCP cfCP        mark criticals C and fumbles F (1d20cs>=19cf<=1);\n"
+            "                   without cs a kept d20 showing 18 to 20 is marked C\n"
+            "  [text]  # text   a label after a term (1d20[to hit]), a comment to the end\n"
+            "  @name            a saved roll of the Roll Log (see --saved): @a+@b\n"
             "\n"
-            "A die stops exploding or rerolling after 100 extra rolls, and an\n"
-            "expression draws at most 1000000 dice. The Dice Roller's own form,\n"
-            "[N]dS[+M|-M], prints as the Dice Roller shows it: every die on its own\n"
-            "numbered line, a d20 showing 18, 19 or 20 marked C, and the total. In\n"
-            "the other forms a kept d20 showing 18 to 20 is marked C too. Without\n"
-            "expressions it rolls --count dice (1) of --sides sides (20).\n"
+            "A bare d is one die (d20 = 1d20); numbers are whole, 0..1000000000; an\n"
+            "expression may begin with a minus (-1+1d6). A die stops exploding or\n"
+            "rerolling after 100 extra rolls, and an expression draws at most\n"
+            "1000000 dice. The Dice Roller's own form, [N]dS[+M|-M], prints as the\n"
+            "Dice Roller shows it: every die on its own numbered line, a d20 showing\n"
+            "18, 19 or 20 marked C, and the total. In the other forms a kept d20\n"
+            "showing 18 to 20 is marked C too. Without expressions it rolls --count\n"
+            "dice (1) of --sides sides (20).\n"
             "\n"
             "  --sides S    sides of each die, 1..32768 (default 20)\n"
             "  --count N    how many dice, 1..32767 (default 1)\n"
             "  --seed K     seed the generator with K (0..4294967295): the same seed\n"
-            "               gives the same dice as the Dice Roller seeded alike\n"
+            "               gives the same dice again; every die is drawn fair (no\n"
+            "               face more likely), so not as the Dice Roller draws\n"
             "  --total      print only the total of every expression and repetition\n"
             "  --log        also append each roll to the roll log (see 'arvendo-cli\n"
             "               log'); a log that cannot be written is a warning\n"
             "  --stats EXPR print the distribution of one expression (no Kx): its\n"
             "               minimum, maximum, mean, deviation and the probability of\n"
             "               each value, exact where the dice allow, else estimated\n"
-            "               from 100000 rolls seeded with --seed (1), as it says\n"),
+            "               from 100000 rolls seeded with --seed (1), as it says; at\n"
+            "               most 200 value lines, a wider range in ranges of equal\n"
+            "               width (--json keeps each value); with cs or cf, the\n"
+            "               chance of a critical and of a fumble\n"
+            "  --svg FILE   with --stats, also write its chart as an SVG picture\n"
+            "  --saved      list the saved rolls (the Roll Log's Saved list)\n"),
          {{"sides", true},
           {"count", true},
           {"seed", true},
           {"total", false},
           {"stats", true},
-          {"log", false}},
+          {"log", false},
+          {"saved", false},
+          {"svg", true}},
          RunRoll},
         {"log",
          N_("show the roll log"),
@@ -312,7 +332,11 @@ const std::vector<Command>& Commands() {
             "\n"
             "A change is saved at once under the book's lock; exit status 2 with one\n"
             "line when it is refused (the slots are full, the spell is not in the book).\n"),
-         {{"level", true}, {"ability", true}, {"school", true}, {"slots", true}, {"copies", true},
+         {{"level", true},
+          {"ability", true},
+          {"school", true},
+          {"slots", true},
+          {"copies", true},
           {"slot", true}},
          RunDay},
         {"import",

@@ -18,8 +18,7 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-const char* const kSubcommands =
-    N_("show, slots, memorize, cast, forget, rest, clear or set");
+const char* const kSubcommands = N_("show, slots, memorize, cast, forget, rest, clear or set");
 
 std::string BookName(const std::string& text) {
     if (text.empty()) throw CliError{_("day: the book name is empty")};
@@ -85,7 +84,8 @@ std::string CasterOf(const CSpellDay& day, const std::string& text, const std::s
     const std::vector<std::string> casters = day.Casters();
     const std::string* found = Match(casters, text);
     if (!found)
-        throw CliError{Fill(_("the book '%1' has no caster '%2'"), {EchoValue(book), EchoValue(text)})};
+        throw CliError{
+            Fill(_("the book '%1' has no caster '%2'"), {EchoValue(book), EchoValue(text)})};
     return *found;
 }
 
@@ -129,7 +129,9 @@ json DayJson(const CBookDay& open) {
     }
     json sets = json::array();
     for (const std::string& s : day.SetNames()) sets.push_back(s);
-    return {{"book", ToUtf8(open.BookName())}, {"casters", std::move(casters)}, {"sets", std::move(sets)}};
+    return {{"book", ToUtf8(open.BookName())},
+            {"casters", std::move(casters)},
+            {"sets", std::move(sets)}};
 }
 
 void PrintDay(CliContext& ctx, const CBookDay& open) {
@@ -145,8 +147,8 @@ void PrintDay(CliContext& ctx, const CBookDay& open) {
                          school.empty() ? "-" : school})
                 << '\n';
         for (const LevelSlots& s : day.Slots(name)) {
-            const std::string total = std::to_string(s.total) +
-                                      (s.school > 0 ? "+" + std::to_string(s.school) : "");
+            const std::string total =
+                std::to_string(s.total) + (s.school > 0 ? "+" + std::to_string(s.school) : "");
             ctx.out << "  "
                     << Fill(_("spell level %1: %2 / %3"),
                             {std::to_string(s.spellLevel), std::to_string(s.used), total})
@@ -186,9 +188,10 @@ int DaySlots(CliContext& ctx, const CliArgs& args) {
     CSpellDay& day = open.day.Day();
     const std::string caster = CasterOf(day, args.Operands()[2], open.name);
     const DayCaster* before = day.FindCaster(caster);
-    const int ability = args.Value("ability")
-                            ? static_cast<int>(ParseInteger("--ability", *args.Value("ability"), 0, 30))
-                            : (before ? before->ability : 0);
+    const int ability =
+        args.Value("ability")
+            ? static_cast<int>(ParseInteger("--ability", *args.Value("ability"), 0, 30))
+            : (before ? before->ability : 0);
     const std::string school =
         args.Value("school") ? *args.Value("school") : (before ? before->school : std::string());
     std::vector<int> slots = before ? before->handSlots : std::vector<int>{};
@@ -200,7 +203,8 @@ int DaySlots(CliContext& ctx, const CliArgs& args) {
                 item += (*typed)[i];
                 continue;
             }
-            if (!item.empty()) slots.push_back(static_cast<int>(ParseInteger("--slots", item, 0, 99)));
+            if (!item.empty())
+                slots.push_back(static_cast<int>(ParseInteger("--slots", item, 0, 99)));
             item.clear();
         }
     }
@@ -241,10 +245,13 @@ SpellNamed NameSpell(const CBookDay& open, const CliArgs& args, const std::strin
 int DaySpell(CliContext& ctx, const CliArgs& args, const std::string& sub) {
     RequireOperands(args, "day", 5, 5);
     const int copies =
-        args.Value("copies") ? static_cast<int>(ParseInteger("--copies", *args.Value("copies"), 1, 99)) : 1;
-    const int slot = args.Value("slot")
-                         ? static_cast<int>(ParseInteger("--slot", *args.Value("slot"), 1, kMaxSpellLevel))
-                         : 0;
+        args.Value("copies")
+            ? static_cast<int>(ParseInteger("--copies", *args.Value("copies"), 1, 99))
+            : 1;
+    const int slot =
+        args.Value("slot")
+            ? static_cast<int>(ParseInteger("--slot", *args.Value("slot"), 1, kMaxSpellLevel))
+            : 0;
     OpenDay open(ctx, args, 1, true);
     CSpellDay& day = open.day.Day();
     const SpellNamed s = NameSpell(open.day, args, open.name);

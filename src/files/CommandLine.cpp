@@ -146,8 +146,7 @@ bool RequestsCards(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const Reading r = ReadOption(argc, argv, i);
         if (r.option && (r.option->option == Option::Cards || r.option->option == Option::Day ||
-                         r.option->option == Option::Out ||
-                         r.option->option == Option::Paper))
+                         r.option->option == Option::Out || r.option->option == Option::Paper))
             return true;
     }
     return false;

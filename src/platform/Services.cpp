@@ -64,6 +64,7 @@ int MergeBox(QMessageBox& box) {
     QPushButton* overwrite = box.addButton(ToQt(_("&Overwrite")), QMessageBox::DestructiveRole);
     overwrite->setObjectName(QStringLiteral("overwrite"));
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancel"));
     box.setDefaultButton(merge);
     box.setEscapeButton(cancel);
     KeepCaptionWhole(box);
@@ -86,9 +87,9 @@ int DocumentOrCardsBox(QMessageBox& box, bool withDay) {
         day = box.addButton(QString::fromUtf8(_("The day's &spells")), QMessageBox::AcceptRole);
         day->setObjectName(QStringLiteral("day"));
     }
-    // Two buttons are shown; Escape and the close box press a hidden Cancel.
+    // Escape and the close box press Cancel too.
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    cancel->hide();
+    cancel->setObjectName(QStringLiteral("cancel"));
     box.setDefaultButton(document);
     box.setEscapeButton(cancel);
     KeepCaptionWhole(box);
@@ -167,8 +168,10 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     // The text may hold a name from a file: shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(NulShown(ToQt(prompt.text)));
-    SetPlainTitle(&box, prompt.caption.empty() ? QCoreApplication::applicationName()
-                                               : NulShown(ToQt(prompt.caption)));
+    // A box of no caption of its own bears the program's name, as the
+    // user knows it rather than as its file is called.
+    SetPlainTitle(
+        &box, prompt.caption.empty() ? QStringLiteral("Arvendo") : NulShown(ToQt(prompt.caption)));
     switch (prompt.icon) {
         case BoxIcon::None:
             box.setIcon(QMessageBox::NoIcon);

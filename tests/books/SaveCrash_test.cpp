@@ -53,8 +53,7 @@ Helper Start(const std::string& folder, const char* mode = nullptr,
         ::dup2(fds[1], 1);
         ::close(fds[0]);
         ::close(fds[1]);
-        ::execl(program, program, folder.c_str(), "Grows", mode,
-                static_cast<char*>(nullptr));
+        ::execl(program, program, folder.c_str(), "Grows", mode, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);

@@ -3,6 +3,8 @@
 // progressions and Wisdom bonus), memorizing, casting, resting, sets, a
 // prepared caster's pool, the day's file shared by two programs and a damaged
 // file kept.
+#include "books/SpellDay.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 
 #include "books/BookArchive.h"
 #include "books/BookDay.h"
-#include "books/SpellDay.h"
 #include "books/SpellSlotTable.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempTree.h"
@@ -82,24 +83,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SlotTable, BadLinesAreNamedWithFileAndLineAndTheRestKept) {
     CSpellSlotTable table;
     table.LoadBytes(
-        "1=2\n"                      // 1: before any section
+        "1=2\n"  // 1: before any section
         "[Mage]\n"
-        "Mode=sometimes\n"           // 3
-        "1=1 x\n"                    // 4
-        "21=1\n"                     // 5
-        "3=1 1 1 1 1 1 1 1 1 1\n"    // 6: ten spell levels
-        "Bonus 0=1\n"                // 7
-        "Fancy=1\n"                  // 8
+        "Mode=sometimes\n"         // 3
+        "1=1 x\n"                  // 4
+        "21=1\n"                   // 5
+        "3=1 1 1 1 1 1 1 1 1 1\n"  // 6: ten spell levels
+        "Bonus 0=1\n"              // 7
+        "Fancy=1\n"                // 8
         "2=2 ; a comment\n"
-        "[Mage]\n"                   // 10
+        "[Mage]\n"  // 10
         "5=9\n"
         "[Sorcerer]\nMode=prepared\n1=2\n",
         "Spells.cfg");
     const std::vector<std::string>& p = table.Problems();
     ASSERT_EQ(p.size(), 8u);
-    for (const auto& [i, line] : std::vector<std::pair<int, const char*>>{
-             {0, "line 1:"}, {1, "line 3:"}, {2, "line 4:"}, {3, "line 5:"}, {4, "line 6:"},
-             {5, "line 7:"}, {6, "line 8:"}, {7, "line 10:"}}) {
+    for (const auto& [i, line] : std::vector<std::pair<int, const char*>>{{0, "line 1:"},
+                                                                          {1, "line 3:"},
+                                                                          {2, "line 4:"},
+                                                                          {3, "line 5:"},
+                                                                          {4, "line 6:"},
+                                                                          {5, "line 7:"},
+                                                                          {6, "line 8:"},
+                                                                          {7, "line 10:"}}) {
         EXPECT_NE(p[static_cast<std::size_t>(i)].find(std::string("Spells.cfg, ") + line),
                   std::string::npos)
             << p[static_cast<std::size_t>(i)];

@@ -2,18 +2,22 @@
 #include "FuzzTargets.h"
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "FuzzBytes.h"
 #include "books/BookArchive.h"
+#include "books/SpellDay.h"
+#include "books/SpellSlotTable.h"
+#include "cli/ProfileFile.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
 #include "dice/DiceEvaluator.h"
 #include "dice/DiceLanguage.h"
 #include "dice/DiceRoll.h"
-#include "dice/LogJson.h"
 #include "dice/RollLogEntry.h"
+#include "dice/SavedRolls.h"
 #include "dice/WeaponTable.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
@@ -29,6 +33,8 @@
 #include "spells/CasterSchoolTable.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellWords.h"
+#include "text/Catalogue.h"
+#include "text/PluralRule.h"
 
 namespace {
 
@@ -291,12 +297,16 @@ void FuzzDiceExpression(const std::uint8_t* data, std::size_t size) {
     FuzzBytes in(data, size);
     const std::string text = in.Block();
     DiceParseError error;
-    const std::optional<DiceExpr> expr = ParseDice(text, error);
+    // A few saved rolls, one using another, one a loop, one repeated.
+    static const SavedRollLookup saved = SavedRollsLookup(
+        {{"a", "1d6[x]+1 # one"}, {"b", "@a*@a"}, {"l", "@m"}, {"m", "2+@l"}, {"r", "3x1d4"}});
+    const std::optional<DiceExpr> expr = ParseDice(text, error, saved);
     if (!expr) {
         FuzzRequire(error.position >= 1 && error.position <= text.size() + 1,
                     "an error lies within the text or just past its end");
         FuzzRequire(!error.message.empty(), "an error says what was expected");
     } else {
+        // The canonical form holds no saved roll: it reads back without them.
         const std::string canonical = FormatDice(*expr);
         DiceParseError again;
         const std::optional<DiceExpr> reparsed = ParseDice(canonical, again);
@@ -330,7 +340,6 @@ void FuzzDiceExpression(const std::uint8_t* data, std::size_t size) {
 
 void FuzzRollLogLine(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    ParseJson(line);
     const std::optional<RollLogEntry> entry = DecodeRollLogLine(line);
     if (!entry) return;
     const std::string encoded = EncodeRollLogLine(*entry);
@@ -453,4 +462,87 @@ void FuzzFindQuery(const std::uint8_t* data, std::size_t size) {
     const std::string a = folded.substr(0, 12), b = FoldWords(bytes.substr(0, 12));
     for (std::size_t most = 0; most < 3; ++most)
         FuzzRequire(WithinEdits(a, b, most) == WithinEdits(b, a, most), "edits go both ways");
+}
+
+void FuzzSlotTable(const std::uint8_t* data, std::size_t size) {
+    CSpellSlotTable table;
+    table.LoadBytes(std::string(reinterpret_cast<const char*>(data), size));
+    for (const SlotSection& section : table.Sections())
+        for (const int level : {0, 1, 7, 20, 21})
+            for (const int ability : {0, 13, 30}) {
+                const SlotRule rule = table.Rule(section.caster, level, ability, "School");
+                FuzzRequire(rule.known, "a section's caster is found");
+                FuzzRequire(rule.general.size() == kMaxSpellLevel &&
+                                rule.schoolSlots.size() == kMaxSpellLevel,
+                            "a rule has every spell level");
+                for (std::size_t i = 0; i < rule.general.size(); ++i)
+                    FuzzRequire(rule.general[i] >= 0 && rule.schoolSlots[i] >= 0,
+                                "no level has fewer than no slots");
+            }
+    for (const std::string& problem : table.Problems())
+        FuzzRequire(problem.find("line ") != std::string::npos, "a problem names its line");
+}
+
+void FuzzSpellDay(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    SpellDayData day;
+    std::string why;
+    if (!DayFromJson(text, day, why)) {
+        FuzzRequire(day.casters.empty() && day.sets.empty(), "a refused day is empty");
+        FuzzRequire(!why.empty(), "a refused day says why");
+        return;
+    }
+    // Accepted: written, it reads back as the same day.
+    const std::string written = DayToJson(day);
+    SpellDayData again;
+    FuzzRequire(DayFromJson(written, again, why), "a written day reads back");
+    FuzzRequire(DayToJson(again) == written, "a written day writes back to itself");
+}
+
+void FuzzCatalogue(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The bytes as a header too: its Plural-Forms rule, read and evaluated.
+    if (const auto rule = CPluralRule::FromHeader(bytes))
+        for (unsigned long n : {0ul, 1ul, 2ul, 5ul, 11ul, 21ul, 101ul, 1000000ul, ULONG_MAX})
+            FuzzRequire(rule->FormFor(n) < rule->Forms(), "a form the rule has");
+    std::string error;
+    const auto cat = CCatalogue::FromBytes(std::move(bytes), error);
+    if (!cat) {
+        FuzzRequire(!error.empty(), "a refused catalogue says why");
+        return;
+    }
+    const auto entries = cat->Entries();
+    std::map<std::string_view, int> times;
+    for (const auto& entry : entries) ++times[entry.first];
+    for (const auto& [original, translation] : entries) {
+        const char* found = cat->Find(original);
+        // Of an original given twice the search finds one.
+        FuzzRequire(translation.empty() || found != nullptr || times[original] > 1,
+                    "every entry is found");
+        const std::size_t cut = original.find('\x04');
+        if (cut != std::string_view::npos)
+            FuzzRequire(
+                cat->FindInContext(original.substr(0, cut), original.substr(cut + 1)) == found,
+                "an entry with a context is found in it");
+    }
+    for (unsigned long n : {0ul, 1ul, 2ul, 3ul, 22ul, ULONG_MAX})
+        cat->Find("x", cat->PluralForm(n));
+}
+
+void FuzzProfileFile(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CProfileFile profile = CProfileFile::FromText(text);
+    FuzzRequire(!profile.WriteProfileInt("General", "Language", 1), "the profile is never written");
+    // A key the text does not hold gives its default (a key may hold any byte
+    // but a line end, "/" included).
+    if (text.find("key") == std::string_view::npos)
+        FuzzRequire(profile.GetProfileString("group", "key", "default") == "default",
+                    "a missing key gives its default");
+    // The first line's section and key, whatever they turned out to be.
+    const std::size_t eq = text.find('=');
+    const std::string key(text.substr(0, std::min(eq, text.find('\n'))));
+    for (const char* section : {"General", "SpellView", ""}) {
+        profile.GetProfileInt(section, key, 0);
+        profile.GetProfileString(section, key, {});
+    }
 }

@@ -61,7 +61,7 @@ class MainFrameTest : public QObject {
         QTest::newRow("spell") << ID_TOOLS_SPELL << "&Spell..." << true;
         QTest::newRow("book") << ID_TOOLS_BOOK << "&Book" << true;
         QTest::newRow("set caster") << ID_TOOLS_SETCASTER << "&Set caster" << false;
-        QTest::newRow("roll log") << ID_TOOLS_ROLLLOG << "Roll &Log" << true;
+        QTest::newRow("roll log") << ID_TOOLS_ROLLLOG << "Roll &Log\u2026" << true;
         QTest::newRow("exit") << ID_TOOLS_EXIT << "&Exit" << true;
         QTest::newRow("help finder") << ID_HELP_FINDER << "&Altre info..." << true;
         QTest::newRow("tools help") << ID_OPTIONS_TOOLS << "Tools..." << true;
@@ -89,9 +89,9 @@ class MainFrameTest : public QObject {
         QStringList tools;
         for (QAction* a : top[0]->menu()->actions())
             tools << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Spell &Finder...",
-                                     "Book &Manager", "Spells of the &Day...", "Roll &Log",
-                                     "&Encounter...", "-", "&Exit"}));
+        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Spell &Finder\u2026",
+                                     "Book &Manager", "Spells of the Da&y\u2026", "Roll &Log\u2026",
+                                     "E&ncounter\u2026", "-", "&Exit"}));
         QStringList book;
         for (QAction* a : top[0]->menu()->actions()[3]->menu()->actions()) book << a->text();
         QCOMPARE(book, QStringList({"&Book", "&Set caster"}));
@@ -100,7 +100,7 @@ class MainFrameTest : public QObject {
             options << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(options, QStringList({"&Altre info...", "Tools...",
                                        QString::fromUtf8("&Import spell list\u2026"), "&Language",
-                                       "-", "A&bout..."}));
+                                       "Show the &tables' working", "-", "A&bout..."}));
         QStringList languages;
         for (QAction* a : top[1]->menu()->actions()[3]->menu()->actions())
             languages << a->text() + (a->isChecked() ? "*" : "");

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "books/BookArchive.h"
-#include "books/SpellDay.h"
 #include "books/BookCards.h"
 #include "books/SpellBook.h"
+#include "books/SpellDay.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempTree.h"
 #include "support/ui/UiTest.h"
@@ -253,21 +253,27 @@ class SpellCardsTest : public QObject {
         if (!HasPoppler()) QSKIP("poppler-utils is not installed (scripts/install-deps)");
         TempTree tree(SampleWithLongSpell());
         SpellDayData day;
-        day.casters.push_back(DayCaster{"Wizard", 5, 0, "", {},
+        day.casters.push_back(DayCaster{"Wizard",
+                                        5,
+                                        0,
+                                        "",
+                                        {},
                                         {{"a", "1st Level", "Glimmer Mote", true},
                                          {"b", "1st Level", "Glimmer Mote", false},
                                          {"c", "3rd Level", "Glass Cage", false}},
-                                        {}, {}});
+                                        {},
+                                        {}});
         tree.Write("SpellBook/Elandra.day", DayToJson(day));
         const QString root = QString::fromStdString(tree.root());
-        const Run run = Arvendo({QStringLiteral("--data"), root, QStringLiteral("--cards"),
-                                 QStringLiteral("Elandra"), QStringLiteral("--day"),
-                                 QStringLiteral("--out"), QStringLiteral("day.pdf")},
-                                root);
+        const Run run = Arvendo(
+            {QStringLiteral("--data"), root, QStringLiteral("--cards"), QStringLiteral("Elandra"),
+             QStringLiteral("--day"), QStringLiteral("--out"), QStringLiteral("day.pdf")},
+            root);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.code, 0);
-        const QString text = Tool("pdftotext", {root + QStringLiteral("/day.pdf"), QStringLiteral("-")})
-                                 .normalized(QString::NormalizationForm_KC);
+        const QString text =
+            Tool("pdftotext", {root + QStringLiteral("/day.pdf"), QStringLiteral("-")})
+                .normalized(QString::NormalizationForm_KC);
         QCOMPARE(text.count(QStringLiteral("Glimmer Mote")), 2);
         QCOMPARE(text.count(QStringLiteral("Glass Cage")), 1);
         QCOMPARE(text.count(QStringLiteral("CAST")), 1);
@@ -295,8 +301,7 @@ class SpellCardsTest : public QObject {
                                      << "arvendo: --out goes with --cards BOOK (see" << false;
         QTest::newRow("an empty day")
             << QStringList{"--cards", "Thornwick", "--day", out, "c.pdf"} << 1
-            << "arvendo: the day of the spell book \"Thornwick\" has no memorized spells"
-            << false;
+            << "arvendo: the day of the spell book \"Thornwick\" has no memorized spells" << false;
         QTest::newRow("no such book")
             << QStringList{"--cards", "Nobody", out, "c.pdf"} << 1
             << "arvendo: no spell book \"Nobody\" in SpellBook/ of the data folder" << false;

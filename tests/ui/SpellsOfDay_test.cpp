@@ -43,17 +43,17 @@ std::string ReadAll(const std::string& path) {
 
 TempTree::Files Library() {
     return {
-        {"arvendo.cfg", "[New Caster]\nWizard\nPriest\n\n[Wizard]\n>Evocation\n\n[Priest]\n>Healing\n"},
+        {"arvendo.cfg",
+         "[New Caster]\nWizard\nPriest\n\n[Wizard]\n>Evocation\n\n[Priest]\n>Healing\n"},
         {"Spells.cfg", ReadAll(SourceDir() + "/data/sample/Spells.cfg")},
         {"Wizard/1st Level/Sleep.txt", Spell("Sleep", "Enchantment/Charm", "They nod off.")},
         {"Wizard/1st Level/Spark.txt",
          Spell("Spark", "Evocation", "A spark deals 1d4+1 points, or 1d4+1 again.")},
         {"Wizard/3rd Level/Bolt.txt", Spell("Bolt", "Evocation", "1d6 per level.")},
         {"Priest/1st Level/Cure.txt", Spell("Cure", "Healing", "Heals 1d8.")},
-        {"SpellBook/Elandra.bk",
-         WriteBookArchive({{"Wizard", "1st Level", {"Sleep", "Spark"}},
-                           {"Wizard", "3rd Level", {"Bolt"}},
-                           {"Priest", "1st Level", {"Cure"}}})},
+        {"SpellBook/Elandra.bk", WriteBookArchive({{"Wizard", "1st Level", {"Sleep", "Spark"}},
+                                                   {"Wizard", "3rd Level", {"Bolt"}},
+                                                   {"Priest", "1st Level", {"Cure"}}})},
         {"SpellBook/Brann.bk", WriteBookArchive({{"Priest", "1st Level", {"Cure"}}})},
     };
 }
@@ -113,7 +113,7 @@ class SpellsOfDayTest : public QObject {
     void showsAPagePerCasterAndTheSlots() {
         QAction* entry = m_frame->findChild<QAction*>(QString::number(ID_TOOLS_DAY));
         QVERIFY(entry);
-        QCOMPARE(entry->text(), QStringLiteral("Spells of the &Day..."));
+        QCOMPARE(entry->text(), QStringLiteral("Spells of the Da&y\u2026"));
         entry->trigger();
         CSpellsOfDayDlg* day = Open();
         QCOMPARE(Combo(day, IDC_DAY_BOOK)->currentText(), QStringLiteral("Brann"));
@@ -239,8 +239,10 @@ class SpellsOfDayTest : public QObject {
         Click(day, IDC_DAY_FORGET);
         QCOMPARE(Ctl<QListWidget>(day, IDC_DAY_SPELLS)->count(), 0);
         day->LoadSet("Dungeon day");
-        QCOMPARE(ItemTexts(Ctl<QListWidget>(day, IDC_DAY_SPELLS)), QStringList{"Sleep  (1st Level)"});
-        m_services->prompter().Expect("Delete the set \"Dungeon day\"?", "Spells of the Day", IDYES);
+        QCOMPARE(ItemTexts(Ctl<QListWidget>(day, IDC_DAY_SPELLS)),
+                 QStringList{"Sleep  (1st Level)"});
+        m_services->prompter().Expect("Delete the set \"Dungeon day\"?", "Spells of the Day",
+                                      IDYES);
         day->DeleteSet("Dungeon day");
         QVERIFY(DayOnDisk().sets.empty());
         VERIFY_BOXES(*m_services);
@@ -279,6 +281,38 @@ class SpellsOfDayTest : public QObject {
         CSpellsOfDayDlg* day = Open();
         QCOMPARE(Combo(day, IDC_DAY_BOOK)->currentText(), QStringLiteral("Elandra"));
         day->OnCancel();
+        manager->OnCancel();
+    }
+
+    // The print question's third answer: the day's spells as cards, or a
+    // note when none is memorized.
+    void theManagerPrintsTheDaysSpells() {
+        m_frame->OnBookManager();
+        CSpellBookManagerDlg* manager = m_frame->BookManager();
+        QComboBox* books = Combo(manager, IDC_BOOK_LIST);
+        books->setCurrentIndex(books->findText(QStringLiteral("Elandra")));
+        Q_EMIT books->activated(books->currentIndex());
+        const char* question = "Print the book as a document or as cards?";
+        m_services->prompter().Expect(question, "", IDDAYCARDS);
+        m_services->prompter().Expect("The day of the spell book Elandra has no memorized spells.",
+                                      "");
+        Click(manager, IDC_BOOK_PRINT);
+        VERIFY_BOXES(*m_services);
+
+        std::string error;
+        QVERIFY(ChangeBookDay(
+            "Elandra", m_services->prompter(),
+            [](CSpellDay& d) { return d.Memorize("Wizard", "1st Level", "Sleep"); }, error));
+        m_services->prompter().Expect(question, "", IDDAYCARDS);
+        auto seen = std::make_shared<QString>();
+        auto closed = OnNextModal([seen](QWidget* dlg) {
+            *seen = dlg->windowTitle();
+            static_cast<QDialog*>(dlg)->reject();
+        });
+        Click(manager, IDC_BOOK_PRINT);
+        QVERIFY(*closed);
+        QCOMPARE(*seen, QStringLiteral("Print the spell book Elandra as cards"));
+        VERIFY_BOXES(*m_services);
         manager->OnCancel();
     }
 

@@ -126,9 +126,9 @@ class TemplatesTest : public QObject {
             << TemplateFn(SelectCasterTemplate) << QList<int>{IDC_BOOK_NAME, IDOK, IDCANCEL};
         QTest::newRow("180 Spells of the Day")
             << TemplateFn(SpellsOfDayTemplate)
-            << QList<int>{IDC_DAY_BOOK,   IDC_DAY_LEVEL,      IDC_DAY_ABILITY, IDC_DAY_APPLY,
-                          IDC_DAY_SCHOOL, IDC_DAY_HAND_SLOTS, IDC_DAY_SLOTS,   IDC_DAY_SPELLS,
-                          IDC_DAY_MEMORIZE, IDC_DAY_REST,     IDC_DAY_SETS,    IDCANCEL};
+            << QList<int>{IDC_DAY_BOOK,     IDC_DAY_LEVEL,      IDC_DAY_ABILITY, IDC_DAY_APPLY,
+                          IDC_DAY_SCHOOL,   IDC_DAY_HAND_SLOTS, IDC_DAY_SLOTS,   IDC_DAY_SPELLS,
+                          IDC_DAY_MEMORIZE, IDC_DAY_REST,       IDC_DAY_SETS,    IDCANCEL};
         QTest::newRow("181 Memorize") << TemplateFn(MemorizeSpellTemplate)
                                       << QList<int>{IDC_MEM_SPELLS, IDC_MEM_COPIES, IDOK, IDCANCEL};
         QTest::newRow("182 Save Set")

@@ -121,6 +121,10 @@ void CSpellsOfDayDlg::BindMessages() {
     auto* place = GetDlgItem(IDC_DAY_CASTERS);
     m_tabs = new QTabBar(place);
     m_tabs->setObjectName(QStringLiteral("casters"));
+    // A page per caster: read out as the caster it shows.
+    m_tabs->setAccessibleName(ToQt(_("Caster")));
+    // The frame that holds the pages reads as they do.
+    GetDlgItem(IDC_DAY_CASTERS)->setAccessibleName(m_tabs->accessibleName());
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
     auto* layout = new QHBoxLayout(place);
@@ -212,8 +216,10 @@ bool CSpellsOfDayDlg::Prepared() const {
 void CSpellsOfDayDlg::Refresh() {
     const std::string caster = CurrentCaster();
     const DayCaster* c = m_day && !caster.empty() ? m_day->Day().FindCaster(caster) : nullptr;
-    SetWindowText(GetDlgItem(IDC_DAY_LEVEL), caster.empty() ? "" : std::to_string(c ? c->level : 1));
-    SetWindowText(GetDlgItem(IDC_DAY_ABILITY), caster.empty() ? "" : std::to_string(c ? c->ability : 0));
+    SetWindowText(GetDlgItem(IDC_DAY_LEVEL),
+                  caster.empty() ? "" : std::to_string(c ? c->level : 1));
+    SetWindowText(GetDlgItem(IDC_DAY_ABILITY),
+                  caster.empty() ? "" : std::to_string(c ? c->ability : 0));
     SetWindowText(GetDlgItem(IDC_DAY_SCHOOL), c ? c->school : "");
     std::string hand;
     if (c)
@@ -251,7 +257,8 @@ void CSpellsOfDayDlg::Refresh() {
             item->setData(Qt::AccessibleDescriptionRole, ToQt(_("cast")));
         }
     }
-    if (!m_rows.empty()) list->setCurrentRow(std::clamp(keep, 0, static_cast<int>(m_rows.size()) - 1));
+    if (!m_rows.empty())
+        list->setCurrentRow(std::clamp(keep, 0, static_cast<int>(m_rows.size()) - 1));
     UpdateButtons();
 }
 
@@ -269,8 +276,7 @@ void CSpellsOfDayDlg::UpdateButtons() {
                    IDC_DAY_REST, IDC_DAY_SETS})
         EnableWindow(GetDlgItem(id), caster);
     // Slots are typed by hand only for a caster the slot table lacks.
-    EnableWindow(GetDlgItem(IDC_DAY_HAND_SLOTS),
-                 caster && !m_day->Day().HasTable(CurrentCaster()));
+    EnableWindow(GetDlgItem(IDC_DAY_HAND_SLOTS), caster && !m_day->Day().HasTable(CurrentCaster()));
     EnableWindow(GetDlgItem(IDC_DAY_CAST), row && !row->cast);
     EnableWindow(GetDlgItem(IDC_DAY_FORGET), row != nullptr);
     EnableWindow(GetDlgItem(IDC_DAY_SLOT_LEVEL), caster && Prepared());
@@ -288,11 +294,11 @@ void CSpellsOfDayDlg::Commit() {
     m_day->SetModified();
     if (!m_day->Save()) {
         const std::string book = m_day->BookName();
-        AfxMessageBox(this, Box(Fill(_("The day of %1 could not be saved to %2: %3.\nIts changes "
-                                       "are kept until it is saved."),
-                                     {Quoted(book), Quoted(CBookDay::DayPath(book)),
-                                      m_day->SaveError()}),
-                                BoxIcon::Stop));
+        AfxMessageBox(this,
+                      Box(Fill(_("The day of %1 could not be saved to %2: %3.\nIts changes "
+                                 "are kept until it is saved."),
+                               {Quoted(book), Quoted(CBookDay::DayPath(book)), m_day->SaveError()}),
+                          BoxIcon::Stop));
     }
     Refresh();
 }
@@ -307,10 +313,12 @@ void CSpellsOfDayDlg::OnApply() {
     school = GetWindowText(GetDlgItem(IDC_DAY_SCHOOL));
     hand = GetWindowText(GetDlgItem(IDC_DAY_HAND_SLOTS));
     bool ok = true;
-    const std::vector<int> slots = m_day->Day().HasTable(caster) ? std::vector<int>{} : ParseSlots(hand, ok);
+    const std::vector<int> slots =
+        m_day->Day().HasTable(caster) ? std::vector<int>{} : ParseSlots(hand, ok);
     if (!ok) {
-        Accepted(_("The slots by hand are numbers of slots of spell levels 1, 2, 3 ..., such as "
-                   "\"4 2 1\"."));
+        Accepted(
+            _("The slots by hand are numbers of slots of spell levels 1, 2, 3 ..., such as "
+              "\"4 2 1\"."));
         return;
     }
     if (Accepted(m_day->Day().SetCaster(caster, level, ability, school, slots))) Commit();
@@ -347,8 +355,9 @@ void CSpellsOfDayDlg::OnMemorize() {
     CMemorizeSpellDlg dlg(texts, !prepared, this);
     if (dlg.DoModal() != kDialogOk || dlg.m_nSpell < 0) return;
     const DaySetSpell& chosen = choices[static_cast<std::size_t>(dlg.m_nSpell)];
-    const std::string why = prepared ? day.Prepare(caster, chosen.level, chosen.spell)
-                                     : day.Memorize(caster, chosen.level, chosen.spell, dlg.m_nCopies);
+    const std::string why = prepared
+                                ? day.Prepare(caster, chosen.level, chosen.spell)
+                                : day.Memorize(caster, chosen.level, chosen.spell, dlg.m_nCopies);
     if (Accepted(why)) Commit();
 }
 
@@ -432,7 +441,7 @@ void CSpellsOfDayDlg::OnSets() {
     if (!m_day) return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("sets"));
-    QAction* save = menu.addAction(ToQt(_("&Save...")));
+    QAction* save = menu.addAction(ToQt(_("&Save\u2026")));
     save->setObjectName(QString::number(ID_DAY_SET_SAVE));
     QMenu* load = menu.addMenu(ToQt(_("&Load")));
     load->menuAction()->setObjectName(QString::number(ID_DAY_SET_LOAD));
@@ -530,7 +539,11 @@ void CSpellsOfDayDlg::OnDayFilesChanged() {
 
 void CSpellsOfDayDlg::Retranslate() {
     CDialog::Retranslate();
-    if (m_tabs) Refresh();
+    if (!m_tabs) return;
+    m_tabs->setAccessibleName(ToQt(_("Caster")));
+    // The frame that holds the pages reads as they do.
+    GetDlgItem(IDC_DAY_CASTERS)->setAccessibleName(m_tabs->accessibleName());
+    Refresh();
 }
 
 void CSpellsOfDayDlg::OnDestroy() {

@@ -41,6 +41,10 @@ class CDescriptionDice : public QObject {
 
   private:
     const Link* LinkAtCursor(int position) const;
+    // Selects the link after the selection (or before it, `back`); false
+    // when there is none, and the focus may leave.
+    bool StepLink(bool back);
+    void SelectLink(const Link& link);
     void ShowMenu(const QPoint& global, const Link* link);
 
     // Its parent: it lives no longer than the text it serves.

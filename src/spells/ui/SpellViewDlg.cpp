@@ -145,6 +145,22 @@ void CSpellViewDlg::Retranslate() {
         ShowCountTitle(m_nTitleCount);
     else
         SetPlainTitle(this, DisplayLine(Fill(_("Spell View - %1"), {m_strTitleSpell})));
+    if (m_bSchoolShown) ShowSchoolLine();
+    ExplainLists();
+}
+
+void CSpellViewDlg::ShowSchoolLine() {
+    SetField(IDC_SPELL_SCHOOL, Fill(_("School :   %1"), {m_strSchoolShown}));
+}
+
+void CSpellViewDlg::ExplainLists() {
+    const QString why = m_pGlobalView ? ToQt(_("Close the Global View to choose here")) : QString();
+    for (int id : {IDC_CASTER, IDC_LEVEL, IDC_SCHOOL, IDC_NAME}) {
+        if (QWidget* w = GetDlgItem(id)) {
+            w->setToolTip(why);
+            w->setAccessibleDescription(why);
+        }
+    }
 }
 
 void CSpellViewDlg::BindMessages() {
@@ -226,6 +242,7 @@ void CSpellViewDlg::ShowGlobalView() {
         EnableWindow(GetDlgItem(IDC_NAME), false);
         m_bSpellListing = false;
         m_bPlaceGlobalView = true;
+        ExplainLists();
     }
     // Opened during this window's own initialisation, it comes up once this
     // window is on screen, so that it is not left underneath.
@@ -294,6 +311,7 @@ void CSpellViewDlg::ShowChosenSpell(const SpellRef& ref) {
 void CSpellViewDlg::OnGlobalViewClosed() {
     m_pGlobalView = nullptr;
     EnableWindow(GetDlgItem(IDC_CASTER), true);
+    ExplainLists();
 }
 
 void CSpellViewDlg::OnCasterChanged() {
@@ -445,8 +463,9 @@ void CSpellViewDlg::ShowSpell() {
 
     const bool useSpherePart =
         m_strCaster != kWizardCaster && !UsesWizardSchools(m_strCaster, Profile());
-    SetField(IDC_SPELL_SCHOOL,
-             Fill(_("School :   %1"), {SchoolDisplayName(spell->schoolLine, useSpherePart)}));
+    m_strSchoolShown = SchoolDisplayName(spell->schoolLine, useSpherePart);
+    m_bSchoolShown = true;
+    ShowSchoolLine();
     EnableWindow(GetDlgItem(IDC_SPELL_REVERSIBLE), spell->reversible);
     SetField(IDC_SPELL_RANGE, spell->range);
     SetField(IDC_SPELL_COMPONENTS, spell->components);
