@@ -326,7 +326,7 @@ void CEncounterDlg::SetTexts() {
         {m_damage, {N_("&Damage"), N_("Damage the selected combatant")}},
         {m_heal, {N_("&Heal"), N_("Heal the selected combatant")}},
         {m_addEffect, {N_("Add &effect\u2026"), N_("Add effect")}},
-        {m_cast, {N_("&Cast\u2026"), N_("Cast a spell of the library")}},
+        {m_cast, {N_("&Cast\u2026"), N_("Cast a spell of the library or of a book's day")}},
         {m_endEffect, {N_("E&nd effect"), N_("End the selected effect")}},
         {m_save, {N_("&Save\u2026"), N_("Save the encounter")}},
         {m_load, {N_("&Load\u2026"), N_("Load an encounter")}},
