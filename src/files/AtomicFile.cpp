@@ -106,7 +106,7 @@ bool CAtomicFile::RefuseNotRegular() {
     return true;
 }
 
-bool CAtomicFile::Open(const std::string& path) {
+bool CAtomicFile::Open(const std::string& path, bool ownerOnly) {
     Discard();
     m_error.clear();
     m_writeErrno = 0;
@@ -129,7 +129,7 @@ bool CAtomicFile::Open(const std::string& path) {
     ::flock(fd, LOCK_EX | LOCK_NB);
     // mkstemp makes the file readable by its owner only; a book is an
     // ordinary document, made with the user's usual permissions.
-    ::fchmod(fd, 0666 & ~CurrentUmask());
+    if (!ownerOnly) ::fchmod(fd, 0666 & ~CurrentUmask());
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         const int err = errno;

@@ -20,8 +20,9 @@ class CAtomicFile {
     // Creates the temporary file beside `path` (its folder found
     // case-tolerantly). False, with Error() saying why, when it cannot, or
     // when `path` is something other than a regular file (a pipe, a device,
-    // a folder), which is never replaced.
-    bool Open(const std::string& path);
+    // a folder), which is never replaced. `ownerOnly` keeps the new file
+    // readable by its owner alone (0600), for a file that holds secrets.
+    bool Open(const std::string& path, bool ownerOnly = false);
     bool IsOpen() const { return m_file != nullptr; }
     // Appends to the temporary file; a failure is kept and reported by Commit.
     void Write(std::string_view bytes);
