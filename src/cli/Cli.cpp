@@ -101,13 +101,23 @@ const std::vector<Command>& Commands() {
             "  --stats EXPR print the distribution of one expression (no Kx): its\n"
             "               minimum, maximum, mean, deviation and the probability of\n"
             "               each value, exact where the dice allow, else estimated\n"
-            "               from 100000 rolls seeded with --seed (1), as it says\n"),
+            "               from 100000 rolls seeded with --seed (1), as it says\n"
+            "  --table MODE the rolls also go to the table joined with 'arvendo-cli\n"
+            "               table join' (or --invite INVITATION): public, gm (the\n"
+            "               game master alone), blind (the game master alone; you see\n"
+            "               \"?\") or self (you alone); they are kept in the roll log too,\n"
+            "               and those the broker could not take go with the next one\n"),
          {{"sides", true},
           {"count", true},
           {"seed", true},
           {"total", false},
           {"stats", true},
-          {"log", false}},
+          {"log", false},
+          {"table", true},
+          {"invite", true},
+          {"ca", true},
+          {"tls", false},
+          {"no-tls", false}},
          RunRoll},
         {"log",
          N_("show the roll log"),
@@ -324,6 +334,52 @@ const std::vector<Command>& Commands() {
             "  --out FILE   write FILE (replaced whole) instead of standard output\n"),
          {{"csv", false}, {"out", true}},
          RunLibrary},
+        {"table",
+         N_("share rolls live at a table over an MQTT broker: host, invite, join ..."),
+         N_("Usage: arvendo-cli table host [--port P] [--address A] [--table NAME]\n"
+            "                            [--player GM] [--cert FILE --cert-key FILE]\n"
+            "       arvendo-cli table invite PLAYER [--host NAME]\n"
+            "       arvendo-cli table join INVITATION [--ca FILE] [--tls|--no-tls]\n"
+            "       arvendo-cli table leave\n"
+            "       arvendo-cli table status [--json]\n"
+            "       arvendo-cli table watch [--json] [--count N]\n"
+            "\n"
+            "A table is one mosquitto broker that carries every player's rolls. An\n"
+            "invitation is one line:\n"
+            "  arvendo-table://HOST:PORT/TABLE?player=PLAYER&key=KEY\n"
+            "\n"
+            "  host     run the table's broker here until SIGINT or SIGTERM and sit at\n"
+            "           it as its game master (GM by default); prints \"Table NAME on\n"
+            "           ADDRESS:PORT\". Defaults: --address 0.0.0.0, --port 1883, --table\n"
+            "           table; --cert and --cert-key make the listener speak TLS only\n"
+            "  invite   print PLAYER's invitation, with a new key of their own added to\n"
+            "           the broker's password file (the broker reloads it); --host is\n"
+            "           the name players reach this computer by\n"
+            "  join     keep the invitation for the commands after it (in\n"
+            "           ~/.config/Dravik/Arvendo/table.json, readable by you alone);\n"
+            "           TLS is on unless the host is this computer, --ca names the CA\n"
+            "  leave    forget the table (the game master's broker stops)\n"
+            "  status   the table, your name, the players online, the rolls not sent\n"
+            "  watch    print the table's rolls you may see as they come, one line\n"
+            "           each (--json: one JSON object a line); the recent ones first.\n"
+            "           --count N ends after N rolls\n"
+            "\n"
+            "  --invite INVITATION  on any table command: that table, not the kept one\n"
+            "\n"
+            "A key the table refuses ends the command with status 2 and one line.\n"),
+         {{"port", true},
+          {"address", true},
+          {"table", true},
+          {"player", true},
+          {"cert", true},
+          {"cert-key", true},
+          {"host", true},
+          {"invite", true},
+          {"ca", true},
+          {"tls", false},
+          {"no-tls", false},
+          {"count", true}},
+         RunTable},
     };
     return commands;
 }

@@ -52,9 +52,11 @@ bool CTableClient::Start(std::string& error) {
     }
     mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_username_pw_set(m_mosq, inv.player.c_str(), inv.key.c_str());
+    // Presence is the seat's: a one-off sender neither says "online" nor
+    // leaves a will that would mark the seat away.
     const std::string will = PresenceTopic(inv.table, inv.player);
-    mosquitto_will_set(m_mosq, will.c_str(), 7, "offline", kQos, true);
-    mosquitto_reconnect_delay_set(m_mosq, 1, 4, true);
+    if (m_options.persistent) mosquitto_will_set(m_mosq, will.c_str(), 7, "offline", kQos, true);
+    mosquitto_reconnect_delay_set(m_mosq, 1, 2, false);
     mosquitto_max_inflight_messages_set(m_mosq, 100);
     if (m_options.tls) {
         if (!m_options.caFile.empty() && !IsRegularFile(m_options.caFile)) {
@@ -100,7 +102,7 @@ void CTableClient::Stop() {
         m_stopping = true;
     }
     if (m_started) {
-        if (State() == TableState::Connected) {
+        if (State() == TableState::Connected && m_options.persistent) {
             const std::string topic =
                 PresenceTopic(m_options.invitation.table, m_options.invitation.player);
             mosquitto_publish(m_mosq, nullptr, topic.c_str(), 7, "offline", kQos, true);
@@ -151,7 +153,8 @@ void CTableClient::OnConnect(int rc) {
     const std::string all = TableTopicPrefix(inv.table) + "#";
     mosquitto_subscribe(m_mosq, nullptr, all.c_str(), kQos);
     const std::string presence = PresenceTopic(inv.table, inv.player);
-    mosquitto_publish(m_mosq, nullptr, presence.c_str(), 6, "online", kQos, true);
+    if (m_options.persistent)
+        mosquitto_publish(m_mosq, nullptr, presence.c_str(), 6, "online", kQos, true);
     bool ask = false;
     {
         std::lock_guard lock(m_mutex);
@@ -221,7 +224,9 @@ void CTableClient::OnMessage(const std::string& topic, const std::string& payloa
         case TableMessage::Kind::Presence: {
             {
                 std::lock_guard lock(m_mutex);
-                m_presence[msg->player] = msg->online;
+                // This seat is here while connected, whatever an old
+                // retained message says.
+                if (msg->player != inv.player) m_presence[msg->player] = msg->online;
             }
             if (m_listener) m_listener->OnPresence(msg->player, msg->online);
             return;

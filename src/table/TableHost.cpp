@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -164,10 +165,13 @@ bool CTableHost::Prepare(const TableHostSettings& s, std::string& error) {
     }
     if (!MakePrivateFolder(JoinPath(m_folder, "db"), error) || !MakePrivateFolder(m_folder, error))
         return false;
-    m_settings = s;
     std::string conf =
         "# The table " + s.table + ": written by Arvendo, rewritten when hosted again.\n";
     conf += "per_listener_settings false\nallow_anonymous false\n";
+    // Started by root, mosquitto would become the user "mosquitto", who
+    // cannot read these private files: it stays who started it.
+    if (const passwd* me = ::getpwuid(::geteuid()); me && IsTableName(me->pw_name))
+        conf += std::string("user ") + me->pw_name + "\n";
     conf += "password_file " + PasswordPath() + "\n";
     conf += "acl_file " + AclPath() + "\n";
     conf += "persistence true\npersistence_location " + JoinPath(m_folder, "db") + "/\n";
@@ -179,8 +183,14 @@ bool CTableHost::Prepare(const TableHostSettings& s, std::string& error) {
     if (!s.certFile.empty()) conf += "certfile " + s.certFile + "\nkeyfile " + s.keyFile + "\n";
     if (!WritePrivate(ConfigPath(), conf, error) || !WritePrivate(AclPath(), AclText(s), error))
         return false;
-    // Every earlier account goes with the old table.
-    if (!WritePrivate(PasswordPath(), "", error)) return false;
+    // The same table hosted again keeps its players' keys; another starts
+    // with no account but the game master's.
+    CTableHost earlier(m_folder);
+    std::string ignored;
+    const bool same = earlier.Load(ignored) && earlier.Settings().table == s.table &&
+                      IsRegularFile(PasswordPath());
+    if (!same && !WritePrivate(PasswordPath(), "", error)) return false;
+    m_settings = s;
     m_gm = TableInvitation{};
     m_gm.host = s.address == "0.0.0.0" || s.address == "::" ? "127.0.0.1" : s.address;
     if (m_gm.host.find(':') != std::string::npos) m_gm.host = "[" + m_gm.host + "]";
@@ -286,6 +296,10 @@ bool CTableHost::Start(std::string& error) {
     if (pid == 0) {
         // The broker ends with the program that hosts it, however it ends.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // A host waiting for its own signals blocks them; the broker must not.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         if (::getppid() != parent) ::_exit(1);
         const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const int null = ::open("/dev/null", O_RDONLY);
