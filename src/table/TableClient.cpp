@@ -51,6 +51,8 @@ bool CTableClient::Start(std::string& error) {
         return false;
     }
     mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // A roll is a small message that must not wait for the next one.
+    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_username_pw_set(m_mosq, inv.player.c_str(), inv.key.c_str());
     // Presence is the seat's: a one-off sender neither says "online" nor
     // leaves a will that would mark the seat away.

@@ -178,6 +178,7 @@ bool CTableHost::Prepare(const TableHostSettings& s, std::string& error) {
     conf += "autosave_interval 30\n";
     // A seat away for a while gets every roll it missed.
     conf += "max_queued_messages 100000\nmax_inflight_messages 100\n";
+    conf += "set_tcp_nodelay true\n";
     conf += "log_dest stderr\nlog_type error\nlog_type warning\n";
     conf += "listener " + std::to_string(s.port) + " " + s.address + "\n";
     if (!s.certFile.empty()) conf += "certfile " + s.certFile + "\nkeyfile " + s.keyFile + "\n";

@@ -94,7 +94,7 @@ std::optional<TableInvitation> ParseInvitation(std::string_view text, std::strin
             inv.player = std::string(value);
             if (!IsTableName(inv.player))
                 return fail(_("the player's name is 1 to 32 letters, digits, _ or -"));
-        } else if (name == "key" && !haveKey) {
+        } else if (name == "key" && havePlayer && !haveKey) {
             haveKey = true;
             inv.key = std::string(value);
             if (!IsTableKey(inv.key))
