@@ -24,6 +24,8 @@
 #include "platform/Text.h"
 #include "routing/SpellMessages.h"
 #include "spells/ui/SpellViewDlg.h"
+#include "table/ui/TableDlg.h"
+#include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
 namespace {
@@ -153,6 +155,9 @@ void CMainFrame::BuildMenu() {
                 break;
             case ID_OPTIONS_IMPORT:
                 OnImportSpellList();
+                break;
+            case ID_OPTIONS_TABLE:
+                OnTable();
                 break;
             default:
                 break;
@@ -287,6 +292,11 @@ void CMainFrame::OnImportSpellList() {
     const std::string path = CImportSpellListDlg::ChooseFile(this);
     if (path.empty()) return;
     CImportSpellListDlg dialog(path, this);
+    dialog.exec();
+}
+
+void CMainFrame::OnTable() {
+    CTableDlg dialog(TableSession(), this);
     dialog.exec();
 }
 

@@ -29,6 +29,7 @@ const std::vector<MenuTemplate>& MainFrameMenu() {
              {ID_HELP_FINDER, N_("&Altre info...")},
              {ID_OPTIONS_TOOLS, N_("Tools...")},
              {ID_OPTIONS_IMPORT, N_("&Import spell list\u2026")},
+             {ID_OPTIONS_TABLE, N_("&Table...")},
              {0,
               N_("&Language"),
               0,

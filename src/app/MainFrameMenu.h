@@ -34,3 +34,4 @@ inline constexpr int ID_LANGUAGE_ENGLISH = 40101;
 inline constexpr int ID_LANGUAGE_ITALIAN = 40102;
 inline constexpr int ID_LANGUAGE_ORIGINAL = 40103;
 inline constexpr int ID_OPTIONS_IMPORT = 40030;
+inline constexpr int ID_OPTIONS_TABLE = 40043;

@@ -156,7 +156,9 @@ int TableHost(CliContext& ctx, const CliArgs& args) {
                     {settings.table, settings.address, std::to_string(settings.port)})
             << std::endl;
     // The game master's seat answers late joiners from what it has seen.
-    CTableClient seat(ClientOptions(gm));
+    TableClientOptions options = ClientOptions(gm);
+    options.clientIdSuffix = "host";  // the windows may sit at the table as GM too
+    CTableClient seat(options);
     seat.Start(error);
     int signal = 0;
     sigwait(&signals, &signal);

@@ -116,10 +116,34 @@ CRollLogWriter& Writer() {
 
 }  // namespace
 
-void LogRoll(RollLogEntry entry) {
-    Writer().Push([entry = std::move(entry)]() mutable { return std::move(entry); });
+namespace {
+std::mutex g_tapMutex;
+std::function<void(const RollLogEntry&)> g_tap;
+
+// Each entry, once made, is shown to the tap too (on the writer's thread).
+std::function<RollLogEntry()> Tapped(std::function<RollLogEntry()> make) {
+    return [make = std::move(make)]() mutable {
+        RollLogEntry entry = make();
+        std::function<void(const RollLogEntry&)> tap;
+        {
+            std::lock_guard lock(g_tapMutex);
+            tap = g_tap;
+        }
+        if (tap) tap(entry);
+        return entry;
+    };
 }
-void LogRollLater(std::function<RollLogEntry()> make) { Writer().Push(std::move(make)); }
+}  // namespace
+
+void SetRollTap(std::function<void(const RollLogEntry&)> tap) {
+    std::lock_guard lock(g_tapMutex);
+    g_tap = std::move(tap);
+}
+
+void LogRoll(RollLogEntry entry) {
+    Writer().Push(Tapped([entry = std::move(entry)]() mutable { return std::move(entry); }));
+}
+void LogRollLater(std::function<RollLogEntry()> make) { Writer().Push(Tapped(std::move(make))); }
 void FlushRollLog() { Writer().Flush(); }
 bool RollLogUnavailable() { return Writer().Unavailable(); }
 std::string RollLogProblem() { return Writer().Problem(); }

@@ -18,6 +18,10 @@ void LogRoll(RollLogEntry entry);
 // entry takes longer to write out than the roll itself (32 767 dice).
 void LogRollLater(std::function<RollLogEntry()> make);
 
+// Called with every entry logged, on the writer's thread, before it is
+// written (the table sends the windows' rolls on); nullptr: none.
+void SetRollTap(std::function<void(const RollLogEntry&)> tap);
+
 // Waits until every entry queued so far is written (or has failed).
 void FlushRollLog();
 

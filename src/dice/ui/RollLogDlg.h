@@ -11,6 +11,8 @@
 #include "platform/Dialog.h"
 
 class CRollLogFollower;
+class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -72,6 +74,11 @@ class CRollLogDlg : public CDialog {
     bool Roll(const std::string& text);
     void AddEntries(const std::vector<RollLogEntry>& entries);
     void AddRow(const RollLogEntry& entry);
+    // The table's controls: the roll mode, the "Who" column, the state.
+    void BuildTableControls(QHBoxLayout* line);
+    void RetranslateTable();
+    void ShowTableState();
+    void SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry);
 
     QLineEdit* m_expression = nullptr;
     QPushButton* m_roll = nullptr;
@@ -80,6 +87,7 @@ class CRollLogDlg : public CDialog {
     QTreeWidget* m_list = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_clear = nullptr;
+    QComboBox* m_mode = nullptr;
 
     std::unique_ptr<CRollLogFollower> m_follower;
     CChangeWatcher* m_watcher = nullptr;
