@@ -297,7 +297,7 @@ void CMainFrame::OnImportSpellList() {
 
 void CMainFrame::OnTable() {
     CTableDlg dialog(TableSession(), this);
-    dialog.exec();
+    dialog.DoModal();
 }
 
 void CMainFrame::OnTrayNotify(int mouseMessage) {

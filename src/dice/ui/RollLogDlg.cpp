@@ -588,6 +588,11 @@ void CRollLogDlg::BuildTableControls(QHBoxLayout* line) {
     setTabOrder(m_mode, m_list);
     m_list->setColumnCount(kRollLogColWho + 1);
     connect(&TableSession(), &CTableSession::Changed, this, &CRollLogDlg::ShowTableState);
+    // The table's rolls are read back from the log as soon as they are in it.
+    connect(&TableSession(), &CTableSession::Received, this, [this] {
+        FlushRollLog();
+        OnLogChanged();
+    });
     RetranslateTable();
 }
 

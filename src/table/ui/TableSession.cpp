@@ -3,8 +3,12 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <mutex>
+#include <set>
 
+#include "dice/RollLog.h"
 #include "dice/RollLogService.h"
+#include "files/Directory.h"
 #include "platform/Services.h"
 #include "table/ui/KeyStore.h"
 #include "text/Translate.h"
@@ -19,7 +23,10 @@ class CTableSession::CListener final : public ITableListener {
         : m_session(session), m_me(std::move(me)) {}
     void OnRoll(const TableRoll& roll, bool) override {
         // The others' rolls are kept here too; ours are logged already.
-        if (roll.player != m_me) LogRoll(TableLogEntry(roll));
+        if (roll.player == m_me) return;
+        LogRoll(TableLogEntry(roll));
+        QMetaObject::invokeMethod(
+            m_session, [s = m_session] { Q_EMIT s->Received(); }, Qt::QueuedConnection);
     }
     void OnState(TableState, const std::string&) override { Notify(); }
     void OnPresence(const std::string&, bool) override { Notify(); }
@@ -32,6 +39,8 @@ class CTableSession::CListener final : public ITableListener {
     }
     CTableSession* m_session;
     std::string m_me;
+    std::mutex m_mutex;
+    std::set<std::string> m_logged;
 };
 
 CTableSession::CTableSession() = default;

@@ -52,6 +52,8 @@ class CTableSession : public QObject {
 
   Q_SIGNALS:
     void Changed();
+    // Another seat's roll was handed to the roll log.
+    void Received();
 
   private:
     class CListener;
