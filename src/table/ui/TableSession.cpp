@@ -81,6 +81,7 @@ void CTableSession::Remember(const KeptTable& seat, std::string& error) {
 bool CTableSession::Join(const KeptTable& seat, std::string& error) {
     if (m_client) {
         SetRollTap(nullptr);
+        FlushRollLog();  // no roll being written still holds the old client
         m_client->Stop();
         m_client.reset();
     }
