@@ -118,24 +118,27 @@ CRollLogWriter& Writer() {
 
 namespace {
 std::mutex g_tapMutex;
-std::function<void(const RollLogEntry&)> g_tap;
+RollTap g_tap;
 
-// Each entry, once made, is shown to the tap too (on the writer's thread).
+// The tap is asked on the caller's thread, when the roll is made, what to
+// do with the entry; that is done on the writer's thread, once it is made.
 std::function<RollLogEntry()> Tapped(std::function<RollLogEntry()> make) {
-    return [make = std::move(make)]() mutable {
+    RollTap tap;
+    {
+        std::lock_guard lock(g_tapMutex);
+        tap = g_tap;
+    }
+    std::function<void(const RollLogEntry&)> use = tap ? tap() : nullptr;
+    if (!use) return make;
+    return [make = std::move(make), use = std::move(use)]() mutable {
         RollLogEntry entry = make();
-        std::function<void(const RollLogEntry&)> tap;
-        {
-            std::lock_guard lock(g_tapMutex);
-            tap = g_tap;
-        }
-        if (tap) tap(entry);
+        use(entry);
         return entry;
     };
 }
 }  // namespace
 
-void SetRollTap(std::function<void(const RollLogEntry&)> tap) {
+void SetRollTap(RollTap tap) {
     std::lock_guard lock(g_tapMutex);
     g_tap = std::move(tap);
 }

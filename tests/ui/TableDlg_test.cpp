@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "dice/RollLogService.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
@@ -104,6 +105,18 @@ class TableDlgTest : public QObject {
                     std::string::npos);
         QCOMPARE(m_services->profile().GetProfileString("Table", "Player", ""),
                  std::string("Mira"));
+        // A blind roll of the windows is hidden from its roller; a public one is not.
+        RollLogEntry blind{"2027-01-03T10:15:02+01:00", "expression", "1d20", {{"17"}}, 17,
+                           "1d20: [17] = 17",           {},           {},     {}};
+        RollLogEntry open = blind;
+        open.total = 3;
+        TableSession().SetMode(RollMode::Blind);
+        LogRoll(blind);
+        TableSession().SetMode(RollMode::Public);
+        LogRoll(open);
+        FlushRollLog();
+        QVERIFY(TableSession().HiddenFromMe(blind));
+        QVERIFY(!TableSession().HiddenFromMe(open));
         TableSession().Leave();
         QVERIFY(!TableSession().Joined());
     }

@@ -619,4 +619,16 @@ void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
     else if (TableSession().Joined())
         who = TableSession().Seat().invitation.player;
     item->setText(kRollLogColWho, ToQt(who));
+    if (TableSession().HiddenFromMe(entry)) {
+        // Blind: the game master alone sees what it came to.
+        const QString hidden = QStringLiteral("?");
+        item->setData(kRollLogColDice, kDiceRole, QList<QVariant>{QStringList{hidden}});
+        for (int column : {kRollLogColDice, kRollLogColTotal}) {
+            item->setText(column, hidden);
+            item->setToolTip(column, hidden);
+        }
+        item->setData(kRollLogColDice, Qt::AccessibleTextRole, hidden);
+        item->setData(kRollLogColTime, kTextLineRole,
+                      QString(ToQt(entry.expression) + QStringLiteral(": ?")));
+    }
 }

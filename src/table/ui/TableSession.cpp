@@ -103,9 +103,17 @@ bool CTableSession::Join(const KeptTable& seat, std::string& error) {
     std::string ignored;
     Remember(seat, ignored);
     CTableClient* client = m_client.get();
-    SetRollTap([this, client](const RollLogEntry& entry) {
-        if (entry.source.starts_with("table:")) return;
-        client->Send(Mode(), entry);
+    // The mode is the one of the moment of the roll, not of its writing.
+    SetRollTap([this, client]() -> std::function<void(const RollLogEntry&)> {
+        const RollMode mode = Mode();
+        return [this, client, mode](const RollLogEntry& entry) {
+            if (entry.source.starts_with("table:")) return;
+            if (mode == RollMode::Blind && !m_seat.gameMaster) {
+                std::lock_guard lock(m_hiddenMutex);
+                m_hidden.insert(EncodeRollLogLine(entry));
+            }
+            client->Send(mode, entry);
+        };
     });
     Q_EMIT Changed();
     return true;
@@ -175,6 +183,11 @@ std::string CTableSession::StateText() const {
 
 std::vector<std::string> CTableSession::GapTexts() const {
     return m_client && m_seat.gameMaster ? m_client->GapTexts() : std::vector<std::string>{};
+}
+
+bool CTableSession::HiddenFromMe(const RollLogEntry& entry) const {
+    std::lock_guard lock(m_hiddenMutex);
+    return !m_hidden.empty() && m_hidden.contains(EncodeRollLogLine(entry));
 }
 
 CTableSession& TableSession() {

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,10 @@ class CTableSession : public QObject {
     std::string StateText() const;
     std::vector<std::string> GapTexts() const;
 
+    // A blind roll of this seat: the roller sees "?" (the game master sees
+    // it whole).
+    bool HiddenFromMe(const RollLogEntry& entry) const;
+
     RollMode Mode() const { return static_cast<RollMode>(m_mode.load()); }
     void SetMode(RollMode mode) { m_mode = static_cast<int>(mode); }
 
@@ -64,6 +70,8 @@ class CTableSession : public QObject {
     std::unique_ptr<CTableClient> m_client;
     std::unique_ptr<CTableHost> m_host;
     std::atomic<int> m_mode{static_cast<int>(RollMode::Public)};
+    mutable std::mutex m_hiddenMutex;
+    std::set<std::string> m_hidden;  // the log lines of this seat's blind rolls
 };
 
 // The program's one session.
