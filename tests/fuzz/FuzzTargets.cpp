@@ -33,10 +33,10 @@
 #include "spells/CasterSchoolTable.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellWords.h"
-#include "text/Catalogue.h"
-#include "text/PluralRule.h"
 #include "table/TableInvitation.h"
 #include "table/TableMessage.h"
+#include "text/Catalogue.h"
+#include "text/PluralRule.h"
 
 namespace {
 
