@@ -28,6 +28,8 @@
 #include "search/ui/SpellFinderDlg.h"
 #include "spells/ui/DescriptionDice.h"
 #include "spells/ui/SpellViewDlg.h"
+#include "table/ui/TableDlg.h"
+#include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
 namespace {
@@ -171,6 +173,9 @@ void CMainFrame::BuildMenu() {
                 break;
             case ID_OPTIONS_TABLES_WORKING:
                 if (QAction* a = Action(id)) SaveTablesWorkingChosen(a->isChecked());
+                break;
+            case ID_OPTIONS_TABLE:
+                OnTable();
                 break;
             default:
                 break;
@@ -326,6 +331,11 @@ void CMainFrame::OnImportSpellList() {
     if (paths.empty()) return;
     CImportSpellListDlg dialog(std::move(paths), this);
     dialog.exec();
+}
+
+void CMainFrame::OnTable() {
+    CTableDlg dialog(TableSession(), this);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnTrayNotify(int mouseMessage) {

@@ -41,6 +41,7 @@ class CMainFrame : public QMainWindow {
     void OnToolsHelp();
     void OnHelpFinder();
     void OnImportSpellList();
+    void OnTable();
     void OnTrayNotify(int mouseMessage);
     // Options > Language: keeps the choice in the profile and shows every
     // window in it at once. `choice` is "system", "en", "it" or "original".

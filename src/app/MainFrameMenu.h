@@ -42,3 +42,4 @@ inline constexpr int ID_OPTIONS_IMPORT = 40030;
 // Options > Show the tables' working: the critical hit's "DEBUG Info" box
 // in English and Italian.
 inline constexpr int ID_OPTIONS_TABLES_WORKING = 40044;
+inline constexpr int ID_OPTIONS_TABLE = 40043;

@@ -120,7 +120,12 @@ const std::vector<Command>& Commands() {
             "               width (--json keeps each value); with cs or cf, the\n"
             "               chance of a critical and of a fumble\n"
             "  --svg FILE   with --stats, also write its chart as an SVG picture\n"
-            "  --saved      list the saved rolls (the Roll Log's Saved list)\n"),
+            "  --saved      list the saved rolls (the Roll Log's Saved list)\n"
+            "  --table MODE the rolls also go to the table joined with 'arvendo-cli\n"
+            "               table join' (or --invite INVITATION): public, gm (the\n"
+            "               game master alone), blind (the game master alone; you see\n"
+            "               \"?\") or self (you alone); they are kept in the roll log too,\n"
+            "               and those the broker could not take go with the next one\n"),
          {{"sides", true},
           {"count", true},
           {"seed", true},
@@ -128,7 +133,12 @@ const std::vector<Command>& Commands() {
           {"stats", true},
           {"log", false},
           {"saved", false},
-          {"svg", true}},
+          {"svg", true},
+          {"table", true},
+          {"invite", true},
+          {"ca", true},
+          {"tls", false},
+          {"no-tls", false}},
          RunRoll},
         {"log",
          N_("show the roll log"),
@@ -475,6 +485,52 @@ const std::vector<Command>& Commands() {
             "  --limit N    at most N spells (default 50)\n"),
          {{"caster", true}, {"level", true}, {"school", true}, {"limit", true}},
          RunFind},
+        {"table",
+         N_("share rolls live at a table over an MQTT broker: host, invite, join ..."),
+         N_("Usage: arvendo-cli table host [--port P] [--address A] [--table NAME]\n"
+            "                            [--player GM] [--cert FILE --cert-key FILE]\n"
+            "       arvendo-cli table invite PLAYER [--host NAME]\n"
+            "       arvendo-cli table join INVITATION [--ca FILE] [--tls|--no-tls]\n"
+            "       arvendo-cli table leave\n"
+            "       arvendo-cli table status [--json]\n"
+            "       arvendo-cli table watch [--json] [--count N]\n"
+            "\n"
+            "A table is one mosquitto broker that carries every player's rolls. An\n"
+            "invitation is one line:\n"
+            "  arvendo-table://HOST:PORT/TABLE?player=PLAYER&key=KEY\n"
+            "\n"
+            "  host     run the table's broker here until SIGINT or SIGTERM and sit at\n"
+            "           it as its game master (GM by default); prints \"Table NAME on\n"
+            "           ADDRESS:PORT\". Defaults: --address 0.0.0.0, --port 1883, --table\n"
+            "           table; --cert and --cert-key make the listener speak TLS only\n"
+            "  invite   print PLAYER's invitation, with a new key of their own added to\n"
+            "           the broker's password file (the broker reloads it); --host is\n"
+            "           the name players reach this computer by\n"
+            "  join     keep the invitation for the commands after it (in\n"
+            "           ~/.config/Dravik/Arvendo/table.json, readable by you alone);\n"
+            "           TLS is on unless the host is this computer, --ca names the CA\n"
+            "  leave    forget the table (the game master's broker stops)\n"
+            "  status   the table, your name, the players online, the rolls not sent\n"
+            "  watch    print the table's rolls you may see as they come, one line\n"
+            "           each (--json: one JSON object a line); the recent ones first.\n"
+            "           --count N ends after N rolls\n"
+            "\n"
+            "  --invite INVITATION  on any table command: that table, not the kept one\n"
+            "\n"
+            "A key the table refuses ends the command with status 2 and one line.\n"),
+         {{"port", true},
+          {"address", true},
+          {"table", true},
+          {"player", true},
+          {"cert", true},
+          {"cert-key", true},
+          {"host", true},
+          {"invite", true},
+          {"ca", true},
+          {"tls", false},
+          {"no-tls", false},
+          {"count", true}},
+         RunTable},
     };
     return commands;
 }

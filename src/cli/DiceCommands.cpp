@@ -371,6 +371,15 @@ int RunRoll(CliContext& ctx, const CliArgs& args) {
             throw CliError{_("roll: the total is too large to count")};
     }
     if (args.Has("log")) LogRolls(ctx, rolls);
+    if (args.Has("table")) {
+        std::vector<RollLogEntry> entries;
+        for (const Rolled& rolled : rolls)
+            entries.push_back(MakeRollLogEntry(kSourceCli, rolled.result));
+        if (SendRollsToTable(ctx, args, entries)) {
+            ctx.out << "?\n";  // blind: the game master alone sees it
+            return 0;
+        }
+    }
 
     if (args.Has("total")) {
         ctx.out << total << '\n';

@@ -199,7 +199,9 @@ std::optional<RollLogEntry> DecodeRollLogLine(std::string_view line) {
         if (!TakeInteger(*roll, INT32_MIN, INT32_MAX, value)) return std::nullopt;
         entry.roll = static_cast<int>(value);
     }
-    if (const auto seq = doc.find("seq"); seq != doc.end()) {
+    // A writer's number comes with its id; alone, "seq" is someone else's
+    // field (a table's message holds the player's own).
+    if (const auto seq = doc.find("seq"); seq != doc.end() && !entry.writer.empty()) {
         long long value = 0;
         if (!TakeInteger(*seq, 0, std::numeric_limits<long long>::max(), value))
             return std::nullopt;

@@ -132,10 +132,37 @@ CRollLogWriter& Writer() {
 
 }  // namespace
 
-void LogRoll(RollLogEntry entry) {
-    Writer().Push([entry = std::move(entry)]() mutable { return std::move(entry); });
+namespace {
+std::mutex g_tapMutex;
+RollTap g_tap;
+
+// The tap is asked on the caller's thread, when the roll is made, what to
+// do with the entry; that is done on the writer's thread, once it is made.
+std::function<RollLogEntry()> Tapped(std::function<RollLogEntry()> make) {
+    RollTap tap;
+    {
+        std::lock_guard lock(g_tapMutex);
+        tap = g_tap;
+    }
+    std::function<void(const RollLogEntry&)> use = tap ? tap() : nullptr;
+    if (!use) return make;
+    return [make = std::move(make), use = std::move(use)]() mutable {
+        RollLogEntry entry = make();
+        use(entry);
+        return entry;
+    };
 }
-void LogRollLater(std::function<RollLogEntry()> make) { Writer().Push(std::move(make)); }
+}  // namespace
+
+void SetRollTap(RollTap tap) {
+    std::lock_guard lock(g_tapMutex);
+    g_tap = std::move(tap);
+}
+
+void LogRoll(RollLogEntry entry) {
+    Writer().Push(Tapped([entry = std::move(entry)]() mutable { return std::move(entry); }));
+}
+void LogRollLater(std::function<RollLogEntry()> make) { Writer().Push(Tapped(std::move(make))); }
 void FlushRollLog() { Writer().Flush(); }
 bool RollLogUnavailable() { return Writer().Unavailable(); }
 std::string RollLogProblem() { return Writer().Problem(); }

@@ -262,3 +262,28 @@ bool OnNetworkFileSystem(const std::string& path) {
             return false;
     }
 }
+
+bool MakePrivateFolder(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = std::strerror(ENOENT);
+        return false;
+    }
+    for (std::size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        const std::string part = path.substr(0, i);
+        if (::mkdir(part.c_str(), i == path.size() ? 0700 : 0755) != 0 && errno != EEXIST) {
+            error = std::strerror(errno);
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = std::strerror(ENOTDIR);
+        return false;
+    }
+    if (::chmod(path.c_str(), 0700) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}

@@ -87,3 +87,8 @@ class IWalkVisitor {
 // order. Folder links are neither entered nor reported, so the walk always
 // ends. False when the visitor stopped it.
 bool WalkFolder(const std::string& startDir, IWalkVisitor& visitor);
+
+// Makes `path` and any missing folder above it; the last one is kept
+// private (0700, so also when it was there already), for state that holds
+// secrets. False, with `error` in the system's words, when it cannot.
+bool MakePrivateFolder(const std::string& path, std::string& error);

@@ -33,6 +33,8 @@
 #include "spells/CasterSchoolTable.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellWords.h"
+#include "table/TableInvitation.h"
+#include "table/TableMessage.h"
 #include "text/Catalogue.h"
 #include "text/PluralRule.h"
 
@@ -545,4 +547,37 @@ void FuzzProfileFile(const std::uint8_t* data, std::size_t size) {
         profile.GetProfileInt(section, key, 0);
         profile.GetProfileString(section, key, {});
     }
+}
+
+// A message off the network, on a topic the first byte picks: whatever it
+// holds, a roll is dropped or read as its topic's owner's, and what is read
+// goes back out and in unchanged.
+void FuzzTableMessage(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes bytes(data, size);
+    static const char* const kKinds[] = {"roll",     "gm",      "history", "reveal",
+                                         "presence", "request", "other"};
+    static const char* const kNames[] = {"Mira", "Bran", "M+", ""};
+    const std::uint8_t pick = bytes.Byte();
+    const std::string topic =
+        std::string("arvendo/T/") + kKinds[(pick & 7) % 7] + "/" + kNames[(pick >> 3) & 3];
+    const std::string payload = bytes.Take(bytes.Left());
+    DropReason why = DropReason::None;
+    const std::optional<TableMessage> msg = DecodeTableMessage("T", topic, payload, why);
+    if (!msg) {
+        FuzzRequire(why != DropReason::None, "a dropped message says why");
+        return;
+    }
+    FuzzRequire(payload.size() <= kMaxTableMessageBytes, "no message over the bound is read");
+    FuzzRequire(IsTableName(msg->player), "a message's topic names a player");
+    if (msg->kind == TableMessage::Kind::Presence || msg->kind == TableMessage::Kind::Request)
+        return;
+    const TableRoll& roll = msg->roll;
+    if (msg->kind == TableMessage::Kind::Roll)
+        FuzzRequire(roll.player == msg->player, "a roll is its topic's owner's");
+    FuzzRequire(roll.entry.text.size() <= kMaxTableTextBytes, "a roll's text is bounded");
+    const std::string again = EncodeTableRoll(roll);
+    FuzzRequire(again.size() <= kMaxTableMessageBytes, "a roll written fits one message");
+    const std::optional<TableMessage> back =
+        DecodeTableMessage("T", RollTopic("T", roll.mode, roll.player), again, why);
+    FuzzRequire(back && back->roll == roll, "a roll written reads back the same");
 }

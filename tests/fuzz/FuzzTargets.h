@@ -30,13 +30,14 @@ void FuzzSlotTable(const std::uint8_t* data, std::size_t size);
 void FuzzSpellDay(const std::uint8_t* data, std::size_t size);
 void FuzzCatalogue(const std::uint8_t* data, std::size_t size);
 void FuzzProfileFile(const std::uint8_t* data, std::size_t size);
+void FuzzTableMessage(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder in tests/fuzz/corpus and its program fuzz_<name>
     FuzzEntry entry;
 };
 
-inline constexpr std::array<FuzzTarget, 18> kFuzzTargets{{
+inline constexpr std::array<FuzzTarget, 19> kFuzzTargets{{
     {"spell_file", &FuzzSpellFile},
     {"caster_config", &FuzzCasterConfig},
     {"weapon_table", &FuzzWeaponTable},
@@ -55,4 +56,5 @@ inline constexpr std::array<FuzzTarget, 18> kFuzzTargets{{
     {"spell_day", &FuzzSpellDay},
     {"catalogue", &FuzzCatalogue},
     {"profile_file", &FuzzProfileFile},
+    {"table_message", &FuzzTableMessage},
 }};

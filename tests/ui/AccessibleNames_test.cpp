@@ -52,6 +52,9 @@
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "table/ui/KeyStore.h"
+#include "table/ui/TableDlg.h"
+#include "table/ui/TableSession.h"
 #include "text/Language.h"
 
 namespace {
@@ -202,6 +205,12 @@ const std::pair<const char*, Opener> kWindows[] = {
          check(dlg);
      }},
     {"extern roll", CheckDialog<CExternRollDlg>},
+    {"table",
+     [](CMainFrame* frame, const Check& check) {
+         SetKeyStore(std::make_unique<CMemoryKeyStore>());
+         CTableDlg dlg(TableSession(), frame);
+         CheckModal(dlg, check);
+     }},
     {"critical input", CheckDialog<CCriticalInputDlg>},
     {"critical result",
      [](CMainFrame* frame, const Check& check) {

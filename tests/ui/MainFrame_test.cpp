@@ -67,6 +67,7 @@ class MainFrameTest : public QObject {
         QTest::newRow("tools help") << ID_OPTIONS_TOOLS << "Tools..." << true;
         QTest::newRow("import") << ID_OPTIONS_IMPORT
                                 << QString::fromUtf8("&Import spell list\u2026") << true;
+        QTest::newRow("table") << ID_OPTIONS_TABLE << QString::fromUtf8("&Table\u2026") << true;
         QTest::newRow("about") << ID_APP_ABOUT << "A&bout..." << true;
     }
     void menuIdsAndTexts() {
@@ -99,10 +100,11 @@ class MainFrameTest : public QObject {
         for (QAction* a : top[1]->menu()->actions())
             options << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(options, QStringList({"&Altre info...", "Tools...",
-                                       QString::fromUtf8("&Import spell list\u2026"), "&Language",
-                                       "Show the &tables' working", "-", "A&bout..."}));
+                                       QString::fromUtf8("&Import spell list\u2026"),
+                                       QString::fromUtf8("&Table\u2026"), "&Language",
+                                       "Show the tables' &working", "-", "A&bout..."}));
         QStringList languages;
-        for (QAction* a : top[1]->menu()->actions()[3]->menu()->actions())
+        for (QAction* a : top[1]->menu()->actions()[4]->menu()->actions())
             languages << a->text() + (a->isChecked() ? "*" : "");
         // The tests run with the original texts.
         QCOMPARE(languages, QStringList({"&System", "&English", "&Italiano", "&Original texts*"}));

@@ -23,6 +23,7 @@
 #include "spells/ui/SpellViewSingleTemplate.h"
 #include "spells/ui/SpellViewTemplate.h"
 #include "support/ui/UiTest.h"
+#include "table/ui/TableTemplate.h"
 
 // The templates' controls as the windows get them. The order in which Tab
 // visits each window's controls is the order of the window's control table
@@ -112,6 +113,26 @@ class TemplatesTest : public QObject {
         QTest::newRow("205 encounter file")
             << TemplateFn(EncounterFileTemplate)
             << QList<int>{IDC_FILE_LIST, IDC_FILE_NAME, IDOK, IDCANCEL};
+        QTest::newRow("210 table") << TemplateFn(TableTemplate)
+                                   << QList<int>{IDC_TABLE_INVITATION,
+                                                 IDC_TABLE_PASTE,
+                                                 IDC_TABLE_HOST,
+                                                 IDC_TABLE_PORT,
+                                                 IDC_TABLE_NAME,
+                                                 IDC_TABLE_PLAYER,
+                                                 IDC_TABLE_KEY,
+                                                 IDC_TABLE_TLS,
+                                                 IDC_TABLE_CA,
+                                                 IDC_TABLE_JOIN,
+                                                 IDC_TABLE_LEAVE,
+                                                 IDC_TABLE_ADDRESS,
+                                                 IDC_TABLE_HOST_PORT,
+                                                 IDC_TABLE_HOST_START,
+                                                 IDC_TABLE_HOST_NAME,
+                                                 IDC_TABLE_INVITEE,
+                                                 IDC_TABLE_INVITE,
+                                                 IDC_TABLE_INVITE_TEXT,
+                                                 IDCANCEL};
         QTest::newRow("149 Global View") << TemplateFn(GlobalViewTemplate)
                                          << QList<int>{IDC_LIBRARY_TREE, IDC_ADD_SPELL, IDCANCEL};
         QTest::newRow("114 About")
@@ -187,6 +208,7 @@ class TemplatesTest : public QObject {
         QTest::newRow("115") << TemplateFn(CriticalInputTemplate);
         QTest::newRow("118") << TemplateFn(ExternRollTemplate);
         QTest::newRow("141") << TemplateFn(DamageTemplate);
+        QTest::newRow("210") << TemplateFn(TableTemplate);
         QTest::newRow("101") << TemplateFn(TypePageTemplate);
         QTest::newRow("142") << TemplateFn(StringPageTemplate);
         QTest::newRow("201") << TemplateFn(CombatantTemplate);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
 namespace {
@@ -281,6 +283,7 @@ void CRollLogDlg::BuildControls() {
     setTabOrder(previous, m_export);
     setTabOrder(m_export, m_clear);
     setTabOrder(m_clear, close);
+    BuildTableControls(line);
 }
 
 void CRollLogDlg::LoadProfile() {
@@ -505,6 +508,7 @@ void CRollLogDlg::AddRow(const RollLogEntry& entry) {
     item->setFont(kRollLogColTotal, bold);
     item->setTextAlignment(kRollLogColTotal, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(kRollLogColTime, kTextLineRole, ToQt(RollLogTextLine(entry)));
+    SetWhoText(item, entry);
     m_list->insertTopLevelItem(0, item);
 }
 
@@ -615,6 +619,7 @@ void CRollLogDlg::Retranslate() {
     m_entries.clear();
     m_list->clear();
     AddEntries(entries);
+    RetranslateTable();
 }
 
 void CRollLogDlg::OnCancel() { DestroyWindow(); }
@@ -622,4 +627,72 @@ void CRollLogDlg::OnCancel() { DestroyWindow(); }
 void CRollLogDlg::OnDestroy() {
     SaveGeometry();
     if (OpenRollLog() == this) OpenRollLog() = nullptr;
+}
+
+// The table: the mode the windows roll in, who rolled each row, and the
+// table's state in the title.
+namespace {
+constexpr int kRollLogColWho = kRollLogColTotal + 1;
+const char* const kModeTexts[] = {N_("Public"), N_("GM only"), N_("Blind"), N_("Self")};
+}  // namespace
+
+void CRollLogDlg::BuildTableControls(QHBoxLayout* line) {
+    auto* label = new QLabel(ToQt(_("Mo&de:")), this);
+    label->setObjectName(QString::number(IDC_ROLLLOG_MODE_LABEL));
+    m_mode = new QComboBox(this);
+    m_mode->setObjectName(QString::number(IDC_ROLLLOG_MODE));
+    label->setBuddy(m_mode);
+    for (const char* text : kModeTexts) m_mode->addItem(ToQt(Tr(text)));
+    m_mode->setCurrentIndex(static_cast<int>(TableSession().Mode()));
+    connect(m_mode, &QComboBox::currentIndexChanged, this,
+            [](int index) { TableSession().SetMode(static_cast<RollMode>(index)); });
+    line->addWidget(label);
+    line->addWidget(m_mode);
+    setTabOrder(m_roll, m_mode);
+    setTabOrder(m_mode, m_list);
+    m_list->setColumnCount(kRollLogColWho + 1);
+    connect(&TableSession(), &CTableSession::Changed, this, &CRollLogDlg::ShowTableState);
+    // The table's rolls are read back from the log as soon as they are in it.
+    connect(&TableSession(), &CTableSession::Received, this, [this] {
+        FlushRollLog();
+        OnLogChanged();
+    });
+    RetranslateTable();
+}
+
+void CRollLogDlg::RetranslateTable() {
+    if (!m_mode) return;
+    m_mode->setAccessibleName(ToQt(_("Roll mode")));
+    for (int i = 0; i < m_mode->count(); ++i) m_mode->setItemText(i, ToQt(Tr(kModeTexts[i])));
+    if (auto* label = findChild<QLabel*>(QString::number(IDC_ROLLLOG_MODE_LABEL)))
+        label->setText(ToQt(_("Mo&de:")));
+    m_list->headerItem()->setText(kRollLogColWho, ToQt(_("Who")));
+    ShowTableState();
+}
+
+void CRollLogDlg::ShowTableState() {
+    const std::string state = TableSession().StateText();
+    setWindowTitle(state.empty() ? ToQt(_("Roll Log")) : ToQt(Fill(_("Roll Log - %1"), {state})));
+}
+
+void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
+    // A roll of the table names its player; this computer's own, the seat's.
+    std::string who;
+    if (entry.source.starts_with("table:"))
+        who = entry.source.substr(6);
+    else if (TableSession().Joined())
+        who = TableSession().Seat().invitation.player;
+    item->setText(kRollLogColWho, ToQt(who));
+    if (TableSession().HiddenFromMe(entry)) {
+        // Blind: the game master alone sees what it came to.
+        const QString hidden = QStringLiteral("?");
+        item->setData(kRollLogColDice, kDiceRole, QList<QVariant>{QStringList{hidden}});
+        for (int column : {kRollLogColDice, kRollLogColTotal}) {
+            item->setText(column, hidden);
+            item->setToolTip(column, hidden);
+        }
+        item->setData(kRollLogColDice, Qt::AccessibleTextRole, hidden);
+        item->setData(kRollLogColTime, kTextLineRole,
+                      QString(ToQt(entry.expression) + QStringLiteral(": ?")));
+    }
 }

@@ -13,6 +13,8 @@
 
 class CRollChartDlg;
 class CRollLogFollower;
+class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -109,6 +111,11 @@ class CRollLogDlg : public CDialog {
     void MarkError(std::size_t position);
     void ClearErrorMark();
     void ShowExported(const std::string& path);
+    // The table's controls: the roll mode, the "Who" column, the state.
+    void BuildTableControls(QHBoxLayout* line);
+    void RetranslateTable();
+    void ShowTableState();
+    void SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry);
 
     QLineEdit* m_expression = nullptr;
     QPushButton* m_roll = nullptr;
@@ -117,6 +124,7 @@ class CRollLogDlg : public CDialog {
     QTreeWidget* m_list = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_clear = nullptr;
+    QComboBox* m_mode = nullptr;
 
     std::unique_ptr<CRollLogFollower> m_follower;
     CChangeWatcher* m_watcher = nullptr;

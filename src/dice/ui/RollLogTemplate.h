@@ -37,3 +37,5 @@ inline constexpr int kRollLogColSource = 1;
 inline constexpr int kRollLogColExpression = 2;
 inline constexpr int kRollLogColDice = 3;
 inline constexpr int kRollLogColTotal = 4;
+inline constexpr int IDC_ROLLLOG_MODE_LABEL = 2390;
+inline constexpr int IDC_ROLLLOG_MODE = 2391;
