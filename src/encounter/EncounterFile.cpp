@@ -3,12 +3,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "encounter/EncounterMerge.h"
 #include "files/AppendFile.h"
 #include "files/AtomicFile.h"
 #include "files/Directory.h"
 #include "files/Hash.h"
 #include "files/RegularFile.h"
 #include "files/TextFile.h"
+#include "host/Prompter.h"
 #include "text/Translate.h"
 
 using json = nlohmann::ordered_json;
@@ -255,7 +257,8 @@ std::optional<CEncounter> DecodeEncounter(std::string_view text, std::string& er
     return e;
 }
 
-std::optional<CEncounter> LoadEncounter(std::string_view name, std::string& error) {
+std::optional<CEncounter> LoadEncounter(std::string_view name, std::string& error,
+                                        EncounterOnDisk* disk) {
     if (std::string problem = EncounterNameProblem(name); !problem.empty()) {
         error = problem;
         return std::nullopt;
@@ -265,6 +268,9 @@ std::optional<CEncounter> LoadEncounter(std::string_view name, std::string& erro
         error = Fill(_("there is no saved encounter \"%1\""), {name});
         return std::nullopt;
     }
+    // The stamp before the bytes: a file replaced in between reads as
+    // changed later, and its bytes then tell that it is not.
+    const FileStamp stamp = StatStamp(path);
     std::string text;
     bool truncated = false;
     if (!ReadWholeFile(path, text, kMaxEncounterFileBytes, &truncated)) {
@@ -284,6 +290,7 @@ std::optional<CEncounter> LoadEncounter(std::string_view name, std::string& erro
     }
     // The file's name is the encounter's: a copied file keeps its own.
     encounter->name = std::string(name);
+    if (disk) *disk = {std::string(name), stamp, std::move(text)};
     return encounter;
 }
 
@@ -296,7 +303,7 @@ bool EnsureFolder(std::string& folder, std::string& error) {
 
 }  // namespace
 
-bool SaveEncounter(const CEncounter& encounter, std::string& error) {
+bool SaveEncounter(const CEncounter& encounter, std::string& error, EncounterOnDisk* disk) {
     if (std::string problem = EncounterNameProblem(encounter.name); !problem.empty()) {
         error = problem;
         return false;
@@ -308,12 +315,61 @@ bool SaveEncounter(const CEncounter& encounter, std::string& error) {
         error = file.Error();
         return false;
     }
-    file.Write(EncodeEncounter(encounter));
+    std::string text = EncodeEncounter(encounter);
+    file.Write(text);
     if (!file.Commit()) {
         error = file.Error();
         return false;
     }
+    if (disk) *disk = {encounter.name, StatStamp(file.Path()), std::move(text)};
     return true;
+}
+
+bool EncounterChangedOnDisk(EncounterOnDisk& disk) {
+    if (disk.name.empty()) return false;
+    const std::string path = EncounterPath(disk.name);
+    const FileStamp now = StatStamp(path);
+    if (now.SameStat(disk.stamp)) return false;
+    if (!now.exists || !disk.stamp.exists || now.size != disk.stamp.size) return true;
+    std::string text;
+    bool truncated = false;
+    if (!ReadWholeFile(path, text, kMaxEncounterFileBytes, &truncated) || truncated ||
+        text != disk.bytes)
+        return true;
+    disk.stamp = now;
+    return false;
+}
+
+EncounterSave SaveEncounterChecked(CEncounter& encounter, EncounterOnDisk& disk,
+                                   const std::function<int()>& ask, std::string& error) {
+    if (disk.name != encounter.name) disk = {};
+    for (;;) {
+        int how = IDOVERWRITE;
+        if (EncounterChangedOnDisk(disk)) {
+            // The file as the user is asked about it: what is saved while
+            // the box waits is not what the user chose to drop.
+            const FileStamp seen = StatStamp(EncounterPath(disk.name));
+            how = ask();
+            if (how == IDCANCEL) return EncounterSave::Cancelled;
+            if (how == IDOVERWRITE) disk.stamp = seen;
+        }
+        CFileLock lock;
+        if (!LockEncounter(encounter.name, lock, error)) return EncounterSave::Failed;
+        if (how != IDMERGE && EncounterChangedOnDisk(disk)) continue;
+        if (how == IDMERGE) {
+            // With no encounter there any more (removed, or no encounter)
+            // there is nothing to merge with: this one is written as it is.
+            std::string why;
+            if (std::optional<CEncounter> theirs = LoadEncounter(encounter.name, why)) {
+                std::optional<CEncounter> base = DecodeEncounter(disk.bytes, why);
+                if (!base) base.emplace();
+                base->name = encounter.name;
+                encounter = MergeEncounters(*base, encounter, *theirs);
+            }
+        }
+        if (!SaveEncounter(encounter, error, &disk)) return EncounterSave::Failed;
+        return how == IDMERGE ? EncounterSave::Merged : EncounterSave::Saved;
+    }
 }
 
 bool LockEncounter(std::string_view name, CFileLock& lock, std::string& error) {

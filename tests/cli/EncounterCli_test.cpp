@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRunner.h"
+#include "dice/RollLogEntry.h"
+#include "encounter/Encounter.h"
 #include "support/TempTree.h"
 
 namespace fs = std::filesystem;
@@ -132,6 +134,26 @@ TEST_F(EncounterCli, RefusalsAreOneLineAndChangeNothing) {
     // The unreadable line with its length given is taken.
     Ok({"effect", "Crypt", "--spell", "Priest", "Global", "Lamp of Vigil", "--caster-level", "3",
         "--rounds", "60"});
+}
+
+// The roll log's help and the manual page name every source a roll may be
+// logged with, the encounter's among them.
+TEST_F(EncounterCli, TheRollLogNamesEverySource) {
+    const CliRun help = RunCli({"log", "--help"}, Home());
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    std::ifstream in(SourceDir() + "/dist/cli/arvendo-cli.1");
+    const std::string man{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t log = man.find("\\fBlog\\fR");
+    ASSERT_NE(log, std::string::npos);
+    const std::string entry = man.substr(log, man.find(".TP", log) - log);
+    for (const std::string source : {kSourceDiceRoller, kSourceCritical, kSourceExpression,
+                                     kSourceSpell, kSourceCli, kSourceEncounter}) {
+        EXPECT_NE(help.out.find(source), std::string::npos) << source << "\n" << help.out;
+        std::string roff = source;
+        if (const std::size_t dash = roff.find('-'); dash != std::string::npos)
+            roff.replace(dash, 1, "\\-");
+        EXPECT_NE(entry.find("\\fB" + roff + "\\fR"), std::string::npos) << source;
+    }
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
+#include "encounter/EncounterMerge.h"
+#include "host/Prompter.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempTree.h"
 
@@ -171,6 +174,178 @@ TEST(EncounterFile, AKilledSaveLeavesTheOldOrTheNewEncounter) {
         saved = count;
     }
     EXPECT_GT(saved, 0);
+}
+
+// Aldo 7/12 and Ghoul 0/0 at round 1, Bless on Aldo for 6 rounds and a Curse
+// without an end: the encounter both sides start from.
+struct MergeCase {
+    const char* what;
+    std::function<void(CEncounter&)> mine, theirs;
+    std::function<void(const CEncounter&)> check;
+};
+
+Combatant Named(const char* name, int hp) {
+    Combatant c;
+    c.name = name;
+    c.side = "Party";
+    c.hp = c.hpMax = hp;
+    return c;
+}
+
+TEST(EncounterMerge, EachSidesChangesAreKept) {
+    const auto add = [](const char* name, int hp) {
+        return [=](CEncounter& e) {
+            std::string error;
+            e.Add(Named(name, hp), error);
+        };
+    };
+    const auto hp = [](const char* name, int value) {
+        return [=](CEncounter& e) { e.Find(name)->hp = value; };
+    };
+    const auto both = [](std::function<void(CEncounter&)> a, std::function<void(CEncounter&)> b) {
+        return [=](CEncounter& e) {
+            a(e);
+            b(e);
+        };
+    };
+    const auto names = [](const CEncounter& e) {
+        std::string out;
+        for (const Combatant& c : e.combatants) out += c.name + " ";
+        return out;
+    };
+    const auto effects = [](const CEncounter& e) {
+        std::string out;
+        for (const Effect& f : e.effects)
+            out += f.text + ":" + (f.length ? std::to_string(*f.length) : "-") + " ";
+        return out;
+    };
+    const std::vector<MergeCase> cases = {
+        {"hit points of different combatants", hp("Aldo", 3), hp("Ghoul", -4),
+         [](const CEncounter& e) {
+             EXPECT_EQ(e.Find("Aldo")->hp, 3);
+             EXPECT_EQ(e.Find("Ghoul")->hp, -4);
+         }},
+        {"the same hit points: this side's", hp("Aldo", 3), hp("Aldo", 1),
+         [](const CEncounter& e) { EXPECT_EQ(e.Find("Aldo")->hp, 3); }},
+        {"their round, with its scores and what ended, when this side rolled none", hp("Aldo", 2),
+         [](CEncounter& e) {
+             ScriptedRandom random({0, 0, 0, 0, 0, 0, 0});
+             for (int i = 0; i < 6; ++i) e.NewRound(random);
+         },
+         [&](const CEncounter& e) {
+             EXPECT_EQ(e.round, 7);
+             EXPECT_EQ(e.Find("Aldo")->hp, 2);
+             EXPECT_EQ(e.Find("Aldo")->initiative, std::optional<int>(1 + 5));
+             EXPECT_EQ(effects(e), "Curse:- ");
+         }},
+        {"this side's round when it walked it", [](CEncounter& e) { e.Next(); },
+         [](CEncounter& e) {
+             ScriptedRandom random({8, 8});
+             e.NewRound(random);
+         },
+         [](const CEncounter& e) {
+             EXPECT_EQ(e.round, 1);
+             EXPECT_EQ(e.Find("Aldo")->initiative, std::optional<int>(4 + 5));
+         }},
+        {"combatants added on both sides, this side's first", add("Cleric", 9), add("Orc", 5),
+         [&](const CEncounter& e) { EXPECT_EQ(names(e), "Aldo Ghoul Cleric Orc "); }},
+        {"added on both sides under one name: this side's", add("Orc", 9), add("Orc", 5),
+         [&](const CEncounter& e) {
+             EXPECT_EQ(names(e), "Aldo Ghoul Orc ");
+             EXPECT_EQ(e.Find("Orc")->hp, 9);
+         }},
+        {"removed there unless changed here", hp("Aldo", 1),
+         [](CEncounter& e) {
+             e.Remove("Aldo");
+             e.Remove("Ghoul");
+         },
+         [&](const CEncounter& e) { EXPECT_EQ(names(e), "Aldo "); }},
+        {"removed here stays removed", [](CEncounter& e) { e.Remove("Ghoul"); }, hp("Ghoul", -9),
+         [&](const CEncounter& e) { EXPECT_EQ(names(e), "Aldo "); }},
+        {"effects by text, twins in their order",
+         [](CEncounter& e) {
+             std::string error;
+             e.AddEffect({"Web", "", 0, 8}, error);
+             e.effects[0].length = 3;
+         },
+         [](CEncounter& e) {
+             std::string error;
+             e.AddEffect({"Bless", "Aldo", 0, 2}, error);
+             e.effects[0].length = 4;  // this side changed it too
+             e.effects.erase(e.effects.begin() + 1);
+         },
+         [&](const CEncounter& e) { EXPECT_EQ(effects(e), "Bless:3 Web:8 Bless:2 "); }},
+        {"a weapon's speed and the rule",
+         both([](CEncounter& e) { e.SetWeaponSpeed("Long sword", 4); },
+              [](CEncounter& e) { e.rule.byCombatant = false; }),
+         [](CEncounter& e) {
+             e.SetWeaponSpeed("Dagger", 2);
+             e.SetWeaponSpeed("Long sword", 7);
+             e.rule.d6 = false;
+         },
+         [](const CEncounter& e) {
+             EXPECT_EQ(e.weaponSpeeds,
+                       (std::map<std::string, int>{{"Dagger", 2}, {"Long sword", 4}}));
+             EXPECT_EQ(e.Find("Aldo")->action.modifier, 4);
+             // The rule goes whole: this side's.
+             EXPECT_EQ(e.rule, (InitiativeRule{false, true}));
+         }},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CEncounter base = Sample();
+        CEncounter mine = base, theirs = base;
+        c.mine(mine);
+        c.theirs(theirs);
+        const CEncounter merged = MergeEncounters(base, mine, theirs);
+        EXPECT_EQ(merged.name, "Crypt");
+        c.check(merged);
+        // With nothing changed there, a merge changes nothing here.
+        EXPECT_EQ(MergeEncounters(base, mine, base), mine);
+    }
+}
+
+// A save over a file another program changed asks; each answer does what it
+// says, and a file only touched asks nothing.
+TEST(EncounterFile, ASaveOverAnotherProgramsChangeAsks) {
+    for (int answer : {IDMERGE, IDOVERWRITE, IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        TempTree tree;
+        std::string error;
+        ASSERT_TRUE(SaveEncounter(Sample(), error)) << error;
+        EncounterOnDisk disk;
+        std::optional<CEncounter> mine = LoadEncounter("Crypt", error, &disk);
+        ASSERT_TRUE(mine) << error;
+        mine->Find("Aldo")->hp = 1;
+        int asked = 0;
+        const auto ask = [&] {
+            ++asked;
+            return answer;
+        };
+        // Written again with the same bytes (a new file): no change.
+        ASSERT_TRUE(SaveEncounter(Sample(), error));
+        EXPECT_FALSE(EncounterChangedOnDisk(disk));
+
+        CEncounter other = Sample();
+        other.Find("Ghoul")->hp = -3;
+        ASSERT_TRUE(SaveEncounter(other, error));
+        EXPECT_TRUE(EncounterChangedOnDisk(disk));
+        const EncounterSave outcome = SaveEncounterChecked(*mine, disk, ask, error);
+        EXPECT_EQ(asked, 1);
+        const std::optional<CEncounter> file = LoadEncounter("Crypt", error);
+        ASSERT_TRUE(file) << error;
+        const int aldo = answer == IDCANCEL ? 7 : 1;
+        const int ghoul = answer == IDOVERWRITE ? 0 : -3;
+        EXPECT_EQ(outcome, answer == IDMERGE       ? EncounterSave::Merged
+                           : answer == IDOVERWRITE ? EncounterSave::Saved
+                                                   : EncounterSave::Cancelled);
+        EXPECT_EQ(file->Find("Aldo")->hp, aldo);
+        EXPECT_EQ(file->Find("Ghoul")->hp, ghoul);
+        if (answer != IDCANCEL) {
+            EXPECT_EQ(*mine, *file);
+            EXPECT_FALSE(EncounterChangedOnDisk(disk));
+        }
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Encounter window: opened from the menu, rounds rolled and walked from
 // the keyboard, hit points by dice, effects that end on their round, a spell
-// cast from the library, and saving and loading.
+// cast from the library, saving and loading, and the command line's changes
+// to the encounter it holds.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -16,8 +18,11 @@
 
 #include "app/MainFrame.h"
 #include "app/MainFrameMenu.h"
+#include "books/BookArchive.h"
+#include "books/BookDay.h"
 #include "dice/RollLog.h"
 #include "dice/RollLogService.h"
+#include "encounter/EncounterDay.h"
 #include "encounter/EncounterFile.h"
 #include "encounter/ui/CastDlg.h"
 #include "encounter/ui/EncounterDlg.h"
@@ -270,6 +275,65 @@ class EncounterTest : public QObject {
         Close(dlg);
     }
 
+    // Bria, named as a book with a day, casts from it: the dialog starts on
+    // her day's first ready spell at the day's caster level, and the copy is
+    // marked cast in the day. A copy another program cast meanwhile asks
+    // first.
+    void castFromTheBooksDay() {
+        m_tree->Write("SpellBook/Bria.bk",
+                      WriteBookArchive({{"Wizard", "1", CStringArray{"Sleep", "Vigil"}}}));
+        std::string error;
+        QVERIFY2(ChangeBookDay(
+                     "Bria", m_services->prompter(),
+                     [](CSpellDay& day) {
+                         std::string why = day.SetCaster("Wizard", 4, 0, "", {3});
+                         if (why.empty()) why = day.Memorize("Wizard", "1", "Sleep", 2);
+                         return why;
+                     },
+                     error),
+                 error.c_str());
+        CEncounterDlg* dlg = Open(Crypt());
+        Select(dlg, QStringLiteral("Bria"));
+        auto done = OnNextModal([](QWidget* w) {
+            auto* tree = Ctl<QTreeWidget>(w, IDC_CAST_TREE);
+            QVERIFY(tree->currentItem());
+            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Sleep (2 copies ready)"));
+            QCOMPARE(tree->currentItem()->parent()->parent()->parent()->text(0),
+                     QStringLiteral("Spells of the day of Bria"));
+            QCOMPARE(Text(w, IDC_CAST_LEVEL), QStringLiteral("4"));
+            QCOMPARE(Text(w, IDC_CAST_ROUNDS), QStringLiteral("4"));
+            Click(w, IDOK);
+        });
+        dlg->OnCast();
+        QVERIFY(*done);
+        const CEncounter& e = dlg->Encounter();
+        QCOMPARE(e.effects.size(), std::size_t{1});
+        QCOMPARE(e.effects[0].length, std::optional<int>(4));
+        QCOMPARE(LogLines(dlg).last(), QStringLiteral("Sleep is marked cast in the day of Bria."));
+        std::optional<std::vector<ReadyCopy>> ready =
+            ReadyCopies("Bria", m_services->prompter(), error);
+        QVERIFY(ready && ready->size() == 1);
+        QCOMPARE(ready->front().ready, 1);
+
+        // The last copy cast by another program while the dialog is open.
+        m_services->prompter().Expect(
+            "Sleep could not be marked cast in the day of Bria: no ready copy of \"Sleep\" is "
+            "memorized.\nCast it in the encounter all the same?",
+            "Encounter", IDNO);
+        done = OnNextModal([&](QWidget* w) {
+            QCOMPARE(Ctl<QTreeWidget>(w, IDC_CAST_TREE)->currentItem()->text(0),
+                     QStringLiteral("Sleep (1 copy ready)"));
+            std::string why;
+            QVERIFY(CastFromDay("Bria", ready->front(), m_services->prompter(), why));
+            Click(w, IDOK);
+        });
+        dlg->OnCast();
+        QVERIFY(*done);
+        VERIFY_BOXES(*m_services);
+        QCOMPARE(e.effects.size(), std::size_t{1});
+        Close(dlg);
+    }
+
     // Saved under a new name, the file holds what the window shows; loaded
     // back, it shows it again.
     void savesAndLoads() {
@@ -323,7 +387,65 @@ class EncounterTest : public QObject {
         Close(dlg);
     }
 
+    // The command line damages Gob while the window holds Aldo's damage
+    // unsaved: the window keeps its change and says the file changed; its
+    // save asks, and the merge keeps both.
+    void aChangeOfTheCommandLineIsNotLost() {
+        CEncounterDlg* dlg = Open(Crypt());
+        Select(dlg, QStringLiteral("Aldo"));
+        Type(dlg, IDC_ENC_AMOUNT, "3");
+        Click(dlg, IDC_ENC_DAMAGE);
+        QVERIFY(dlg->IsModified());
+        QVERIFY(RunCli({"encounter", "damage", "Crypt", "Gob", "4"}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            LogLines(dlg).contains(
+                "\"Crypt\" was changed by another program: saving offers to merge."),
+            2000);
+        QCOMPARE(Rows(dlg), QStringList({"- Aldo 9/12", "- Bria 8/8", "- Gob 10/10"}));
+        m_services->prompter().Expect(
+            "The encounter \"Crypt\" was changed by another program since it was opened.\n"
+            "Merge: keep both its changes and yours.\nOverwrite: keep only yours.\n"
+            "Cancel: do not save now.",
+            "Encounter", IDMERGE);
+        auto done = OnNextModal([](QWidget* w) { Click(w, IDOK); });
+        QVERIFY(dlg->OnSave());
+        QVERIFY(*done);
+        VERIFY_BOXES(*m_services);
+        QCOMPARE(Rows(dlg), QStringList({"- Aldo 9/12", "- Bria 8/8", "- Gob 6/10"}));
+        QVERIFY(!dlg->IsModified());
+        std::string error;
+        const std::optional<CEncounter> file = LoadEncounter("Crypt", error);
+        QVERIFY2(file, error.c_str());
+        QCOMPARE(*file, dlg->Encounter());
+        Close(dlg);
+    }
+
+    // Unchanged in the window, the encounter follows its file.
+    void anUnchangedEncounterIsReadAgain() {
+        CEncounterDlg* dlg = Open(Crypt());
+        QVERIFY(RunCli({"encounter", "damage", "Crypt", "Gob", "4"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(dlg).last(), QStringLiteral("- Gob 6/10"), 2000);
+        QVERIFY(!dlg->IsModified());
+        QCOMPARE(LogLines(dlg).last(),
+                 QStringLiteral("Read again: \"Crypt\" was changed by another program."));
+        Close(dlg);
+    }
+
   private:
+    bool RunCli(QStringList args) {
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(m_tree->root() + "/home"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"),
+                   QString::fromStdString(m_tree->root() + "/state"));
+        cli.setProcessEnvironment(env);
+        args.prepend(QString::fromStdString(m_tree->root()));
+        args.prepend(QStringLiteral("--data"));
+        cli.start(QStringLiteral(ARVENDO_CLI), args);
+        if (!cli.waitForFinished(10000)) return false;
+        if (cli.exitCode() != 0) qWarning() << cli.readAllStandardError();
+        return cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0;
+    }
     CEncounterDlg* Open(const CEncounter& e) {
         std::string error;
         [&] { QVERIFY(SaveEncounter(e, error)); }();

@@ -2,6 +2,7 @@
 #include "encounter/ui/CastDlg.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -22,6 +23,18 @@ namespace {
 // The folder of a tree item (a caster or a level), and whether it is a spell.
 constexpr int kFolderRole = Qt::UserRole;
 constexpr int kSpellRole = Qt::UserRole + 1;
+// A spell's name; the book of a day's item; a day's copy (its place in
+// m_copies, -1 for the library's spells).
+constexpr int kNameRole = Qt::UserRole + 2;
+constexpr int kBookRole = Qt::UserRole + 3;
+constexpr int kCopyRole = Qt::UserRole + 4;
+
+// Reading the days to list them shows nothing: their problems are the
+// Spells of the Day's to tell.
+class CQuietPrompter : public IPrompter {
+  public:
+    int MessageBox(const Prompt& /*prompt*/, BoxOwner /*owner*/) override { return IDOK; }
+};
 
 void AddNodes(QTreeWidgetItem* parent, const std::vector<LibraryNode>& nodes,
               const std::string& folder) {
@@ -30,6 +43,8 @@ void AddNodes(QTreeWidgetItem* parent, const std::vector<LibraryNode>& nodes,
         if (node.kind == LibraryNode::Kind::File) {
             item->setData(0, kFolderRole, ToQt(folder));
             item->setData(0, kSpellRole, true);
+            item->setData(0, kNameRole, ToQt(node.text));
+            item->setData(0, kCopyRole, -1);
         } else {
             const std::string path = JoinPath(folder, node.text);
             item->setData(0, kFolderRole, ToQt(path));
@@ -86,26 +101,77 @@ bool CCastDlg::OnInitDialog() {
 void CCastDlg::FillTree() {
     auto* tree = Item<QTreeWidget>(IDC_CAST_TREE);
     tree->setHeaderHidden(true);
-    tree->setAccessibleName(ToQt(_("Spells of the library")));
+    // A long name scrolls into view rather than losing its end (its count).
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree->setAccessibleName(ToQt(_("Spells of the library and of the books' days")));
     std::vector<std::string> casters;
     CasterSchoolTable table;
     CCasterConfigFile config(Prompter());
-    if (!config.LoadCasters(casters, table, Profile())) return;
-    for (const LibraryNode& caster : BuildLibraryTree(casters)) {
-        auto* item = new QTreeWidgetItem(tree, {ToQt(caster.text)});
-        item->setData(0, kFolderRole, ToQt(caster.text));
-        AddNodes(item, caster.children, caster.text);
+    if (config.LoadCasters(casters, table, Profile())) {
+        for (const LibraryNode& caster : BuildLibraryTree(casters)) {
+            auto* item = new QTreeWidgetItem(tree, {ToQt(caster.text)});
+            item->setData(0, kFolderRole, ToQt(caster.text));
+            AddNodes(item, caster.children, caster.text);
+        }
+    }
+    CQuietPrompter quiet;
+    for (const std::string& book : BooksWithDay()) {
+        std::string error;
+        if (std::optional<std::vector<ReadyCopy>> copies = ReadyCopies(book, quiet, error))
+            AddDay(book, *copies);
     }
 }
 
+void CCastDlg::AddDay(const std::string& book, const std::vector<ReadyCopy>& copies) {
+    auto* tree = Item<QTreeWidget>(IDC_CAST_TREE);
+    auto* day = new QTreeWidgetItem(tree, {ToQt(Fill(_("Spells of the day of %1"), {book}))});
+    day->setData(0, kBookRole, ToQt(book));
+    if (copies.empty()) new QTreeWidgetItem(day, {ToQt(_("(no spell ready)"))});
+    QTreeWidgetItem* caster = nullptr;
+    QTreeWidgetItem* level = nullptr;
+    for (const ReadyCopy& copy : copies) {
+        if (!caster || FromQt(caster->text(0)) != copy.caster) {
+            caster = new QTreeWidgetItem(day, {ToQt(copy.caster)});
+            level = nullptr;
+        }
+        if (!level || FromQt(level->text(0)) != copy.level)
+            level = new QTreeWidgetItem(caster, {ToQt(copy.level)});
+        auto* item =
+            new QTreeWidgetItem(level, {ToQt(Fill(TrN("%1 (%2 copy ready)", "%1 (%2 copies ready)",
+                                                      static_cast<unsigned long>(copy.ready)),
+                                                  {copy.spell, std::to_string(copy.ready)}))});
+        item->setData(0, kFolderRole, ToQt(JoinPath(copy.caster, copy.level)));
+        item->setData(0, kSpellRole, true);
+        item->setData(0, kNameRole, ToQt(copy.spell));
+        item->setData(0, kBookRole, ToQt(book));
+        item->setData(0, kCopyRole, static_cast<int>(m_copies.size()));
+        m_copies.push_back(copy);
+    }
+    // A caster named as the book starts on its day, at its first spell.
+    if (m_initialCaster.empty() || m_initialCaster != book) return;
+    QTreeWidgetItem* first = nullptr;
+    std::vector<QTreeWidgetItem*> open{day};
+    while (!open.empty()) {
+        QTreeWidgetItem* item = open.back();
+        open.pop_back();
+        item->setExpanded(true);
+        for (int i = item->childCount() - 1; i >= 0; --i) open.push_back(item->child(i));
+        if (!first && item->data(0, kSpellRole).toBool()) first = item;
+    }
+    tree->setCurrentItem(first ? first : day);
+}
+
 bool CCastDlg::SelectSpell(const std::string& caster, const std::string& level,
-                           const std::string& name) {
+                           const std::string& name, const std::string& book) {
     auto* tree = Item<QTreeWidget>(IDC_CAST_TREE);
     const std::string folder = JoinPath(caster, level);
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         QTreeWidgetItem* item = *it;
-        if (item->data(0, kSpellRole).toBool() && FromQt(item->text(0)) == name &&
-            FromQt(item->data(0, kFolderRole).toString()) == folder) {
+        if (item->data(0, kSpellRole).toBool() &&
+            FromQt(item->data(0, kNameRole).toString()) == name &&
+            FromQt(item->data(0, kFolderRole).toString()) == folder &&
+            FromQt(item->data(0, kBookRole).toString()) == book) {
             tree->setCurrentItem(item);
             return true;
         }
@@ -122,7 +188,7 @@ void CCastDlg::OnSpellChanged() {
     segments->clear();
     if (item && item->data(0, kSpellRole).toBool()) {
         const std::string folder = FromQt(item->data(0, kFolderRole).toString());
-        const std::string name = FromQt(item->text(0));
+        const std::string name = FromQt(item->data(0, kNameRole).toString());
         const std::string path = FindSpellFile(folder, name + ".txt", Prompter());
         std::optional<SpellRecord> record =
             path.empty() ? std::nullopt : ParseSpellFile(path, Prompter());
@@ -134,6 +200,12 @@ void CCastDlg::OnSpellChanged() {
             m_segments = ReadCastingTime(record->castingTime);
             if (m_segments) segments->setText(QString::number(*m_segments));
         }
+        // A day's copy comes with the day's caster level (which reads the
+        // duration again).
+        const int copy = item->data(0, kCopyRole).toInt();
+        if (m_haveSpell && copy >= 0 && copy < static_cast<int>(m_copies.size()))
+            Item<QLineEdit>(IDC_CAST_LEVEL)
+                ->setText(QString::number(m_copies[static_cast<std::size_t>(copy)].casterLevel));
     }
     Item<QLabel>(IDC_CAST_TIME)
         ->setText(m_haveSpell ? ToQt(m_castingLine.empty() ? std::string(_("No casting time line."))
@@ -221,6 +293,14 @@ void CCastDlg::OnOK() {
     const int caster = Item<QComboBox>(IDC_CAST_CASTER)->currentIndex();
     const int target = Item<QComboBox>(IDC_CAST_TARGET)->currentIndex();
     m_strCaster = caster > 0 ? m_combatants[static_cast<std::size_t>(caster - 1)] : "";
+    const QTreeWidgetItem* item = Item<QTreeWidget>(IDC_CAST_TREE)->currentItem();
+    const int copy = item ? item->data(0, kCopyRole).toInt() : -1;
+    if (copy >= 0 && copy < static_cast<int>(m_copies.size())) {
+        m_strBook = FromQt(item->data(0, kBookRole).toString());
+        m_copy = m_copies[static_cast<std::size_t>(copy)];
+    } else {
+        m_strBook.clear();
+    }
     m_strTarget = target > 0 ? m_combatants[static_cast<std::size_t>(target - 1)] : "";
     EndDialog(IDOK);
 }

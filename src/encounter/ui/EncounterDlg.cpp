@@ -22,6 +22,7 @@
 
 #include "dice/RollLogService.h"
 #include "dice/WeaponTable.h"
+#include "encounter/EncounterDay.h"
 #include "encounter/EncounterFile.h"
 #include "encounter/ui/ActionDlg.h"
 #include "encounter/ui/CastDlg.h"
@@ -29,7 +30,10 @@
 #include "encounter/ui/EffectDlg.h"
 #include "encounter/ui/EncounterFileDlg.h"
 #include "encounter/ui/EncounterTemplate.h"
+#include "files/Directory.h"
+#include "files/FolderEdits.h"
 #include "platform/AccessibleNames.h"
+#include "platform/ChangeWatcher.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "text/Translate.h"
@@ -141,7 +145,40 @@ bool CEncounterDlg::OnInitDialog() {
     if (!RandomSeeded()) SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     LoadProfile();
     Refresh();
+    m_watcher =
+        new CChangeWatcher([this](const CChangeWatcher::Changes&) { ReloadIfChanged(); }, this);
+    WatchFolder();
     m_list->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CEncounterDlg::WatchFolder() {
+    const std::string folder = ResolveCaseTolerant(kEncounterFolder);
+    m_watcher->Watch(IsFolder(folder) ? std::vector<std::string>{folder}
+                                      : std::vector<std::string>{folder, "."});
+}
+
+bool CEncounterDlg::ReloadIfChanged() {
+    WatchFolder();
+    if (m_disk.name.empty() || m_disk.name != m_encounter.name || !EncounterChangedOnDisk(m_disk))
+        return false;
+    if (m_modified) {
+        // Its changes stay; the save will offer the merge.
+        if (!m_toldChanged)
+            Log(Fill(_("\"%1\" was changed by another program: saving offers to merge."),
+                     {m_encounter.name}));
+        m_toldChanged = true;
+        return false;
+    }
+    std::string error;
+    EncounterOnDisk disk;
+    std::optional<CEncounter> loaded = LoadEncounter(m_encounter.name, error, &disk);
+    // Gone or no longer an encounter: what is shown stays, to be saved again.
+    if (!loaded) return false;
+    m_encounter = std::move(*loaded);
+    m_disk = std::move(disk);
+    Log(Fill(_("Read again: \"%1\" was changed by another program."), {m_encounter.name}));
+    Refresh();
     return true;
 }
 
@@ -289,7 +326,7 @@ void CEncounterDlg::SetTexts() {
         {m_damage, {N_("&Damage"), N_("Damage the selected combatant")}},
         {m_heal, {N_("&Heal"), N_("Heal the selected combatant")}},
         {m_addEffect, {N_("Add &effect\u2026"), N_("Add effect")}},
-        {m_cast, {N_("&Cast\u2026"), N_("Cast a spell of the library")}},
+        {m_cast, {N_("&Cast\u2026"), N_("Cast a spell of the library or of a book's day")}},
         {m_endEffect, {N_("E&nd effect"), N_("End the selected effect")}},
         {m_save, {N_("&Save\u2026"), N_("Save the encounter")}},
         {m_load, {N_("&Load\u2026"), N_("Load an encounter")}},
@@ -346,7 +383,8 @@ void CEncounterDlg::LoadProfile() {
     const std::string last = profile.GetProfileString(kSection, "Last", "");
     if (!last.empty() && EncounterExists(last)) {
         std::string error;
-        if (std::optional<CEncounter> e = LoadEncounter(last, error)) m_encounter = std::move(*e);
+        if (std::optional<CEncounter> e = LoadEncounter(last, error, &m_disk))
+            m_encounter = std::move(*e);
     }
 }
 
@@ -613,6 +651,20 @@ void CEncounterDlg::OnCast() {
     const Combatant* selected = Selected();
     CCastDlg dlg(names, selected ? selected->name : "", this);
     if (dlg.DoModal() != IDOK) return;
+    if (!dlg.m_strBook.empty()) {
+        // Cast from a day: the copy is gone from the day as it is cast.
+        std::string error;
+        if (!CastFromDay(dlg.m_strBook, dlg.m_copy, Prompter(), error)) {
+            const int answer = AfxMessageBox(
+                this, {Fill(_("%1 could not be marked cast in the day of %2: %3.\nCast it in the "
+                              "encounter all the same?"),
+                            {dlg.m_copy.spell, dlg.m_strBook, error}),
+                       _("Encounter"), BoxIcon::Question, BoxButtons::YesNo});
+            if (answer != IDYES) return;
+        } else {
+            Log(Fill(_("%1 is marked cast in the day of %2."), {dlg.m_copy.spell, dlg.m_strBook}));
+        }
+    }
     if (Combatant* caster = m_encounter.Find(dlg.m_strCaster)) {
         if (dlg.m_segments)
             m_encounter.SetAction(*caster, {ActionKind::Spell, dlg.m_strSpell, *dlg.m_segments});
@@ -647,16 +699,30 @@ bool CEncounterDlg::OnSave() {
     CEncounter saved = m_encounter;
     saved.name = dlg.m_strName;
     std::string error;
-    CFileLock lock;
-    if (!LockEncounter(saved.name, lock, error) || !SaveEncounter(saved, error)) {
+    const auto ask = [&] {
+        return AfxMessageBox(
+            this, {Fill(_("The encounter \"%1\" was changed by another program since it was "
+                          "opened.\nMerge: keep both its changes and yours.\nOverwrite: keep "
+                          "only yours.\nCancel: do not save now."),
+                        {saved.name}),
+                   _("Encounter"), BoxIcon::Question, BoxButtons::MergeOverwriteCancel});
+    };
+    const EncounterSave outcome = SaveEncounterChecked(saved, m_disk, ask, error);
+    if (outcome == EncounterSave::Cancelled) return false;
+    if (outcome == EncounterSave::Failed) {
         AfxMessageBox(this, {Fill(_("The encounter could not be saved:\n%1"), {error}),
                              _("Encounter"), BoxIcon::Exclamation, BoxButtons::Ok});
         return false;
     }
-    m_encounter.name = saved.name;
+    // A merge brings the other program's changes in.
+    m_encounter = std::move(saved);
     m_modified = false;
+    m_toldChanged = false;
     Profile().WriteProfileString(kSection, "Last", m_encounter.name);
-    Log(Fill(_("Saved as \"%1\"."), {m_encounter.name}));
+    Log(outcome == EncounterSave::Merged
+            ? Fill(_("Merged with the other program's changes and saved as \"%1\"."),
+                   {m_encounter.name})
+            : Fill(_("Saved as \"%1\"."), {m_encounter.name}));
     Refresh();
     return true;
 }
@@ -681,14 +747,17 @@ void CEncounterDlg::OnLoad() {
 
 bool CEncounterDlg::LoadNamed(const std::string& name) {
     std::string error;
-    std::optional<CEncounter> loaded = LoadEncounter(name, error);
+    EncounterOnDisk disk;
+    std::optional<CEncounter> loaded = LoadEncounter(name, error, &disk);
     if (!loaded) {
         AfxMessageBox(this, {Fill(_("The encounter could not be loaded:\n%1"), {error}),
                              _("Encounter"), BoxIcon::Exclamation, BoxButtons::Ok});
         return false;
     }
     m_encounter = std::move(*loaded);
+    m_disk = std::move(disk);
     m_modified = false;
+    m_toldChanged = false;
     Profile().WriteProfileString(kSection, "Last", m_encounter.name);
     m_log->clear();
     Log(Fill(_("Loaded \"%1\"."), {m_encounter.name}));

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "encounter/Encounter.h"
+#include "encounter/EncounterFile.h"
 #include "platform/Dialog.h"
 
+class CChangeWatcher;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,7 +22,10 @@ class QTreeWidget;
 // Next (Space) moves to the next to act, New round (Ctrl+N) rolls initiative.
 // A modeless tool window; it deletes itself when closed, asking first to save
 // an encounter that changed. It keeps its size, place and the last encounter
-// in the profile's [Encounter] section and opens that one again.
+// in the profile's [Encounter] section and opens that one again. It follows
+// the encounter's file: one that it has not changed is read again when
+// another program (the command line, another window) saves it; a save over
+// such a change asks to merge, overwrite or cancel.
 class CEncounterDlg : public CDialog {
     Q_OBJECT
   public:
@@ -47,6 +52,9 @@ class CEncounterDlg : public CDialog {
     bool LoadNamed(const std::string& name);
     const CEncounter& Encounter() const { return m_encounter; }
     bool IsModified() const { return m_modified; }
+    // Reads the encounter again when it is unchanged here and its file
+    // changed on disk; true when it did.
+    bool ReloadIfChanged();
 
   protected:
     bool OnInitDialog() override;
@@ -71,9 +79,17 @@ class CEncounterDlg : public CDialog {
     // Whether the window may go on to drop what it shows (saved, or the user
     // let it go); asks when it changed.
     bool MayDiscard();
+    // Watches the encounters' folder (the data folder until it exists).
+    void WatchFolder();
 
     CEncounter m_encounter;
     bool m_modified = false;
+    // The file as it was read or last saved.
+    EncounterOnDisk m_disk;
+    // Whether the log has said that the file changed under a modified
+    // encounter, since the file was read or saved.
+    bool m_toldChanged = false;
+    CChangeWatcher* m_watcher = nullptr;
 
     QLabel* m_status = nullptr;
     QLabel* m_ruleLabel = nullptr;
