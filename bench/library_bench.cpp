@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "BenchTable.h"
+#include "CardsBench.h"
 #include "EncounterBench.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
@@ -1456,6 +1457,8 @@ int main(int argc, char** argv) {
     AddImportRow(table, 10000);
     AddEncounterRow(table);
     AddDayRow(table);
+    // The cards of a book drawn as a PDF, on the spells of the first library.
+    AddCardsRow(table, Library(sizes.front()));
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();
