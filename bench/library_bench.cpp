@@ -7,7 +7,8 @@
 // and durable writes of the same bytes; the import of a list of 10 000 spells
 // beside writing the same files in a plain loop; the open and save of a book's
 // day of 200 memorized spells beside a plain read, parse, write and durable
-// replace of the same JSON; when the bench may drop the page
+// replace of the same JSON; the cards of a book of 1 000 spells beside Qt's
+// PDF writer drawing the same layout; when the bench may drop the page
 // cache (root), the Global View and the search on a cold cache. Prints the
 // table and fails when a row's median is over its goal (see BenchTable.h).
 //

@@ -302,6 +302,10 @@ class SpellCardsTest : public QObject {
         for (const CardSpell& s : spells.spells)
             QVERIFY2(text.contains(QString::fromStdString(s.name)), s.name.c_str());
         QCOMPARE(text.count(QStringLiteral("(continued)")), continued);
+        // Each card shows its own lines of a long description, none twice.
+        if (book == QStringLiteral("Tome"))
+            QCOMPARE(text.count(QStringLiteral("cinder")),
+                     QString::fromStdString(LongDescription()).count(QStringLiteral("cinder")));
 
         const QString info = Tool("pdfinfo", {pdf});
         const int pages = static_cast<int>(std::ceil(static_cast<double>(cards.size()) / 9));

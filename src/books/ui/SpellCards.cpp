@@ -365,7 +365,7 @@ struct FitHistory {
 // layout; no layout when the text does not fit even at the smallest, the
 // smallest's layout kept in `smallest` when it was made. The height of a
 // text only grows with its size, so that the largest size that fits is the
-// one just below the largest that does not: the search starts from a guess
+// one just below the smallest that does not: the search starts from a guess
 // and steps towards it, a size proven too large by a layout at another
 // size costing no layout of its own. `everySize` tries each size from the
 // largest down instead.
