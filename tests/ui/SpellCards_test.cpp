@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "books/ui/SpellCards.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -172,8 +174,17 @@ class SpellCardsTest : public QObject {
     // over descriptions of every length from a few words to more than a
     // card holds at the smallest size, in English and Italian, with many
     // short lines, with words longer than a line, and past the measured
-    // length. The table reaches every size.
+    // length. The table reaches every size, on a PDF page and on printers
+    // of lower resolutions, whose rounding is coarser.
+    void quickFitChoosesAsEverySize_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("PDF") << 0;
+        QTest::newRow("600 dpi") << 600;
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("96 dpi") << 96;
+    }
     void quickFitChoosesAsEverySize() {
+        QFETCH(int, dpi);
         const std::string english =
             "the caster calls a faint light that gathers in the air and settles on the target "
             "while the spell lasts any creature within range may feel its weight ";
@@ -209,8 +220,13 @@ class SpellCardsTest : public QObject {
         spells[5].school.clear();
         spells[7].reversible = true;
 
-        const std::vector<SpellCard> quick = LayOutCards(spells);
-        const std::vector<SpellCard> every = LayOutCards(spells, nullptr, CardFit::EverySize);
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QPdfWriter printer(&sink);
+        printer.setResolution(dpi);
+        const QPaintDevice* device = dpi > 0 ? &printer : nullptr;
+        const std::vector<SpellCard> quick = LayOutCards(spells, device);
+        const std::vector<SpellCard> every = LayOutCards(spells, device, CardFit::EverySize);
         QCOMPARE(quick.size(), every.size());
         std::set<qreal> sizes;
         for (std::size_t i = 0; i < quick.size(); ++i) {
@@ -228,7 +244,9 @@ class SpellCardsTest : public QObject {
             if (!every[i].continued && (i + 1 == every.size() || !every[i + 1].continued))
                 sizes.insert(every[i].pointSize);
         }
-        QCOMPARE(sizes, (std::set<qreal>{6.0, 6.5, 7.0, 7.5, 8.0, 8.5, 9.0}));
+        // At screen resolutions neighbouring sizes may round to one.
+        if (dpi == 0 || dpi >= 300)
+            QCOMPARE(sizes, (std::set<qreal>{6.0, 6.5, 7.0, 7.5, 8.0, 8.5, 9.0}));
         QVERIFY(quick.size() > spells.size() + 20);
     }
 

@@ -234,19 +234,24 @@ Laid LayDescription(const QString& text, int step, qreal width, const QPaintDevi
     return laid;
 }
 
-// How far a glyph's advance may stray from its advance at another size
-// scaled (the rounding of hinted advances and line heights).
+// How far a text's advance may stray from its advance at another size
+// scaled (the rounding of hinted advances and line heights to pixels): a
+// few times what it does at the least resolution the bound is used at.
 constexpr qreal kScaleSlack = 0.04;
+constexpr int kBoundedDpi = 600;
 
 // What a description's layout at one size tells of its layout at another:
 // each paragraph's advance, the share of a line its full lines fill, the
 // lowest line. Advances and line heights follow the size within
-// kScaleSlack; a line holds at most its width of text and the spaces where
-// it breaks, and a paragraph takes at least one line.
+// kScaleSlack on a device of kBoundedDpi or more; a line holds at most its
+// width of text and the spaces where it breaks, and a paragraph takes at
+// least one line.
 class Measure {
   public:
     Measure(const Laid& laid, const QString& text, qreal width, const QPaintDevice* device)
-        : m_pt(DescriptionPt(laid.step)), m_width(width) {
+        : m_pt(DescriptionPt(laid.step)),
+          m_width(width),
+          m_bounded(device->logicalDpiY() >= kBoundedDpi) {
         const QTextLayout& layout = *laid.layout;
         m_paragraphs.push_back(0);
         qreal full = 0;
@@ -314,10 +319,10 @@ class Measure {
 
   private:
     qreal m_pt, m_width;
+    bool m_bounded;
     std::vector<qreal> m_paragraphs;
     qreal m_lowest = 0, m_fill = 1, m_space = 0;
     int m_run = 0;
-    bool m_bounded = true;
 };
 
 // The largest size whose likely height is within `height`, from `from` on;
