@@ -7,7 +7,8 @@
 // and durable writes of the same bytes; the import of a list of 10 000 spells
 // beside writing the same files in a plain loop; the open and save of a book's
 // day of 200 memorized spells beside a plain read, parse, write and durable
-// replace of the same JSON; when the bench may drop the page
+// replace of the same JSON; the cards of a book of 1 000 spells beside Qt's
+// PDF writer drawing the same layout; when the bench may drop the page
 // cache (root), the Global View and the search on a cold cache. Prints the
 // table and fails when a row's median is over its goal (see BenchTable.h).
 //
@@ -51,6 +52,7 @@
 #include <vector>
 
 #include "BenchTable.h"
+#include "CardsBench.h"
 #include "EncounterBench.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
@@ -1456,6 +1458,8 @@ int main(int argc, char** argv) {
     AddImportRow(table, 10000);
     AddEncounterRow(table);
     AddDayRow(table);
+    // The cards of a book drawn as a PDF, on the spells of the first library.
+    AddCardsRow(table, Library(sizes.front()));
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "books/ui/SpellCards.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -8,6 +10,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 
 #include "books/BookArchive.h"
@@ -165,6 +169,87 @@ class SpellCardsTest : public QObject {
         QVERIFY2(longCards <= 3000 / 150 + 1, qPrintable(QString::number(longCards)));
     }
 
+    // The quick search for a description's size chooses what trying every
+    // size from the largest down does: the same cards, sizes and splits,
+    // over descriptions of every length from a few words to more than a
+    // card holds at the smallest size, in English and Italian, with many
+    // short lines, with words longer than a line, and past the measured
+    // length. The table reaches every size, on a PDF page and on printers
+    // of lower resolutions, whose rounding is coarser.
+    void quickFitChoosesAsEverySize_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("PDF") << 0;
+        QTest::newRow("600 dpi") << 600;
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("96 dpi") << 96;
+    }
+    void quickFitChoosesAsEverySize() {
+        QFETCH(int, dpi);
+        const std::string english =
+            "the caster calls a faint light that gathers in the air and settles on the target "
+            "while the spell lasts any creature within range may feel its weight ";
+        const std::string italian =
+            "l'incantatore evoca una luce fioca che si raccoglie nell'aria e si posa sul "
+            "bersaglio finché dura l'incantesimo: chiunque sia a portata ne sentirà il peso e "
+            "dovrà decidere se resistere o cedere, perché è più forte di sé ";
+        const auto words = [](const std::string& from, int count, int perLine) {
+            std::istringstream in(from);
+            std::vector<std::string> list{std::istream_iterator<std::string>(in), {}};
+            std::string text;
+            for (int i = 0; i < count; ++i) {
+                if (i > 0) text += i % perLine == 0 ? "\n" : " ";
+                text += list[static_cast<std::size_t>(i) % list.size()];
+            }
+            return text;
+        };
+        std::vector<CardSpell> spells;
+        for (int n = 1; n <= 400; n += 7) {
+            spells.push_back(Card("English", words(english, n, 40)));
+            spells.push_back(Card("Italiano", words(italian, n, 25)));
+            spells.push_back(Card("Lines", words(english, n / 3 + 1, 2)));
+        }
+        for (int n = 1; n <= 12; ++n) {
+            const std::string longWord = std::string(static_cast<std::size_t>(n) * 25, 'w');
+            spells.push_back(Card("Long words", words(english + longWord + " ", n * 20, 30)));
+        }
+        spells.push_back(Card("One word", std::string(4000, 'x')));
+        spells.push_back(Card("Empty", ""));
+        spells.push_back(Card("Blank lines", std::string(80, '\n')));
+        spells.push_back(Card("Long", LongDescription()));
+        spells.push_back(Card("Long, measured whole", LongDescription().substr(0, 9000)));
+        spells[5].school.clear();
+        spells[7].reversible = true;
+
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QPdfWriter printer(&sink);
+        printer.setResolution(dpi);
+        const QPaintDevice* device = dpi > 0 ? &printer : nullptr;
+        const std::vector<SpellCard> quick = LayOutCards(spells, device);
+        const std::vector<SpellCard> every = LayOutCards(spells, device, CardFit::EverySize);
+        QCOMPARE(quick.size(), every.size());
+        std::set<qreal> sizes;
+        for (std::size_t i = 0; i < quick.size(); ++i) {
+            const QString where = QStringLiteral("card %1 (spell %2, %3 bytes)")
+                                      .arg(i)
+                                      .arg(every[i].spell)
+                                      .arg(spells[every[i].spell].description.size());
+            QVERIFY2(quick[i].spell == every[i].spell && quick[i].continued == every[i].continued,
+                     qPrintable(where));
+            QVERIFY2(quick[i].pointSize == every[i].pointSize,
+                     qPrintable(where + QStringLiteral(": %1 pt, not %2")
+                                            .arg(quick[i].pointSize)
+                                            .arg(every[i].pointSize)));
+            QVERIFY2(quick[i].description == every[i].description, qPrintable(where));
+            if (!every[i].continued && (i + 1 == every.size() || !every[i + 1].continued))
+                sizes.insert(every[i].pointSize);
+        }
+        // At screen resolutions neighbouring sizes may round to one.
+        if (dpi == 0 || dpi >= 300)
+            QCOMPARE(sizes, (std::set<qreal>{6.0, 6.5, 7.0, 7.5, 8.0, 8.5, 9.0}));
+        QVERIFY(quick.size() > spells.size() + 20);
+    }
+
     void cardsPerPage_data() {
         QTest::addColumn<QSizeF>("pageMm");
         QTest::addColumn<int>("cards");
@@ -235,6 +320,10 @@ class SpellCardsTest : public QObject {
         for (const CardSpell& s : spells.spells)
             QVERIFY2(text.contains(QString::fromStdString(s.name)), s.name.c_str());
         QCOMPARE(text.count(QStringLiteral("(continued)")), continued);
+        // Each card shows its own lines of a long description, none twice.
+        if (book == QStringLiteral("Tome"))
+            QCOMPARE(text.count(QStringLiteral("cinder")),
+                     QString::fromStdString(LongDescription()).count(QStringLiteral("cinder")));
 
         const QString info = Tool("pdfinfo", {pdf});
         const int pages = static_cast<int>(std::ceil(static_cast<double>(cards.size()) / 9));

@@ -97,6 +97,8 @@ qreal Flow(QTextLayout& layout, qreal width) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    // The glyphs are kept for the painting, which would shape them anew.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     qreal y = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -212,38 +214,243 @@ qsizetype NextStart(const QString& text, qsizetype cut) {
     return cut;
 }
 
+// The description's sizes, largest first.
+constexpr int kDescriptionSizes =
+    static_cast<int>((kLargestDescriptionPt - kSmallestDescriptionPt) / kDescriptionStepPt) + 1;
+qreal DescriptionPt(int step) { return kLargestDescriptionPt - step * kDescriptionStepPt; }
+
+// A description laid out at one size, and the height of its lines.
+struct Laid {
+    std::unique_ptr<QTextLayout> layout;
+    qreal height = 0;
+    int step = 0;
+};
+
+Laid LayDescription(const QString& text, int step, qreal width, const QPaintDevice* device) {
+    Laid laid;
+    laid.step = step;
+    laid.layout = std::make_unique<QTextLayout>(text, Reading(DescriptionPt(step)), device);
+    laid.height = Flow(*laid.layout, width);
+    return laid;
+}
+
+// How far a text's advance may stray from its advance at another size
+// scaled (the rounding of hinted advances and line heights to pixels): a
+// few times what it does at the least resolution the bound is used at.
+constexpr qreal kScaleSlack = 0.04;
+constexpr int kBoundedDpi = 600;
+
+// What a description's layout at one size tells of its layout at another:
+// each paragraph's advance, the share of a line its full lines fill, the
+// lowest line. Advances and line heights follow the size within
+// kScaleSlack on a device of kBoundedDpi or more; a line holds at most its
+// width of text and the spaces where it breaks, and a paragraph takes at
+// least one line.
+class Measure {
+  public:
+    Measure(const Laid& laid, const QString& text, qreal width, const QPaintDevice* device)
+        : m_pt(DescriptionPt(laid.step)),
+          m_width(width),
+          m_bounded(device->logicalDpiY() >= kBoundedDpi) {
+        const QTextLayout& layout = *laid.layout;
+        m_paragraphs.push_back(0);
+        qreal full = 0;
+        int fullLines = 0;
+        m_lowest = layout.lineCount() > 0 ? layout.lineAt(0).height() : 0;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            m_paragraphs.back() += line.horizontalAdvance();
+            m_lowest = std::min(m_lowest, line.height());
+            const qsizetype end = line.textStart() + line.textLength();
+            const bool last = end >= text.size() || text[end - 1] == QChar::LineSeparator;
+            if (last) {
+                if (end < text.size()) m_paragraphs.push_back(0);
+            } else {
+                full += line.naturalTextWidth();
+                ++fullLines;
+            }
+        }
+        m_fill = fullLines > 0 ? std::clamp<qreal>(full / (fullLines * width), 0.5, 1) : 1;
+        // The longest run of spaces a line may end on; any other blank (a
+        // tab, a space of another width) and no bound is given.
+        int run = 0;
+        for (const QChar c : text) {
+            if (c == QLatin1Char(' ') || c == QChar::LineSeparator) {
+                m_run = std::max(m_run, ++run);
+            } else {
+                run = 0;
+                if (c.isSpace()) m_bounded = false;
+            }
+        }
+        m_space = QFontMetricsF(Reading(m_pt), device).horizontalAdvance(QLatin1Char(' '));
+    }
+
+    // The least height the text can take at `step`; 0 when not known.
+    qreal LeastHeight(int step) const {
+        if (!m_bounded || m_lowest <= 0) return 0;
+        const qreal scale = DescriptionPt(step) / m_pt;
+        const qreal line = m_width + m_space * scale * (1 + kScaleSlack) * m_run;
+        qreal lines = 0;
+        for (const qreal advance : m_paragraphs)
+            lines +=
+                std::max<qreal>(1, std::ceil(advance * scale * (1 - kScaleSlack) / line - 1e-6));
+        return lines * m_lowest * scale * (1 - kScaleSlack);
+    }
+
+    // The height the text likely takes at `step`.
+    qreal LikelyHeight(int step) const {
+        const qreal scale = DescriptionPt(step) / m_pt;
+        qreal lines = 0;
+        for (const qreal advance : m_paragraphs)
+            lines += std::max<qreal>(1, std::ceil(advance * scale / (m_width * m_fill)));
+        return lines * m_lowest * scale;
+    }
+
+    // The advance of a character and the height of a line at the largest
+    // size, and the share of a line filled: what the next text's first
+    // guess starts from.
+    qreal CharAdvance(qsizetype chars) const {
+        qreal total = 0;
+        for (const qreal advance : m_paragraphs) total += advance;
+        return chars > 0 ? total * kLargestDescriptionPt / m_pt / static_cast<qreal>(chars) : 0;
+    }
+    qreal LargestLine() const { return m_lowest * kLargestDescriptionPt / m_pt; }
+    qreal Fill() const { return m_fill; }
+
+  private:
+    qreal m_pt, m_width;
+    bool m_bounded;
+    std::vector<qreal> m_paragraphs;
+    qreal m_lowest = 0, m_fill = 1, m_space = 0;
+    int m_run = 0;
+};
+
+// The largest size whose likely height is within `height`, from `from` on;
+// the smallest when none is.
+int LikelyStep(const Measure& measure, int from, qreal height) {
+    for (int step = from; step < kDescriptionSizes - 1; ++step)
+        if (measure.LikelyHeight(step) <= height) return step;
+    return kDescriptionSizes - 1;
+}
+
+// What the cards laid out so far tell of the text's letters, for the first
+// guess at the next description's size.
+struct FitHistory {
+    qreal charAdvance = 0;  // at the largest size
+    qreal lineHeight = 0;
+    qreal fill = 1;
+    int Guess(const QString& text, qreal width, qreal height) const {
+        if (charAdvance <= 0 || lineHeight <= 0) return 0;
+        std::vector<qsizetype> paragraphs(1, 0);
+        for (const QChar c : text) {
+            if (c == QChar::LineSeparator)
+                paragraphs.push_back(0);
+            else
+                ++paragraphs.back();
+        }
+        for (int step = 0; step < kDescriptionSizes - 1; ++step) {
+            const qreal scale = DescriptionPt(step) / kLargestDescriptionPt;
+            qreal lines = 0;
+            for (const qsizetype chars : paragraphs)
+                lines += std::max<qreal>(
+                    1, std::ceil(static_cast<qreal>(chars) * charAdvance * scale / (width * fill)));
+            if (lines * lineHeight * scale <= height) return step;
+        }
+        return kDescriptionSizes - 1;
+    }
+    void Learn(const Measure& measure, qsizetype chars) {
+        if (chars < 200) return;
+        charAdvance = measure.CharAdvance(chars);
+        lineHeight = measure.LargestLine();
+        fill = measure.Fill();
+    }
+};
+
+// The largest size at which the whole of `text` fits in `height`, and its
+// layout; no layout when the text does not fit even at the smallest, the
+// smallest's layout kept in `smallest` when it was made. The height of a
+// text only grows with its size, so that the largest size that fits is the
+// one just below the smallest that does not: the search starts from a guess
+// and steps towards it, a size proven too large by a layout at another
+// size costing no layout of its own. `everySize` tries each size from the
+// largest down instead.
+Laid LargestFitting(const QString& text, qreal width, qreal height, const QPaintDevice* device,
+                    bool everySize, FitHistory& history, Laid& smallest) {
+    if (everySize) {
+        for (int step = 0; step < kDescriptionSizes; ++step) {
+            Laid laid = LayDescription(text, step, width, device);
+            if (laid.height <= height) return laid;
+            if (step == kDescriptionSizes - 1) smallest = std::move(laid);
+        }
+        return {};
+    }
+    // The sizes before `fitFrom` do not fit.
+    int fitFrom = 0;
+    Laid laid = LayDescription(text, history.Guess(text, width, height), width, device);
+    while (laid.height > height) {
+        fitFrom = laid.step + 1;
+        if (fitFrom == kDescriptionSizes) {
+            smallest = std::move(laid);
+            return {};
+        }
+        const Measure measure(laid, text, width, device);
+        history.Learn(measure, text.size());
+        int next = fitFrom;
+        while (next < kDescriptionSizes - 1 && measure.LeastHeight(next) > height) ++next;
+        fitFrom = next;
+        laid =
+            LayDescription(text, std::max(next, LikelyStep(measure, next, height)), width, device);
+    }
+    // `laid` fits: a larger size may fit too unless proven not to.
+    for (;;) {
+        if (laid.step == fitFrom) return laid;
+        const Measure measure(laid, text, width, device);
+        history.Learn(measure, text.size());
+        if (measure.LeastHeight(laid.step - 1) > height) return laid;
+        Laid tried = LayDescription(text, laid.step - 1, width, device);
+        if (tried.height > height) return laid;
+        laid = std::move(tried);
+    }
+}
+
 // One card of the text from `from` on, at the largest size at which all of
 // it fits in `height`; or, when it does not fit even at the smallest, the
 // lines that do at that size. Returns where the next card's text starts
-// (the text's size when none is left).
+// (the text's size when none is left), and in `draw` the layout to paint,
+// of which the first `lines` lines are the card's.
 qsizetype FillCard(SpellCard& card, const QString& text, qsizetype from, qreal width, qreal height,
-                   const QPaintDevice* device) {
+                   const QPaintDevice* device, bool everySize, FitHistory& history, Laid& draw,
+                   int& lines) {
     const bool measuredWhole = text.size() - from <= kMeasuredChars;
     const QString measured = text.mid(from, kMeasuredChars);
+    Laid smallest;
     if (measuredWhole) {
-        for (qreal pt = kLargestDescriptionPt; pt >= kSmallestDescriptionPt;
-             pt -= kDescriptionStepPt) {
-            QTextLayout layout(measured, Reading(pt), device);
-            if (Flow(layout, width) <= height) {
-                card.pointSize = pt;
-                card.description = measured;
-                return text.size();
-            }
+        Laid fitting =
+            LargestFitting(measured, width, height, device, everySize, history, smallest);
+        if (fitting.layout) {
+            card.pointSize = DescriptionPt(fitting.step);
+            card.description = measured;
+            lines = fitting.layout->lineCount();
+            draw = std::move(fitting);
+            return text.size();
         }
     }
     card.pointSize = kSmallestDescriptionPt;
-    QTextLayout layout(measured, Reading(kSmallestDescriptionPt), device);
-    Flow(layout, width);
+    if (!smallest.layout) smallest = LayDescription(measured, kDescriptionSizes - 1, width, device);
+    const QTextLayout& layout = *smallest.layout;
     // At least one line goes on each card, so that the cards come to an end.
     qsizetype cut = 0;
+    lines = 0;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         if (i > 0 && line.y() + line.height() > height) break;
         cut = line.textStart() + line.textLength();
+        lines = i + 1;
     }
     card.description = measured.left(cut);
     while (!card.description.isEmpty() && card.description.back().isSpace())
         card.description.chop(1);
+    draw = std::move(smallest);
     return NextStart(text, from + cut);
 }
 
@@ -254,8 +461,9 @@ std::unique_ptr<QPdfWriter> ReferencePage(QBuffer& sink) {
     return writer;
 }
 
-void PaintCard(QPainter& p, const Metrics& m, const CardSpell& spell, const SpellCard& card) {
-    const Frame frame(spell, card.continued, m);
+// The card's description is the first `lines` lines of `description`.
+void PaintCard(QPainter& p, const Metrics& m, const Frame& frame, const QTextLayout& description,
+               int lines) {
     const qreal left = m.Mm(kInsetMm);
     const qreal pad = m.Mm(kPadMm);
 
@@ -300,9 +508,12 @@ void PaintCard(QPainter& p, const Metrics& m, const CardSpell& spell, const Spel
         }
     }
 
-    QTextLayout description(card.description, Reading(card.pointSize), m.device);
-    Flow(description, frame.width);
-    description.draw(&p, QPointF(left, frame.descriptionTop));
+    const QPointF at(left, frame.descriptionTop);
+    if (lines == description.lineCount()) {
+        description.draw(&p, at);
+        return;
+    }
+    for (int i = 0; i < lines; ++i) description.lineAt(i).draw(&p, at);
 }
 
 // Thin marks where the cards of a page are to be cut: ticks in the margins
@@ -334,18 +545,13 @@ void PaintCutMarks(QPainter& p, const Metrics& m, QPointF origin, int columns, i
 
 int Fit(double room, double size) { return std::max(1, static_cast<int>(std::floor(room / size))); }
 
-}  // namespace
-
-std::vector<SpellCard> LayOutCards(const std::vector<CardSpell>& spells,
-                                   const QPaintDevice* device) {
-    QBuffer sink;
-    std::unique_ptr<QPdfWriter> reference;
-    if (!device) {
-        reference = ReferencePage(sink);
-        device = reference.get();
-    }
+// Lays out the spells' cards on `device`, one after another, handing each
+// to `use` with its frame and its description's layout while they last.
+template <typename Use>
+void ForEachCard(const std::vector<CardSpell>& spells, const QPaintDevice* device, CardFit fit,
+                 Use&& use) {
     const Metrics m(device);
-    std::vector<SpellCard> cards;
+    FitHistory history;
     for (std::size_t i = 0; i < spells.size(); ++i) {
         const QString text = CardText(spells[i].description);
         qsizetype from = 0;
@@ -355,11 +561,31 @@ std::vector<SpellCard> LayOutCards(const std::vector<CardSpell>& spells,
             SpellCard card;
             card.spell = i;
             card.continued = continued;
-            from = FillCard(card, text, from, frame.width, frame.descriptionHeight, device);
-            cards.push_back(std::move(card));
+            Laid description;
+            int lines = 0;
+            from = FillCard(card, text, from, frame.width, frame.descriptionHeight, device,
+                            fit == CardFit::EverySize, history, description, lines);
+            use(std::move(card), frame, *description.layout, lines);
             continued = true;
         } while (from < text.size());
     }
+}
+
+}  // namespace
+
+std::vector<SpellCard> LayOutCards(const std::vector<CardSpell>& spells, const QPaintDevice* device,
+                                   CardFit fit) {
+    QBuffer sink;
+    std::unique_ptr<QPdfWriter> reference;
+    if (!device) {
+        reference = ReferencePage(sink);
+        device = reference.get();
+    }
+    std::vector<SpellCard> cards;
+    ForEachCard(spells, device, fit,
+                [&cards](SpellCard&& card, const Frame&, const QTextLayout&, int) {
+                    cards.push_back(std::move(card));
+                });
     return cards;
 }
 
@@ -368,7 +594,6 @@ int CardsPerPage(const QSizeF& pageMm) {
 }
 
 bool PaintCards(QPagedPaintDevice& device, const std::vector<CardSpell>& spells) {
-    const std::vector<SpellCard> cards = LayOutCards(spells, &device);
     QPainter p;
     if (!p.begin(&device)) return false;
     p.setRenderHint(QPainter::Antialiasing);
@@ -383,18 +608,26 @@ bool PaintCards(QPagedPaintDevice& device, const std::vector<CardSpell>& spells)
                          m.Mm((paperMm.height() - rows * kCardHeightMm) / 2));
     const std::size_t perPage = static_cast<std::size_t>(columns * rows);
 
-    for (std::size_t first = 0; first == 0 || first < cards.size(); first += perPage) {
-        if (first > 0) device.newPage();
-        PaintCutMarks(p, m, origin, columns, rows);
-        for (std::size_t i = first; i < std::min(cards.size(), first + perPage); ++i) {
-            const std::size_t place = i - first;
+    // Each card is painted as it is laid out, with the layouts that measured
+    // it: none is made twice, and none is kept past its card.
+    std::size_t index = 0;
+    ForEachCard(
+        spells, &device, CardFit::Quick,
+        [&](SpellCard&&, const Frame& frame, const QTextLayout& description, int lines) {
+            const std::size_t place = index % perPage;
+            if (place == 0) {
+                if (index > 0) device.newPage();
+                PaintCutMarks(p, m, origin, columns, rows);
+            }
             p.save();
             p.translate(origin + QPointF(m.Mm(kCardWidthMm) * static_cast<int>(place % columns),
                                          m.Mm(kCardHeightMm) * static_cast<int>(place / columns)));
-            PaintCard(p, m, spells[cards[i].spell], cards[i]);
+            PaintCard(p, m, frame, description, lines);
             p.restore();
-        }
-    }
+            ++index;
+        });
+    // A book without spells still has its page of marks.
+    if (index == 0) PaintCutMarks(p, m, origin, columns, rows);
     return p.end();
 }
 

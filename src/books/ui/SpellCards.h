@@ -28,10 +28,17 @@ struct SpellCard {
     qreal pointSize = 0;  // the description's
 };
 
+// How a description's size is found: Quick lays it out at the largest size,
+// at a size guessed from that and at the sizes around it until the largest
+// that fits is known; EverySize tries each size from the largest down, to
+// check the quick search against. Both choose the same.
+enum class CardFit { Quick, EverySize };
+
 // What goes on which card, measured with the fonts as they are drawn on
 // `device` (by default a PDF page at 1200 dpi).
 std::vector<SpellCard> LayOutCards(const std::vector<CardSpell>& spells,
-                                   const QPaintDevice* device = nullptr);
+                                   const QPaintDevice* device = nullptr,
+                                   CardFit fit = CardFit::Quick);
 
 // How many cards a page of `size` (portrait) takes: as many rows and columns
 // as fit, at least one.
