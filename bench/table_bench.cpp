@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -224,7 +225,8 @@ int main() {
         mosquitto_destroy(b.mosq);
     }
     host.Stop();
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     if (!ok) {
         std::fprintf(stderr, "table_bench: rolls were lost\n");
         return 1;

@@ -106,8 +106,13 @@ class TableDlgTest : public QObject {
         QCOMPARE(m_services->profile().GetProfileString("Table", "Player", ""),
                  std::string("Mira"));
         // A blind roll of the windows is hidden from its roller; a public one is not.
-        RollLogEntry blind{"2027-01-03T10:15:02+01:00", "expression", "1d20", {{"17"}}, 17,
-                           "1d20: [17] = 17",           {},           {},     {}};
+        RollLogEntry blind;
+        blind.time = "2027-01-03T10:15:02+01:00";
+        blind.source = "expression";
+        blind.expression = "1d20";
+        blind.dice = {{"17"}};
+        blind.total = 17;
+        blind.text = "1d20: [17] = 17";
         RollLogEntry open = blind;
         open.total = 3;
         TableSession().SetMode(RollMode::Blind);
