@@ -19,6 +19,7 @@
 // QListWidget and QTreeWidget fills, and `write`/`fsync`/`rename`.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -394,6 +395,62 @@ bool PlainToolSearch(bool ripgrep, const std::vector<std::string>& folders, cons
         argv = {"grep", "-lF", "--", text};
     for (std::string& path : PlainListLevels(folders)) argv.push_back(std::move(path));
     return RunLister(argv, titles);
+}
+
+// `rg -l -F --threads N TEXT` walking the level folders itself, as a user
+// would run it: only their "*.txt" files, not their subfolders', the files
+// the search reads.
+bool RipgrepWalk(const std::vector<std::string>& folders, const char* text,
+                 std::vector<std::string>& titles) {
+    std::vector<std::string> argv = {
+        "rg",          "-l", "-F",      "--no-messages", "--threads", std::to_string(Threads()),
+        "--max-depth", "1",  "--iglob", "*.txt",         "--",        text};
+    argv.insert(argv.end(), folders.begin(), folders.end());
+    return RunLister(argv, titles);
+}
+
+// `arvendo-cli search Wizard --text TEXT` in the library's folder: the
+// titles it prints.
+bool CliSearch(const char* text, std::vector<std::string>& titles) {
+    return RunLister({ARVENDO_CLI, "search", "Wizard", "--text", text}, titles);
+}
+
+// The files that hold `text`, each read whole (open, reads of 64 KB, close)
+// by the calling thread and `readers` threads more, each of them on a
+// descriptor table of its own, as the search's readers are: the fair floor
+// of the search in this process.
+std::vector<char> PlainTextSearch(const std::vector<std::string>& paths, unsigned readers,
+                                  std::string_view text) {
+    std::vector<char> hits(paths.size(), 0);
+    std::atomic<std::size_t> next{0};
+    constexpr std::size_t kBlock = 64;
+    auto work = [&] {
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            const std::size_t begin = next.fetch_add(kBlock);
+            if (begin >= paths.size()) return;
+            const std::size_t end = std::min(paths.size(), begin + kBlock);
+            for (std::size_t i = begin; i < end; ++i) {
+                const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) continue;
+                std::size_t got = 0;
+                for (ssize_t n; got < buffer.size() &&
+                                (n = ::read(fd, buffer.data() + got, buffer.size() - got)) > 0;)
+                    got += static_cast<std::size_t>(n);
+                ::close(fd);
+                hits[i] = std::string_view(buffer.data(), got).find(text) != std::string_view::npos;
+            }
+        }
+    };
+    std::vector<std::thread> others;
+    for (unsigned t = 0; t < readers; ++t)
+        others.emplace_back([&] {
+            ::unshare(CLONE_FILES);
+            work();
+        });
+    work();
+    for (std::thread& t : others) t.join();
+    return hits;
 }
 
 // The page cache dropped: every file read from the disk again. False when
@@ -813,15 +870,15 @@ void AddSearchRows(BenchTable& table, int count, bool cold, CSpellSearchSheet& s
         };
     };
     auto resetPage = [lib] { ResetFoundPage(*lib->sheet); };
-    auto toolFloor = [lib](bool ripgrep, const char* text,
-                           std::shared_ptr<const std::vector<std::string>> expected) {
+    // A process against a process: the command line's search against
+    // ripgrep walking the same level folders.
+    auto processFloor = [lib](const char* text,
+                              std::shared_ptr<const std::vector<std::string>> expected) {
         auto titles = std::make_shared<std::vector<std::string>>();
         auto ran = std::make_shared<bool>(false);
         return BenchFloor{
-            ripgrep ? "rg -l -F --threads " + std::to_string(Threads()) : std::string("grep -lF"),
-            [lib, ripgrep, text, titles, ran] {
-                *ran = PlainToolSearch(ripgrep, lib->folders, text, *titles);
-            },
+            "rg -l -F --threads " + std::to_string(Threads()) + " walking the folders",
+            [lib, text, titles, ran] { *ran = RipgrepWalk(lib->folders, text, *titles); },
             [titles, ran, expected](std::string& why) {
                 if (!*ran) {
                     why = "the tool did not run";
@@ -829,6 +886,24 @@ void AddSearchRows(BenchTable& table, int count, bool cold, CSpellSearchSheet& s
                 }
                 return SameNames(*titles, *expected, why);
             },
+            nullptr, nullptr};
+    };
+    // In this process: the same files read whole on as many threads as the
+    // search reads with, each on a descriptor table of its own.
+    auto plainFloor = [lib](const char* text,
+                            std::shared_ptr<const std::vector<std::string>> expected) {
+        auto titles = std::make_shared<std::vector<std::string>>();
+        return BenchFloor{
+            "readdir, reads on " + std::to_string(Threads() + 1) + " threads, own descriptors",
+            [lib, text, titles] {
+                const std::vector<std::string> paths = PlainListLevels(lib->folders);
+                const std::vector<char> hits = PlainTextSearch(paths, Threads(), text);
+                titles->clear();
+                for (std::size_t i = 0; i < paths.size(); ++i)
+                    if (hits[i])
+                        titles->push_back(Title(paths[i].c_str() + paths[i].rfind('/') + 1));
+            },
+            [titles, expected](std::string& why) { return SameNames(*titles, *expected, why); },
             nullptr, nullptr};
     };
 
@@ -845,22 +920,40 @@ void AddSearchRows(BenchTable& table, int count, bool cold, CSpellSearchSheet& s
             std::fprintf(stderr, "grep failed\n");
             std::exit(2);
         }
-        BenchRow row{std::string("free-text search of every Wizard level, ") + label,
-                     files,
-                     1.0,
-                     intoPage(criteria),
-                     pageHolds(expected),
-                     {toolFloor(false, text, expected), toolFloor(true, text, expected)}};
-        row.beforeOurs = resetPage;
-        row.enter = enter;
-        table.Run(row);
+        auto cliTitles = std::make_shared<std::vector<std::string>>();
+        auto cliRan = std::make_shared<bool>(false);
+        BenchRow process{std::string("free-text search of every Wizard level, ") + label +
+                             ", arvendo-cli search",
+                         files,
+                         0.7,
+                         [text, cliTitles, cliRan] { *cliRan = CliSearch(text, *cliTitles); },
+                         [cliTitles, cliRan, expected](std::string& why) {
+                             if (!*cliRan) {
+                                 why = "arvendo-cli did not run";
+                                 return false;
+                             }
+                             return SameNames(*cliTitles, *expected, why);
+                         },
+                         {processFloor(text, expected)}};
+        process.enter = enter;
+        table.Run(process);
         if (cold && std::strcmp(text, "Dragon") == 0) {
-            BenchRow coldRow = row;
+            BenchRow coldRow = process;
             coldRow.operation += ", cold cache";
-            coldRow.goal = 1.1;
+            coldRow.goal = 1.0;
             coldRow.beforeEach = [] { DropPageCache(); };
             table.Run(coldRow);
         }
+        BenchRow row{
+            std::string("free-text search of every Wizard level, ") + label + ", in this process",
+            files,
+            1.1,
+            intoPage(criteria),
+            pageHolds(expected),
+            {plainFloor(text, expected)}};
+        row.beforeOurs = resetPage;
+        row.enter = enter;
+        table.Run(row);
         if (std::strcmp(text, "faint light") == 0) {
             // What the Found page costs beside a plain list, on the same search.
             auto plain = std::make_shared<NameSink>();

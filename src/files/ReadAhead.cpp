@@ -48,12 +48,38 @@ CReadAheadRuns::CReadAheadRuns(std::size_t files, unsigned readers, ReadRun read
       m_readers(readers),
       m_runLength(RunLengthFor(files, readers)),
       m_runCount((files + m_runLength - 1) / m_runLength),
+      m_expectedRuns(m_runCount),
       m_slots(std::max<std::size_t>(1, std::size_t{readers} * kRunsPerReader)),
       m_read(std::move(read)),
       m_filled(m_slots, 0) {}
 
+CReadAheadRuns::CReadAheadRuns(unsigned readers, ReadRun read)
+    : m_files(0),
+      m_readers(readers),
+      m_runLength(1),
+      m_runCount(0),
+      m_last(false),
+      m_slots(std::max<std::size_t>(1, std::size_t{readers} * kRunsPerReader)),
+      m_read(std::move(read)),
+      m_filled(m_slots, 0) {}
+
+void CReadAheadRuns::Publish(std::size_t files, std::size_t expected, bool last) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_sized) {
+            m_sized = true;
+            m_runLength = RunLengthFor(expected, m_readers);
+            m_expectedRuns = (expected + m_runLength - 1) / m_runLength;
+        }
+        m_files = files;
+        m_last = last;
+        m_runCount = (files + m_runLength - 1) / m_runLength;
+    }
+    m_space.notify_all();
+}
+
 void CReadAheadRuns::Start() {
-    const auto threads = std::min<std::size_t>(m_readers, m_runCount);
+    const auto threads = std::min<std::size_t>(m_readers, m_expectedRuns);
     m_threads.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) {
         try {
@@ -75,14 +101,14 @@ CReadAheadRuns::~CReadAheadRuns() {
 }
 
 std::size_t CReadAheadRuns::RunEnd(std::size_t run) const {
-    return std::min(RunBegin(run) + m_runLength, m_files);
+    return std::min(RunBegin(run) + m_runLength, m_files.load(std::memory_order_relaxed));
 }
 
 void CReadAheadRuns::Take(std::size_t run) {
     std::unique_lock<std::mutex> lock(m_mutex);
     const char& filled = m_filled[run % m_slots];
     while (filled == 0) {
-        if (m_next < m_runCount && m_next < m_taken + m_slots) {
+        if (m_next < Ready() && m_next < m_taken + m_slots) {
             // Rather than wait, read the next run no reader has claimed:
             // this one when the readers are busy or not started yet.
             const std::size_t next = m_next++;
@@ -114,7 +140,8 @@ void CReadAheadRuns::Work() {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_space.wait(lock, [this] {
-                return m_stop || m_next >= m_runCount || m_next < m_taken + m_slots;
+                return m_stop || (m_last && m_next >= m_runCount) ||
+                       (m_next < Ready() && m_next < m_taken + m_slots);
             });
             if (m_stop || m_next >= m_runCount) return;
             run = m_next++;

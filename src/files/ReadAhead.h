@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -36,14 +39,23 @@ class CReadAheadRuns {
     // there are fewer runs) and by the consumer in Take; with no reader, the
     // consumer reads each file as it takes it.
     CReadAheadRuns(std::size_t files, unsigned readers, ReadRun read);
+    // Runs for files that come a few at a time (Publish), the way folders
+    // are listed one after another.
+    CReadAheadRuns(unsigned readers, ReadRun read);
     // Starts the readers, once the slots are ready for them; when the system
     // gives fewer threads, those it gives.
     void Start();
+    // Of runs for files that come a few at a time: the first `files` files
+    // may be read, of about `expected` in all (the first call, before Start,
+    // sets the runs' length by it); `last`: there are no more. A run is read
+    // once it is whole, or once the last files have come.
+    void Publish(std::size_t files, std::size_t expected, bool last);
     // Stops the readers after the runs they are reading, and waits for them.
     ~CReadAheadRuns();
     CReadAheadRuns(const CReadAheadRuns&) = delete;
     CReadAheadRuns& operator=(const CReadAheadRuns&) = delete;
 
+    // Of runs for files that come a few at a time, once the last have come.
     std::size_t RunCount() const { return m_runCount; }
     std::size_t RunLength() const { return m_runLength; }
     std::size_t Slots() const { return m_slots; }
@@ -63,11 +75,19 @@ class CReadAheadRuns {
 
   private:
     void Work();
+    // The runs that may be claimed now.
+    std::size_t Ready() const { return m_last ? m_runCount : m_files / m_runLength; }
 
-    const std::size_t m_files;
+    // Of files that come a few at a time, these grow under the lock; a run
+    // is claimed once whole or once the last files came, so a reader's RunEnd
+    // is the same whichever count it sees.
+    std::atomic<std::size_t> m_files;
     const unsigned m_readers;
-    const std::size_t m_runLength;
-    const std::size_t m_runCount;
+    std::size_t m_runLength;
+    std::size_t m_runCount;
+    bool m_last = true;  // every file has come
+    std::size_t m_expectedRuns = 0;
+    bool m_sized = false;  // the runs' length is set
     const std::size_t m_slots;
     const ReadRun m_read;
     CTextReader m_reader;  // the consumer's
@@ -144,6 +164,121 @@ class CReadAhead {
     bool m_taking = false;          // m_run was taken and is not released yet
     std::size_t m_next = 0;         // its next result
     std::size_t m_end = 0;
+    // Last, so the readers stop before the rest goes.
+    CReadAheadRuns m_runs;
+};
+
+// Reads the files of several folders on a few reader threads while the
+// folders are still being listed, ahead of one consumer who takes each file's
+// result in the order the folders were opened and their files listed: the
+// readers start on the first folder's files while the others are listed.
+// Every folder is opened (OpenFolder) before the first is listed, so that the
+// readers' descriptor tables hold them all. `read` is as CReadAhead's.
+template <class Result>
+class CListingReadAhead {
+    static_assert(!std::is_same_v<Result, bool>, "a std::vector<bool> cannot hold the results");
+
+  public:
+    using Read = typename CReadAhead<Result>::Read;
+
+    CListingReadAhead(unsigned readers, Read read)
+        : m_read(std::move(read)),
+          m_runs(readers, [this](CTextReader& reader, std::size_t run) { ReadRun(reader, run); }) {}
+
+    // The folder at `path`, the next one to be listed; false when it cannot
+    // be opened as a folder (it is left out). Only before the first List.
+    bool OpenFolder(const std::string& path) {
+        auto folder = std::make_unique<CFolderFiles>();
+        if (!folder->OpenFolder(path)) return false;
+        m_folders.push_back(std::move(folder));
+        m_begin.push_back(0);
+        return true;
+    }
+    std::size_t FolderCount() const { return m_folders.size(); }
+
+    // The files of the next folder opened, in the order they are to be read
+    // (each name one component); the readers may start on them at once.
+    void List(const std::vector<std::string>& names) {
+        const std::size_t folder = m_listed++;
+        CFolderFiles& files = *m_folders[folder];
+        for (const std::string& name : names) files.Add(name);
+        m_begin[folder] = m_total;
+        m_total += files.Size();
+        const bool last = m_listed == m_folders.size();
+        if (m_started) {
+            m_runs.Publish(m_total, 0, last);
+        } else if (m_total > 0 || last) {
+            // As many files in every folder as in those listed so far: enough
+            // to size the runs by.
+            const std::size_t expected = m_total * m_folders.size() / m_listed;
+            m_runs.Publish(m_total, expected, last);
+            m_results.resize(m_runs.Slots() * m_runs.RunLength());
+            m_runs.Start();
+            m_started = true;
+        }
+    }
+
+    // The most results that are ever read and not yet taken.
+    std::size_t MaxWaiting() const { return m_results.size(); }
+
+    // Once every folder opened is listed: the next file's result, in order;
+    // none after the last.
+    std::optional<Result> Next() {
+        if (m_listed < m_folders.size()) return std::nullopt;
+        if (m_next == m_end) {
+            if (m_taking) m_runs.Release(m_run++);
+            m_taking = false;
+            if (m_run >= m_runs.RunCount()) return std::nullopt;
+            m_runs.Take(m_run);
+            m_taking = true;
+            m_next = m_runs.RunBegin(m_run);
+            m_end = m_runs.RunEnd(m_run);
+        }
+        m_lastName = Locate(m_next);
+        return std::move(m_results[Slot(m_next++)]);
+    }
+    // The name of the file whose result Next gave last.
+    std::string_view Name() const { return m_lastName; }
+
+  private:
+    std::size_t Slot(std::size_t i) const {
+        const std::size_t run = i / m_runs.RunLength();
+        return (run % m_runs.Slots()) * m_runs.RunLength() + i % m_runs.RunLength();
+    }
+
+    // File `i`'s name, its folder's descriptor through `fd`. Only the folders
+    // up to its own are looked at: those listed already, even while a reader
+    // asks and the consumer lists the next.
+    std::string_view Locate(std::size_t i, int* fd = nullptr) const {
+        std::size_t folder = 0;
+        while (i >= m_begin[folder] + m_folders[folder]->Size()) ++folder;
+        const CFolderFiles& files = *m_folders[folder];
+        if (fd) *fd = files.FolderFd(0);
+        return files.Name(i - m_begin[folder]);
+    }
+
+    void ReadRun(CTextReader& reader, std::size_t run) {
+        for (std::size_t i = m_runs.RunBegin(run); i < m_runs.RunEnd(run); ++i) {
+            int fd = -1;
+            const std::string_view name = Locate(i, &fd);
+            m_results[Slot(i)] = m_read(reader, fd, name.data());
+        }
+    }
+
+    const Read m_read;
+    // Opened before the readers start and never moved: the readers look at
+    // those listed while the next are.
+    std::vector<std::unique_ptr<CFolderFiles>> m_folders;
+    std::vector<std::size_t> m_begin;  // per folder: the index of its first file
+    std::size_t m_listed = 0;
+    std::size_t m_total = 0;
+    bool m_started = false;
+    std::vector<Result> m_results;  // Slots() runs of results
+    std::size_t m_run = 0;
+    bool m_taking = false;
+    std::size_t m_next = 0;
+    std::size_t m_end = 0;
+    std::string_view m_lastName;
     // Last, so the readers stop before the rest goes.
     CReadAheadRuns m_runs;
 };
