@@ -29,6 +29,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QTimer>
 #include <QTreeWidget>
@@ -51,6 +53,7 @@
 #include "BenchTable.h"
 #include "EncounterBench.h"
 #include "app/MainFrame.h"
+#include "app/ToolsApp.h"
 #include "books/BookArchive.h"
 #include "books/SpellBook.h"
 #include "dice/DiceEvaluator.h"
@@ -1294,6 +1297,106 @@ void AddImportRow(BenchTable& table, int count) {
     Enter(g_libraries);
 }
 
+// ---- start-up ---------------------------------------------------------------
+
+// Sees `watched` get its first paint event.
+class PaintSeen : public QObject {
+  public:
+    bool seen = false;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen = true;
+        return false;
+    }
+};
+
+// Shows `window` and runs the events until `watched`, in it, has been
+// painted: the window as the user first sees it.
+bool ShowUntilPainted(QWidget& window, QWidget* watched) {
+    PaintSeen seen;
+    watched->installEventFilter(&seen);
+    window.show();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!seen.seen && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents();
+    watched->removeEventFilter(&seen);
+    return seen.seen;
+}
+
+// In a process of its own, from its start: the program's start as main()
+// makes it (`ours`: the application's instance and its main window, in the
+// data folder `dir`), or a bare QMainWindow of the main window's size with
+// a menu bar of its two menus, empty (Qt's menu bar alone reads pictures and
+// loads fonts); it ends once the window is painted, with 0 when it was.
+int StartChild(bool ours, const std::string& dir) {
+    Enter(dir);
+    bool painted = false;
+    if (ours) {
+        CToolsApp app;
+        if (app.InitInstance())
+            painted = ShowUntilPainted(*app.MainFrame(), app.MainFrame()->centralWidget());
+    } else {
+        QMainWindow window;
+        window.menuBar()->addMenu(QStringLiteral("&Tools"));
+        window.menuBar()->addMenu(QStringLiteral("&Options"));
+        window.setCentralWidget(new QWidget);
+        window.setFixedSize(510, 361);
+        painted = ShowUntilPainted(window, window.centralWidget());
+    }
+    std::_Exit(painted ? 0 : 1);
+}
+
+// This program again, as a start child; true when it ran and its window was
+// painted.
+bool RunStartChild(bool ours, const std::string& dir) {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return false;
+    exe[n] = 0;
+    std::string mode = ours ? "ours" : "bare";
+    std::string flag = "--start-child";
+    std::string folder = dir;
+    char* args[] = {exe, flag.data(), mode.data(), folder.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, exe, nullptr, nullptr, args, environ) != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Start to the first window, a process from its start to its main window's
+// first paint, beside a process showing a bare QMainWindow of the same size:
+// the same program, so the same libraries to load.
+void AddStartRow(BenchTable& table) {
+    const std::string dir = g_libraries + "/start";
+    if (::access((dir + "/arvendo.cfg").c_str(), F_OK) != 0) {
+        std::error_code ec;
+        std::filesystem::copy(ARVENDO_SOURCE_DIR "/data/sample", dir,
+                              std::filesystem::copy_options::recursive, ec);
+    }
+    auto oursRan = std::make_shared<bool>(false);
+    auto bareRan = std::make_shared<bool>(false);
+    auto ran = [](std::shared_ptr<bool> flag) {
+        return [flag](std::string& why) {
+            if (*flag) return true;
+            why = "the window was not painted";
+            return false;
+        };
+    };
+    BenchRow row{"start to the first window",
+                 "-",
+                 1.15,
+                 [dir, oursRan] { *oursRan = RunStartChild(true, dir); },
+                 ran(oursRan),
+                 {{"a bare QMainWindow of the same size, two empty menus",
+                   [dir, bareRan] { *bareRan = RunStartChild(false, dir); }, ran(bareRan), nullptr,
+                   nullptr}}};
+    row.pairs = 21;
+    table.Run(row);
+}
+
 // ---- peak memory -----------------------------------------------------------
 
 long PeakKb() {
@@ -1397,6 +1500,8 @@ int main(int argc, char** argv) {
 
     if (std::strcmp(argv[1], "--peak-child") == 0 && argc == 4)
         return PeakChild(std::strcmp(argv[2], "ours") == 0, argv[3]);
+    if (std::strcmp(argv[1], "--start-child") == 0 && argc == 4)
+        return StartChild(std::strcmp(argv[2], "ours") == 0, argv[3]);
 
     g_libraries = argv[1];
     std::vector<int> sizes{20000, 50000, 100000};
@@ -1428,6 +1533,7 @@ int main(int argc, char** argv) {
         AddDiceRow(table, frame);
     }
     AddDiceLanguageRow(table);
+    AddStartRow(table);
     AddSearchRowsInSheet(table, sizes, cold);
     // A book of the size players keep, whose load and save must each add
     // less than a millisecond to the plain file work (a save's flush to the

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QPainter>
+#include <future>
 
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
@@ -30,10 +31,15 @@
 namespace {
 
 // The client area: the background picture at its own size from the top-left
-// corner, inside the sunken client edge; what does not fit is clipped.
+// corner, inside the sunken client edge; what does not fit is clipped. The
+// picture is decoded on a thread of its own while the window is made and
+// shown, and taken when the area is first painted: the start does not wait
+// for it, and the first paint shows it all the same.
 class CBackground : public QFrame {
   public:
-    CBackground(const QPixmap& picture, QWidget* parent) : QFrame(parent), m_picture(picture) {
+    CBackground(const QString& picture, QWidget* parent)
+        : QFrame(parent),
+          m_reading(std::async(std::launch::async, [picture] { return ReadPicture(picture); })) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setLineWidth(2);
         setObjectName(QStringLiteral("background"));
@@ -45,13 +51,15 @@ class CBackground : public QFrame {
             QPainter p(this);
             p.setClipRect(contentsRect());
             p.fillRect(contentsRect(), palette().button());
-            p.drawPixmap(contentsRect().topLeft(), m_picture);
+            if (m_reading.valid()) m_picture = m_reading.get();
+            p.drawImage(contentsRect().topLeft(), m_picture);
         }
         QFrame::paintEvent(event);
     }
 
   private:
-    QPixmap m_picture;
+    std::future<QImage> m_reading;  // until the first paint
+    QImage m_picture;
 };
 
 using MenuTexts = std::vector<std::pair<QPointer<QObject>, const char*>>;
@@ -101,12 +109,13 @@ CMainFrame::CMainFrame() {
     BuildMenu();
     Retranslate();
 
-    m_bmBackground = LoadBitmap(110);
-    setCentralWidget(new CBackground(m_bmBackground, this));
+    const QString background = BitmapPath(110);
+    setCentralWidget(new CBackground(background, this));
 
     // The window's size is the picture's: the menu bar and the client edge sit
     // inside it, so the client area ends up smaller than the picture.
-    const QSize size = m_bmBackground.isNull() ? QSize(510, 361) : m_bmBackground.size();
+    const QSize picture = PictureSize(background);
+    const QSize size = picture.isValid() ? picture : QSize(510, 361);
     setFixedSize(size);
     move(50, 50);
 }
