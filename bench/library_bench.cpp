@@ -64,6 +64,7 @@
 #include "host/Prompter.h"
 #include "library/LibraryImport.h"
 #include "library/ListReaders.h"
+#include "platform/Resources.h"
 #include "platform/Services.h"
 #include "search/SpellSearch.h"
 #include "search/ui/SpellSearchSheet.h"
@@ -1250,7 +1251,7 @@ void AddImportRow(BenchTable& table, int count) {
     };
     BenchRow row{"import a CSV list of " + std::to_string(count) + " spells",
                  "-",
-                 1.5,
+                 1.15,
                  [listPath, result] {
                      MemoryProfile p;
                      const ImportOptions options;
@@ -1325,12 +1326,15 @@ bool ShowUntilPainted(QWidget& window, QWidget* watched) {
 }
 
 // In a process of its own, from its start: the program's start as main()
-// makes it (`ours`: the application's instance and its main window, in the
-// data folder `dir`), or a bare QMainWindow of the main window's size with
-// a menu bar of its two menus, empty (Qt's menu bar alone reads pictures and
-// loads fonts); it ends once the window is painted, with 0 when it was.
-int StartChild(bool ours, const std::string& dir) {
+// makes it (`ours`: the application object, the picture read ahead, the
+// application's instance and its main window, in the data folder `dir`), or a
+// bare QMainWindow of the main window's size with a menu bar of its two
+// menus, empty (Qt's menu bar alone reads pictures and loads fonts); it
+// ends once the window is painted, with 0 when it was.
+int StartChild(bool ours, const std::string& dir, int argc, char** argv) {
     Enter(dir);
+    QApplication qt(argc, argv);
+    if (ours) ReadPictureAhead(BitmapPath(110));
     bool painted = false;
     if (ours) {
         CToolsApp app;
@@ -1492,6 +1496,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: library_bench LIBRARIES_DIR [--sizes N,N] [--pairs N]\n");
         return 2;
     }
+    // A start child makes its own application, as main() does.
+    if (std::strcmp(argv[1], "--start-child") == 0 && argc == 4)
+        return StartChild(std::strcmp(argv[2], "ours") == 0, argv[3], argc, argv);
     QApplication app(argc, argv);
     SetProfile(std::make_unique<MemoryProfile>());
     auto prompter = std::make_unique<CountingPrompter>();
@@ -1500,8 +1507,6 @@ int main(int argc, char** argv) {
 
     if (std::strcmp(argv[1], "--peak-child") == 0 && argc == 4)
         return PeakChild(std::strcmp(argv[2], "ours") == 0, argv[3]);
-    if (std::strcmp(argv[1], "--start-child") == 0 && argc == 4)
-        return StartChild(std::strcmp(argv[2], "ours") == 0, argv[3]);
 
     g_libraries = argv[1];
     std::vector<int> sizes{20000, 50000, 100000};

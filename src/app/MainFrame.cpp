@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QPainter>
-#include <future>
 
 #include "app/AboutDlg.h"
 #include "app/AppIcon.h"
@@ -32,14 +31,11 @@ namespace {
 
 // The client area: the background picture at its own size from the top-left
 // corner, inside the sunken client edge; what does not fit is clipped. The
-// picture is decoded on a thread of its own while the window is made and
-// shown, and taken when the area is first painted: the start does not wait
-// for it, and the first paint shows it all the same.
+// picture is read when the area is first painted (main() has it decoded
+// meanwhile), not when the window is made.
 class CBackground : public QFrame {
   public:
-    CBackground(const QString& picture, QWidget* parent)
-        : QFrame(parent),
-          m_reading(std::async(std::launch::async, [picture] { return ReadPicture(picture); })) {
+    CBackground(const QString& picture, QWidget* parent) : QFrame(parent), m_path(picture) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setLineWidth(2);
         setObjectName(QStringLiteral("background"));
@@ -51,14 +47,17 @@ class CBackground : public QFrame {
             QPainter p(this);
             p.setClipRect(contentsRect());
             p.fillRect(contentsRect(), palette().button());
-            if (m_reading.valid()) m_picture = m_reading.get();
+            if (!m_path.isEmpty()) {
+                m_picture = ReadPicture(m_path);
+                m_path.clear();
+            }
             p.drawImage(contentsRect().topLeft(), m_picture);
         }
         QFrame::paintEvent(event);
     }
 
   private:
-    std::future<QImage> m_reading;  // until the first paint
+    QString m_path;  // until it is read
     QImage m_picture;
 };
 

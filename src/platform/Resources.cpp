@@ -5,6 +5,10 @@
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
+#include <future>
+#include <map>
+#include <mutex>
+#include <system_error>
 
 namespace {
 
@@ -12,6 +16,22 @@ namespace {
 void UsePngReader(QImageReader& reader) {
     reader.setFormat("png");
     reader.setAutoDetectImageFormat(false);
+}
+
+QImage Decode(const QString& path) {
+    QImageReader reader(path);
+    UsePngReader(reader);
+    return reader.read();
+}
+
+// The pictures being decoded ahead, each until it is read.
+struct Ahead {
+    std::mutex mutex;
+    std::map<QString, std::future<QImage>> pictures;
+};
+Ahead& PicturesAhead() {
+    static Ahead ahead;
+    return ahead;
 }
 
 // An icon whose pictures are read one by one, each the first time a size it
@@ -96,10 +116,29 @@ QSize PictureSize(const QString& path) {
     return reader.size();
 }
 
+void ReadPictureAhead(const QString& path) {
+    Ahead& ahead = PicturesAhead();
+    const std::lock_guard<std::mutex> lock(ahead.mutex);
+    if (ahead.pictures.count(path)) return;
+    try {
+        ahead.pictures.emplace(path,
+                               std::async(std::launch::async, [path] { return Decode(path); }));
+    } catch (const std::system_error&) {
+        // No thread to be had: the picture is decoded when it is read.
+    }
+}
+
 QImage ReadPicture(const QString& path) {
-    QImageReader reader(path);
-    UsePngReader(reader);
-    return reader.read();
+    std::future<QImage> decoding;
+    {
+        Ahead& ahead = PicturesAhead();
+        const std::lock_guard<std::mutex> lock(ahead.mutex);
+        if (const auto it = ahead.pictures.find(path); it != ahead.pictures.end()) {
+            decoding = std::move(it->second);
+            ahead.pictures.erase(it);
+        }
+    }
+    return decoding.valid() ? decoding.get() : Decode(path);
 }
 
 QIcon PictureIcon(const std::vector<std::pair<QString, QSize>>& pictures) {

@@ -20,6 +20,11 @@ QPixmap LoadBitmap(int id);  // bitmaps: 110, the main window's background
 QString BitmapPath(int id);
 QSize PictureSize(const QString& path);
 QImage ReadPicture(const QString& path);
+// Starts decoding the picture at `path` on a thread of its own, for the
+// next ReadPicture of it to take: at the start of the program, once its
+// application object is made, so that the first window does not wait for
+// its picture.
+void ReadPictureAhead(const QString& path);
 
 // An icon of the pictures at `path` of the sizes given, none read until a
 // size is drawn.
