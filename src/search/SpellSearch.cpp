@@ -254,20 +254,19 @@ void CSpellSearch::ScanLevel(const std::string& directory, ScanMode mode) {
 
 void CSpellSearch::ScanAhead(const std::vector<std::string>& directories) {
     const Plan& plan = GetPlan();
-    CListingReadAhead<FileRead> ahead(ReaderCount(m_readers),
-                                      [&plan](CTextReader& reader, int folderFd, const char* name) {
-                                          return ReadFile(plan, reader, folderFd, name);
-                                      });
-    // Every folder is open before the readers start, and each is listed as
-    // they read the files of those before it.
-    std::vector<std::string> opened;
-    for (const std::string& directory : directories) {
-        std::string dir = ResolveCaseTolerant(directory);
-        if (ahead.OpenFolder(dir)) opened.push_back(std::move(dir));
-    }
-    // A folder that goes between its opening and its listing takes its files
-    // with it: they are passed over as files that cannot be opened.
-    for (const std::string& dir : opened) ahead.List(ListLevelFiles(dir));
+    CListingReadAhead<FileRead> ahead(
+        ReaderCount(m_readers),
+        [&plan](CTextReader& reader, int folderFd, const char* name) {
+            return ReadFile(plan, reader, folderFd, name);
+        },
+        ListLevelFiles);
+    // Every folder is open before the readers start; they list them while
+    // they read the files of those listed. A folder that goes between its
+    // opening and its listing takes its files with it: they are passed over
+    // as files that cannot be opened.
+    for (const std::string& directory : directories)
+        ahead.OpenFolder(ResolveCaseTolerant(directory));
+    ahead.Start();
     while (const std::optional<FileRead> read = ahead.Next()) {
         if (!read->opened) continue;
         if (read->school == SchoolVerdict::Missing) MissingSchoolBox();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,7 +181,7 @@ TEST(ReadAheadLocks, ALockGivenUpWhileReadersRunIsFree) {
     EXPECT_EQ(ahead.Next().value_or("none"), "x");
 }
 
-// Folders read while the next are listed: the results in the order the
+// Folders read while the others are listed: the results in the order the
 // folders were opened and their files listed, a folder that cannot be opened
 // left out, an empty one taking nothing, whatever the readers.
 class ListingReadAheadTest : public testing::TestWithParam<unsigned> {};
@@ -196,56 +197,69 @@ TEST_P(ListingReadAheadTest, ResultsComeInTheFoldersOrder) {
     // Sizes that end runs inside a folder and across folders' ends.
     const std::vector<std::pair<std::string, int>> folders = {
         {"d", 130}, {"empty", 0}, {"c", 1}, {"missing", 0}, {"b", 257}, {"a", 64}};
-    std::vector<Strings> names;
+    std::map<std::string, Strings> names;
     Strings expected;
     for (const auto& [folder, count] : folders) {
         if (folder != "missing") tree.MakeDir(folder);
-        names.emplace_back();
+        Strings& listed = names[folder];
         for (int i = 0; i < count; ++i) {
             const std::string name = std::to_string(count - i) + ".txt";
             tree.Write(folder + "/" + name, folder + name + "\n");
-            names.back().push_back(name);
+            listed.push_back(name);
             expected.push_back(folder + name);
         }
     }
     // One name that does not open, in the middle.
-    names[4].insert(names[4].begin() + 100, "gone.txt");
+    names["b"].insert(names["b"].begin() + 100, "gone.txt");
     expected.insert(expected.begin() + 131 + 100, "-");
 
-    CListingReadAhead<std::string> ahead(GetParam(), FirstLine);
-    std::vector<std::size_t> opened;
-    for (std::size_t f = 0; f < folders.size(); ++f)
-        if (ahead.OpenFolder(folders[f].first)) opened.push_back(f);
-    EXPECT_EQ(ahead.FolderCount(), folders.size() - 1);
-    for (const std::size_t f : opened) ahead.List(names[f]);
-    Strings out;
-    while (std::optional<std::string> line = ahead.Next()) {
-        out.push_back(*line);
-        if (*line != "-") {
-            EXPECT_EQ(ahead.Name(), line->substr(1));
+    for (int round = 0; round < 3; ++round) {
+        CListingReadAhead<std::string> ahead(
+            GetParam(), FirstLine, [&names](const std::string& path) { return names.at(path); });
+        for (const auto& folder : folders) ahead.OpenFolder(folder.first);
+        EXPECT_EQ(ahead.FolderCount(), folders.size() - 1);
+        ahead.Start();
+        Strings out;
+        while (std::optional<std::string> line = ahead.Next()) {
+            out.push_back(*line);
+            if (*line != "-") {
+                EXPECT_EQ(ahead.Name(), line->substr(1));
+            }
         }
+        EXPECT_EQ(out, expected);
     }
-    EXPECT_EQ(out, expected);
+    CListingReadAhead<std::string> none(GetParam(), FirstLine,
+                                        [](const std::string&) { return Strings{}; });
+    none.Start();
+    EXPECT_FALSE(none.Next().has_value());
 }
 
-// The readers start on the first folder's files before the next is listed.
+// The readers start on the first folder's files while the next is listed.
 TEST(ListingReadAhead, ReadersStartBeforeTheRestIsListed) {
     TempTree tree({{"a/x.txt", "x\n"}, {"b/y.txt", "y\n"}});
     const Watchdog watchdog("readers that never start", std::chrono::seconds(10));
     std::atomic<int> reads{0};
-    CListingReadAhead<std::string> ahead(2, [&reads](CTextReader& r, int fd, const char* n) {
-        ++reads;
-        return FirstLine(r, fd, n);
-    });
+    std::atomic<bool> readBeforeB{false};
+    CListingReadAhead<std::string> ahead(
+        2,
+        [&reads](CTextReader& r, int fd, const char* n) {
+            ++reads;
+            return FirstLine(r, fd, n);
+        },
+        [&](const std::string& path) {
+            if (path == "a") return Strings(300, "x.txt");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (reads == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            readBeforeB = reads > 0;
+            return Strings{"y.txt"};
+        });
     ASSERT_TRUE(ahead.OpenFolder("a"));
     ASSERT_TRUE(ahead.OpenFolder("b"));
-    ahead.List(Strings(300, "x.txt"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (reads == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    ASSERT_GT(reads, 0);
-    ahead.List({"y.txt"});
+    ahead.Start();
     Strings out;
     while (std::optional<std::string> line = ahead.Next()) out.push_back(*line);
+    EXPECT_TRUE(readBeforeB);
     Strings expected(300, "x");
     expected.push_back("y");
     EXPECT_EQ(out, expected);
