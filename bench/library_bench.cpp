@@ -5,7 +5,9 @@
 // and the Global View beside a bare Qt program holding the same items; the
 // load and save of spell books of 1 000 and 100 000 names beside plain reads
 // and durable writes of the same bytes; the import of a list of 10 000 spells
-// beside writing the same files in a plain loop; when the bench may drop the page
+// beside writing the same files in a plain loop; the open and save of a book's
+// day of 200 memorized spells beside a plain read, parse, write and durable
+// replace of the same JSON; when the bench may drop the page
 // cache (root), the Global View and the search on a cold cache. Prints the
 // table and fails when a row's median is over its goal (see BenchTable.h).
 //
@@ -45,6 +47,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <thread>
@@ -55,6 +58,7 @@
 #include "app/MainFrame.h"
 #include "app/ToolsApp.h"
 #include "books/BookArchive.h"
+#include "books/BookDay.h"
 #include "books/SpellBook.h"
 #include "dice/DiceEvaluator.h"
 #include "dice/RollLogService.h"
@@ -1200,6 +1204,108 @@ void AddBookRows(BenchTable& table, int groups, int perGroup, double added) {
     table.Run(save);
 }
 
+// ---- the day of a book --------------------------------------------------------
+
+// Opening the day of a book whose casters hold 200 memorized copies, and
+// saving it, beside the least the same JSON needs: read whole, parsed,
+// written back and replaced as durably as the day is.
+void AddDayRow(BenchTable& table) {
+    constexpr int kCopies = 200;
+    const std::string dir = g_libraries + "/day";
+    ::mkdir(dir.c_str(), 0755);
+    ::mkdir((dir + "/SpellBook").c_str(), 0755);
+    Enter(dir);
+    std::vector<CGroupSpell> groups;
+    for (int level = 1; level <= 9; ++level) {
+        CGroupSpell g{"Wizard", std::to_string(level) + "th Level", {}};
+        for (int n = 0; n < 12; ++n)
+            g.m_aSpells.insert(g.m_aSpells.size(), "Spell " + std::to_string(n));
+        groups.push_back(std::move(g));
+    }
+    {
+        std::ofstream("SpellBook/Day.bk", std::ios::binary | std::ios::trunc)
+            << WriteBookArchive(groups);
+        std::ofstream("Spells.cfg", std::ios::trunc) << "[Wizard]\n20=30 30 30 30 30 30 30 30 30\n";
+    }
+    auto prompter = std::make_shared<QuietPrompter>();
+    {
+        CBookDay day(*prompter);
+        day.Open("Day");
+        day.Day().SetCaster("Wizard", 20, 0, "", {});
+        day.Day().Clear();
+        for (int i = 0; i < kCopies; ++i)
+            day.Day().Memorize("Wizard", groups[static_cast<std::size_t>(i % 9)].m_strLevel,
+                               "Spell " + std::to_string(i % 12));
+        day.SetModified();
+        day.Save();
+    }
+    const std::string path = "SpellBook/Day.day";
+    const std::string plainPath = "SpellBook/Plain.day";
+    const std::string tmpPath = "SpellBook/.plain.day.tmp";
+    auto copies = std::make_shared<std::size_t>(0);
+    auto opened = std::make_shared<bool>(false);
+    auto written = std::make_shared<bool>(false);
+    const auto countCopies = [](const std::string& file, std::string& why) -> std::size_t {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        SpellDayData back;
+        if (!DayFromJson(text, back, why) || back.casters.empty()) return 0;
+        return back.casters[0].memorized.size();
+    };
+    BenchRow row{"open and save a day of " + std::to_string(kCopies) + " memorized spells",
+                 "-",
+                 1.2,
+                 [prompter, opened] {
+                     CBookDay day(*prompter);
+                     *opened = day.Open("Day") == DayOpen::Opened &&
+                               day.Day().FindCaster("Wizard") != nullptr;
+                     day.SetModified();
+                     *opened = *opened && day.Save();
+                 },
+                 [prompter, opened, path, countCopies](std::string& why) {
+                     if (!*opened || prompter->shown != 0) {
+                         why = "not opened and saved";
+                         return false;
+                     }
+                     return countCopies(path, why) == kCopies;
+                 },
+                 {{"fread, json::parse, dump, write, fsync, rename, fsync of the folder",
+                   [path, plainPath, tmpPath, written] {
+                       *written = false;
+                       std::FILE* f = std::fopen(path.c_str(), "rb");
+                       if (!f) return;
+                       std::fseek(f, 0, SEEK_END);
+                       std::string text(static_cast<std::size_t>(std::ftell(f)), '\0');
+                       std::rewind(f);
+                       text.resize(std::fread(text.data(), 1, text.size(), f));
+                       std::fclose(f);
+                       const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+                       if (doc.is_discarded()) return;
+                       const std::string out = doc.dump() + "\n";
+                       const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                       if (fd < 0) return;
+                       const bool ok = ::write(fd, out.data(), out.size()) ==
+                                           static_cast<ssize_t>(out.size()) &&
+                                       ::fsync(fd) == 0;
+                       ::close(fd);
+                       if (!ok || std::rename(tmpPath.c_str(), plainPath.c_str()) != 0) return;
+                       const int folder = ::open("SpellBook", O_RDONLY | O_DIRECTORY);
+                       ::fsync(folder);
+                       ::close(folder);
+                       *written = true;
+                   },
+                   [written, plainPath, countCopies](std::string& why) {
+                       if (!*written) {
+                           why = "not written";
+                           return false;
+                       }
+                       return countCopies(plainPath, why) == kCopies;
+                   },
+                   nullptr, nullptr}}};
+    row.enter = [dir] { Enter(dir); };
+    table.Run(row);
+}
+
 // ---- importing a spell list -------------------------------------------------
 
 // A CSV list of `count` spells, each for one of four casters, twelve levels.
@@ -1553,6 +1659,7 @@ int main(int argc, char** argv) {
     // A list of a size a data set or a shared spreadsheet has.
     AddImportRow(table, 10000);
     AddEncounterRow(table);
+    AddDayRow(table);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "books/BookCards.h"
+#include "books/BookDay.h"
+#include "books/DayCards.h"
 #include "books/SpellBook.h"
 #include "books/ui/SpellCards.h"
 #include "files/CommandLine.h"
@@ -71,7 +73,23 @@ int RunCardsCommand(const CommandLine& args, const std::filesystem::path& startF
     }
 
     SettingsProfile profile;
-    const BookCards cards = CollectCardSpells(book.m_aGroups, profile);
+    BookCards cards;
+    if (args.cardsDay) {
+        FirstFault dayFault;
+        CBookDay day(dayFault);
+        if (day.Open(*name) != DayOpen::Opened && !dayFault.Text().empty()) {
+            Fail(dayFault.Text());
+            return 1;
+        }
+        cards = CollectDayCards(day.Book(), day.Day().m_data, profile);
+        if (cards.spells.empty()) {
+            Fail("the day of the spell book \"" + EchoValue(*name) +
+                 "\" has no memorized spells: no cards to write");
+            return 1;
+        }
+    } else {
+        cards = CollectCardSpells(book.m_aGroups, profile);
+    }
     const QPageSize paper = args.paper == "letter" ? QPageSize(QPageSize::Letter)
                             : args.paper == "a4"   ? QPageSize(QPageSize::A4)
                                                    : SystemPaperSize();

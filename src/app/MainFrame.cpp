@@ -13,6 +13,7 @@
 #include "app/MainFrameMenu.h"
 #include "books/BookRecovery.h"
 #include "books/ui/SpellBookManagerDlg.h"
+#include "books/ui/SpellsOfDayDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/RollLogDlg.h"
 #include "encounter/ui/EncounterDlg.h"
@@ -24,7 +25,11 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellFinderDlg.h"
+#include "spells/ui/DescriptionDice.h"
 #include "spells/ui/SpellViewDlg.h"
+#include "table/ui/TableDlg.h"
+#include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
 namespace {
@@ -78,6 +83,7 @@ void AddItems(QWidget* owner, QMenu* menu, const std::vector<MenuTemplate>& item
             texts.emplace_back(a, item.text);
             a->setObjectName(QString::number(item.id));
             a->setEnabled(!(item.flags & mf::kGrayed));
+            if (item.flags & mf::kCheck) a->setCheckable(true);
             if (item.flags & mf::kRadio) {
                 if (!radios) radios = new QActionGroup(menu);
                 a->setCheckable(true);
@@ -106,10 +112,9 @@ CMainFrame::CMainFrame() {
                    Qt::WindowCloseButtonHint);
     setWindowIcon(ApplicationIcon());
     BuildMenu();
-    Retranslate();
-
     const QString background = BitmapPath(110);
     setCentralWidget(new CBackground(background, this));
+    Retranslate();
 
     // The window's size is the picture's: the menu bar and the client edge sit
     // inside it, so the client area ends up smaller than the picture.
@@ -139,6 +144,14 @@ void CMainFrame::BuildMenu() {
             case ID_TOOLS_ENCOUNTER:
                 OnEncounter();
                 break;
+            case ID_TOOLS_FINDER:
+                OnSpellFinder();
+                break;
+            case ID_TOOLS_DAY:
+                // The day of the book the manager shows, when it shows one.
+                CSpellsOfDayDlg::Open(
+                    this, BookManager() ? BookManager()->Book().m_strBookName : std::string());
+                break;
             case ID_TOOLS_EXIT:
                 OnExit();
                 break;
@@ -166,6 +179,12 @@ void CMainFrame::BuildMenu() {
             case ID_OPTIONS_IMPORT:
                 OnImportSpellList();
                 break;
+            case ID_OPTIONS_TABLES_WORKING:
+                if (QAction* a = Action(id)) SaveTablesWorkingChosen(a->isChecked());
+                break;
+            case ID_OPTIONS_TABLE:
+                OnTable();
+                break;
             default:
                 break;
         }
@@ -175,14 +194,18 @@ void CMainFrame::BuildMenu() {
         m_menuTexts.emplace_back(menu, popup.text);
         AddItems(this, menu, popup.popup, onCommand, m_menuTexts);
     }
+    if (QAction* finder = Action(ID_TOOLS_FINDER))
+        finder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
 void CMainFrame::Retranslate() {
     setWindowTitle(ToQt(_("Arvendo - Tools for Ad&d")));
     for (const auto& [object, text] : m_menuTexts) {
-        if (auto* menu = qobject_cast<QMenu*>(object.data()))
+        if (auto* menu = qobject_cast<QMenu*>(object.data())) {
             menu->setTitle(ToQt(Tr(text)));
-        else if (auto* action = qobject_cast<QAction*>(object.data()))
+            // What a screen reader names the open menu by.
+            menu->setAccessibleName(PlainMenuText(menu->title()));
+        } else if (auto* action = qobject_cast<QAction*>(object.data()))
             action->setText(ToQt(Tr(text)));
     }
     const std::string choice = CurrentLanguageChoice();
@@ -192,6 +215,8 @@ void CMainFrame::Retranslate() {
                                                  {ID_LANGUAGE_ORIGINAL, "original"}};
     for (const auto& [id, name] : marks)
         if (QAction* a = Action(id)) a->setChecked(choice == name);
+    if (QAction* a = Action(ID_OPTIONS_TABLES_WORKING)) a->setChecked(TablesWorkingChosen());
+    if (centralWidget()) centralWidget()->setAccessibleName(ToQt(_("Arvendo's picture")));
 }
 
 void CMainFrame::changeEvent(QEvent* e) {
@@ -212,6 +237,8 @@ CSpellBookManagerDlg* CMainFrame::BookManager() const { return Open(m_pBookManag
 
 CRollLogDlg* CMainFrame::RollLog() const { return Open(m_pRollLog); }
 CEncounterDlg* CMainFrame::Encounter() const { return Open(m_pEncounter); }
+
+CSpellFinderDlg* CMainFrame::SpellFinder() const { return CSpellFinderDlg::Current(); }
 
 QAction* CMainFrame::Action(int id) const { return findChild<QAction*>(QString::number(id)); }
 
@@ -270,6 +297,8 @@ void CMainFrame::OnEncounter() {
     if (!encounter->IsDestroyed()) m_pEncounter = encounter;
 }
 
+void CMainFrame::OnSpellFinder() { CSpellFinderDlg::Open(this, MakeDescriptionLinks); }
+
 void CMainFrame::OnExit() { close(); }
 
 void CMainFrame::EndUnattended() {
@@ -310,6 +339,11 @@ void CMainFrame::OnImportSpellList() {
     if (paths.empty()) return;
     CImportSpellListDlg dialog(std::move(paths), this);
     dialog.exec();
+}
+
+void CMainFrame::OnTable() {
+    CTableDlg dialog(TableSession(), this);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnTrayNotify(int mouseMessage) {

@@ -9,6 +9,7 @@ class CDiceRollerDlg;
 class CRollLogDlg;
 class CEncounterDlg;
 class CSpellBookManagerDlg;
+class CSpellFinderDlg;
 class CSpellViewDlg;
 class QAction;
 struct SpellRef;
@@ -27,6 +28,8 @@ class CMainFrame : public QMainWindow {
     void OnBookManager();
     void OnRollLog();
     void OnEncounter();
+    // Tools > Spell Finder, Ctrl+F: one at a time, shared with the Spell View.
+    void OnSpellFinder();
     void OnExit();
     // Ends the program as Exit does, with nobody to ask: asked for from
     // outside (a signal, the session's end).
@@ -38,6 +41,7 @@ class CMainFrame : public QMainWindow {
     void OnToolsHelp();
     void OnHelpFinder();
     void OnImportSpellList();
+    void OnTable();
     void OnTrayNotify(int mouseMessage);
     // Options > Language: keeps the choice in the profile and shows every
     // window in it at once. `choice` is "system", "en", "it" or "original".
@@ -53,6 +57,7 @@ class CMainFrame : public QMainWindow {
     CSpellBookManagerDlg* BookManager() const;
     CRollLogDlg* RollLog() const;
     CEncounterDlg* Encounter() const;
+    CSpellFinderDlg* SpellFinder() const;
 
     QAction* Action(int id) const;
 

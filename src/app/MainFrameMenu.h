@@ -8,6 +8,8 @@ namespace mf {
 inline constexpr unsigned kGrayed = 1u << 0;
 // One of a popup's exclusive choices, shown with a radio mark.
 inline constexpr unsigned kRadio = 1u << 1;
+// An entry that is ticked or not.
+inline constexpr unsigned kCheck = 1u << 2;
 }  // namespace mf
 
 struct MenuTemplate {
@@ -21,10 +23,12 @@ const std::vector<MenuTemplate>& MainFrameMenu();
 
 inline constexpr int ID_TOOLS_DICEROLLER = 40004;
 inline constexpr int ID_TOOLS_SPELL = 40003;
+inline constexpr int ID_TOOLS_FINDER = 40041;
 inline constexpr int ID_TOOLS_BOOK = 40010;
 inline constexpr int ID_TOOLS_SETCASTER = 40011;
 inline constexpr int ID_TOOLS_ROLLLOG = 40012;
 inline constexpr int ID_TOOLS_ENCOUNTER = 40042;
+inline constexpr int ID_TOOLS_DAY = 40040;
 inline constexpr int ID_TOOLS_EXIT = 40005;
 inline constexpr int ID_HELP_FINDER = 57667;
 inline constexpr int ID_OPTIONS_TOOLS = 40007;
@@ -35,3 +39,7 @@ inline constexpr int ID_LANGUAGE_ENGLISH = 40101;
 inline constexpr int ID_LANGUAGE_ITALIAN = 40102;
 inline constexpr int ID_LANGUAGE_ORIGINAL = 40103;
 inline constexpr int ID_OPTIONS_IMPORT = 40030;
+// Options > Show the tables' working: the critical hit's "DEBUG Info" box
+// in English and Italian.
+inline constexpr int ID_OPTIONS_TABLES_WORKING = 40044;
+inline constexpr int ID_OPTIONS_TABLE = 40043;

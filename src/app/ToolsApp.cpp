@@ -13,6 +13,7 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
 CToolsApp::CToolsApp() = default;
@@ -39,6 +40,12 @@ bool CToolsApp::InitInstance() {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_nid = new QSystemTrayIcon(LoadIcon(135), this);
         m_nid->setToolTip(ToQt(_("Arvendo Tools")));
+        // At a table, the tip tells which and with whom.
+        QSystemTrayIcon* tray = m_nid;
+        connect(&TableSession(), &CTableSession::Changed, tray, [tray] {
+            const std::string state = TableSession().StateText();
+            tray->setToolTip(ToQt(state.empty() ? _("Arvendo Tools") : state));
+        });
         CMainFrame* frame = m_pMainWnd;
         connect(m_nid, &QSystemTrayIcon::activated, this,
                 [frame](QSystemTrayIcon::ActivationReason reason) {
@@ -75,5 +82,11 @@ int CToolsApp::ExitInstance() {
 bool CToolsApp::eventFilter(QObject* watched, QEvent* event) {
     if (m_nid && watched == m_pMainWnd && event->type() == QEvent::LanguageChange)
         m_nid->setToolTip(ToQt(_("Arvendo Tools")));
+    // At a table, the tip tells which and with whom.
+    QSystemTrayIcon* tray = m_nid;
+    connect(&TableSession(), &CTableSession::Changed, tray, [tray] {
+        const std::string state = TableSession().StateText();
+        tray->setToolTip(ToQt(state.empty() ? _("Arvendo Tools") : state));
+    });
     return QObject::eventFilter(watched, event);
 }

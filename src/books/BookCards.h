@@ -22,6 +22,8 @@ struct CardSpell {
     // Its lines joined by "\n", without a last line end.
     std::string description;
     bool readable = true;
+    // A memorized copy of the day already cast (the day's cards mark it).
+    bool cast = false;
 };
 
 // The spells of a book to put on cards, in the book's order (its groups as

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "books/BookLock.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "books/BookPaths.h"
 #include "files/Directory.h"
 #include "files/Hash.h"
@@ -33,10 +28,7 @@ bool LockBook(std::string_view name, CFileLock& lock, std::string& error) {
     std::string books;
     if (!EnsureBookFolder(books, error)) return false;
     const std::string folder = JoinPath(books, kLockFolder);
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        error = std::strerror(errno);
-        return false;
-    }
+    if (!MakeFolder(folder, error)) return false;
     if (!lock.Lock(BookLockPath(name))) {
         error = lock.Error();
         return false;

@@ -9,6 +9,7 @@
 #include "books/BookMerge.h"
 #include "books/BookPaths.h"
 #include "books/SpellBook.h"
+#include "files/AppendFile.h"
 #include "files/AtomicFile.h"
 #include "files/Directory.h"
 #include "files/Hash.h"
@@ -45,7 +46,8 @@ std::vector<CGroupSpell> WithEarlier(const std::string& path,
 bool WriteIn(const std::string& folder, const std::string& fileName,
              const std::vector<CGroupSpell>& groups, std::string& written, std::string& error) {
     CAtomicFile file;
-    if (file.Open(JoinPath(folder, fileName))) {
+    // What was unsaved is the user's alone until they take it back.
+    if (file.OpenPrivate(JoinPath(folder, fileName))) {
         file.Write(WriteBookArchive(WithEarlier(file.Path(), groups)));
         if (file.Commit()) {
             written = file.Path();
@@ -100,12 +102,7 @@ bool WriteRecoveredBook(const std::vector<CGroupSpell>& groups, const std::strin
         error = "no folder for recovered books ($XDG_STATE_HOME and $HOME unset)";
         return false;
     }
-    std::error_code ec;
-    fs::create_directories(spare, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
+    if (!MakeFolders(spare, error)) return false;
     return WriteIn(spare, fileName, groups, written, error);
 }
 

@@ -69,7 +69,8 @@ const std::vector<Command>& Commands() {
          N_("roll dice: 4d6kh3, 2d6+1d4+3, 3x3d6 ... or --sides S --count N"),
          N_("Usage: arvendo-cli roll [--seed K] [--total] [--log] EXPR...\n"
             "       arvendo-cli roll [--seed K] [--total] [--log] [--sides S] [--count N]\n"
-            "       arvendo-cli roll [--seed K] --stats EXPR\n"
+            "       arvendo-cli roll [--seed K] --stats EXPR [--svg FILE]\n"
+            "       arvendo-cli roll --saved\n"
             "\n"
             "Rolls dice written as players write them and prints each expression's\n"
             "dice and value, one after the other from the same generator:\n"
@@ -78,37 +79,66 @@ const std::vector<Command>& Commands() {
             "                   Fudge dice (-1, 0, +1)\n"
             "  khN klN dhN dlN  keep or drop the N highest or lowest (k = kh, d = dl,\n"
             "                   1 without N): 4d6kh3 shows [6, 5, 3, 1d]\n"
-            "  ! !!             explode (a die at its highest rolls another: 6!) or\n"
-            "                   compound; !>=5 explodes on 5 and 6\n"
+            "  ! !! !p          explode (a die at its highest rolls another: 6!),\n"
+            "                   compound, or penetrate (each extra roll counts one\n"
+            "                   less: 6!p); !>=5 explodes on 5 and 6\n"
             "  r<N ro<N         reroll below N (r<=N, r=N too), or only once\n"
             "  >=N [f<=M]       count successes (and failures) instead of adding\n"
+            "  minN maxN        a die below N counts as N (3^), above N as N (4v)\n"
+            "  u uo             reroll a face another die shows (until unique; once)\n"
+            "  s sa sd          show the dice sorted up (down); the value is the same\n"
             "  + - * / ( )      arithmetic on whole numbers; / rounds down\n"
+            "  max(E,...) min(E,...) abs(E)  the highest, lowest, absolute value\n"
             "  KxEXPR           roll EXPR K times (1..1000), then the total of all\n"
+            "  csCP cfCP        mark criticals C and fumbles F (1d20cs>=19cf<=1);\n"
+            "                   without cs a kept d20 showing 18 to 20 is marked C\n"
+            "  [text]  # text   a label after a term (1d20[to hit]), a comment to the end\n"
+            "  @name            a saved roll of the Roll Log (see --saved): @a+@b\n"
             "\n"
-            "A die stops exploding or rerolling after 100 extra rolls, and an\n"
-            "expression draws at most 1000000 dice. The Dice Roller's own form,\n"
-            "[N]dS[+M|-M], prints as the Dice Roller shows it: every die on its own\n"
-            "numbered line, a d20 showing 18, 19 or 20 marked C, and the total. In\n"
-            "the other forms a kept d20 showing 18 to 20 is marked C too. Without\n"
-            "expressions it rolls --count dice (1) of --sides sides (20).\n"
+            "A bare d is one die (d20 = 1d20); numbers are whole, 0..1000000000; an\n"
+            "expression may begin with a minus (-1+1d6). A die stops exploding or\n"
+            "rerolling after 100 extra rolls, and an expression draws at most\n"
+            "1000000 dice. The Dice Roller's own form, [N]dS[+M|-M], prints as the\n"
+            "Dice Roller shows it: every die on its own numbered line, a d20 showing\n"
+            "18, 19 or 20 marked C, and the total. In the other forms a kept d20\n"
+            "showing 18 to 20 is marked C too. Without expressions it rolls --count\n"
+            "dice (1) of --sides sides (20).\n"
             "\n"
             "  --sides S    sides of each die, 1..32768 (default 20)\n"
             "  --count N    how many dice, 1..32767 (default 1)\n"
             "  --seed K     seed the generator with K (0..4294967295): the same seed\n"
-            "               gives the same dice as the Dice Roller seeded alike\n"
+            "               gives the same dice again; every die is drawn fair (no\n"
+            "               face more likely), so not as the Dice Roller draws\n"
             "  --total      print only the total of every expression and repetition\n"
             "  --log        also append each roll to the roll log (see 'arvendo-cli\n"
             "               log'); a log that cannot be written is a warning\n"
             "  --stats EXPR print the distribution of one expression (no Kx): its\n"
             "               minimum, maximum, mean, deviation and the probability of\n"
             "               each value, exact where the dice allow, else estimated\n"
-            "               from 100000 rolls seeded with --seed (1), as it says\n"),
+            "               from 100000 rolls seeded with --seed (1), as it says; at\n"
+            "               most 200 value lines, a wider range in ranges of equal\n"
+            "               width (--json keeps each value); with cs or cf, the\n"
+            "               chance of a critical and of a fumble\n"
+            "  --svg FILE   with --stats, also write its chart as an SVG picture\n"
+            "  --saved      list the saved rolls (the Roll Log's Saved list)\n"
+            "  --table MODE the rolls also go to the table joined with 'arvendo-cli\n"
+            "               table join' (or --invite INVITATION): public, gm (the\n"
+            "               game master alone), blind (the game master alone; you see\n"
+            "               \"?\") or self (you alone); they are kept in the roll log too,\n"
+            "               and those the broker could not take go with the next one\n"),
          {{"sides", true},
           {"count", true},
           {"seed", true},
           {"total", false},
           {"stats", true},
-          {"log", false}},
+          {"log", false},
+          {"saved", false},
+          {"svg", true},
+          {"table", true},
+          {"invite", true},
+          {"ca", true},
+          {"tls", false},
+          {"no-tls", false}},
          RunRoll},
         {"log",
          N_("show the roll log"),
@@ -278,6 +308,47 @@ const std::vector<Command>& Commands() {
             "A changed book is saved at once, replacing its file whole.\n"),
          {{"rtf", false}, {"html", false}, {"out", true}},
          RunBook},
+        {"day",
+         N_("the spells of the day of a book: memorize, cast, rest"),
+         N_("Usage: arvendo-cli day [show] BOOK\n"
+            "       arvendo-cli day slots BOOK CASTER --level N [--ability A] [--school S]\n"
+            "                             [--slots N,N,...]\n"
+            "       arvendo-cli day memorize BOOK CASTER LEVEL SPELL [--copies N]\n"
+            "       arvendo-cli day cast BOOK CASTER LEVEL SPELL [--slot N]\n"
+            "       arvendo-cli day forget BOOK CASTER LEVEL SPELL\n"
+            "       arvendo-cli day rest BOOK\n"
+            "       arvendo-cli day clear BOOK [CASTER]\n"
+            "       arvendo-cli day set save|load|delete BOOK NAME\n"
+            "\n"
+            "The day of a spell book, SpellBook/BOOK.day beside the book: per caster of\n"
+            "the book its caster level, ability score and school, the slots of each\n"
+            "spell level (from Spells.cfg of the data folder) and the spells memorized,\n"
+            "ready or cast; and named sets. Spells are named as 'book add' names them.\n"
+            "\n"
+            "  show      the day (the default): each caster, its slots used / total\n"
+            "            (+ a specialist's extra slots) and its memorized spells\n"
+            "  slots     set the caster level (1-20), the ability score of the slot\n"
+            "            table's bonus (0 for none), the specialist school, and for a\n"
+            "            caster Spells.cfg lacks the slots of spell levels 1, 2, ...\n"
+            "  memorize  put N copies (default 1) of a book's spell into free slots of\n"
+            "            its level; a prepared caster prepares it\n"
+            "  cast      cast a ready copy; a prepared caster spends a slot of the\n"
+            "            spell's level, or of level N (--slot, the same or higher)\n"
+            "  forget    take one copy out of its slot (a prepared caster unprepares)\n"
+            "  rest      a night's rest: every spell ready again, every slot back\n"
+            "  clear     forget everything the caster (or every caster) has ready\n"
+            "  set       save what is memorized as the set NAME, load a set in place\n"
+            "            of it, or delete a set\n"
+            "\n"
+            "A change is saved at once under the book's lock; exit status 2 with one\n"
+            "line when it is refused (the slots are full, the spell is not in the book).\n"),
+         {{"level", true},
+          {"ability", true},
+          {"school", true},
+          {"slots", true},
+          {"copies", true},
+          {"slot", true}},
+         RunDay},
         {"import",
          N_("import a spell list (JSON, CSV) into the library"),
          N_("Usage: arvendo-cli import FILE... [--caster NAME]... [--format F]\n"
@@ -395,6 +466,71 @@ const std::vector<Command>& Commands() {
           {"on", true},
           {"caster-level", true}},
          RunEncounter},
+        {"find",
+         N_("find spells in the whole library as you would type them"),
+         N_("Usage: arvendo-cli find [QUERY]... [--caster C] [--level N] [--school S]\n"
+            "                         [--limit N]\n"
+            "\n"
+            "Finds spells of every caster as the Spell Finder does and prints their\n"
+            "name, caster, level and school, best first: the name itself, names that\n"
+            "start with the query, names holding its words, then any field or the\n"
+            "description. Every word must match the start of a word; name:WORD looks\n"
+            "in the name only, \"a phrase\" for words in that order. A name is found\n"
+            "despite a typo per five letters of a word. No query lists every spell by\n"
+            "name.\n"
+            "\n"
+            "  --caster C   only the spells of caster C\n"
+            "  --level N    only the spells of a level folder numbered N (\"3rd Level\")\n"
+            "  --school S   only the spells whose school line names S\n"
+            "  --limit N    at most N spells (default 50)\n"),
+         {{"caster", true}, {"level", true}, {"school", true}, {"limit", true}},
+         RunFind},
+        {"table",
+         N_("share rolls live at a table over an MQTT broker: host, invite, join ..."),
+         N_("Usage: arvendo-cli table host [--port P] [--address A] [--table NAME]\n"
+            "                            [--player GM] [--cert FILE --cert-key FILE]\n"
+            "       arvendo-cli table invite PLAYER [--host NAME]\n"
+            "       arvendo-cli table join INVITATION [--ca FILE] [--tls|--no-tls]\n"
+            "       arvendo-cli table leave\n"
+            "       arvendo-cli table status [--json]\n"
+            "       arvendo-cli table watch [--json] [--count N]\n"
+            "\n"
+            "A table is one mosquitto broker that carries every player's rolls. An\n"
+            "invitation is one line:\n"
+            "  arvendo-table://HOST:PORT/TABLE?player=PLAYER&key=KEY\n"
+            "\n"
+            "  host     run the table's broker here until SIGINT or SIGTERM and sit at\n"
+            "           it as its game master (GM by default); prints \"Table NAME on\n"
+            "           ADDRESS:PORT\". Defaults: --address 0.0.0.0, --port 1883, --table\n"
+            "           table; --cert and --cert-key make the listener speak TLS only\n"
+            "  invite   print PLAYER's invitation, with a new key of their own added to\n"
+            "           the broker's password file (the broker reloads it); --host is\n"
+            "           the name players reach this computer by\n"
+            "  join     keep the invitation for the commands after it (in\n"
+            "           ~/.config/Dravik/Arvendo/table.json, readable by you alone);\n"
+            "           TLS is on unless the host is this computer, --ca names the CA\n"
+            "  leave    forget the table (the game master's broker stops)\n"
+            "  status   the table, your name, the players online, the rolls not sent\n"
+            "  watch    print the table's rolls you may see as they come, one line\n"
+            "           each (--json: one JSON object a line); the recent ones first.\n"
+            "           --count N ends after N rolls\n"
+            "\n"
+            "  --invite INVITATION  on any table command: that table, not the kept one\n"
+            "\n"
+            "A key the table refuses ends the command with status 2 and one line.\n"),
+         {{"port", true},
+          {"address", true},
+          {"table", true},
+          {"player", true},
+          {"cert", true},
+          {"cert-key", true},
+          {"host", true},
+          {"invite", true},
+          {"ca", true},
+          {"tls", false},
+          {"no-tls", false},
+          {"count", true}},
+         RunTable},
     };
     return commands;
 }

@@ -19,6 +19,17 @@ std::string SeeHelp(const std::string& command) {
                            : Fill(_(" (see 'arvendo-cli %1 --help')"), {command});
 }
 
+// Options are long, and -h: a word of a minus and a digit, "(" or a dice
+// term ("-1+1d6", "-(1d6)", "-d6") is an operand, a negative number or
+// expression.
+bool CannotBeAnOption(std::string_view arg) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char c = arg[1];
+    if (digit(c) || c == '(') return true;
+    return (c == 'd' || c == 'D') && arg.size() > 2 &&
+           (digit(arg[2]) || arg[2] == '%' || arg[2] == 'f' || arg[2] == 'F');
+}
+
 }  // namespace
 
 CliArgs CliArgs::Parse(const std::vector<std::string>& args, std::span<const OptionDef> options,
@@ -27,7 +38,7 @@ CliArgs CliArgs::Parse(const std::vector<std::string>& args, std::span<const Opt
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-' || CannotBeAnOption(arg)) {
             parsed.m_operands.push_back(arg);
             continue;
         }

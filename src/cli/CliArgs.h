@@ -22,6 +22,8 @@ struct OptionDef {
 // The options and operands of one command line, in the POSIX way: options
 // may stand before, between or after the operands, "--" ends them, "-h" is
 // "--help". An option given twice keeps every value; Value() gives the last.
+// A word that begins with "-" but cannot be an option (a minus and a digit,
+// "(" or a dice term, as "-1+1d6") is an operand.
 class CliArgs {
   public:
     // Throws CliError for an unknown option or a missing value; `command`

@@ -20,10 +20,19 @@ int RunSchools(CliContext& ctx, const CliArgs& args);
 int RunSpells(CliContext& ctx, const CliArgs& args);
 int RunSpell(CliContext& ctx, const CliArgs& args);
 int RunBook(CliContext& ctx, const CliArgs& args);
+int RunDay(CliContext& ctx, const CliArgs& args);
 int RunSearch(CliContext& ctx, const CliArgs& args);
 int RunImportList(CliContext& ctx, const CliArgs& args);
 int RunLibrary(CliContext& ctx, const CliArgs& args);
 int RunEncounter(CliContext& ctx, const CliArgs& args);
+int RunFind(CliContext& ctx, const CliArgs& args);
+int RunTable(CliContext& ctx, const CliArgs& args);
+
+struct RollLogEntry;
+// roll --table MODE: sends the rolls to the table (and keeps them in the
+// roll log). True when the roller may not see them (blind).
+bool SendRollsToTable(CliContext& ctx, const CliArgs& args,
+                      const std::vector<RollLogEntry>& entries);
 
 // The document on the output, indented, with a final line end.
 void PrintJson(CliContext& ctx, const nlohmann::ordered_json& doc);

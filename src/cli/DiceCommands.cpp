@@ -8,13 +8,17 @@
 #include "cli/Commands.h"
 #include "cli/DiceExpression.h"
 #include "cli/NameMatch.h"
+#include "cli/ProfileFile.h"
 #include "cli/StreamPrompter.h"
 #include "dice/CriticalResolution.h"
+#include "dice/DiceChart.h"
 #include "dice/DiceEvaluator.h"
 #include "dice/DiceRoll.h"
 #include "dice/DiceStats.h"
 #include "dice/RollLog.h"
 #include "dice/RollerLog.h"
+#include "dice/SavedRolls.h"
+#include "files/AtomicFile.h"
 #include "files/DialogInt.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
@@ -58,9 +62,21 @@ std::vector<std::string> TextsOfRoll(const CliArgs& args) {
     return {FormatDiceExpression(single)};
 }
 
+// The player's saved rolls, from the window program's profile, read once
+// and only when an expression names one.
+const SavedRollLookup& SavedLookup() {
+    static const SavedRollLookup lookup = [] {
+        CProfileFile profile(CProfileFile::DefaultPath());
+        return SavedRollsLookup(LoadSavedRolls(profile));
+    }();
+    return lookup;
+}
+
 DiceExpr ParseRollText(const std::string& text) {
     DiceParseError error;
-    std::optional<DiceExpr> expr = ParseDice(text, error);
+    static const SavedRollLookup none;
+    const bool saved = text.find('@') != std::string::npos;
+    std::optional<DiceExpr> expr = ParseDice(text, error, saved ? SavedLookup() : none);
     if (!expr) throw CliError{"roll: " + DiceErrorLine(text, error)};
     return std::move(*expr);
 }
@@ -128,8 +144,14 @@ json TermJson(const TermResult& term) {
                         {"extra", die.extra},
                         {"capped", die.capped},
                         {"success", die.success},
-                        {"rolls", die.rolls}});
-    return {{"term", term.term}, {"dice", std::move(dice)}, {"value", term.value}};
+                        {"rolls", die.rolls},
+                        {"fumble", die.fumble},
+                        {"penetrated", die.penetrated},
+                        {"raised", die.raised},
+                        {"lowered", die.lowered}});
+    json doc{{"term", term.term}, {"dice", std::move(dice)}, {"value", term.value}};
+    if (!term.label.empty()) doc["label"] = term.label;
+    return doc;
 }
 
 json OutcomeJson(json doc, const RollOutcome& roll) {
@@ -171,6 +193,7 @@ json RolledJson(const Rolled& rolled) {
         for (const RollOutcome& roll : result.rolls)
             doc["results"].push_back(OutcomeJson({{"breakdown", roll.breakdown}}, roll));
     }
+    if (!result.label.empty()) doc["label"] = result.label;
     doc["text"] = FormatRollResult(result);
     doc["total"] = result.total;
     return doc;
@@ -210,6 +233,35 @@ std::string Probability(double value) {
     return text;
 }
 
+constexpr std::size_t kMaxStatsLines = 200;
+
+// The value lines of --stats: one per value, or, past kMaxStatsLines, one
+// per range of equal width.
+void PrintValueLines(CliContext& ctx, const ValueBars& grouped) {
+    const auto text = [&](const ValueBar& bar) {
+        return bar.from == bar.to ? std::to_string(bar.from)
+                                  : std::to_string(bar.from) + ".." + std::to_string(bar.to);
+    };
+    if (grouped.width > 1)
+        ctx.out << Fill(_("Values in ranges of %1 (at most %2 lines; --json gives each value)"),
+                        {std::to_string(grouped.width), std::to_string(kMaxStatsLines)})
+                << '\n';
+    const char* value = _("Value");
+    std::size_t width = DisplayWidth(value);
+    for (const ValueBar& bar : grouped.bars) width = std::max(width, text(bar).size());
+    ctx.out << PadLeft(value, width) << "  " << _("Probability") << '\n';
+    for (const ValueBar& bar : grouped.bars)
+        ctx.out << PadLeft(text(bar), width) << "  " << Probability(bar.probability) << '\n';
+}
+
+// --svg FILE: the chart of the law, written whole or not at all.
+void WriteSvg(const std::string& path, const std::vector<ChartSeries>& series) {
+    CAtomicFile file;
+    if (!file.Open(path) || (file.Write(DiceChartSvg(series)), !file.Commit()))
+        throw CliError{Fill(_("roll: the chart cannot be written to '%1': %2"),
+                            {EchoValue(path), file.Error()})};
+}
+
 int RunStats(CliContext& ctx, const CliArgs& args) {
     if (!args.Operands().empty() || args.Has("sides") || args.Has("count"))
         throw CliError{_("roll: --stats takes one expression and no others")};
@@ -224,6 +276,7 @@ int RunStats(CliContext& ctx, const CliArgs& args) {
     const std::optional<DiceStats> stats = ComputeDiceStats(expr, error, seed);
     if (!stats) throw CliError{"roll: " + error};
     const std::string expression = FormatDice(expr);
+    if (const auto svg = args.Value("svg")) WriteSvg(*svg, {{expression, *stats}});
     if (ctx.json) {
         json probabilities = json::array();
         for (const auto& [v, p] : stats->probabilities)
@@ -237,6 +290,12 @@ int RunStats(CliContext& ctx, const CliArgs& args) {
                  {"mean", stats->mean},
                  {"deviation", stats->deviation},
                  {"probabilities", std::move(probabilities)}};
+        if (stats->critical) {
+            doc["critical"] = *stats->critical;
+            doc["fumble"] = stats->fumble ? json(*stats->fumble) : json(nullptr);
+            doc["marksExact"] = stats->marksExact;
+            doc["marksSamples"] = stats->marksExact ? json(nullptr) : json(stats->marksSamples);
+        }
         PrintJson(ctx, doc);
         return 0;
     }
@@ -254,21 +313,46 @@ int RunStats(CliContext& ctx, const CliArgs& args) {
     row(_("Maximum:"), std::to_string(stats->maximum));
     row(_("Mean:"), Figure(stats->mean));
     row(_("Deviation:"), Figure(stats->deviation));
+    if (stats->critical) {
+        const std::string how =
+            stats->marksExact
+                ? std::string()
+                : " " + Fill(_("(estimated from %1 rolls)"), {std::to_string(stats->marksSamples)});
+        row(_("Critical:"), Probability(*stats->critical) + how);
+        if (stats->fumble) row(_("Fumble:"), Probability(*stats->fumble) + how);
+    }
     ctx.out << '\n';
-    const char* value = _("Value");
-    std::size_t width = DisplayWidth(value);
-    for (const auto& [v, p] : stats->probabilities)
-        width = std::max(width, std::to_string(v).size());
-    ctx.out << PadLeft(value, width) << "  " << _("Probability") << '\n';
-    for (const auto& [v, p] : stats->probabilities)
-        ctx.out << PadLeft(std::to_string(v), width) << "  " << Probability(p) << '\n';
+    PrintValueLines(ctx, GroupValues(*stats, kMaxStatsLines));
+    return 0;
+}
+
+// --saved: the saved rolls, in the player's order.
+int RunSaved(CliContext& ctx, const CliArgs& args) {
+    if (!args.Operands().empty() || args.Has("stats") || args.Has("sides") || args.Has("count"))
+        throw CliError{_("roll: --saved lists the saved rolls and takes nothing else")};
+    CProfileFile profile(CProfileFile::DefaultPath());
+    const std::vector<SavedRoll> rolls = LoadSavedRolls(profile);
+    if (ctx.json) {
+        json list = json::array();
+        for (const SavedRoll& roll : rolls)
+            list.push_back({{"name", roll.name}, {"expression", roll.expression}});
+        PrintJson(ctx, {{"saved", std::move(list)}});
+        return 0;
+    }
+    std::size_t width = 0;
+    for (const SavedRoll& roll : rolls) width = std::max(width, DisplayWidth(roll.name) + 1);
+    for (const SavedRoll& roll : rolls)
+        ctx.out << PadRight("@" + roll.name, width) << "  " << EscapeControls(roll.expression)
+                << '\n';
     return 0;
 }
 
 }  // namespace
 
 int RunRoll(CliContext& ctx, const CliArgs& args) {
+    if (args.Has("saved")) return RunSaved(ctx, args);
     if (args.Has("stats")) return RunStats(ctx, args);
+    if (args.Has("svg")) throw CliError{_("roll: --svg writes the chart of --stats EXPR")};
     std::vector<std::pair<std::string, DiceExpr>> exprs;
     for (const std::string& text : TextsOfRoll(args)) exprs.emplace_back(text, ParseRollText(text));
     const std::uint32_t seed = ChooseSeed(ctx, args);
@@ -287,6 +371,15 @@ int RunRoll(CliContext& ctx, const CliArgs& args) {
             throw CliError{_("roll: the total is too large to count")};
     }
     if (args.Has("log")) LogRolls(ctx, rolls);
+    if (args.Has("table")) {
+        std::vector<RollLogEntry> entries;
+        for (const Rolled& rolled : rolls)
+            entries.push_back(MakeRollLogEntry(kSourceCli, rolled.result));
+        if (SendRollsToTable(ctx, args, entries)) {
+            ctx.out << "?\n";  // blind: the game master alone sees it
+            return 0;
+        }
+    }
 
     if (args.Has("total")) {
         ctx.out << total << '\n';

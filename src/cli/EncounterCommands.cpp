@@ -422,7 +422,8 @@ int AddEffect(CliContext& ctx, const CliArgs& args) {
     if (spell) {
         if (!args.Has("caster-level"))
             throw CliError{_("encounter effect: --spell needs --caster-level L")};
-        const int level = Integer(args, "caster-level", 1, kMinCasterLevel, kMaxCasterLevel);
+        const int level =
+            Integer(args, "caster-level", 1, kMinCasterLevel, kMaxDurationCasterLevel);
         const SpellRecord record =
             LibrarySpell(ctx, *args.Value("spell"), args.Operands()[2], args.Operands()[3]);
         effect.text = record.title;

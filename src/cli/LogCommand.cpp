@@ -17,6 +17,7 @@ json EntryJson(const RollLogEntry& e) {
     if (!e.name.empty()) doc["name"] = e.name;
     if (e.roll) doc["roll"] = *e.roll;
     if (!e.critical.empty()) doc["critical"] = e.critical;
+    if (!e.label.empty()) doc["label"] = e.label;
     return doc;
 }
 
@@ -27,6 +28,9 @@ std::string EntryLine(const RollLogEntry& e) {
     line += e.text.empty() ? e.expression + " = " + std::to_string(e.total) : e.text;
     if (!e.name.empty()) line += "  (" + e.name + ")";
     if (!e.critical.empty()) line += "  " + e.critical;
+    // The result line tells the label already, but for an old entry's.
+    if (!e.label.empty() && e.text.find(e.label) == std::string::npos)
+        line += "  [" + e.label + "]";
     return EscapeControls(line);
 }
 

@@ -3,18 +3,17 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "cli/CliText.h"
+#include "files/RegularFile.h"
+#include "files/TextFile.h"
 #include "files/UserFolders.h"
 #include "files/Utf8.h"
 
 namespace {
 
 // Bigger than any profile the window program writes.
-constexpr std::streamsize kMaxProfileBytes = 1 << 20;
+constexpr std::size_t kMaxProfileBytes = 1 << 20;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -74,6 +73,45 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// A text value as the settings file escapes it: \\ \" \t \n \r and \xHHHH
+// (a UTF-16 unit, two for a character past U+FFFF). Anything else after a
+// backslash stands as it is.
+std::string UnescapeValue(std::string_view text) {
+    std::string out;
+    // The unit of a \x escape at `i`, moved past; false when there is none.
+    const auto unitAt = [&](std::size_t& i, std::uint32_t& unit) {
+        if (i + 1 >= text.size() || text[i] != '\\' || text[i + 1] != 'x') return false;
+        std::size_t k = i + 2;
+        unit = 0;
+        for (; k < text.size() && k < i + 6 && HexDigit(text[k]) >= 0; ++k)
+            unit = unit * 16 + static_cast<std::uint32_t>(HexDigit(text[k]));
+        if (k == i + 2) return false;
+        i = k - 1;
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t unit = 0;
+        if (unitAt(i, unit)) {
+            std::size_t next = i + 1;
+            std::uint32_t low = 0;
+            if (unit >= 0xD800 && unit < 0xDC00 && unitAt(next, low) && low >= 0xDC00 &&
+                low < 0xE000) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i = next;
+            }
+            AppendUtf8(out, unit);
+            continue;
+        }
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return out;
+}
+
 // A whole decimal integer, optionally quoted; false for anything else.
 bool ParseInt(std::string_view text, int& value) {
     text = Trim(text);
@@ -98,16 +136,27 @@ bool ParseInt(std::string_view text, int& value) {
 }  // namespace
 
 CProfileFile::CProfileFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+    std::string bytes;
+    bool truncated = false;
+    if (!IsRegularFile(path) || !ReadWholeFile(path, bytes, kMaxProfileBytes, &truncated)) return;
+    // A line cut at the bound is no line.
+    if (truncated) bytes.erase(bytes.rfind('\n') + 1);
+    Parse(bytes);
+}
+
+CProfileFile CProfileFile::FromText(std::string_view text) {
+    CProfileFile profile;
+    profile.Parse(text.substr(0, kMaxProfileBytes));
+    return profile;
+}
+
+void CProfileFile::Parse(std::string_view bytes) {
     std::string section;
-    std::string line;
-    std::streamsize read = 0;
-    while (std::getline(in, line)) {
-        read += static_cast<std::streamsize>(line.size()) + 1;
-        if (read > kMaxProfileBytes) break;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
         const std::string_view l = Trim(line);
         if (l.empty() || l.front() == ';' || l.front() == '#') continue;
         if (l.front() == '[') {
@@ -148,5 +197,5 @@ std::string CProfileFile::GetProfileString(const std::string& section, const std
     std::string_view value = it->second;
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
-    return std::string(value);
+    return UnescapeValue(value);
 }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "host/Profile.h"
 
@@ -14,6 +15,8 @@ class CProfileFile : public IProfile {
   public:
     // Reads `path`; a missing or unreadable file is an empty profile.
     explicit CProfileFile(const std::string& path);
+    // The profile of the file's bytes `text` (at most what a file gives).
+    static CProfileFile FromText(std::string_view text);
 
     // Where the window program keeps its profile; empty when the user has no
     // config folder (no profile is read then).
@@ -27,6 +30,9 @@ class CProfileFile : public IProfile {
                                  const std::string& defaultValue) override;
 
   private:
+    CProfileFile() = default;
+    void Parse(std::string_view bytes);
+
     // Keys as "section/entry", in UTF-8, with their raw values.
     std::map<std::string, std::string> m_values;
 };

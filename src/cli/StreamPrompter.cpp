@@ -16,6 +16,7 @@ int DefaultAnswer(BoxButtons buttons) {
         case BoxButtons::MergeOverwriteCancel:
             return IDMERGE;
         case BoxButtons::DocumentCards:
+        case BoxButtons::DocumentCardsDay:
             return IDDOCUMENT;
         case BoxButtons::Ok:
         case BoxButtons::OkCancel:

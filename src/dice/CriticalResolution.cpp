@@ -45,13 +45,16 @@ std::optional<DamageDice> WeaponDice(const CriticalInput& input, CWeaponTable& w
 
 // The damage before any multiplier, never below 0: one draw per die, or one
 // draw for a constant damage so that the later draws keep their order.
-std::int64_t RollDamage(const DamageDice& dice, IRandomSource& random) {
+std::int64_t RollDamage(const DamageDice& dice, IRandomSource& random, std::vector<int>& rolled) {
     std::int64_t base = 0;
     if (dice.constant) {
         random.Next();
         base = dice.modifier;
     } else {
-        for (int i = 0; i < dice.count; ++i) base += Die(random, dice.sides) + 1;
+        for (int i = 0; i < dice.count; ++i) {
+            rolled.push_back(Die(random, dice.sides) + 1);
+            base += rolled.back();
+        }
         base += dice.modifier;
     }
     return std::max<std::int64_t>(base, 0);
@@ -122,9 +125,9 @@ std::optional<CriticalResult> ResolveCritical(const CriticalInput& input, int ro
                                               IRandomSource& random, IPrompter& prompter) {
     const std::optional<DamageDice> dice = WeaponDice(input, weapons, prompter);
     if (!dice) return std::nullopt;
-    const std::int64_t base = RollDamage(*dice, random);
-
     CriticalResult result;
+    const std::int64_t base = RollDamage(*dice, random, result.m_damageDice);
+
     const std::int64_t need =
         std::int64_t{input.m_nThac0} - input.m_nArmorClass - input.m_nBonusHit + 5;
     if (roll < need) {

@@ -77,6 +77,7 @@ struct CriticalResult {
     std::string m_strLocation;
     std::string m_strDescription;
     int m_nSeverity = 0;
+    std::vector<int> m_damageDice;  // each damage die as rolled; none for a constant damage
 };
 
 // Resolves one attack roll. The draws come in a fixed order: the damage dice

@@ -84,6 +84,7 @@ std::string CCriticalTable::GetDescription(int table, int group, int severity) {
         if (!m_file.ReadLine(line)) break;
     }
     m_file.ReadLine(line);
+    if (!m_bShowWorking) return line;
     m_prompter.MessageBox(
         {Fill(_("Tabella considerata = %1\nLocazione considerata = %2\nDanno "
                 "considerata = %3\n\nStringa prelevata = %4"),

@@ -46,9 +46,12 @@ class CCriticalTable {
     // outside those bounds or without the file; empty, with the box, when the
     // file is shorter.
     std::string GetDescription(int table, int group, int severity);
+    // Whether GetDescription shows its "DEBUG Info" box; it does unless told.
+    void ShowWorking(bool show) { m_bShowWorking = show; }
 
   private:
     IPrompter& m_prompter;
     CTextReader m_file;
     bool m_bNoCriticalFile = false;
+    bool m_bShowWorking = true;
 };

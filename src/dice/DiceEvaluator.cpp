@@ -37,25 +37,34 @@ class Evaluator {
     long long Draws() const { return m_draws; }
 
   private:
-    int Draw(const DiceTerm& term) {
-        if (m_draws >= kMaxDrawsPerExpression) TooManyDraws();
-        ++m_draws;
-        // As RollDie draws: value % sides + 1, a Fudge die less 2.
-        return m_random.Next() % term.sides + (term.fudge ? -1 : 1);
+    // A fair face 0..sides-1; each generator call counts as a draw.
+    int Face(int sides) {
+        if (m_dice >= kMaxDrawsPerExpression) TooManyDraws();
+        ++m_dice;
+        const int limit = FairDrawLimit(sides);
+        for (;;) {
+            ++m_draws;
+            const int value = m_random.Next();
+            if (value < limit) return value % sides;
+        }
     }
+
+    int Draw(const DiceTerm& term) { return Face(term.sides) + (term.fudge ? -1 : 1); }
 
     bool Explodes(const DiceTerm& term, int value) const {
         return term.explodeAt ? Meets(*term.explodeAt, value) : value == term.HighestFace();
     }
 
-    // One die and the dice its explosions add, `extra` counting the extra
-    // rolls of the die it started from.
-    RolledDie RollDieOf(const DiceTerm& term, int& extra) {
+    bool ShownBefore(int face) const { return m_shown[static_cast<std::size_t>(face + 1)] != 0; }
+
+    // One die, `extra` counting the extra rolls of the die it started from;
+    // `face` is what it showed once rerolled.
+    RolledDie RollDieOf(const DiceTerm& term, int& extra, bool isExtra, int& face) {
         RolledDie die;
         int value = Draw(term);
         if (m_terms) die.rolls.push_back(value);
-        if (term.reroll != RerollMode::None) {
-            while (Meets(term.rerollAt, value)) {
+        const auto again = [&](RerollMode mode, auto&& meets) {
+            while (meets(value)) {
                 if (extra >= kMaxExtraRolls) {
                     die.capped = true;
                     break;
@@ -64,11 +73,21 @@ class Evaluator {
                 if (m_terms) die.rolls.push_back(value);
                 die.rerolled = true;
                 ++extra;
-                if (term.reroll == RerollMode::Once) break;
+                if (mode == RerollMode::Once) break;
             }
+        };
+        if (term.reroll != RerollMode::None)
+            again(term.reroll, [&](int v) { return Meets(term.rerollAt, v); });
+        // Unique: a face an earlier die of the term shows is rolled again.
+        if (term.unique != UniqueMode::None && !isExtra) {
+            again(term.unique == UniqueMode::Once ? RerollMode::Once : RerollMode::Always,
+                  [&](int v) { return ShownBefore(v); });
+            m_shown[static_cast<std::size_t>(value + 1)] = 1;
         }
+        face = value;
         die.value = value;
-        die.critical = !term.fudge && term.sides == 20 && value >= 18;
+        die.critical = term.IsCritical(value);
+        die.fumble = term.IsFumble(value);
         if (term.explode == ExplodeMode::Compound) {
             int last = value;
             while (Explodes(term, last)) {
@@ -89,13 +108,25 @@ class Evaluator {
     void RollDiceOf(const DiceTerm& term, std::vector<RolledDie>& dice) {
         int extra = 0;
         bool isExtra = false;
+        const bool chain =
+            term.explode == ExplodeMode::Explode || term.explode == ExplodeMode::Penetrate;
+        const bool penetrate = term.explode == ExplodeMode::Penetrate;
         for (;;) {
-            RolledDie die = RollDieOf(term, extra);
+            int face = 0;
+            RolledDie die = RollDieOf(term, extra, isExtra, face);
             die.extra = isExtra;
-            const bool again = term.explode == ExplodeMode::Explode && Explodes(term, die.value);
+            // A penetrating die's extra rolls count one less; whether they
+            // roll on is still the face's to say.
+            if (penetrate && isExtra) --die.value;
+            const int counted = static_cast<int>(term.Clamp(die.value));
+            die.raised = counted > die.value;
+            die.lowered = counted < die.value;
+            die.value = counted;
+            const bool again = chain && Explodes(term, face);
             if (again && extra >= kMaxExtraRolls) die.capped = true;
             const bool more = again && !die.capped;
             die.exploded = die.exploded || more;
+            die.penetrated = more && penetrate;
             dice.push_back(std::move(die));
             if (!more) return;
             ++extra;
@@ -147,12 +178,12 @@ class Evaluator {
     // A term's worth alone. Dice that neither reroll nor explode are drawn
     // straight into a list of values, as the full roll would draw them.
     long long TermValue(const DiceTerm& term) {
-        if (term.reroll != RerollMode::None || term.explode != ExplodeMode::None) {
+        if (term.reroll != RerollMode::None || term.explode != ExplodeMode::None ||
+            term.unique != UniqueMode::None) {
             thread_local std::vector<RolledDie> dice;
             return RollTerm(term, dice);
         }
-        if (m_draws + term.count > kMaxDrawsPerExpression) TooManyDraws();
-        m_draws += term.count;
+        if (m_dice + term.count > kMaxDrawsPerExpression) TooManyDraws();
         // A few dice (the usual case) on the stack, many in a kept buffer.
         constexpr int kOnStack = 64;
         int local[kOnStack];
@@ -163,7 +194,10 @@ class Evaluator {
             values = many.data();
         }
         const int offset = term.fudge ? -1 : 1;
-        for (int i = 0; i < term.count; ++i) values[i] = m_random.Next() % term.sides + offset;
+        for (int i = 0; i < term.count; ++i) values[i] = Face(term.sides) + offset;
+        if (term.minimum || term.maximum)
+            for (int i = 0; i < term.count; ++i)
+                values[i] = static_cast<int>(term.Clamp(values[i]));
         int from = 0, to = term.count;
         if (term.keep != KeepMode::None) KeptRange(term, values, from, to);
         long long value = 0;
@@ -219,12 +253,15 @@ class Evaluator {
     // The term's dice into `dice` (emptied first), and their worth.
     long long RollTerm(const DiceTerm& term, std::vector<RolledDie>& dice) {
         dice.clear();
+        // Faces from -1 (Fudge) to the sides, one flag each.
+        if (term.unique != UniqueMode::None)
+            m_shown.assign(static_cast<std::size_t>(term.sides) + 2, 0);
         dice.reserve(static_cast<std::size_t>(term.count));
         for (int i = 0; i < term.count; ++i) RollDiceOf(term, dice);
         KeepOrDrop(term, dice);
         long long value = 0;
         for (RolledDie& die : dice) {
-            if (!die.kept) die.critical = false;
+            if (!die.kept) die.critical = die.fumble = false;
             if (!die.kept) continue;
             if (term.success) die.success = static_cast<int>(Worth(term, die.value));
             value += Worth(term, die.value);
@@ -246,6 +283,28 @@ class Evaluator {
         return q;
     }
 
+    // max(...), min(...) or abs(...): each argument rolled in turn.
+    long long Function(const DiceNode& node, std::string* text) {
+        if (text)
+            *text += node.kind == DiceNodeKind::Max   ? "max("
+                     : node.kind == DiceNodeKind::Min ? "min("
+                                                      : "abs(";
+        long long r = 0;
+        for (std::size_t i = 0; i < node.args.size(); ++i) {
+            if (i > 0 && text) *text += ", ";
+            const long long v = Eval(node.args[i], text);
+            if (i == 0)
+                r = v;
+            else
+                r = node.kind == DiceNodeKind::Max ? std::max(r, v) : std::min(r, v);
+        }
+        if (text) *text += ')';
+        if (node.kind == DiceNodeKind::Abs && r < 0) {
+            if (__builtin_sub_overflow(0LL, r, &r)) Overflow();
+        }
+        return r;
+    }
+
     // The node's value; its part of the breakdown into `text` unless null.
     long long Eval(int index, std::string* text) {
         const DiceNode& node = m_expr.nodes[static_cast<std::size_t>(index)];
@@ -261,14 +320,28 @@ class Evaluator {
         long long r = 0;
         switch (node.kind) {
             case DiceNodeKind::Number:
-                if (text) *text += std::to_string(node.number);
+                if (text) {
+                    *text += std::to_string(node.number);
+                    if (!node.label.empty()) *text += "[" + node.label + "]";
+                }
                 return node.number;
             case DiceNodeKind::Dice: {
                 if (!m_terms) return TermValue(node.dice);
                 TermResult term;
                 term.term = FormatDiceTerm(node.dice);
                 term.value = RollTerm(node.dice, term.dice);
-                if (text) *text += FormatTermDice(term);
+                if (node.dice.sort != SortMode::None) {
+                    const bool down = node.dice.sort == SortMode::Descending;
+                    std::stable_sort(term.dice.begin(), term.dice.end(),
+                                     [down](const RolledDie& a, const RolledDie& b) {
+                                         return down ? a.value > b.value : a.value < b.value;
+                                     });
+                }
+                term.label = node.label;
+                if (text) {
+                    *text += FormatTermDice(term);
+                    if (!term.label.empty()) *text += "[" + term.label + "]";
+                }
                 const long long v = term.value;
                 m_terms->push_back(std::move(term));
                 return v;
@@ -279,6 +352,10 @@ class Evaluator {
                 if (__builtin_sub_overflow(0LL, v, &r)) Overflow();
                 return r;
             }
+            case DiceNodeKind::Max:
+            case DiceNodeKind::Min:
+            case DiceNodeKind::Abs:
+                return Function(node, text);
             case DiceNodeKind::Add:
             case DiceNodeKind::Subtract:
             case DiceNodeKind::Multiply:
@@ -315,7 +392,9 @@ class Evaluator {
     Random& m_random;
     std::vector<TermResult>* m_terms = nullptr;  // null: the value alone
     std::vector<std::size_t> m_order;
-    long long m_draws = 0;
+    std::vector<char> m_shown;  // the faces the term's dice show so far, for unique dice
+    long long m_draws = 0;      // generator calls
+    long long m_dice = 0;       // dice drawn, the bound's count
 };
 
 }  // namespace
@@ -336,6 +415,8 @@ std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& rand
     }
     DiceResult result;
     result.expression = FormatDice(expr);
+    result.comment = expr.comment;
+    result.label = expr.Label();
     result.repeat = expr.repeat;
     Evaluator<IRandomSource> evaluator(expr, random);
     try {
@@ -402,9 +483,12 @@ std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& ran
 std::string FormatDie(const RolledDie& die) {
     std::string out = std::to_string(die.value);
     if (die.rerolled) out += 'r';
-    if (die.exploded) out += '!';
+    if (die.exploded) out += die.penetrated ? "!p" : "!";
     if (die.capped) out += '~';
+    if (die.raised) out += '^';
+    if (die.lowered) out += 'v';
     if (die.critical) out += 'C';
+    if (die.fumble) out += 'F';
     if (die.success > 0) out += 's';
     if (die.success < 0) out += 'f';
     if (!die.kept) out += 'd';
@@ -421,7 +505,10 @@ std::string FormatTermDice(const TermResult& term) {
 }
 
 std::string FormatRollResult(const DiceResult& result) {
-    std::string out = result.expression + ": ";
+    std::string_view expression = result.expression;
+    const std::string tail = result.comment.empty() ? "" : " # " + result.comment;
+    if (!tail.empty() && expression.ends_with(tail)) expression.remove_suffix(tail.size());
+    std::string out = std::string(expression) + ": ";
     for (std::size_t i = 0; i < result.rolls.size(); ++i) {
         if (i > 0) out += "; ";
         out += result.rolls[i].breakdown;
@@ -429,5 +516,5 @@ std::string FormatRollResult(const DiceResult& result) {
     if (result.repeat > 0) out += "; Total of all: " + std::to_string(result.total);
     if (result.Capped())
         out += " (a die stopped after " + std::to_string(kMaxExtraRolls) + " extra rolls)";
-    return out;
+    return out + tail;
 }

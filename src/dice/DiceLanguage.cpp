@@ -23,17 +23,33 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 struct Failure {
     std::size_t index;  // 0-based
     std::string message;
+    bool inSaved = false;  // already says which saved roll it is in
 };
 
 class Parser {
   public:
     explicit Parser(std::string_view text) : m_text(text) {}
 
+    // Saved rolls, and the names of those being read (outermost first).
+    void UseSaved(const SavedRollLookup* saved, std::vector<std::string> using_, int depth,
+                  std::size_t labels) {
+        m_saved = saved;
+        m_using = std::move(using_);
+        m_depth = depth;
+        m_labels = labels;
+    }
+    std::size_t LabelsLength() const { return m_labels; }
+
     DiceExpr ParseWhole() {
         SkipSpaces();
+        if (Peek() == '@' && AloneSaved()) return std::move(m_expr);
         TryRepeat();
-        m_expr.root = ParseSum(0);
+        m_expr.root = ParseSum(m_depth);
         SkipSpaces();
+        if (Peek() == '#') {
+            ++m_pos;
+            m_expr.comment = ReadLabelText('\0');
+        }
         if (!AtEnd()) {
             if (Peek() == ')') Fail(_("an operator or the end (this \")\" closes nothing)"));
             Fail(_("an operator (+ - * /) or the end"));
@@ -189,8 +205,11 @@ class Parser {
         DiceNode node;
         if (ParseDiceTermHere(node.dice)) {
             node.kind = DiceNodeKind::Dice;
+            TryLabel(node);
             return Add(std::move(node));
         }
+        if (IsAlpha(Peek())) return ParseFunction(depth);
+        if (Peek() == '@') return ParseSaved(depth);
         if (IsDigit(Peek())) {
             node.kind = DiceNodeKind::Number;
             node.number = ReadNumberIn(0, kMaxLiteral, _("a number from %1 to %2"));
@@ -199,9 +218,188 @@ class Parser {
                     Fail(_("an operator (a repetition Kx stands only at the front)"));
                 Fail(_("an operator (+ - * /) or the end"));
             }
+            TryLabel(node);
             return Add(std::move(node));
         }
         Fail(_("a number, a dice term or \"(\""));
+    }
+
+    // The name after "@" at the place, moved past.
+    std::string ReadSavedName() {
+        ++m_pos;
+        const std::size_t start = m_pos;
+        while (IsAlnum(Peek()) || Peek() == '_') ++m_pos;
+        if (m_pos == start) Fail(_("a saved roll's name after \"@\""));
+        if (m_pos - start > kMaxSavedRollName) {
+            m_pos = start;
+            Fail(Fill(_("a saved roll's name of at most %1 characters"),
+                      {std::to_string(kMaxSavedRollName)}));
+        }
+        return std::string(m_text.substr(start, m_pos - start));
+    }
+
+    // The saved roll `name` read whole, as the one at `at` stands for.
+    DiceExpr ReadSaved(const std::string& name, std::size_t at, int depth) {
+        const auto back = [&] { m_pos = at; };
+        if (!m_saved || !*m_saved) {
+            back();
+            Fail(
+                _("no saved rolls here: @name rolls a saved roll in the Roll Log and the command "
+                  "line"));
+        }
+        const std::optional<std::string> text = (*m_saved)(name);
+        if (!text) {
+            back();
+            Fail(Fill(_("a saved roll: there is none named %1"), {"@" + name}));
+        }
+        std::string chain;
+        for (const std::string& n : m_using) chain += "@" + n + " -> ";
+        if (std::find(m_using.begin(), m_using.end(), name) != m_using.end()) {
+            back();
+            Fail(Fill(_("a saved roll that does not use itself (%1)"), {chain + "@" + name}));
+        }
+        Deeper(depth);
+        if (text->size() > kMaxDiceTextLength) {
+            back();
+            Fail(Fill(_("in %1: an expression of at most %2 characters"),
+                      {"@" + name, std::to_string(kMaxDiceTextLength)}));
+        }
+        Parser inner(*text);
+        std::vector<std::string> using_ = m_using;
+        using_.push_back(name);
+        inner.UseSaved(m_saved, std::move(using_), depth + 1, m_labels);
+        try {
+            DiceExpr expr = inner.ParseWhole();
+            m_labels = inner.LabelsLength();
+            return expr;
+        } catch (const Failure& failure) {
+            // Said once, at the outermost @name.
+            back();
+            if (failure.inSaved) throw Failure{m_pos, failure.message, true};
+            throw Failure{m_pos,
+                          Fill(_("in %1: %2 at %3"),
+                               {"@" + name, failure.message, std::to_string(failure.index + 1)}),
+                          true};
+        }
+    }
+
+    // @name alone (with a comment, perhaps) stands for the saved roll
+    // itself, its repetition too. False, with the place unchanged, when
+    // more follows.
+    bool AloneSaved() {
+        const std::size_t at = m_pos;
+        const std::string name = ReadSavedName();
+        SkipSpaces();
+        if (!AtEnd() && Peek() != '#') {
+            m_pos = at;
+            return false;
+        }
+        DiceExpr saved = ReadSaved(name, at, m_depth);
+        SkipSpaces();
+        if (Peek() == '#') {
+            ++m_pos;
+            std::string comment = ReadLabelText('\0');
+            if (!comment.empty()) saved.comment = std::move(comment);
+        }
+        m_expr = std::move(saved);
+        return true;
+    }
+
+    // @name within an expression: its tree in parentheses.
+    int ParseSaved(int depth) {
+        const std::size_t at = m_pos;
+        const std::string name = ReadSavedName();
+        const std::size_t after = m_pos;
+        DiceExpr saved = ReadSaved(name, at, depth);
+        if (saved.repeat > 0) {
+            m_pos = at;
+            Fail(Fill(_("a saved roll without a repetition (Kx) here: %1 is one"), {"@" + name}));
+        }
+        if (m_expr.nodes.size() + saved.nodes.size() > kMaxDiceNodes) {
+            m_pos = at;
+            Fail(
+                Fill(_("at most %1 numbers, dice and operators"), {std::to_string(kMaxDiceNodes)}));
+        }
+        // Its nodes keep their order, moved past ours: the tree as if its
+        // text stood here in parentheses.
+        const int offset = static_cast<int>(m_expr.nodes.size());
+        for (DiceNode& node : saved.nodes) {
+            if (node.left >= 0) node.left += offset;
+            if (node.right >= 0) node.right += offset;
+            for (int& arg : node.args) arg += offset;
+            m_expr.nodes.push_back(std::move(node));
+        }
+        m_pos = after;
+        return saved.root + offset;
+    }
+
+    // A label's or comment's text up to `end` (or the text's end when
+    // '\0'), moved past; its spaces at both ends dropped.
+    std::string ReadLabelText(char end) {
+        const std::size_t start = m_pos;
+        while (!AtEnd() && Peek() != end) {
+            const auto c = static_cast<unsigned char>(Peek());
+            if ((c < 0x20 && c != '\t') || c == 0x7f) Fail(_("no control character in a label"));
+            if (end != '\0' && c == '[') Fail(_("\"]\" to close the label"));
+            ++m_pos;
+        }
+        std::string_view text = m_text.substr(start, m_pos - start);
+        while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+        while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+        if (text.size() > kMaxDiceLabelLength) {
+            m_pos = start;
+            Fail(
+                Fill(_("a label of at most %1 characters"), {std::to_string(kMaxDiceLabelLength)}));
+        }
+        m_labels += text.size();
+        if (m_labels > kMaxDiceLabelsLength) {
+            m_pos = start;
+            Fail(Fill(_("labels of at most %1 characters in all"),
+                      {std::to_string(kMaxDiceLabelsLength)}));
+        }
+        return std::string(text);
+    }
+
+    // [text] right after a dice term or a number.
+    void TryLabel(DiceNode& node) {
+        if (Peek() != '[') return;
+        ++m_pos;
+        node.label = ReadLabelText(']');
+        if (Peek() != ']') Fail(_("\"]\" to close the label"));
+        ++m_pos;
+    }
+
+    // max(E, ...), min(E, ...) or abs(E) at the place, which holds a letter.
+    int ParseFunction(int depth) {
+        std::string name;
+        for (std::size_t i = 0; i < 3 && IsAlpha(Peek(i)); ++i) name += Lower(Peek(i));
+        DiceNode node;
+        if (name == "max")
+            node.kind = DiceNodeKind::Max;
+        else if (name == "min")
+            node.kind = DiceNodeKind::Min;
+        else if (name == "abs")
+            node.kind = DiceNodeKind::Abs;
+        else
+            Fail(_("a number, a dice term or \"(\""));
+        if (IsAlpha(Peek(3))) Fail(_("a number, a dice term or \"(\""));
+        Deeper(depth);
+        m_pos += 3;
+        SkipSpaces();
+        if (Peek() != '(') Fail(Fill(_("\"(\" after %1"), {Quoted(name)}));
+        ++m_pos;
+        for (;;) {
+            SkipSpaces();
+            node.args.push_back(ParseSum(depth + 1));
+            SkipSpaces();
+            if (Peek() == ')') break;
+            if (Peek() != ',' || node.kind == DiceNodeKind::Abs)
+                Fail(node.kind == DiceNodeKind::Abs ? _("\")\" or an operator")
+                                                    : _("\",\", \")\" or an operator"));
+            ++m_pos;
+        }
+        ++m_pos;
+        return Add(std::move(node));
     }
 
     void ParseSides(DiceTerm& term) {
@@ -262,8 +460,22 @@ class Parser {
         seen = true;
     }
 
+    // minN or maxN at the place, which holds an "m".
+    void ParseMinMax(DiceTerm& term, bool& minimum, bool& maximum) {
+        std::string name = "m";
+        if (Lower(Peek(1)) == 'i' && Lower(Peek(2)) == 'n') name = "min";
+        if (Lower(Peek(1)) == 'a' && Lower(Peek(2)) == 'x') name = "max";
+        if (name == "m") Fail(_("a modifier: \"min\" or \"max\" after a dice term"));
+        Once(name == "min" ? minimum : maximum, name);
+        m_pos += 3;
+        const int value = ReadCompareValue(name);
+        (name == "min" ? term.minimum : term.maximum) = value;
+    }
+
     void ParseModifiers(DiceTerm& term) {
         bool keep = false, reroll = false, explode = false, success = false;
+        bool minimum = false, maximum = false, unique = false, sort = false;
+        bool critical = false, fumble = false;
         for (;;) {
             const char c = Lower(Peek());
             if (c == 'k' || c == 'd') {
@@ -312,9 +524,46 @@ class Parser {
                     ++m_pos;
                     name = "!!";
                     term.explode = ExplodeMode::Compound;
+                } else if (Lower(Peek()) == 'p') {
+                    ++m_pos;
+                    name = "!p";
+                    term.explode = ExplodeMode::Penetrate;
                 }
                 ComparePoint point;
                 if (TryComparePoint(point, name)) term.explodeAt = point;
+            } else if (c == 'c') {
+                const char which = Lower(Peek(1));
+                if (which != 's' && which != 'f')
+                    Fail(_("\"cs\" or \"cf\" (a critical or fumble range)"));
+                const std::string name = which == 's' ? "cs" : "cf";
+                Once(which == 's' ? critical : fumble, name);
+                m_pos += 2;
+                ComparePoint point;
+                if (!TryComparePoint(point, name)) {
+                    point.op = CompareOp::Equal;
+                    point.value = ReadCompareValue(name);
+                }
+                (which == 's' ? term.critical : term.fumble) = point;
+            } else if (c == 'm') {
+                ParseMinMax(term, minimum, maximum);
+            } else if (c == 'u') {
+                Once(unique, _("unique"));
+                ++m_pos;
+                term.unique = UniqueMode::Always;
+                if (Lower(Peek()) == 'o') {
+                    ++m_pos;
+                    term.unique = UniqueMode::Once;
+                }
+            } else if (c == 's') {
+                Once(sort, _("sort"));
+                ++m_pos;
+                term.sort = SortMode::Ascending;
+                if (Lower(Peek()) == 'a') {
+                    ++m_pos;
+                } else if (Lower(Peek()) == 'd') {
+                    ++m_pos;
+                    term.sort = SortMode::Descending;
+                }
             } else if (c == '<' || c == '>' || c == '=') {
                 Once(success, _("success count"));
                 ComparePoint point;
@@ -339,6 +588,10 @@ class Parser {
 
     std::string_view m_text;
     std::size_t m_pos = 0;
+    std::size_t m_labels = 0;  // the length of the labels so far
+    const SavedRollLookup* m_saved = nullptr;
+    std::vector<std::string> m_using;  // the saved rolls being read
+    int m_depth = 0;                   // the nesting this text starts at
     DiceExpr m_expr;
 };
 
@@ -373,13 +626,27 @@ void FormatNode(const DiceExpr& expr, int index, std::string& out) {
     switch (node.kind) {
         case DiceNodeKind::Number:
             out += std::to_string(node.number);
+            if (!node.label.empty()) out += "[" + node.label + "]";
             return;
         case DiceNodeKind::Dice:
             out += FormatDiceTerm(node.dice);
+            if (!node.label.empty()) out += "[" + node.label + "]";
             return;
         case DiceNodeKind::Negate:
             out += '-';
             child(node.left, DicePrecedence(nodes[static_cast<std::size_t>(node.left)]) < 3);
+            return;
+        case DiceNodeKind::Max:
+        case DiceNodeKind::Min:
+        case DiceNodeKind::Abs:
+            out += node.kind == DiceNodeKind::Max   ? "max("
+                   : node.kind == DiceNodeKind::Min ? "min("
+                                                    : "abs(";
+            for (std::size_t i = 0; i < node.args.size(); ++i) {
+                if (i > 0) out += ',';
+                FormatNode(expr, node.args[i], out);
+            }
+            out += ')';
             return;
         case DiceNodeKind::Add:
         case DiceNodeKind::Subtract:
@@ -434,6 +701,9 @@ int DicePrecedence(const DiceNode& node) {
             return 3;
         case DiceNodeKind::Number:
         case DiceNodeKind::Dice:
+        case DiceNodeKind::Max:
+        case DiceNodeKind::Min:
+        case DiceNodeKind::Abs:
             break;
     }
     return 4;
@@ -455,6 +725,17 @@ bool Meets(const ComparePoint& point, long long value) {
     return value == point.value;
 }
 
+std::string DiceExpr::Label() const {
+    if (!comment.empty()) return comment;
+    std::string out;
+    for (const DiceNode& node : nodes) {
+        if (node.label.empty()) continue;
+        if (!out.empty()) out += ", ";
+        out += node.label;
+    }
+    return out;
+}
+
 std::vector<const DiceTerm*> DiceExpr::Terms() const {
     std::vector<const DiceTerm*> terms;
     // Left to right is the order of the nodes' making for dice terms: the
@@ -465,7 +746,8 @@ std::vector<const DiceTerm*> DiceExpr::Terms() const {
     return terms;
 }
 
-std::optional<DiceExpr> ParseDice(std::string_view text, DiceParseError& error) {
+std::optional<DiceExpr> ParseDice(std::string_view text, DiceParseError& error,
+                                  const SavedRollLookup& saved) {
     if (text.size() > kMaxDiceTextLength) {
         error = {kMaxDiceTextLength + 1, Fill(_("an expression of at most %1 characters"),
                                               {std::to_string(kMaxDiceTextLength)})};
@@ -473,6 +755,7 @@ std::optional<DiceExpr> ParseDice(std::string_view text, DiceParseError& error) 
     }
     try {
         Parser parser(text);
+        parser.UseSaved(&saved, {}, 0, 0);
         return parser.ParseWhole();
     } catch (const Failure& failure) {
         error = {failure.index + 1, failure.message};
@@ -485,6 +768,9 @@ std::string FormatDiceTerm(const DiceTerm& term) {
     out += term.fudge ? "F" : std::to_string(term.sides);
     if (term.reroll != RerollMode::None)
         out += (term.reroll == RerollMode::Once ? "ro" : "r") + FormatCompare(term.rerollAt);
+    if (term.unique != UniqueMode::None) out += term.unique == UniqueMode::Once ? "uo" : "u";
+    if (term.minimum) out += "min" + std::to_string(*term.minimum);
+    if (term.maximum) out += "max" + std::to_string(*term.maximum);
     switch (term.keep) {
         case KeepMode::None:
             break;
@@ -504,9 +790,14 @@ std::string FormatDiceTerm(const DiceTerm& term) {
     if (term.success) out += FormatCompare(*term.success);
     if (term.failure) out += "f" + FormatCompare(*term.failure);
     if (term.explode != ExplodeMode::None) {
-        out += term.explode == ExplodeMode::Compound ? "!!" : "!";
+        out += term.explode == ExplodeMode::Compound    ? "!!"
+               : term.explode == ExplodeMode::Penetrate ? "!p"
+                                                        : "!";
         if (term.explodeAt) out += FormatCompare(*term.explodeAt);
     }
+    if (term.critical) out += "cs" + FormatCompare(*term.critical);
+    if (term.fumble) out += "cf" + FormatCompare(*term.fumble);
+    if (term.sort != SortMode::None) out += term.sort == SortMode::Descending ? "sd" : "sa";
     return out;
 }
 
@@ -514,6 +805,7 @@ std::string FormatDice(const DiceExpr& expr) {
     std::string out;
     if (expr.repeat > 0) out = std::to_string(expr.repeat) + "x";
     if (expr.root >= 0) FormatNode(expr, expr.root, out);
+    if (!expr.comment.empty()) out += " # " + expr.comment;
     return out;
 }
 

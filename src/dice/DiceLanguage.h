@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,24 +16,52 @@
 //   modifiers  after a dice term, in any order, each once:
 //              khN klN dhN dlN (kN = khN, dN = dlN; k kh kl dh dl alone keep
 //                   or drop one)
-//              !  !!  with an optional compare point (!>=5): explode, compound
+//              !  !!  !p  with an optional compare point (!>=5): explode,
+//                   compound, penetrate (each extra roll counts one less)
 //              rCP  roCP: reroll while (once when) the die meets CP; a bare r
 //                   or ro rerolls the lowest face (ones), rN is r=N
 //              CP [fCP]: count successes (and failures); the term is worth
 //                   successes - failures
+//              minN maxN: a die below N counts as N, above N as N
+//              u uo: reroll a die showing a face an earlier die of the term
+//                   shows, until it is unique (once)
+//              s sa sd: the dice shown sorted ascending (descending); the
+//                   value is unchanged
+//              csCP cfCP: the faces marked critical (C) and fumble (F), as
+//                   cs>=19, cf<=1 (cs20 is cs=20); without cs a kept d20
+//                   showing 18-20 is marked C, and no die F
+//   saved      @name stands for the saved roll of that name (letters,
+//              digits, _), as if written in parentheses; a saved roll may
+//              use others, never itself. Only @name alone (and a comment)
+//              may stand for one with a repetition. The tree holds what it
+//              stands for: the canonical form has no @.
+//   labels     [text] after a dice term or a number names it: 1d20[to hit];
+//              # text to the end names the whole roll: 1d20+5 # to hit.
+//              A label holds no "[", "]" or control character; each is at
+//              most kMaxDiceLabelLength bytes, all of them kMaxDiceLabelsLength.
 //   compare    =N <N <=N >N >=N with N an integer literal (a minus allowed)
 //   arithmetic + - * / with the usual precedence, parentheses, unary minus;
 //              / rounds towards minus infinity
+//   functions  max(E, E, ...) min(E, E, ...) abs(E) of whole numbers
 //   repetition KxEXPR rolls EXPR K times (1..1000), at the front only
+//
+// A bare d is one die: d20 is 1d20. Numbers are whole: a count 1..32767,
+// sides 1..32768, a literal or compare value 0..1000000000 (with a minus
+// where allowed); at most 1000 numbers, dice, operators and functions, 64
+// nested parentheses, signs or functions, 100 000 characters.
 //
 // Letters may be written in either case, and spaces stand freely between
 // terms and operators (not inside a dice term). A compare point right after
 // ! or r belongs to it: 3d6!>=5 explodes on 5 and 6.
 //
 // The canonical form is lower case without spaces, counts always written,
-// d% as 1d100, modifiers in the order reroll, keep/drop, success, failure,
-// explode (so 8d6>=5! counts successes and explodes on sixes), and the fewest
+// d% as 1d100, modifiers in the order reroll, unique, min, max, keep/drop,
+// success, failure, explode, sort (so 8d6>=5! counts successes and explodes
+// on sixes; sorting is written sa or sd), functions in lower case with ","
+// between their arguments, and the fewest
 // parentheses that keep the tree: "4d6kh3", "1dF", "(1d6+1)*2", "3x3d6".
+// Labels are kept as written (spaces at their ends dropped) and a comment
+// comes last, after " # ": "1d20[to hit]+5 # attack".
 
 // The bounds of the language.
 inline constexpr int kMaxDiceCount = 32767;
@@ -45,6 +74,11 @@ inline constexpr std::size_t kMaxDiceNodes = 1000;
 inline constexpr std::size_t kMaxDiceTextLength = 100000;
 // How deep parentheses and unary minus may nest.
 inline constexpr int kMaxDiceNesting = 64;
+// The longest name of a saved roll.
+inline constexpr std::size_t kMaxSavedRollName = 40;
+// The longest label or comment, and all of them together.
+inline constexpr std::size_t kMaxDiceLabelLength = 200;
+inline constexpr std::size_t kMaxDiceLabelsLength = 10000;
 
 enum class CompareOp { Equal, Less, LessEqual, Greater, GreaterEqual };
 
@@ -58,7 +92,9 @@ struct ComparePoint {
 bool Meets(const ComparePoint& point, long long value);
 
 enum class KeepMode { None, KeepHighest, KeepLowest, DropHighest, DropLowest };
-enum class ExplodeMode { None, Explode, Compound };
+enum class ExplodeMode { None, Explode, Compound, Penetrate };
+enum class UniqueMode { None, Always, Once };
+enum class SortMode { None, Ascending, Descending };
 enum class RerollMode { None, Always, Once };
 
 // One dice term with its modifiers.
@@ -74,14 +110,33 @@ struct DiceTerm {
     std::optional<ComparePoint> explodeAt;  // none: at the die's highest face
     std::optional<ComparePoint> success;
     std::optional<ComparePoint> failure;  // only with success
+    std::optional<int> minimum;           // minN: a die below counts as N
+    std::optional<int> maximum;           // maxN: a die above counts as N
+    UniqueMode unique = UniqueMode::None;
+    SortMode sort = SortMode::None;
+    std::optional<ComparePoint> critical;  // cs: none for the d20's 18-20
+    std::optional<ComparePoint> fumble;    // cf
     bool operator==(const DiceTerm&) const = default;
+
+    // Whether a kept die showing `face` is marked critical, fumble.
+    bool IsCritical(int face) const {
+        return critical ? Meets(*critical, face) : !fudge && sides == 20 && face >= 18;
+    }
+    bool IsFumble(int face) const { return fumble && Meets(*fumble, face); }
+
+    // What a die counts for once min and max have had their say.
+    long long Clamp(long long value) const {
+        if (minimum && value < *minimum) value = *minimum;
+        if (maximum && value > *maximum) value = *maximum;
+        return value;
+    }
 
     // The lowest and highest face of one die.
     int LowestFace() const { return fudge ? -1 : 1; }
     int HighestFace() const { return fudge ? 1 : sides; }
 };
 
-enum class DiceNodeKind { Number, Dice, Negate, Add, Subtract, Multiply, Divide };
+enum class DiceNodeKind { Number, Dice, Negate, Add, Subtract, Multiply, Divide, Max, Min, Abs };
 
 // A node of the tree; its children are indexes into DiceExpr::nodes.
 struct DiceNode {
@@ -90,11 +145,13 @@ struct DiceNode {
     DiceTerm dice;         // Dice
     int left = -1;         // the operand of Negate, the left one of the others
     int right = -1;
+    std::vector<int> args;  // Max, Min, Abs: the arguments in order
+    std::string label;      // Number, Dice: [text] after it
     bool operator==(const DiceNode&) const = default;
 };
 
 // How tightly a node binds: 1 for + and -, 2 for * and /, 3 for a unary
-// minus, 4 for a number or a dice term.
+// minus, 4 for a number, a dice term or a function.
 int DicePrecedence(const DiceNode& node);
 
 // One expression: its tree, and its repetition (0 when written without Kx).
@@ -102,7 +159,11 @@ struct DiceExpr {
     int repeat = 0;
     std::vector<DiceNode> nodes;
     int root = -1;
+    std::string comment;  // # text at the end
     bool operator==(const DiceExpr&) const = default;
+
+    // What names the roll: its comment, else its labels joined by ", ".
+    std::string Label() const;
 
     // How many times it is rolled: the repetition, or once.
     int Times() const { return repeat > 0 ? repeat : 1; }
@@ -118,9 +179,14 @@ struct DiceParseError {
     std::string message;
 };
 
+// A saved roll's expression by its name (without "@"); empty when there is
+// none of that name.
+using SavedRollLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
 // The expression the text stands for; empty, with `error` set, when it is not
-// one.
-std::optional<DiceExpr> ParseDice(std::string_view text, DiceParseError& error);
+// one. Without `saved`, @name is refused.
+std::optional<DiceExpr> ParseDice(std::string_view text, DiceParseError& error,
+                                  const SavedRollLookup& saved = {});
 
 // The expression in its canonical form; parsing it gives the same tree.
 std::string FormatDice(const DiceExpr& expr);

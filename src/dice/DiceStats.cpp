@@ -15,6 +15,8 @@ namespace {
 constexpr long long kWorkBudget = 30000000;
 // The widest range of values a distribution may span.
 constexpr long long kMaxSpan = 4000000;
+// The most pools of unique dice told apart at once.
+constexpr std::size_t kMaxPools = 200000;
 
 // Thrown when the exact way would take too long: the samples take over.
 struct TooMuch {};
@@ -111,6 +113,51 @@ class ExactStats {
         return Dense(out);
     }
 
+    // The higher (or lower) of two independent values: for the higher,
+    // P(max <= v) = P(a <= v) P(b <= v).
+    Dist Extreme(const Dist& a, const Dist& b, bool higher) {
+        const long long aHi = a.lo + static_cast<long long>(a.p.size()) - 1;
+        const long long bHi = b.lo + static_cast<long long>(b.p.size()) - 1;
+        const long long lo = higher ? std::max(a.lo, b.lo) : std::min(a.lo, b.lo);
+        const long long hi = higher ? std::max(aHi, bHi) : std::min(aHi, bHi);
+        Spend(static_cast<long long>(a.p.size() + b.p.size()) + (hi - lo + 1));
+        const auto prefix = [](const Dist& d) {
+            std::vector<double> sums(d.p.size());
+            double running = 0;
+            for (std::size_t i = 0; i < d.p.size(); ++i) sums[i] = running += d.p[i];
+            return sums;
+        };
+        const std::vector<double> ca = prefix(a), cb = prefix(b);
+        const auto below = [](const Dist& d, const std::vector<double>& sums, long long v) {
+            if (v < d.lo) return 0.0;
+            const auto i = static_cast<std::size_t>(v - d.lo);
+            return i < sums.size() ? sums[i] : sums.back();
+        };
+        Dist out{lo, std::vector<double>(static_cast<std::size_t>(hi - lo + 1), 0.0)};
+        const auto cumulative = [&](long long v) {
+            const double fa = below(a, ca, v), fb = below(b, cb, v);
+            return higher ? fa * fb : fa + fb - fa * fb;
+        };
+        double previous = cumulative(lo - 1);
+        for (long long v = lo; v <= hi; ++v) {
+            const double now = cumulative(v);
+            out.p[static_cast<std::size_t>(v - lo)] = now - previous;
+            previous = now;
+        }
+        return out;
+    }
+
+    Dist Abs(const Dist& d) {
+        Sparse s;
+        Spend(static_cast<long long>(d.p.size()));
+        for (std::size_t i = 0; i < d.p.size(); ++i) {
+            const long long v = d.lo + static_cast<long long>(i);
+            if (v == INT64_MIN) throw TooMuch{};
+            if (d.p[i] > 0) s[v < 0 ? -v : v] += d.p[i];
+        }
+        return Dense(s);
+    }
+
     Dist Eval(int index) {
         const DiceNode& node = m_expr.nodes[static_cast<std::size_t>(index)];
         switch (node.kind) {
@@ -124,6 +171,15 @@ class ExactStats {
                 return Convolve(Eval(node.left), Eval(node.right));
             case DiceNodeKind::Subtract:
                 return Convolve(Eval(node.left), Negate(Eval(node.right)));
+            case DiceNodeKind::Max:
+            case DiceNodeKind::Min: {
+                Dist d = Eval(node.args.front());
+                for (std::size_t i = 1; i < node.args.size(); ++i)
+                    d = Extreme(d, Eval(node.args[i]), node.kind == DiceNodeKind::Max);
+                return d;
+            }
+            case DiceNodeKind::Abs:
+                return Abs(Eval(node.args.front()));
             case DiceNodeKind::Multiply:
             case DiceNodeKind::Divide:
                 break;
@@ -212,6 +268,8 @@ class ExactStats {
         std::vector<Sparse> frontier(kMaxExtraRolls + 2);
         frontier[0][0] = 1.0;
         Sparse result;
+        const bool chain =
+            term.explode == ExplodeMode::Explode || term.explode == ExplodeMode::Penetrate;
         for (int e = 0; e <= kMaxExtraRolls; ++e) {
             if (frontier[static_cast<std::size_t>(e)].empty()) continue;
             const auto outcomes = DieOutcomes(term, e);
@@ -219,9 +277,12 @@ class ExactStats {
                 for (const auto& [key, q] : outcomes) {
                     Spend(1);
                     const auto [t, e2] = key;
-                    const long long add = valueOnly ? t : Worth(term, t);
-                    if (term.explode == ExplodeMode::Explode && Explodes(term, t) &&
-                        e2 < kMaxExtraRolls)
+                    // frontier[0] holds the first die alone: the rest are extra
+                    // dice, which count one less when penetrating.
+                    const long long counted =
+                        term.Clamp(t - (term.explode == ExplodeMode::Penetrate && e > 0 ? 1 : 0));
+                    const long long add = valueOnly ? counted : Worth(term, counted);
+                    if (chain && Explodes(term, t) && e2 < kMaxExtraRolls)
                         frontier[static_cast<std::size_t>(e2 + 1)][acc + add] += p * q;
                     else
                         result[acc + add] += p * q;
@@ -259,11 +320,93 @@ class ExactStats {
         return Dense(dp[static_cast<std::size_t>(n)]);
     }
 
+    // What the dice of the term add when their faces are `faces`, ascending.
+    static long long PoolWorth(const DiceTerm& term, const std::vector<int>& faces) {
+        std::vector<long long> values;
+        values.reserve(faces.size());
+        for (const int f : faces) values.push_back(term.Clamp(f));
+        std::sort(values.begin(), values.end());
+        const std::size_t size = values.size();
+        const std::size_t n = std::min(static_cast<std::size_t>(term.keepCount), size);
+        std::size_t from = 0, to = size;
+        switch (term.keep) {
+            case KeepMode::KeepHighest:
+                from = size - n;
+                break;
+            case KeepMode::KeepLowest:
+                to = n;
+                break;
+            case KeepMode::DropHighest:
+                to = size - n;
+                break;
+            case KeepMode::DropLowest:
+                from = n;
+                break;
+            case KeepMode::None:
+                break;
+        }
+        long long worth = 0;
+        for (std::size_t i = from; i < to; ++i) worth += Worth(term, values[i]);
+        return worth;
+    }
+
+    // Unique dice, the pool's faces enumerated as a multiset: a die showing
+    // a face already shown is rolled again (up to kMaxExtraRolls times, or
+    // once), so its face is one of the others but for a run of repeats.
+    Dist UniqueDist(const DiceTerm& term) {
+        const int low = term.LowestFace(), high = term.HighestFace();
+        const double sides = term.sides;
+        std::map<std::vector<int>, double> pools{{{}, 1.0}};
+        for (int i = 0; i < term.count; ++i) {
+            std::map<std::vector<int>, double> next;
+            for (const auto& [faces, p] : pools) {
+                std::vector<int> shown(faces);
+                shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+                const double k = static_cast<double>(shown.size());
+                const double q = k / sides;    // one draw repeats a face
+                double fresh = 0, repeat = 0;  // the chance of each fresh, each shown face
+                if (term.unique == UniqueMode::Once) {
+                    fresh = (1 + q) / sides;
+                    repeat = q / sides;
+                } else {
+                    const double stuck = std::pow(q, kMaxExtraRolls + 1);
+                    fresh = k < sides ? (1 - stuck) / (sides - k) : 0;
+                    repeat = k > 0 ? stuck / k : 0;
+                }
+                for (int v = low; v <= high; ++v) {
+                    Spend(static_cast<long long>(faces.size()) + 1);
+                    const bool seen = std::binary_search(shown.begin(), shown.end(), v);
+                    const double chance = seen ? repeat : fresh;
+                    if (chance == 0) continue;
+                    std::vector<int> grown(faces);
+                    grown.insert(std::upper_bound(grown.begin(), grown.end(), v), v);
+                    next[std::move(grown)] += p * chance;
+                    // Many pools take more memory than is fair: the samples take over.
+                    if (next.size() > kMaxPools) throw TooMuch{};
+                }
+            }
+            pools = std::move(next);
+        }
+        Sparse out;
+        for (const auto& [faces, p] : pools) {
+            Spend(static_cast<long long>(faces.size()));
+            out[PoolWorth(term, faces)] += p;
+        }
+        return Dense(out);
+    }
+
     Dist TermDist(const DiceTerm& term) {
         const int n = term.count;
+        if (term.unique != UniqueMode::None) {
+            // Rerolls and explosions on top of uniqueness are for the samples.
+            if (term.reroll != RerollMode::None || term.explode != ExplodeMode::None)
+                throw TooMuch{};
+            return UniqueDist(term);
+        }
         if (term.keep != KeepMode::None) {
             // Explosions make the number of dice vary: that is for the samples.
-            if (term.explode == ExplodeMode::Explode) throw TooMuch{};
+            if (term.explode == ExplodeMode::Explode || term.explode == ExplodeMode::Penetrate)
+                throw TooMuch{};
             const Sparse die = ChainDist(term, true);
             const int k = std::min(term.keepCount, n);
             switch (term.keep) {
@@ -309,10 +452,75 @@ DiceStats Summarise(const Sparse& counts, double total) {
     return stats;
 }
 
+// The chances of a critical and a fumble mark, into `stats`.
+void MarkChances(const DiceExpr& expr, std::uint32_t seed, DiceStats& stats) {
+    const std::vector<const DiceTerm*> terms = expr.Terms();
+    bool written = false, simple = true;
+    for (const DiceTerm* term : terms) {
+        written = written || term->critical || term->fumble;
+        simple = simple && term->keep == KeepMode::None && term->reroll == RerollMode::None &&
+                 term->explode == ExplodeMode::None && term->unique == UniqueMode::None;
+    }
+    if (!written) return;
+    bool anyFumble = false;
+    for (const DiceTerm* term : terms) anyFumble = anyFumble || term->fumble;
+    if (simple) {
+        // No die marked: each die of each term misses the range.
+        double noCritical = 1, noFumble = 1;
+        for (const DiceTerm* term : terms) {
+            int critical = 0, fumble = 0;
+            for (int face = term->LowestFace(); face <= term->HighestFace(); ++face) {
+                critical += term->IsCritical(face) ? 1 : 0;
+                fumble += term->IsFumble(face) ? 1 : 0;
+            }
+            noCritical *= std::pow(1.0 - static_cast<double>(critical) / term->sides, term->count);
+            noFumble *= std::pow(1.0 - static_cast<double>(fumble) / term->sides, term->count);
+        }
+        stats.critical = 1 - noCritical;
+        if (anyFumble) stats.fumble = 1 - noFumble;
+        return;
+    }
+    CrtRandom random;
+    random.Seed(seed);
+    int samples = 0, critical = 0, fumble = 0;
+    long long draws = 0;
+    std::string error;
+    while (samples < kStatsSamples && draws < kStatsDrawBudget) {
+        const std::optional<DiceResult> result = EvaluateDice(expr, random, error);
+        if (!result) return;
+        draws += std::max<long long>(result->draws, 1);
+        ++samples;
+        bool c = false, f = false;
+        for (const TermResult& term : result->rolls.front().terms)
+            for (const RolledDie& die : term.dice) {
+                c = c || die.critical;
+                f = f || die.fumble;
+            }
+        critical += c ? 1 : 0;
+        fumble += f ? 1 : 0;
+    }
+    if (samples == 0) return;
+    stats.marksExact = false;
+    stats.marksSamples = samples;
+    stats.critical = static_cast<double>(critical) / samples;
+    if (anyFumble) stats.fumble = static_cast<double>(fumble) / samples;
+}
+
+std::optional<DiceStats> Distribution(const DiceExpr& expr, std::string& error, std::uint32_t seed);
+
 }  // namespace
 
 std::optional<DiceStats> ComputeDiceStats(const DiceExpr& expr, std::string& error,
                                           std::uint32_t seed) {
+    std::optional<DiceStats> stats = Distribution(expr, error, seed);
+    if (stats) MarkChances(expr, seed, *stats);
+    return stats;
+}
+
+namespace {
+
+std::optional<DiceStats> Distribution(const DiceExpr& expr, std::string& error,
+                                      std::uint32_t seed) {
     if (expr.repeat > 0) {
         error = _("statistics are for one expression without a repetition (Kx)");
         return std::nullopt;
@@ -361,3 +569,5 @@ std::optional<DiceStats> ComputeDiceStats(const DiceExpr& expr, std::string& err
     stats.samples = samples;
     return stats;
 }
+
+}  // namespace

@@ -28,6 +28,14 @@ struct DiceStats {
     double deviation = 0;  // standard deviation
     // Each value that can come up, ascending, with its probability.
     std::vector<std::pair<long long, double>> probabilities;
+    // With a critical or fumble range written (cs, cf): the chance that a
+    // roll shows at least one die marked C (F), every term's marks counted;
+    // exact for terms that neither keep, reroll, explode nor stay unique,
+    // else estimated from seeded rolls (marksSamples of them).
+    std::optional<double> critical;
+    std::optional<double> fumble;
+    bool marksExact = true;
+    int marksSamples = 0;
 };
 
 // Empty, with `error` saying why, for an expression with a repetition or one

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/RollLogEntry.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <random>
 
-#include "dice/LogJson.h"
+#include "files/Utf8.h"
 
 std::string IsoLocalTime(std::time_t when) {
     std::tm local{};
@@ -36,107 +40,181 @@ RollLogEntry MakeRollLogEntry(std::string_view source, const DiceResult& result,
     entry.total = result.total;
     entry.text = FormatRollResult(result);
     entry.name = name;
+    entry.label = result.label;
+    if (result.repeat > 0)
+        for (const RollOutcome& roll : result.rolls) entry.results.push_back(roll.value);
     return entry;
 }
 
 namespace {
 
-void Key(std::string& out, const char* key) {
-    out += ",\"";
-    out += key;
-    out += "\":";
+using Json = nlohmann::ordered_json;
+
+// A string of the entry as the log writes it: UTF-8 (bytes that are not are
+// read as Windows-1252).
+Json Text(std::string_view text) { return Json(ToUtf8(text)); }
+
+// nlohmann writes \b and \f by their short escapes and DEL as it is; the log
+// has always written them as \u0008, \u000c and \u007f, and keeps doing so.
+std::string AsLogWrites(const std::string& dumped) {
+    if (dumped.find_first_of("\\\x7f") == std::string::npos) return dumped;
+    std::string out;
+    out.reserve(dumped.size() + 16);
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+        const char c = dumped[i];
+        if (c == '\x7f') {
+            out += "\\u007f";
+        } else if (c == '\\' && i + 1 < dumped.size()) {
+            const char next = dumped[++i];
+            if (next == 'b')
+                out += "\\u0008";
+            else if (next == 'f')
+                out += "\\u000c";
+            else {
+                out += c;
+                out += next;
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
 
 std::string EncodeRollLogLine(const RollLogEntry& entry) {
-    std::string out = "{\"time\":";
-    AppendJsonString(out, entry.time);
-    Key(out, "source");
-    AppendJsonString(out, entry.source);
-    Key(out, "expression");
-    AppendJsonString(out, entry.expression);
-    Key(out, "dice");
-    out += '[';
-    for (std::size_t t = 0; t < entry.dice.size(); ++t) {
-        if (t > 0) out += ',';
-        out += '[';
-        for (std::size_t d = 0; d < entry.dice[t].size(); ++d) {
-            if (d > 0) out += ',';
-            AppendJsonString(out, entry.dice[t][d]);
-        }
-        out += ']';
+    Json line = Json::object();
+    line["time"] = Text(entry.time);
+    line["source"] = Text(entry.source);
+    line["expression"] = Text(entry.expression);
+    Json dice = Json::array();
+    for (const std::vector<std::string>& term : entry.dice) {
+        Json values = Json::array();
+        for (const std::string& die : term) values.push_back(Text(die));
+        dice.push_back(std::move(values));
     }
-    out += ']';
-    Key(out, "total");
-    out += std::to_string(entry.total);
-    Key(out, "text");
-    AppendJsonString(out, entry.text);
-    if (!entry.name.empty()) {
-        Key(out, "name");
-        AppendJsonString(out, entry.name);
+    line["dice"] = std::move(dice);
+    line["total"] = entry.total;
+    line["text"] = Text(entry.text);
+    if (!entry.name.empty()) line["name"] = Text(entry.name);
+    if (entry.roll) line["roll"] = *entry.roll;
+    if (!entry.critical.empty()) line["critical"] = Text(entry.critical);
+    if (!entry.label.empty()) line["label"] = Text(entry.label);
+    if (!entry.results.empty()) line["results"] = entry.results;
+    if (!entry.writer.empty()) {
+        line["writer"] = Text(entry.writer);
+        line["seq"] = entry.sequence;
     }
-    if (entry.roll) {
-        Key(out, "roll");
-        out += std::to_string(*entry.roll);
-    }
-    if (!entry.critical.empty()) {
-        Key(out, "critical");
-        AppendJsonString(out, entry.critical);
-    }
-    out += '}';
-    return out;
+    return AsLogWrites(line.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 namespace {
 
-bool TakeString(const JsonValue& object, const char* key, std::string& out, bool required) {
-    const JsonValue* value = object.Member(key);
-    if (!value) return !required;
-    if (value->kind != JsonValue::Kind::String) return false;
-    out = value->string;
+using ReadJson = nlohmann::json;
+
+bool TakeString(const ReadJson& object, const char* key, std::string& out, bool required) {
+    const auto it = object.find(key);
+    if (it == object.end()) return !required;
+    if (!it->is_string()) return false;
+    out = it->get_ref<const std::string&>();
     return true;
 }
 
-bool TakeDice(const JsonValue& object, std::vector<std::vector<std::string>>& out) {
-    const JsonValue* value = object.Member("dice");
-    if (!value) return true;
-    if (value->kind != JsonValue::Kind::Array) return false;
-    for (const JsonValue& term : value->items) {
-        if (term.kind != JsonValue::Kind::Array) return false;
+bool TakeDice(const ReadJson& object, std::vector<std::vector<std::string>>& out) {
+    const auto it = object.find("dice");
+    if (it == object.end()) return true;
+    if (!it->is_array()) return false;
+    out.reserve(it->size());
+    for (const ReadJson& term : *it) {
+        if (!term.is_array()) return false;
         std::vector<std::string> dice;
-        for (const JsonValue& die : term.items) {
-            if (die.kind != JsonValue::Kind::String) return false;
-            dice.push_back(die.string);
+        dice.reserve(term.size());
+        for (const ReadJson& die : term) {
+            if (!die.is_string()) return false;
+            dice.push_back(die.get_ref<const std::string&>());
         }
         out.push_back(std::move(dice));
     }
     return true;
 }
 
+// An integer of the line within [low, high].
+bool TakeInteger(const ReadJson& value, long long low, long long high, long long& out) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(high)) return false;
+        out = static_cast<long long>(v);
+    } else if (value.is_number_integer()) {
+        out = value.get<std::int64_t>();
+    } else {
+        return false;
+    }
+    return out >= low && out <= high;
+}
+
 }  // namespace
 
 std::optional<RollLogEntry> DecodeRollLogLine(std::string_view line) {
-    const std::optional<JsonValue> doc = ParseJson(line);
-    if (!doc || doc->kind != JsonValue::Kind::Object) return std::nullopt;
+    // Nesting beyond the bound is no entry, and is not built.
+    bool tooDeep = false;
+    const ReadJson doc = ReadJson::parse(
+        line.begin(), line.end(),
+        [&tooDeep](int depth, ReadJson::parse_event_t event, ReadJson&) {
+            if (depth >= kMaxRollLogDepth && (event == ReadJson::parse_event_t::object_start ||
+                                              event == ReadJson::parse_event_t::array_start))
+                tooDeep = true;
+            return !tooDeep;
+        },
+        false);
+    if (tooDeep || doc.is_discarded() || !doc.is_object()) return std::nullopt;
     RollLogEntry entry;
-    if (!TakeString(*doc, "time", entry.time, true) ||
-        !TakeString(*doc, "source", entry.source, true) ||
-        !TakeString(*doc, "expression", entry.expression, true) ||
-        !TakeString(*doc, "text", entry.text, false) ||
-        !TakeString(*doc, "name", entry.name, false) ||
-        !TakeString(*doc, "critical", entry.critical, false) || !TakeDice(*doc, entry.dice))
+    if (!TakeString(doc, "time", entry.time, true) ||
+        !TakeString(doc, "source", entry.source, true) ||
+        !TakeString(doc, "expression", entry.expression, true) ||
+        !TakeString(doc, "text", entry.text, false) ||
+        !TakeString(doc, "name", entry.name, false) ||
+        !TakeString(doc, "critical", entry.critical, false) ||
+        !TakeString(doc, "writer", entry.writer, false) || !TakeDice(doc, entry.dice))
         return std::nullopt;
-    const JsonValue* total = doc->Member("total");
-    if (!total || total->kind != JsonValue::Kind::Integer) return std::nullopt;
-    entry.total = total->integer;
-    if (const JsonValue* roll = doc->Member("roll")) {
-        if (roll->kind != JsonValue::Kind::Integer || roll->integer < INT32_MIN ||
-            roll->integer > INT32_MAX)
+    // A label is new: a reader that finds a strange one keeps the roll.
+    if (!TakeString(doc, "label", entry.label, false)) entry.label.clear();
+    if (const auto results = doc.find("results"); results != doc.end() && results->is_array()) {
+        for (const ReadJson& value : *results) {
+            long long v = 0;
+            if (!TakeInteger(value, std::numeric_limits<long long>::min(),
+                             std::numeric_limits<long long>::max(), v)) {
+                entry.results.clear();
+                break;
+            }
+            entry.results.push_back(v);
+        }
+    }
+    const auto total = doc.find("total");
+    if (total == doc.end() || !TakeInteger(*total, std::numeric_limits<long long>::min(),
+                                           std::numeric_limits<long long>::max(), entry.total))
+        return std::nullopt;
+    if (const auto roll = doc.find("roll"); roll != doc.end()) {
+        long long value = 0;
+        if (!TakeInteger(*roll, INT32_MIN, INT32_MAX, value)) return std::nullopt;
+        entry.roll = static_cast<int>(value);
+    }
+    // A writer's number comes with its id; alone, "seq" is someone else's
+    // field (a table's message holds the player's own).
+    if (const auto seq = doc.find("seq"); seq != doc.end() && !entry.writer.empty()) {
+        long long value = 0;
+        if (!TakeInteger(*seq, 0, std::numeric_limits<long long>::max(), value))
             return std::nullopt;
-        entry.roll = static_cast<int>(roll->integer);
+        entry.sequence = static_cast<std::uint64_t>(value);
     }
     return entry;
+}
+
+std::string NewRollLogWriterId() {
+    std::random_device random;
+    char text[32];
+    std::snprintf(text, sizeof text, "%08x%08x%08x", random(), random(), random());
+    return text;
 }
 
 namespace {
@@ -250,7 +328,7 @@ void CsvField(std::string& out, std::string_view field, bool last = false) {
 }  // namespace
 
 std::string RollLogCsvHeader() {
-    return "time,source,expression,dice,total,name,roll,critical,text\r\n";
+    return "time,source,expression,dice,total,name,roll,critical,text,label\r\n";
 }
 
 std::string EncodeRollLogCsvRow(const RollLogEntry& entry) {
@@ -263,6 +341,7 @@ std::string EncodeRollLogCsvRow(const RollLogEntry& entry) {
     CsvField(out, entry.name);
     CsvField(out, entry.roll ? std::to_string(*entry.roll) : std::string());
     CsvField(out, entry.critical);
-    CsvField(out, entry.text, true);
+    CsvField(out, entry.text);
+    CsvField(out, entry.label, true);
     return out;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -16,7 +17,13 @@
 // roll) and "critical" (a critical's result) when they are given. "dice"
 // holds one list per dice term, each die as FormatDie writes it, so a reader
 // sees the marks (d dropped, ! exploded, C a d20's 18-20 ...). Keys a reader
-// does not know are skipped.
+// does not know are skipped. An entry whose writer wants to know it again
+// (the Roll Log's own rolls) carries "writer", an id of that writer, and
+// "seq", its number among that writer's entries. A labelled roll carries
+// "label" (its comment, else its terms' labels: DiceExpr::Label); a label
+// that is no string is skipped, the entry kept. A repeated roll (3x3d6)
+// carries "results", each roll's value in turn, skipped too when not a list
+// of integers.
 
 // The sources of rolls.
 inline constexpr const char* kSourceDiceRoller = "dice-roller";
@@ -34,7 +41,11 @@ struct RollLogEntry {
     std::string text;  // the one-line result
     std::string name;  // may be empty
     std::optional<int> roll;
-    std::string critical;  // may be empty
+    std::string critical;            // may be empty
+    std::string label;               // may be empty
+    std::vector<long long> results;  // with a repetition (Kx): each roll's value
+    std::string writer;              // may be empty; then no sequence is written
+    std::uint64_t sequence = 0;
     bool operator==(const RollLogEntry&) const = default;
 };
 
@@ -55,13 +66,20 @@ std::optional<std::time_t> ParseIsoTime(std::string_view text);
 std::string DiceText(const RollLogEntry& entry);
 
 // The entries as CSV (RFC 4180): the header line, then a row per entry, each
-// with its CR LF.
+// with its CR LF; the label is the last column.
 std::string RollLogCsvHeader();
 std::string EncodeRollLogCsvRow(const RollLogEntry& entry);
+
+// The deepest nesting of arrays and objects a line may have.
+inline constexpr int kMaxRollLogDepth = 32;
+
+// A new writer id: random, so that two windows, in one program or two,
+// never share one.
+std::string NewRollLogWriterId();
 
 // The entry as its line, without the line end.
 std::string EncodeRollLogLine(const RollLogEntry& entry);
 // The entry of a line (its line end already taken off); empty when the line
-// is not one: not JSON, not an object, or without a string "time", "source"
+// is not one: not JSON, nested too deep, not an object, or without a string "time", "source"
 // and "expression" and an integer "total".
 std::optional<RollLogEntry> DecodeRollLogLine(std::string_view line);

@@ -45,7 +45,7 @@ std::string RollLogTextLine(const RollLogEntry& entry) {
 }
 
 std::string RollLogCsv(const std::vector<RollLogEntry>& entries) {
-    std::string out = "time,source,name,expression,dice,total,roll,critical,text\r\n";
+    std::string out = "time,source,name,expression,dice,total,roll,critical,text,label\r\n";
     for (const RollLogEntry& e : entries) {
         const std::string fields[] = {e.time,
                                       e.source,
@@ -55,7 +55,8 @@ std::string RollLogCsv(const std::vector<RollLogEntry>& entries) {
                                       std::to_string(e.total),
                                       e.roll ? std::to_string(*e.roll) : std::string(),
                                       e.critical,
-                                      e.text};
+                                      e.text,
+                                      e.label};
         for (std::size_t i = 0; i < std::size(fields); ++i) {
             if (i > 0) out += ',';
             AppendCsvField(out, fields[i]);

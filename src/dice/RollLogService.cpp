@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "dice/RollLog.h"
@@ -24,27 +25,20 @@ class CRollLogWriter {
         if (m_thread.joinable()) m_thread.join();
     }
 
-    void Push(std::function<RollLogEntry()> make) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_queue.push_back(std::move(make));
-            ++m_queued;
-            if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
-        }
-        m_wake.notify_all();
+    void Push(std::function<RollLogEntry()> make) { Queue({std::move(make), {}}); }
+
+    // The change goes through the queue like an entry, so that the writer
+    // alone ever touches its log: what was queued before goes to the old
+    // folder, what comes after to the new one.
+    void SetFolder(const std::string& folder) {
+        Queue({nullptr, folder});
+        Flush();
     }
 
     void Flush() {
         std::unique_lock lock(m_mutex);
         const unsigned long long target = m_queued;
         m_done.wait(lock, [&] { return m_written >= target; });
-    }
-
-    void SetFolder(const std::string& folder) {
-        Flush();
-        std::lock_guard lock(m_mutex);
-        m_folder = folder;
-        m_log.reset();
     }
 
     bool Unavailable() {
@@ -63,22 +57,46 @@ class CRollLogWriter {
     }
 
   private:
+    struct Job {
+        std::function<RollLogEntry()> make;  // an entry, or
+        std::optional<std::string> folder;   // the folder from now on
+    };
+
+    void Queue(Job job) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(job));
+            ++m_queued;
+            if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+        }
+        m_wake.notify_all();
+    }
+
     void Run() {
+        // The log and its folder belong to this thread.
+        std::string folder;
+        std::unique_ptr<CRollLog> log;
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
             if (m_queue.empty()) return;
-            std::function<RollLogEntry()> make = std::move(m_queue.front());
+            Job job = std::move(m_queue.front());
             m_queue.pop_front();
-            if (!m_log)
-                m_log = std::make_unique<CRollLog>(m_folder.empty() ? RollLogFolder() : m_folder);
-            CRollLog& log = *m_log;
             lock.unlock();
-            const bool ok = log.Append(make());
+            if (job.folder) {
+                folder = *job.folder;
+                log.reset();
+                lock.lock();
+                ++m_written;
+                m_done.notify_all();
+                continue;
+            }
+            if (!log) log = std::make_unique<CRollLog>(folder.empty() ? RollLogFolder() : folder);
+            const bool ok = log->Append(job.make());
             // What the entry was made from goes before the entry counts as
             // written, so that a window may reuse it.
-            make = nullptr;
-            const std::string problem = ok ? std::string() : log.Error();
+            job.make = nullptr;
+            const std::string problem = ok ? std::string() : log->Error();
             lock.lock();
             std::function<void(const std::string&)> tell;
             if (!ok && !m_unavailable) tell = m_handler;
@@ -97,14 +115,12 @@ class CRollLogWriter {
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    std::deque<std::function<RollLogEntry()>> m_queue;
+    std::deque<Job> m_queue;
     unsigned long long m_queued = 0;
     unsigned long long m_written = 0;
     bool m_stopping = false;
     bool m_unavailable = false;
     std::string m_problem;
-    std::string m_folder;
-    std::unique_ptr<CRollLog> m_log;
     std::function<void(const std::string&)> m_handler;
     std::thread m_thread;
 };
@@ -116,10 +132,37 @@ CRollLogWriter& Writer() {
 
 }  // namespace
 
-void LogRoll(RollLogEntry entry) {
-    Writer().Push([entry = std::move(entry)]() mutable { return std::move(entry); });
+namespace {
+std::mutex g_tapMutex;
+RollTap g_tap;
+
+// The tap is asked on the caller's thread, when the roll is made, what to
+// do with the entry; that is done on the writer's thread, once it is made.
+std::function<RollLogEntry()> Tapped(std::function<RollLogEntry()> make) {
+    RollTap tap;
+    {
+        std::lock_guard lock(g_tapMutex);
+        tap = g_tap;
+    }
+    std::function<void(const RollLogEntry&)> use = tap ? tap() : nullptr;
+    if (!use) return make;
+    return [make = std::move(make), use = std::move(use)]() mutable {
+        RollLogEntry entry = make();
+        use(entry);
+        return entry;
+    };
 }
-void LogRollLater(std::function<RollLogEntry()> make) { Writer().Push(std::move(make)); }
+}  // namespace
+
+void SetRollTap(RollTap tap) {
+    std::lock_guard lock(g_tapMutex);
+    g_tap = std::move(tap);
+}
+
+void LogRoll(RollLogEntry entry) {
+    Writer().Push(Tapped([entry = std::move(entry)]() mutable { return std::move(entry); }));
+}
+void LogRollLater(std::function<RollLogEntry()> make) { Writer().Push(Tapped(std::move(make))); }
 void FlushRollLog() { Writer().Flush(); }
 bool RollLogUnavailable() { return Writer().Unavailable(); }
 std::string RollLogProblem() { return Writer().Problem(); }

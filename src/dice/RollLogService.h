@@ -18,6 +18,13 @@ void LogRoll(RollLogEntry entry);
 // entry takes longer to write out than the roll itself (32 767 dice).
 void LogRollLater(std::function<RollLogEntry()> make);
 
+// Sees every entry logged (the table sends the windows' rolls on): called
+// on the logging thread as the roll is made, it gives what the writer's
+// thread then does with the entry, before writing it (or nothing); nullptr:
+// no tap.
+using RollTap = std::function<std::function<void(const RollLogEntry&)>()>;
+void SetRollTap(RollTap tap);
+
 // Waits until every entry queued so far is written (or has failed).
 void FlushRollLog();
 

@@ -43,6 +43,17 @@ RollLogEntry MakeCriticalEntry(std::string_view weapon, std::string_view damageT
     entry.name = weapon;
     entry.roll = roll;
     entry.dice = {{std::to_string(roll) + (IsCriticalMark(roll, 20) ? "C" : "")}};
+    // The damage dice follow the attack roll as a second term.
+    std::string damage;
+    if (!result.m_damageDice.empty()) {
+        std::vector<std::string> dice;
+        for (const int die : result.m_damageDice) {
+            dice.push_back(std::to_string(die));
+            damage += (damage.empty() ? "" : ", ") + dice.back();
+        }
+        entry.dice.push_back(std::move(dice));
+        damage = "damage [" + damage + "], ";
+    }
     entry.total = std::atoll(result.m_strDamage.c_str());
     std::string critical(OutcomeName(result.m_outcome));
     const std::string_view location = Trimmed(result.m_strLocation);
@@ -50,7 +61,7 @@ RollLogEntry MakeCriticalEntry(std::string_view weapon, std::string_view damageT
     if (result.m_nSeverity > 0) critical += "; severity " + std::to_string(result.m_nSeverity);
     if (!result.m_strDescription.empty()) critical += "; " + result.m_strDescription;
     entry.critical = critical;
-    entry.text = entry.expression + ": roll " + std::to_string(roll) + ", " + result.m_strDamage +
-                 " hit points, " + critical;
+    entry.text = entry.expression + ": roll " + std::to_string(roll) + ", " + damage +
+                 result.m_strDamage + " hit points, " + critical;
     return entry;
 }

@@ -19,6 +19,7 @@ RollLogEntry MakeDiceRollerEntry(int sides, const std::vector<int>& values, std:
 // A resolved critical hit: the weapon's name, the damage text rolled for the
 // hit points (the expression), the attack roll (read from a marked line or
 // typed in), and the result. Total is the hit-point loss; "critical" says
-// how it ended with the location, the severity and the description.
+// how it ended with the location, the severity and the description. Its
+// dice are the attack roll, then the damage dice (none for a constant).
 RollLogEntry MakeCriticalEntry(std::string_view weapon, std::string_view damageText, int roll,
                                const CriticalResult& result);

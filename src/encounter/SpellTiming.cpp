@@ -100,7 +100,7 @@ std::optional<long long> Term(std::string_view text, int level) {
 }  // namespace
 
 SpellDuration ReadSpellDuration(std::string_view line, int casterLevel) {
-    if (casterLevel < kMinCasterLevel || casterLevel > kMaxCasterLevel) return {};
+    if (casterLevel < kMinCasterLevel || casterLevel > kMaxDurationCasterLevel) return {};
     const std::string value = Lower(Value(line, "duration"));
     if (value == "instantaneous" || value == "instant") return {DurationKind::Instantaneous, 0};
     if (value == "permanent") return {DurationKind::Permanent, 0};

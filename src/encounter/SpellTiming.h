@@ -13,7 +13,7 @@ inline constexpr int kRoundsPerHour = 60;
 inline constexpr int kRoundsPerDay = 24 * kRoundsPerHour;
 // Caster levels a duration is read with.
 inline constexpr int kMinCasterLevel = 1;
-inline constexpr int kMaxCasterLevel = 100;
+inline constexpr int kMaxDurationCasterLevel = 100;
 // The longest length an effect may have: a year of rounds.
 inline constexpr long long kMaxEffectRounds = 366LL * kRoundsPerDay;
 

@@ -81,23 +81,22 @@ bool MakeFolders(const std::string& folder, std::string& error) {
     return true;
 }
 
-bool RenameNoReplace(const std::string& from, const std::string& to, std::string& error) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) {
-        error = std::strerror(errno);
-        return false;
-    }
+int MoveNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system without that flag: a hard link fails as well when the
     // name is taken, which a plain rename would not.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
     if (::unlink(from.c_str()) != 0) {
-        error = std::strerror(errno);
+        const int err = errno;
         ::unlink(to.c_str());
-        return false;
+        return err;
     }
-    return true;
+    return 0;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to, std::string& error) {
+    const int err = MoveNoReplace(from, to);
+    if (err != 0) error = std::strerror(err);
+    return err == 0;
 }

@@ -46,3 +46,5 @@ bool MakeFolders(const std::string& folder, std::string& error);
 // Renames `from` to `to` unless `to` exists. False, with `error` set, when it
 // exists or the rename fails.
 bool RenameNoReplace(const std::string& from, const std::string& to, std::string& error);
+// The same, giving 0 or the errno of the failure.
+int MoveNoReplace(const std::string& from, const std::string& to);

@@ -14,8 +14,10 @@
 #include <functional>
 #include <thread>
 
+#include "files/AppendFile.h"
 #include "files/Directory.h"
 #include "files/Hash.h"
+#include "files/Umask.h"
 
 namespace {
 
@@ -39,12 +41,6 @@ std::string NameOf(const std::string& path) {
 bool NotRegular(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
-mode_t FileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -76,22 +72,28 @@ void OnThreads(std::size_t count, const std::function<void(std::size_t)>& work) 
     for (std::thread& t : pool) t.join();
 }
 
+// Whether a file without a name can be named: through /proc.
+std::atomic<bool> g_nameless{::access("/proc/self/fd", X_OK) == 0};
+
 }  // namespace
 
+void CAtomicBatch::SetNamelessTemporaries(bool on) {
+    g_nameless = on && ::access("/proc/self/fd", X_OK) == 0;
+}
+
 void CAtomicBatch::Add(const std::string& path, std::string_view bytes) {
-    m_items.push_back({path, std::string(bytes), false, {}, -1, 0});
+    m_items.push_back({path, std::string(bytes), false, {}, -1, 0, false});
 }
 
 void CAtomicBatch::AddNew(const std::string& path, std::string_view bytes) {
-    m_items.push_back({path, std::string(bytes), true, {}, -1, 0});
+    m_items.push_back({path, std::string(bytes), true, {}, -1, 0, false});
 }
 
 void CAtomicBatch::Write(Item& item) const {
     // A new file is written without a name and named through /proc once it
     // is on the disk; where that cannot be done, a temporary and its rename
     // do the same.
-    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
-    if (item.isNew && canName) {
+    if (item.isNew && g_nameless.load(std::memory_order_relaxed)) {
         item.fd = ::open(FolderOf(item.target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (item.fd >= 0) {
             if (!WriteAll(item.fd, item.bytes)) item.err = errno;
@@ -109,8 +111,7 @@ void CAtomicBatch::Write(Item& item) const {
     }
     // mkstemp makes the file its owner's alone; a spell file is an ordinary
     // document, made with the user's usual permissions.
-    static const mode_t mode = FileMode();
-    ::fchmod(fd, mode);
+    ::fchmod(fd, 0666 & ~ProcessUmask());
     const bool written = WriteAll(fd, item.bytes);
     const int err = errno;
     if (::close(fd) != 0 || !written) item.err = written ? errno : err;
@@ -121,15 +122,20 @@ void CAtomicBatch::Place(Item& item) const {
         const std::string self = "/proc/self/fd/" + std::to_string(item.fd);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, item.target.c_str(), AT_SYMLINK_FOLLOW) != 0)
             item.err = errno;
-    } else if (item.isNew && ::access(item.target.c_str(), F_OK) == 0) {
-        item.err = EEXIST;
+        else
+            item.placed = true;
+    } else if (item.isNew) {
+        // Never over a file that came meanwhile, checked and renamed in one.
+        item.err = MoveNoReplace(item.temp, item.target);
+        item.placed = item.err == 0;
     } else if (NotRegular(item.target)) {
         item.err = EISDIR;
     } else if (std::rename(item.temp.c_str(), item.target.c_str()) != 0) {
         item.err = errno;
     } else {
-        item.temp.clear();
+        item.placed = true;
     }
+    if (item.placed) item.temp.clear();
     Drop(item);
 }
 
@@ -144,6 +150,7 @@ bool CAtomicBatch::Commit() {
     m_error.clear();
     std::vector<Item> items;
     items.swap(m_items);
+    m_placed.assign(items.size(), false);
     if (items.empty()) return true;
     m_syncFolder = FolderOf(items.front().target);
     OnThreads(items.size(), [&items, this](std::size_t i) { Write(items[i]); });
@@ -162,6 +169,7 @@ bool CAtomicBatch::Commit() {
         return false;
     }
     OnThreads(items.size(), [&items, this](std::size_t i) { Place(items[i]); });
+    for (std::size_t i = 0; i < items.size(); ++i) m_placed[i] = items[i].placed;
     if (const auto failed = firstFailed(); failed != items.end()) return fail(*failed);
     return true;
 }

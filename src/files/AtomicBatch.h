@@ -27,13 +27,22 @@ class CAtomicBatch {
 
     // Puts every file added since the last Commit in place. False, with
     // Error() naming the first file that failed and why, when a step failed:
-    // the files before it in the order added may be in place, the others
-    // are not, and no temporary is left.
+    // Placed() then says which are in place all the same (they are named at
+    // once, on several threads), and no temporary is left.
     bool Commit();
+    // For each file of the last Commit, in the order added: whether it is in
+    // place, written whole.
+    const std::vector<bool>& Placed() const { return m_placed; }
     // Flushes the names given so far to the disk.
     bool Sync();
 
     std::size_t Pending() const { return m_items.size(); }
+
+    // Tests: false sends new files the way taken where /proc is missing (a
+    // named temporary, renamed into place only if no file took the name
+    // meanwhile); true, the default, writes them without a name where /proc
+    // can name them.
+    static void SetNamelessTemporaries(bool on);
     const std::string& Error() const { return m_error; }
 
   private:
@@ -43,13 +52,15 @@ class CAtomicBatch {
         bool isNew = false;
         std::string temp;  // the temporary's name; empty for one without a name
         int fd = -1;       // a temporary without a name, open until it is named
-        int err = 0;       // why writing it failed
+        int err = 0;       // why writing or naming it failed
+        bool placed = false;
     };
     void Write(Item& item) const;
     void Place(Item& item) const;
     void Drop(Item& item) const;
 
     std::vector<Item> m_items;
+    std::vector<bool> m_placed;
     std::string m_error;
     // A folder on the file system the files go to.
     std::string m_syncFolder = ".";

@@ -14,6 +14,7 @@
 #include "files/FileLock.h"
 #include "files/Hash.h"
 #include "files/TextFile.h"
+#include "files/Umask.h"
 #include "text/Translate.h"
 
 namespace {
@@ -82,12 +83,6 @@ const char* NotRegular(const std::string& path) {
     return _("a special file");
 }
 
-mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 }  // namespace
 
 CAtomicFile::~CAtomicFile() { Discard(); }
@@ -106,7 +101,10 @@ bool CAtomicFile::RefuseNotRegular() {
     return true;
 }
 
-bool CAtomicFile::Open(const std::string& path) {
+bool CAtomicFile::Open(const std::string& path) { return OpenAs(path, false); }
+bool CAtomicFile::OpenPrivate(const std::string& path) { return OpenAs(path, true); }
+
+bool CAtomicFile::OpenAs(const std::string& path, bool privateFile) {
     Discard();
     m_error.clear();
     m_writeErrno = 0;
@@ -129,7 +127,7 @@ bool CAtomicFile::Open(const std::string& path) {
     ::flock(fd, LOCK_EX | LOCK_NB);
     // mkstemp makes the file readable by its owner only; a book is an
     // ordinary document, made with the user's usual permissions.
-    ::fchmod(fd, 0666 & ~CurrentUmask());
+    if (!privateFile) ::fchmod(fd, 0666 & ~ProcessUmask());
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         const int err = errno;

@@ -22,6 +22,9 @@ class CAtomicFile {
     // when `path` is something other than a regular file (a pipe, a device,
     // a folder), which is never replaced.
     bool Open(const std::string& path);
+    // The same for a file private to the user (0600): what is kept for the
+    // user alone, such as a recovered book.
+    bool OpenPrivate(const std::string& path);
     bool IsOpen() const { return m_file != nullptr; }
     // Appends to the temporary file; a failure is kept and reported by Commit.
     void Write(std::string_view bytes);
@@ -37,6 +40,7 @@ class CAtomicFile {
     const std::string& Error() const { return m_error; }
 
   private:
+    bool OpenAs(const std::string& path, bool privateFile);
     bool Fail(int err);
     // True, with the error set and the temporary file gone, when the target
     // is there and is not a regular file.

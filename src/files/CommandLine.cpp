@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Option { Data, Lang, Cards, Out, Paper, Help, Version };
+enum class Option { Data, Lang, Cards, Day, Out, Paper, Help, Version };
 
 // The desktop program's own options; options to come join this table.
 struct AppOption {
@@ -23,6 +23,7 @@ constexpr AppOption kOptions[] = {
     {"--data", "", N_("a folder: --data DIR"), Option::Data},
     {"--lang", "", N_("a language: --lang en|it|original"), Option::Lang},
     {"--cards", "", N_("a book name: --cards BOOK"), Option::Cards},
+    {"--day", "", "", Option::Day},
     {"--out", "", N_("a file: --out FILE.pdf"), Option::Out},
     {"--paper", "", N_("a paper size: --paper a4|letter"), Option::Paper},
     {"--help", "-h", "", Option::Help},
@@ -94,6 +95,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 out.cards = true;
                 out.cardsBook = r.value;
                 break;
+            case Option::Day:
+                out.cardsDay = true;
+                break;
             case Option::Out:
                 if (r.value.empty()) return fail(_("--out was given an empty file name"));
                 out.outFile = r.value;
@@ -112,6 +116,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (!out.cards && !out.outFile.empty()) return fail(_("--out goes with --cards BOOK"));
     if (!out.cards && !out.paper.empty()) return fail(_("--paper goes with --cards BOOK"));
+    if (!out.cards && out.cardsDay) return fail(_("--day goes with --cards BOOK"));
     if (out.cards && out.outFile.empty()) return fail(_("--cards needs --out FILE.pdf"));
     return out;
 }
@@ -140,8 +145,8 @@ std::string RequestedLanguage(int argc, const char* const* argv) {
 bool RequestsCards(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const Reading r = ReadOption(argc, argv, i);
-        if (r.option && (r.option->option == Option::Cards || r.option->option == Option::Out ||
-                         r.option->option == Option::Paper))
+        if (r.option && (r.option->option == Option::Cards || r.option->option == Option::Day ||
+                         r.option->option == Option::Out || r.option->option == Option::Paper))
             return true;
     }
     return false;
@@ -150,7 +155,7 @@ bool RequestsCards(int argc, const char* const* argv) {
 std::string UsageText() {
     return _(
         "Usage: arvendo [--data DIR] [--lang LANG] [QT-OPTIONS]\n"
-        "       arvendo [--data DIR] --cards BOOK --out FILE.pdf [--paper a4|letter]\n"
+        "       arvendo [--data DIR] --cards BOOK [--day] --out FILE.pdf [--paper a4|letter]\n"
         "Arvendo - a desktop companion for AD&D players: dice and critical hits,\n"
         "a spell library browser and spell books.\n"
         "\n"
@@ -164,6 +169,8 @@ std::string UsageText() {
         "  --cards BOOK   write the spell book BOOK (a name in SpellBook/) as spell\n"
         "                 cards, nine to a page, into the PDF --out names; no window\n"
         "                 is opened and no display is needed\n"
+        "  --day          with --cards: the spells of the book's day instead, one card\n"
+        "                 a memorized copy, the cast ones marked\n"
         "  --out FILE     the PDF the cards go to, replaced whole\n"
         "  --paper SIZE   a4 or letter; by default the system's paper size\n"
         "  --help         show this text and exit\n"

@@ -12,6 +12,8 @@ struct CommandLine {
     // written as a PDF, with no window.
     bool cards = false;
     std::string cardsBook;
+    // --day: the cards of the book's day, one a memorized spell, not the book's.
+    bool cardsDay = false;
     std::string outFile;
     std::string paper;     // "a4", "letter", or empty: the system's
     std::string language;  // given with --lang: "en", "it" or "original"; empty when not given

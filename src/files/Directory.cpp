@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -223,4 +225,65 @@ std::vector<DirEntry> ScanFolder(const std::string& dir, std::string_view ext) {
 bool WalkFolder(const std::string& startDir, IWalkVisitor& visitor) {
     Walk walk(visitor, startDir.empty() ? std::string(".") : startDir);
     return walk.Folder(0);
+}
+
+bool MakeFolder(const std::string& folder, bool& made, std::string& error) {
+    made = ::mkdir(folder.c_str(), 0777) == 0;
+    if (made || errno == EEXIST) return true;
+    error = std::strerror(errno);
+    return false;
+}
+
+bool MakeFolder(const std::string& folder, std::string& error) {
+    bool made = false;
+    return MakeFolder(folder, made, error);
+}
+
+bool IsSymbolicLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool OnNetworkFileSystem(const std::string& path) {
+    struct statfs fs {};
+    if (::statfs(path.c_str(), &fs) != 0) return false;
+    switch (static_cast<std::uint32_t>(fs.f_type)) {
+        case 0x6969:      // NFS
+        case 0x517B:      // SMB
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+        case 0x65735546:  // FUSE (sshfs, rclone, ...)
+        case 0x01021997:  // 9P
+        case 0x00C36400:  // Ceph
+        case 0x6B414653:  // AFS
+        case 0x73757245:  // Coda
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool MakePrivateFolder(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = std::strerror(ENOENT);
+        return false;
+    }
+    for (std::size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        const std::string part = path.substr(0, i);
+        if (::mkdir(part.c_str(), i == path.size() ? 0700 : 0755) != 0 && errno != EEXIST) {
+            error = std::strerror(errno);
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = std::strerror(ENOTDIR);
+        return false;
+    }
+    if (::chmod(path.c_str(), 0700) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
 }

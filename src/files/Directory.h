@@ -29,6 +29,21 @@ bool HasExtensionNoCase(std::string_view name, std::string_view ext);
 // empty, not "." or "..", no "/" and no NUL (so not absolute either).
 bool IsPlainName(std::string_view name);
 
+// Makes the one folder `folder` (its parent exists) with the user's usual
+// permissions, as a folder of the data folder is; one there already is no
+// failure. False, with `error` in the system's words, when it cannot.
+bool MakeFolder(const std::string& folder, std::string& error);
+// The same, `made` telling whether this call made it.
+bool MakeFolder(const std::string& folder, bool& made, std::string& error);
+
+// Whether `path` itself is a symbolic link (it is not followed).
+bool IsSymbolicLink(const std::string& path);
+
+// Whether the folder `path` lies on a file system whose changes the kernel's
+// notification may miss, made by other machines: NFS, SMB, FUSE and the
+// like. False when it cannot be told.
+bool OnNetworkFileSystem(const std::string& path);
+
 struct DirEntry {
     std::string name;
     bool isDirectory = false;
@@ -72,3 +87,8 @@ class IWalkVisitor {
 // order. Folder links are neither entered nor reported, so the walk always
 // ends. False when the visitor stopped it.
 bool WalkFolder(const std::string& startDir, IWalkVisitor& visitor);
+
+// Makes `path` and any missing folder above it; the last one is kept
+// private (0700, so also when it was there already), for state that holds
+// secrets. False, with `error` in the system's words, when it cannot.
+bool MakePrivateFolder(const std::string& path, std::string& error);

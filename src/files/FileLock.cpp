@@ -3,15 +3,32 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// A new lock file is private to the user (0600), and readable as well by
+// those who may read its folder, who must take the same lock: the users of
+// a data folder they share.
+mode_t LockFileMode(const std::string& path) {
+    const std::size_t cut = path.rfind('/');
+    const std::string folder =
+        cut == std::string::npos ? std::string(".") : path.substr(0, cut == 0 ? 1 : cut);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return 0600;
+    return 0600 | (st.st_mode & (S_IRGRP | S_IROTH));
+}
+
+}  // namespace
+
 bool CFileLock::Lock(const std::string& path) {
     Unlock();
     m_error.clear();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, LockFileMode(path));
     // flock needs no write access: a lock file another user of a shared data
     // folder made is taken read-only.
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

@@ -14,8 +14,9 @@ class CFileLock {
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
-    // Opens (creating it when missing) and locks `path`, waiting for another
-    // holder to let go. False, with Error() in the system's words, when the
+    // Opens (creating it when missing: 0600, and readable by those who may
+    // read its folder) and locks `path`, waiting for another holder to let
+    // go. False, with Error() in the system's words, when the
     // file cannot be opened.
     bool Lock(const std::string& path);
     void Unlock();

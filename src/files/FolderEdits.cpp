@@ -7,13 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-bool MakeFolder(const std::string& path, bool& made, std::string& error) {
-    made = ::mkdir(path.c_str(), 0777) == 0;
-    if (made || errno == EEXIST) return true;
-    error = std::strerror(errno);
-    return false;
-}
-
 bool RemoveFile(const std::string& path, std::string& error) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     error = std::strerror(errno);

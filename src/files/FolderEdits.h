@@ -3,13 +3,10 @@
 
 #include <string>
 
-// Making and taking away single entries of the data folder, for what must
-// undo its own writes (an import taken back).
+#include "files/Directory.h"
 
-// Makes the folder `path` (its parent exists). `made` tells whether this
-// call made it; a folder already there is no failure. False, with `error`
-// set, otherwise.
-bool MakeFolder(const std::string& path, bool& made, std::string& error);
+// Taking away single entries of the data folder, for what must undo its own
+// writes (an import taken back); MakeFolder (files/Directory.h) makes them.
 
 // Removes the file `path`; one already gone is no failure.
 bool RemoveFile(const std::string& path, std::string& error);

@@ -43,6 +43,14 @@ void UnshareDescriptors() {
 
 }  // namespace
 
+bool ReadersHaveOwnDescriptors() {
+#ifdef ARVENDO_SHARED_DESCRIPTORS
+    return false;
+#else
+    return true;
+#endif
+}
+
 CReadAheadRuns::CReadAheadRuns(std::size_t files, unsigned readers, ReadRun read)
     : m_files(files),
       m_readers(readers),

@@ -29,6 +29,10 @@
 // then, and until the readers end their copies keep every descriptor the
 // process had open referring to its file (a lock is to be given up with
 // flock's LOCK_UN, not by closing alone).
+// Whether the readers take descriptor tables of their own: true but under
+// ThreadSanitizer, which would take their descriptors for shared ones.
+bool ReadersHaveOwnDescriptors();
+
 class CReadAheadRuns {
   public:
     // Reads run `run` with `reader` and puts its results in the run's slot;

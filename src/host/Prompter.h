@@ -10,8 +10,17 @@
 enum class BoxIcon { None, Stop, Information, Exclamation, Question };
 // MergeOverwriteCancel: the choice when a file changed on disk since it was
 // read; Merge is the default button. DocumentCards: how to print a book;
-// closing the box answers IDCANCEL.
-enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel, MergeOverwriteCancel, DocumentCards };
+// closing the box answers IDCANCEL. DocumentCardsDay: the same with a third
+// answer, the day's spells as cards.
+enum class BoxButtons {
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    MergeOverwriteCancel,
+    DocumentCards,
+    DocumentCardsDay
+};
 // Which window a box belongs to. The logic knows no windows; it can only ask
 // for no owner or for the main window.
 enum class BoxOwner { None, MainWindow };
@@ -26,6 +35,7 @@ inline constexpr int IDMERGE = 100;
 inline constexpr int IDOVERWRITE = 101;
 inline constexpr int IDDOCUMENT = 102;
 inline constexpr int IDCARDS = 103;
+inline constexpr int IDDAYCARDS = 104;
 
 // What a box tells: a note (a success, a piece of information) or a fault (a
 // step that failed, errors counted). The icon mostly says which, but several

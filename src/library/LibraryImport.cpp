@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LibraryImport.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "files/AtomicFile.h"
 #include "files/Directory.h"
 #include "files/FileLock.h"
+#include "files/FileStamp.h"
 #include "files/FolderEdits.h"
 #include "files/RegularFile.h"
 #include "files/TextFile.h"
@@ -48,8 +47,7 @@ std::string Folded(std::string_view s) {
 bool ReadConfig(std::string& text, bool& exists, std::string& error) {
     text.clear();
     const std::string path = ResolveCaseTolerant(CCasterConfigFile::kFileName);
-    struct stat st {};
-    exists = ::stat(path.c_str(), &st) == 0;
+    exists = StatStamp(path).exists;
     if (!exists) return true;
     CRegularFile file;
     if (!file.Open(path) || file.Size() > kMaxConfigBytes) {
@@ -124,10 +122,7 @@ bool IsSchoolName(std::string_view name) {
 // Whether `path` is a symbolic link. The library's walks do not enter linked
 // folders, and a spell written through one could land outside the data
 // folder: an import writes into none.
-bool IsLink(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
+bool IsLink(const std::string& path) { return IsSymbolicLink(path); }
 
 // The first folder of `dir` and below it down to `dir/sub` that is a link,
 // or nothing.
@@ -514,8 +509,9 @@ bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::s
 }
 
 bool ReadConfigLocked(CFileLock& lock, std::string& text, bool& exists, std::string& error) {
-    if (::mkdir(".locks", 0777) != 0 && errno != EEXIST) {
-        error = Fill(_("the lock of arvendo.cfg cannot be made: %1"), {std::strerror(errno)});
+    std::string why;
+    if (!MakeFolder(".locks", why)) {
+        error = Fill(_("the lock of arvendo.cfg cannot be made: %1"), {why});
         return false;
     }
     if (!lock.Lock(kConfigLock)) {
@@ -729,13 +725,17 @@ ImportResult RunImport(const ImportPlan& plan, const ImportOptions& options,
     std::size_t done = 0;
     std::vector<std::size_t> pending;
     auto commit = [&]() {
-        if (!batch.Commit()) {
+        const bool committed = batch.Commit();
+        // A failed commit may have put some of its files in place: they count.
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            if (batch.Placed()[i])
+                ++(plan.files[pending[i]].action == PlannedFile::Action::Overwrite
+                       ? result.overwritten
+                       : result.written);
+        if (!committed) {
             result.error = Fill(_("the spell files cannot be written: %1"), {batch.Error()});
             return false;
         }
-        for (const std::size_t i : pending)
-            ++(plan.files[i].action == PlannedFile::Action::Overwrite ? result.overwritten
-                                                                      : result.written);
         done += pending.size();
         pending.clear();
         if (progress && !progress(done, files.size())) result.cancelled = done < files.size();

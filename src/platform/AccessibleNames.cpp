@@ -2,16 +2,24 @@
 #include "platform/AccessibleNames.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QSizeGrip>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QVariant>
 #include <QWidget>
+
+#include "platform/Text.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -55,6 +63,13 @@ const QGroupBox* GroupOf(const QWidget* w) {
     return best;
 }
 
+// What a screen reader reads for `w`: the name set, else Qt's own.
+QString SpokenName(QWidget* w) {
+    if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
 QString GroupTitle(const QWidget* w) {
     const QGroupBox* g = GroupOf(w);
     return g ? WithoutMnemonic(g->title()).trimmed() : QString();
@@ -93,10 +108,64 @@ QString GroupPrefix(const QWidget* w) {
     return title;
 }
 
+// A combo box left without a name of its own reports its current entry as
+// its name: "Wizard" where the user should hear "Caster".
+bool NeedsOwnName(const QWidget* w) { return qobject_cast<const QComboBox*>(w); }
+
+// Qt's own combo box reports its current entry as its name on this platform
+// whatever name it was given: a screen reader reads "Wizard", not "Caster".
+// Ours reports the name (its label's text), the entry as its value, and is
+// otherwise what Qt's is: the list as its child, opened by its action.
+class CAccessibleCombo : public QAccessibleWidget {
+  public:
+    explicit CAccessibleCombo(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return combo()->view() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && combo()->view()
+                   ? QAccessible::queryAccessibleInterface(combo()->view())
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        return c && combo()->view() && c->object() == combo()->view() ? 0 : -1;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view() && combo()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) return;
+        if (combo()->view() && combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* ComboFactory(const QString& /*key*/, QObject* object) {
+    auto* combo = qobject_cast<QComboBox*>(object);
+    if (!combo || combo->isEditable()) return nullptr;
+    return new CAccessibleCombo(combo);
+}
+
 void SetName(QWidget* w, const QString& name, const QString& own) {
     const bool ours = w->property(kNamedHere).toBool();
     if (!ours && !w->accessibleName().isEmpty()) return;
-    const QString wanted = name == own ? QString() : name;
+    // The spaces that set a text in place on the screen (" 1d100",
+    // "Target  Size:") are not read.
+    const QString spoken = name.simplified();
+    const QString wanted = spoken == own && !NeedsOwnName(w) ? QString() : spoken;
     if (w->accessibleName() != wanted) w->setAccessibleName(wanted);
     w->setProperty(kNamedHere, !wanted.isEmpty());
 }
@@ -116,7 +185,17 @@ QString WithoutMnemonic(const QString& text) {
     return out;
 }
 
+void InstallAccessibleControls() {
+    // After the application's own factories, which Qt asks after ours.
+    static const bool installed = [] {
+        QAccessible::installFactory(ComboFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
 void NameControls(QWidget* window) {
+    InstallAccessibleControls();
     if (!window) return;
     QWidget* top = window->window();
     const QList<QLabel*> labels = top->findChildren<QLabel*>();
@@ -141,7 +220,28 @@ void NameControls(QWidget* window) {
             if (!prefix.isEmpty()) names[i] = prefix + QStringLiteral(": ") + names[i].trimmed();
         }
         SetName(controls[i], names[i], own[i]);
+        // A tree shown without its header still reports the header's
+        // column, as "1" unless it is named.
+        if (auto* tree = qobject_cast<QTreeWidget*>(controls[i]);
+            tree && tree->isHeaderHidden() && tree->columnCount() == 1)
+            tree->headerItem()->setText(0, SpokenName(tree));
     }
+    // A page shown inside a sheet is no window: its title would not name it.
+    for (QDialog* page : top->findChildren<QDialog*>())
+        if (!page->isWindow() && !page->windowTitle().isEmpty())
+            SetName(page, WithoutMnemonic(page->windowTitle()), QString());
+    // A window without a caption is named by the first text it shows.
+    if (top->windowTitle().isEmpty()) {
+        for (const QLabel* l : labels) {
+            if (l->window() != top || WithoutMnemonic(l->text()).trimmed().isEmpty()) continue;
+            SetName(top, WithoutMnemonic(l->text()), QString());
+            break;
+        }
+    }
+    // The resize grip of a window that can be resized.
+    for (QSizeGrip* grip : top->findChildren<QSizeGrip*>())
+        if (grip->window() == top && grip->accessibleName().isEmpty())
+            grip->setAccessibleName(ToQt(_("Resize the window")));
 }
 
 void AnnounceValue(QWidget* control, const QString& value) {

@@ -20,6 +20,11 @@ inline constexpr char kTemplateRectProperty[] = "arvendoTemplateRect";
 // and again whenever the texts change language.
 void NameControls(QWidget* window);
 
+// Has the controls that Qt would read wrongly report what NameControls
+// gave them (a combo box its name, not its current entry). Call it once the
+// application exists, before the first such control is made; CDialog does.
+void InstallAccessibleControls();
+
 // The text a group's title or a label reads as: without its mnemonic mark.
 QString WithoutMnemonic(const QString& text);
 

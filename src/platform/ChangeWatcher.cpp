@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "files/Directory.h"
+#include "files/FileStamp.h"
 
 namespace {
 
@@ -16,7 +21,12 @@ namespace {
 constexpr std::uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                   IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
+// The tests' interval when they force polling; 0 when they do not.
+std::atomic<int> g_forcedPollMs{0};
+
 }  // namespace
+
+void CChangeWatcher::ForcePolling(int intervalMs) { g_forcedPollMs = std::max(0, intervalMs); }
 
 CChangeWatcher::CChangeWatcher(Handler handler, QObject* parent)
     : QObject(parent), m_handler(std::move(handler)) {
@@ -30,6 +40,7 @@ CChangeWatcher::CChangeWatcher(Handler handler, QObject* parent)
     m_latest.setSingleShot(true);
     m_latest.setInterval(kLatestMs);
     connect(&m_quiet, &QTimer::timeout, this, &CChangeWatcher::Deliver);
+    connect(&m_poll, &QTimer::timeout, this, &CChangeWatcher::Poll);
     connect(&m_latest, &QTimer::timeout, this, &CChangeWatcher::Deliver);
 }
 
@@ -37,9 +48,34 @@ CChangeWatcher::~CChangeWatcher() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
+bool CChangeWatcher::WatchByKernel(const std::string& path) {
+    if (m_fd < 0 || g_forcedPollMs.load() > 0 || OnNetworkFileSystem(path)) return false;
+    const int wd = ::inotify_add_watch(m_fd, path.c_str(), kEvents);
+    if (wd < 0) return false;
+    m_watches[path] = wd;
+    m_paths[wd].insert(path);
+    return true;
+}
+
+bool CChangeWatcher::Take(const std::string& folder, Snapshot& snapshot) {
+    snapshot.clear();
+    const FileStamp self = StatStamp(folder);
+    if (!self.exists) return false;
+    for (const DirEntry& e : ListDirectory(folder)) {
+        const FileStamp st = StatStamp(JoinPath(folder, e.name));
+        EntryStamp& stamp = snapshot[e.name];
+        stamp.isDirectory = e.isDirectory;
+        stamp.inode = st.inode;
+        if (!e.isDirectory) {
+            stamp.size = st.size;
+            stamp.mtimeNs = st.mtimeNs;
+        }
+    }
+    return true;
+}
+
 std::vector<std::string> CChangeWatcher::Watch(const std::vector<std::string>& folders) {
     std::vector<std::string> added;
-    if (m_fd < 0) return added;
     std::set<std::string> wanted;
     for (const std::string& folder : folders) {
         if (wanted.size() >= kMaxFolders) break;
@@ -48,12 +84,21 @@ std::vector<std::string> CChangeWatcher::Watch(const std::vector<std::string>& f
     // New paths first: a folder that moved keeps its watch under its new path
     // before the old path lets go of it.
     for (const std::string& path : wanted) {
-        if (m_watches.count(path)) continue;
-        const int wd = ::inotify_add_watch(m_fd, path.c_str(), kEvents);
-        if (wd < 0) continue;
-        m_watches[path] = wd;
-        m_paths[wd].insert(path);
+        if (m_watches.count(path) || m_polled.count(path)) continue;
+        if (!WatchByKernel(path)) {
+            Snapshot snapshot;
+            if (!Take(path, snapshot)) continue;
+            m_polled[path] = std::move(snapshot);
+        }
         added.push_back(path);
+    }
+    for (auto it = m_polled.begin(); it != m_polled.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        m_pending.erase(it->first);
+        it = m_polled.erase(it);
     }
     for (auto it = m_watches.begin(); it != m_watches.end();) {
         if (wanted.count(it->first)) {
@@ -71,14 +116,61 @@ std::vector<std::string> CChangeWatcher::Watch(const std::vector<std::string>& f
         }
         it = m_watches.erase(it);
     }
+    if (m_polled.empty()) {
+        m_poll.stop();
+    } else if (!m_poll.isActive()) {
+        const int forced = g_forcedPollMs.load();
+        m_poll.start(forced > 0 ? forced : kPollMs);
+    }
+    std::sort(added.begin(), added.end());
     return added;
 }
 
 std::vector<std::string> CChangeWatcher::Watched() const {
     std::vector<std::string> out;
-    out.reserve(m_watches.size());
+    out.reserve(m_watches.size() + m_polled.size());
     for (const auto& [path, wd] : m_watches) out.push_back(path);
+    for (const auto& [path, snapshot] : m_polled) out.push_back(path);
+    std::sort(out.begin(), out.end());
     return out;
+}
+
+void CChangeWatcher::Poll() {
+    for (auto it = m_polled.begin(); it != m_polled.end();) {
+        Snapshot now;
+        if (!Take(it->first, now)) {
+            // The folder went: it is no longer watched, as with the kernel's.
+            m_pending[it->first].insert(std::string());
+            it = m_polled.erase(it);
+            continue;
+        }
+        const Snapshot& before = it->second;
+        auto a = before.begin();
+        auto b = now.begin();
+        while (a != before.end() || b != now.end()) {
+            if (b == now.end() || (a != before.end() && a->first < b->first)) {
+                m_pending[it->first].insert(a->first);
+                ++a;
+            } else if (a == before.end() || b->first < a->first) {
+                m_pending[it->first].insert(b->first);
+                ++b;
+            } else {
+                if (!(a->second == b->second)) m_pending[it->first].insert(a->first);
+                ++a;
+                ++b;
+            }
+        }
+        it->second = std::move(now);
+        ++it;
+    }
+    if (m_polled.empty()) m_poll.stop();
+    Schedule();
+}
+
+void CChangeWatcher::Schedule() {
+    if (m_pending.empty()) return;
+    m_quiet.start();
+    if (!m_latest.isActive()) m_latest.start();
 }
 
 void CChangeWatcher::OnReadable() {
@@ -113,9 +205,7 @@ void CChangeWatcher::OnReadable() {
             Note(event.wd, self || event.len == 0 ? std::string() : std::string(nameStart));
         }
     }
-    if (m_pending.empty()) return;
-    m_quiet.start();
-    if (!m_latest.isActive()) m_latest.start();
+    Schedule();
 }
 
 void CChangeWatcher::Note(int wd, const std::string& name) {

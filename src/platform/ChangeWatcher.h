@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -19,9 +20,12 @@ class QSocketNotifier;
 // for each one, nor never.
 //
 // Only the folders given are watched, each on its own (a subfolder is not
-// part of its parent's watch), by the kernel's notification; nothing is
-// polled. Paths are bytes as the file functions take them, so a folder whose
-// name is not UTF-8 is watched like any other.
+// part of its parent's watch), by the kernel's notification where it works.
+// Where it may miss changes (a folder on NFS, SMB or FUSE, which other
+// machines change) or cannot be had (no watch left), the folder is polled
+// every kPollMs instead, each entry compared by size and time. Paths are
+// bytes as the file functions take them, so a folder whose name is not
+// UTF-8 is watched like any other.
 class CChangeWatcher : public QObject {
     Q_OBJECT
   public:
@@ -39,6 +43,11 @@ class CChangeWatcher : public QObject {
     // the user's, shared with every other program. Folders past it are left
     // unwatched.
     static constexpr std::size_t kMaxFolders = 4096;
+    static constexpr int kPollMs = 2000;
+
+    // Tests: the folders watched from now on are polled, every `intervalMs`,
+    // wherever they are; 0 goes back to the kernel's notification.
+    static void ForcePolling(int intervalMs);
 
     explicit CChangeWatcher(Handler handler, QObject* parent = nullptr);
     ~CChangeWatcher() override;
@@ -54,6 +63,20 @@ class CChangeWatcher : public QObject {
     std::vector<std::string> Watched() const;
 
   private:
+    // What polling compares of an entry. A subfolder counts by its identity
+    // alone, as the kernel's notification tells only of it coming or going.
+    struct EntryStamp {
+        bool isDirectory = false;
+        std::uint64_t size = 0;
+        std::int64_t mtimeNs = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const EntryStamp&) const = default;
+    };
+    using Snapshot = std::map<std::string, EntryStamp>;
+    static bool Take(const std::string& folder, Snapshot& snapshot);
+    bool WatchByKernel(const std::string& path);
+    void Poll();
+    void Schedule();
     void OnReadable();
     void Note(int wd, const std::string& name);
     void Deliver();
@@ -65,6 +88,9 @@ class CChangeWatcher : public QObject {
     // path it serves.
     std::unordered_map<int, std::set<std::string>> m_paths;
     std::map<std::string, int> m_watches;
+    // The polled folders and what their entries were at the last look.
+    std::map<std::string, Snapshot> m_polled;
+    QTimer m_poll;
     Changes m_pending;
     QTimer m_quiet;
     QTimer m_latest;

@@ -528,6 +528,7 @@ QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
 void CDialog::Build() {
     if (m_built) return;
     m_built = true;
+    InstallAccessibleControls();
 
     const QFont font = DialogFont(QString::fromLatin1(m_tmpl.font), m_tmpl.pointSize);
     setFont(font);

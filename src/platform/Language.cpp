@@ -26,6 +26,7 @@ std::string& ChoiceInUse() {
 
 constexpr const char* kSection = "Interface";
 constexpr const char* kEntry = "Language";
+constexpr const char* kWorkingEntry = "ShowTablesWorking";
 
 }  // namespace
 
@@ -73,3 +74,11 @@ std::string ProfileLanguageChoice() {
 void SaveLanguageChoice(const std::string& choice) {
     Profile().WriteProfileString(kSection, kEntry, choice);
 }
+
+bool TablesWorkingChosen() { return Profile().GetProfileInt(kSection, kWorkingEntry, 0) != 0; }
+
+void SaveTablesWorkingChosen(bool show) {
+    Profile().WriteProfileInt(kSection, kWorkingEntry, show ? 1 : 0);
+}
+
+bool ShowsTablesWorking() { return CurrentLanguage().empty() || TablesWorkingChosen(); }

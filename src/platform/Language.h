@@ -24,3 +24,11 @@ std::string CurrentLanguageChoice();
 // or something else.
 std::string ProfileLanguageChoice();
 void SaveLanguageChoice(const std::string& choice);
+
+// Whether the critical-hit tables show how they reached a description (the
+// "DEBUG Info" box): always with the original texts, which have always
+// shown it; in English and Italian only when the user asked for it, in
+// section [Interface], entry ShowTablesWorking.
+bool ShowsTablesWorking();
+bool TablesWorkingChosen();
+void SaveTablesWorkingChosen(bool show);

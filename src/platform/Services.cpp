@@ -64,6 +64,7 @@ int MergeBox(QMessageBox& box) {
     QPushButton* overwrite = box.addButton(ToQt(_("&Overwrite")), QMessageBox::DestructiveRole);
     overwrite->setObjectName(QStringLiteral("overwrite"));
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancel"));
     box.setDefaultButton(merge);
     box.setEscapeButton(cancel);
     KeepCaptionWhole(box);
@@ -75,21 +76,27 @@ int MergeBox(QMessageBox& box) {
 
 // How to print a book: as a document (the default) or as cards; Escape and
 // the close box print nothing.
-int DocumentOrCardsBox(QMessageBox& box) {
+int DocumentOrCardsBox(QMessageBox& box, bool withDay) {
     QPushButton* document =
         box.addButton(QString::fromUtf8(_("&Document")), QMessageBox::AcceptRole);
     document->setObjectName(QStringLiteral("document"));
     QPushButton* cards = box.addButton(QString::fromUtf8(_("&Cards")), QMessageBox::AcceptRole);
     cards->setObjectName(QStringLiteral("cards"));
-    // Two buttons are shown; Escape and the close box press a hidden Cancel.
+    QPushButton* day = nullptr;
+    if (withDay) {
+        day = box.addButton(QString::fromUtf8(_("The day's &spells")), QMessageBox::AcceptRole);
+        day->setObjectName(QStringLiteral("day"));
+    }
+    // Escape and the close box press Cancel too.
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    cancel->hide();
+    cancel->setObjectName(QStringLiteral("cancel"));
     box.setDefaultButton(document);
     box.setEscapeButton(cancel);
     KeepCaptionWhole(box);
     box.exec();
     if (box.clickedButton() == document) return IDDOCUMENT;
     if (box.clickedButton() == cards) return IDCARDS;
+    if (day && box.clickedButton() == day) return IDDAYCARDS;
     return IDCANCEL;
 }
 
@@ -161,8 +168,10 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
     // The text may hold a name from a file: shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(NulShown(ToQt(prompt.text)));
-    SetPlainTitle(&box, prompt.caption.empty() ? QCoreApplication::applicationName()
-                                               : NulShown(ToQt(prompt.caption)));
+    // A box of no caption of its own bears the program's name, as the
+    // user knows it rather than as its file is called.
+    SetPlainTitle(
+        &box, prompt.caption.empty() ? QStringLiteral("Arvendo") : NulShown(ToQt(prompt.caption)));
     switch (prompt.icon) {
         case BoxIcon::None:
             box.setIcon(QMessageBox::NoIcon);
@@ -196,7 +205,9 @@ int QtPrompter::MessageBoxFor(QWidget* owner, const Prompt& prompt) {
         case BoxButtons::MergeOverwriteCancel:
             return MergeBox(box);
         case BoxButtons::DocumentCards:
-            return DocumentOrCardsBox(box);
+            return DocumentOrCardsBox(box, false);
+        case BoxButtons::DocumentCardsDay:
+            return DocumentOrCardsBox(box, true);
     }
     KeepCaptionWhole(box);
     switch (box.exec()) {

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "files/RegularFile.h"
 
 namespace {
 
@@ -36,19 +35,18 @@ bool StringAt(const std::string& b, std::size_t at, bool swapped, std::string_vi
 }  // namespace
 
 std::unique_ptr<CCatalogue> CCatalogue::Load(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    CRegularFile file;
+    if (!file.Open(path)) {
         error = "not a regular file: " + path;
         return nullptr;
     }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxSize) {
+    if (file.Size() > kMaxSize) {
         error = "too large or unreadable: " + path;
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
+    if (file.Failed()) {
         error = "cannot read " + path;
         return nullptr;
     }
@@ -101,6 +99,10 @@ std::unique_ptr<CCatalogue> CCatalogue::FromBytes(std::string bytes, std::string
         error = "a catalogue whose originals are not sorted";
         return nullptr;
     }
+    // The header, the empty original's translation, sorts first.
+    if (!cat->m_entries.empty() && cat->m_entries.front().original.empty())
+        if (auto rule = CPluralRule::FromHeader(cat->m_entries.front().translation))
+            cat->m_plural = *rule;
     return cat;
 }
 
@@ -121,6 +123,15 @@ const char* CCatalogue::Find(std::string_view msgid, std::size_t form) const {
     }
     // Each form ends at a NUL: the next form's, or the one after the string.
     return forms.empty() || forms.front() == '\0' ? nullptr : forms.data();
+}
+
+const char* CCatalogue::FindInContext(std::string_view context, std::string_view msgid,
+                                      std::size_t form) const {
+    // msgfmt writes such an original as the context, an EOT, then the text.
+    std::string key;
+    key.reserve(context.size() + 1 + msgid.size());
+    key.append(context).append(1, '\x04').append(msgid);
+    return Find(key, form);
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> CCatalogue::Entries() const {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/PluralRule.h"
+
 // One compiled message catalogue (a GNU .mo file), read whole into memory.
 // Lookups are a binary search over its sorted table of originals; once
 // loaded it is never changed, so any thread may look texts up in it.
@@ -26,6 +28,14 @@ class CCatalogue {
     // the catalogue has none or not that many forms.
     const char* Find(std::string_view msgid, std::size_t form) const;
 
+    // The same for a text given a context (msgctxt): one original that needs
+    // two translations.
+    const char* FindInContext(std::string_view context, std::string_view msgid,
+                              std::size_t form = 0) const;
+    // The form for a count of `n`, by the header's Plural-Forms rule (one for
+    // one, another for the rest, without one).
+    std::size_t PluralForm(unsigned long n) const { return m_plural.FormFor(n); }
+
     // Every original text with its translation, the header's empty one aside.
     std::vector<std::pair<std::string_view, std::string_view>> Entries() const;
 
@@ -38,4 +48,5 @@ class CCatalogue {
     };
     std::string m_bytes;
     std::vector<Entry> m_entries;  // sorted by original, bytewise
+    CPluralRule m_plural;
 };

@@ -23,11 +23,19 @@ const char* Tr(const char* msgid) {
     return found ? found : msgid;
 }
 
-const char* TrN(const char* msgid, const char* msgidPlural, unsigned long n) {
-    const std::size_t form = n == 1 ? 0 : 1;
+const char* TrC(const char* context, const char* msgid) {
+    if (!msgid || !context) return msgid;
     const CCatalogue* cat = g_catalogue.load(std::memory_order_acquire);
-    const char* found = cat && msgid ? cat->Find(msgid, form) : nullptr;
-    return found ? found : (form == 0 ? msgid : msgidPlural);
+    if (!cat) return msgid;
+    const char* found = cat->FindInContext(context, msgid);
+    return found ? found : msgid;
+}
+
+const char* TrN(const char* msgid, const char* msgidPlural, unsigned long n) {
+    const CCatalogue* cat = g_catalogue.load(std::memory_order_acquire);
+    const char* found = cat && msgid ? cat->Find(msgid, cat->PluralForm(n)) : nullptr;
+    // The program's own texts have a form for one and one for the rest.
+    return found ? found : (n == 1 ? msgid : msgidPlural);
 }
 
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> values) {

@@ -14,13 +14,18 @@
 #define N_(text) text
 // A text shown or printed, in the chosen language.
 #define _(text) Tr(text)
+// The same for a text that reads alike in two places but may be translated
+// apart: `context` tells them apart (the catalogue's msgctxt).
+#define C_(context, text) TrC(context, text)
 
 const char* Tr(const char* msgid);
+const char* TrC(const char* context, const char* msgid);
 
 // A text that counts something: `msgid` for a count of one, `msgidPlural`
-// for any other, translated into the catalogue's form for `n` (English and
-// Italian both have one form for one and another for the rest). Where the
-// program's own text reads the same for every count, pass it twice.
+// for any other, translated into the form for `n` that the catalogue's
+// Plural-Forms rule chooses (French takes the singular for 0 too, Polish and
+// Russian have three forms). Where the program's own text reads the same for
+// every count, pass it twice.
 const char* TrN(const char* msgid, const char* msgidPlural, unsigned long n);
 
 // A text with values: %1 to %9 stand for the values in the order given, so a

@@ -75,6 +75,15 @@ TEST_F(BookSharingTest, OneLockPerFileWhateverTheSpellingOrLength) {
     CFileLock first;
     std::string error;
     ASSERT_TRUE(LockBook("Mage", first, error)) << error;
+    // Nobody else may write it; those who may read the book folder may
+    // take it too.
+    fs::permissions("SpellBook/.locks", fs::perms::owner_all);
+    CFileLock inPrivate;
+    ASSERT_TRUE(LockBook("Private", inPrivate, error)) << error;
+    EXPECT_EQ(fs::status(BookLockPath("Private")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(mage).permissions() & (fs::perms::group_write | fs::perms::others_write),
+              fs::perms::none);
     std::atomic<bool> taken{false};
     std::thread other([&] {
         CFileLock second;
@@ -320,6 +329,12 @@ TEST(BookRecovery, KeepsTheBookBesideItselfOrElseInTheRecoveryFolder) {
         ASSERT_TRUE(WriteRecoveredBook(groups, c.name, spare, written, error)) << error;
         EXPECT_EQ(written.rfind(c.beside ? "SpellBook/" : spare, 0), 0u) << written;
         EXPECT_EQ(ReadAll(written), WriteBookArchive(groups));
+        // The user's alone, and so is a folder made for it.
+        EXPECT_EQ(fs::status(written).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write);
+        if (!c.beside) {
+            EXPECT_EQ(fs::status(spare).permissions(), fs::perms::owner_all);
+        }
         // A long name's book is found by the hash that stands for it.
         if (c.name == longName) std::ofstream("SpellBook/" + longName + ".bk");
         const std::vector<RecoveredBook> found = FindRecoveredBooks(spare);

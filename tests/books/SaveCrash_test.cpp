@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "books/BookArchive.h"
+#include "books/SpellDay.h"
 #include "support/TempTree.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +44,8 @@ struct Helper {
     int out = -1;  // its stdout
 };
 
-Helper Start(const std::string& folder, const char* mode = nullptr) {
+Helper Start(const std::string& folder, const char* mode = nullptr,
+             const char* program = ARVENDO_SAVE_LOOP) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     const pid_t pid = ::fork();
@@ -51,8 +53,7 @@ Helper Start(const std::string& folder, const char* mode = nullptr) {
         ::dup2(fds[1], 1);
         ::close(fds[0]);
         ::close(fds[1]);
-        ::execl(ARVENDO_SAVE_LOOP, ARVENDO_SAVE_LOOP, folder.c_str(), "Grows", mode,
-                static_cast<char*>(nullptr));
+        ::execl(program, program, folder.c_str(), "Grows", mode, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -207,3 +208,40 @@ TEST(SaveCrash, AKilledExportLeavesTheOldOrTheNewDocument) {
 }
 
 }  // namespace
+
+// The day of a book is written the same way: after each kill it reads as a
+// day and holds the sets of the last save reported or of the one after.
+TEST(SaveCrash, AKilledDaySaveLeavesTheOldOrTheNewDay) {
+    TempTree tree({{"SpellBook/Grows.bk", WriteBookArchive({{"Wizard", "1st Level", {"Sleep"}}})},
+                   {"Spells.cfg", "[Wizard]\n1=4\n"}});
+    const std::string folder = fs::current_path().string();
+    const fs::path file = fs::path("SpellBook") / "Grows.day";
+    std::mt19937 rng(20270104);
+    std::uniform_int_distribution<int> delayUs(0, 30000);
+    long saved = 0;
+    for (int kill = 1; kill <= kKills; ++kill) {
+        const Helper helper = Start(folder, nullptr, ARVENDO_DAY_SAVE_LOOP);
+        ASSERT_GT(helper.pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        ASSERT_EQ(::kill(helper.pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(helper.pid, &status, 0), helper.pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << ": exit " << WEXITSTATUS(status);
+        saved = LastReported(helper.out, saved);
+        ::close(helper.out);
+        if (!fs::exists(file)) {
+            ASSERT_EQ(saved, 0) << "kill " << kill << ": a save reported, no day";
+            continue;
+        }
+        SpellDayData day;
+        std::string why;
+        ASSERT_TRUE(DayFromJson(ReadAll(file), day, why))
+            << "kill " << kill << ": the day does not read: " << why;
+        const long count = static_cast<long>(day.sets.size());
+        ASSERT_TRUE(count == saved || count == saved + 1)
+            << "kill " << kill << ": " << count << " sets, last save reported " << saved;
+        saved = count;
+        AgeAllBut("SpellBook", {"Grows.bk", "Grows.day"});
+    }
+    EXPECT_GT(saved, 0);
+}

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <latch>
@@ -13,6 +14,7 @@
 #include "CliRunner.h"
 #include "books/BookArchive.h"
 #include "dice/CriticalResolution.h"
+#include "dice/DiceEvaluator.h"
 #include "dice/DiceRoll.h"
 #include "files/Directory.h"
 #include "host/Profile.h"
@@ -178,7 +180,16 @@ TEST_F(CliTest, ReadsTheWindowProgramsSchoolSwitch) {
     EXPECT_EQ(RunJson({"spell", "Priest", "Germoglio Rapido"})["school"], "Alterazione");
 }
 
-TEST_F(CliTest, SeededRollsAreTheDiceRollersRolls) {
+// A fair die as the command line draws it: a value at or above the limit
+// is drawn again. The seed repeats these dice from one version to the next.
+static int FairDie(int sides, IRandomSource& random) {
+    for (;;) {
+        const int value = random.Next();
+        if (value < FairDrawLimit(sides)) return value % sides + 1;
+    }
+}
+
+TEST_F(CliTest, SeededRollsAreTheGeneratorsFairDraws) {
     const json doc = RunJson({"roll", "--seed", "4242", "40d20", "3d6+2"});
     EXPECT_EQ(doc["seed"], 4242);
 
@@ -192,7 +203,7 @@ TEST_F(CliTest, SeededRollsAreTheDiceRollersRolls) {
         long long sum = 0;
         ASSERT_EQ(roll["lines"].size(), r == 0 ? 40u : 3u);
         for (int n = 1; n <= static_cast<int>(roll["lines"].size()); ++n) {
-            const int value = RollDie(sides[r], random);
+            const int value = FairDie(sides[r], random);
             const json& line = roll["lines"][static_cast<std::size_t>(n - 1)];
             EXPECT_EQ(line["value"], value);
             EXPECT_EQ(line["line"], FormatRollLine(n, value, sides[r]));
@@ -227,6 +238,29 @@ TEST_F(CliTest, SeededRollsAreTheDiceRollersRolls) {
     EXPECT_EQ(Run({"roll", "--seed", "7", "--sides", "8", "--count", "5"}).out,
               Run({"roll", "--seed", "7", "5d8"}).out);
     EXPECT_EQ(RunJson({"roll", "--seed", "7"})["rolls"][0]["dice"], "1d20");
+}
+
+// The Dice Roller's form draws fair dice too: 100 000 faces of d10000, in
+// buckets of 100, each within 4 standard errors of the uniform share.
+TEST_F(CliTest, TheOldFormDrawsFairDice) {
+    std::vector<int> buckets(100, 0);
+    int n = 0;
+    for (const char* seed : {"1", "2", "3", "4"}) {
+        const CliRun run = Run({"roll", "--seed", seed, "--sides", "10000", "--count", "25000"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 25002u);
+        for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+            const int face = std::stoi(lines[i].substr(lines[i].rfind(' ')));
+            ASSERT_TRUE(face >= 1 && face <= 10000) << lines[i];
+            ++buckets[static_cast<std::size_t>((face - 1) / 100)];
+            ++n;
+        }
+    }
+    const double bound = 4 * std::sqrt(0.01 * 0.99 / n);
+    for (std::size_t b = 0; b < buckets.size(); ++b)
+        EXPECT_NEAR(static_cast<double>(buckets[b]) / n, 0.01, bound)
+            << "faces from " << b * 100 + 1;
 }
 
 TEST_F(CliTest, TheDiceRollersFormPrintsAsItAlwaysHas) {
@@ -306,13 +340,13 @@ TEST_F(CliTest, RollsTheDiceLanguage) {
     EXPECT_EQ(doc["rolls"][1]["total"], 33);
     EXPECT_EQ(doc["total"], 51);
 
-    // The same seed starts 3d6 and 3d6+1d4 with the Dice Roller's three dice.
+    // The same seed starts 3d6 and 3d6+1d4 with the same three dice.
     CrtRandom roller;
     roller.Seed(99);
     const json plain = RunJson({"roll", "--seed", "99", "3d6"});
     const json more = RunJson({"roll", "--seed", "99", "3d6+1d4"});
     for (std::size_t i = 0; i < 3; ++i) {
-        const int value = RollDie(6, roller);
+        const int value = FairDie(6, roller);
         EXPECT_EQ(plain["rolls"][0]["lines"][i]["value"], value);
         EXPECT_EQ(more["rolls"][0]["terms"][0]["dice"][i]["value"], value);
     }
@@ -342,6 +376,86 @@ TEST_F(CliTest, StatisticsOfAnExpression) {
     EXPECT_NE(Run({"roll", "--stats", "4d6!kh3", "--seed", "2"}).out, sampled.out);
 }
 
+TEST_F(CliTest, StatisticsOfMarksAndOfWideRanges) {
+    const json crit = RunJson({"roll", "--stats", "1d20cs>=19cf<=1"});
+    EXPECT_NEAR(crit["critical"].get<double>(), 0.1, 1e-12);
+    EXPECT_NEAR(crit["fumble"].get<double>(), 0.05, 1e-12);
+    EXPECT_EQ(crit["marksExact"], true);
+    const std::vector<std::string> critText = Lines(Run({"roll", "--stats", "1d20cs>=19"}).out);
+    EXPECT_EQ(critText.at(5), "Critical:   0.100000");
+    // Without a range the marks are not asked about.
+    EXPECT_FALSE(RunJson({"roll", "--stats", "1d20"}).contains("critical"));
+
+    // 1901 values: grouped into ranges of 10, the header says so; --json
+    // keeps each value.
+    const std::vector<std::string> wide = Lines(Run({"roll", "--stats", "100d20"}).out);
+    ASSERT_LE(wide.size(), 6u + 2u + 200u);
+    EXPECT_EQ(wide[6], "Values in ranges of 10 (at most 200 lines; --json gives each value)");
+    EXPECT_EQ(wide[7].substr(wide[7].size() - 11), "Probability");
+    EXPECT_EQ(wide[8].substr(0, 10), "  100..109");
+    EXPECT_EQ(wide.back().substr(0, 10), "      2000");
+    const json all = RunJson({"roll", "--stats", "100d20"});
+    EXPECT_EQ(all["probabilities"].size(), 1901u);
+    double sum = 0;
+    for (std::size_t i = 8; i < wide.size(); ++i) sum += std::stod(wide[i].substr(12));
+    EXPECT_NEAR(sum, 1, 1e-4);
+
+    // A leading minus is an expression where it cannot be an option.
+    EXPECT_EQ(Run({"roll", "--seed", "1", "-1+1d6"}).exitCode, 0);
+    EXPECT_EQ(Lines(Run({"roll", "--stats", "-1d6"}).out).at(0), "-1d6: exact distribution");
+    EXPECT_EQ(Lines(Run({"roll", "--stats=-1d6"}).out).at(0), "-1d6: exact distribution");
+    const CliRun option = Run({"roll", "-x"});
+    EXPECT_EQ(option.exitCode, 2);
+    EXPECT_NE(option.err.find("unknown option '-x'"), std::string::npos);
+}
+
+TEST_F(CliTest, SavedRollsLabelsAndTheChart) {
+    Write(Home() + "/config/Dravik/arvendo.conf",
+          "[SavedRolls]\nCount=4\nName1=attack\nExpression1=1d20+5 # to hit\nName2=bless\n"
+          "Expression2=1d4[bless]\nName3=loop\nExpression3=@loop+1\nName4=volley\n"
+          "Expression4=3x1d6\n");
+    EXPECT_EQ(Run({"roll", "--saved"}).out,
+              "@attack  1d20+5 # to hit\n@bless   1d4[bless]\n@loop    @loop+1\n@volley  3x1d6\n");
+    const json saved = RunJson({"roll", "--saved"});
+    ASSERT_EQ(saved["saved"].size(), 4u);
+    EXPECT_EQ(saved["saved"][1]["name"], "bless");
+
+    const json doc = RunJson({"roll", "--seed", "3", "@attack+@bless", "@volley"});
+    EXPECT_EQ(doc["rolls"][0]["expression"], "1d20+5+1d4[bless]");
+    EXPECT_EQ(doc["rolls"][0]["label"], "bless");
+    EXPECT_EQ(doc["rolls"][0]["terms"][1]["label"], "bless");
+    EXPECT_EQ(doc["rolls"][1]["repeat"], 3);
+    const std::vector<std::string> attack = Lines(Run({"roll", "--seed", "3", "@attack"}).out);
+    ASSERT_EQ(attack.size(), 1u);
+    EXPECT_EQ(attack[0].substr(0, 8), "1d20+5: ");
+    EXPECT_EQ(attack[0].substr(attack[0].size() - 9), " # to hit");
+    ExpectOneErrorLine(Run({"roll", "@loop"}), "does not use itself (@loop -> @loop)");
+    ExpectOneErrorLine(Run({"roll", "@nothing"}), "there is none named @nothing");
+    ExpectOneErrorLine(Run({"roll", "1+@volley"}), "without a repetition (Kx) here");
+
+    // The label is kept in the roll log and shown by log.
+    EXPECT_EQ(Run({"roll", "--log", "--seed", "1", "1d20[to hit]+2"}).exitCode, 0);
+    const json logged = RunJson({"log"});
+    ASSERT_EQ(logged["entries"].size(), 1u);
+    EXPECT_EQ(logged["entries"][0]["label"], "to hit");
+
+    // --svg writes the chart beside the statistics; it goes with --stats only.
+    const std::string svg = Home() + "/chart.svg";
+    const CliRun stats = Run({"roll", "--stats", "@bless", "--svg", svg});
+    EXPECT_EQ(stats.exitCode, 0) << stats.err;
+    const std::string picture = ReadFile(svg);
+    EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
+    EXPECT_NE(picture.find("1d4[bless]"), std::string::npos);
+    ExpectOneErrorLine(Run({"roll", "1d6", "--svg", svg}), "--svg writes the chart of --stats");
+    ExpectOneErrorLine(Run({"roll", "--stats", "1d6", "--svg", Home() + "/no/such/chart.svg"}),
+                       "the chart cannot be written");
+    // As the window's settings write them: quoted, with backslash escapes.
+    Write(Home() + "/config/Dravik/arvendo.conf",
+          "[SavedRolls]\nCount=1\nName1=best\n"
+          "Expression1=\"max(1d20,1d20)[say \\\"hi\\\" \\\\ \\x263a]\"\n");
+    EXPECT_EQ(Run({"roll", "--saved"}).out, "@best  max(1d20,1d20)[say \"hi\" \\ \u263a]\n");
+}
+
 TEST_F(CliTest, LogsRollsAndReadsThemBack) {
     const std::string log = Home() + "/.local/state/Dravik/Arvendo/rolls.jsonl";
     const CliRun rolled = Run({"roll", "--log", "--seed", "5", "2d20", "4d6kh3"});
@@ -361,8 +475,9 @@ TEST_F(CliTest, LogsRollsAndReadsThemBack) {
 
     const CliRun csv = RunCli({"log", "--csv", "--last", "1"}, Home());
     EXPECT_EQ(Lines(csv.out).size(), 2u);
-    EXPECT_EQ(csv.out.rfind("time,source,expression,dice,total,name,roll,critical,text\r\n", 0),
-              0u);
+    EXPECT_EQ(
+        csv.out.rfind("time,source,expression,dice,total,name,roll,critical,text,label\r\n", 0),
+        0u);
     EXPECT_NE(csv.out.find(",4d6kh3,"), std::string::npos);
     EXPECT_EQ(RunCli({"log", "--since", "2999-01-01"}, Home()).out, "");
 
@@ -655,7 +770,7 @@ TEST_F(CliTest, HelpForEveryCommand) {
     const CliRun help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command : {"roll", "crit", "weapons", "casters", "levels", "schools", "spells",
-                                "spell", "search", "book"}) {
+                                "spell", "search", "book", "day"}) {
         EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
         const CliRun own = Run({command, "--help"});
         EXPECT_EQ(own.exitCode, 0);
@@ -970,6 +1085,10 @@ TEST_F(CliTest, SpeaksTheLanguageAskedFor) {
               "arvendo-cli: AVVISO: Incantesimo gi\u00e1 presente\n");
 
     EXPECT_EQ(Run({"--lang", "it", "--help"}).out.rfind("Uso: arvendo-cli", 0), 0u);
+    // The note --verbose prints is quoted as it reads in the language shown.
+    const std::string english = Run({"--lang", "en", "--help"}).out;
+    EXPECT_NE(english.find("(\"File ... saved.\")"), std::string::npos) << english;
+    EXPECT_EQ(english.find("correttamente"), std::string::npos) << english;
     EXPECT_EQ(Run({"--lang", "it", "roll", "--help"}).out.rfind("Uso: arvendo-cli roll", 0), 0u);
     ExpectOneErrorLine(Run({"--lang", "it", "nocommand"}), "comando sconosciuto 'nocommand'");
     ExpectOneErrorLine(Run({"--lang", "de", "casters"}), "--lang takes en, it or original");
@@ -1073,4 +1192,131 @@ TEST_F(CliTest, ImportsAListAndExportsTheLibrary) {
               "name,casters,level,school,range,components,duration,casting time,area of effect,"
               "saving throw,reversible,description\r");
     ExpectOneErrorLine(Run({"library", "export", "Nobody"}), "no caster Nobody in arvendo.cfg");
+}
+
+namespace {
+
+TEST_F(CliTest, FindsAcrossTheLibraryBestFirst) {
+    const json found = RunJson({"find", "stone"});
+    ASSERT_GE(found["spells"].size(), 2u);
+    EXPECT_EQ(found["spells"][0]["name"], "Stone Ear");
+    EXPECT_EQ(found["spells"][0]["match"], "name-prefix");
+    EXPECT_EQ(found["spells"][0]["caster"], "Wizard");
+    EXPECT_EQ(found["spells"][0]["school"], "Divination");
+
+    // A typo in the name, the words of two operands, the filters and the limit.
+    EXPECT_EQ(Run({"find", "glimer"}).out.rfind("Glimmer Mote  ", 0), 0u);
+    EXPECT_EQ(Run({"find", "glimmer", "mote"}).out, Run({"find", "glimmer mote"}).out);
+    const json level2 = RunJson({"find", "--caster", "priest", "--level", "2", "--limit", "1"});
+    ASSERT_EQ(level2["spells"].size(), 1u);
+    EXPECT_EQ(level2["total"], 6);
+    EXPECT_EQ(Run({"find", "--caster", "priest", "--level", "2", "--limit", "1"}).err,
+              "1 of 6 spells shown (--limit N shows more)\n");
+    EXPECT_EQ(level2["spells"][0]["level"], "2nd Level");
+    EXPECT_EQ(RunJson({"find", "--school", "necromancy", "--caster", "Wizard"})["total"], 3);
+
+    ExpectOneErrorLine(Run({"find", "?!"}), "no letter or digit");
+    ExpectOneErrorLine(Run({"find", "x", "--level", "two"}), "level");
+    ExpectOneErrorLine(Run({"find", "x", "--caster", "Bard"}), "Bard");
+}
+
+TEST_F(CliTest, FindSaysOnceOfAFileItCannotRead) {
+    fs::create_symlink("Nowhere.txt", Data() + "/Wizard/1st Level/Lost.txt");
+    const CliRun run = Run({"find", "--limit", "1000"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "note: 1 spell file could not be read and was left out\n");
+    EXPECT_EQ(run.out.find("Lost"), std::string::npos);
+}
+
+}  // namespace
+TEST_F(CliTest, TheDayOfABookAtTheCommandLine) {
+    const std::string bk = ReadFile(Data() + "/SpellBook/Elandra.bk");
+    // A new day: every caster of the book at level 1.
+    EXPECT_EQ(Run({"day", "Elandra"}).out,
+              "Wizard  caster level 1, ability -, school -\n  spell level 1: 0 / 1\n"
+              "Priest  caster level 1, ability -, school -\n  spell level 1: 0 / 1\n");
+    EXPECT_FALSE(fs::exists(Data() + "/SpellBook/Elandra.day"));
+    ASSERT_EQ(
+        Run({"day", "slots", "Elandra", "wizard", "--level", "3", "--school", "Illusion"}).exitCode,
+        0);
+    const CliRun memorized =
+        Run({"day", "memorize", "Elandra", "Wizard", "1st level", "glimmer mote", "--copies", "2"});
+    EXPECT_EQ(memorized.exitCode, 0) << memorized.err;
+    EXPECT_EQ(memorized.out, "Memorized: Wizard / 1st Level / Glimmer Mote\n");
+    // Full, not in the book, a caster the book lacks: refused in one line.
+    ExpectOneErrorLine(
+        Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Whispering Lantern"}),
+        "day: the free slot of spell level 1 is for spells of the school Illusion only");
+    ExpectOneErrorLine(Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Sleep"}),
+                       "has no spell 'Sleep'");
+    ExpectOneErrorLine(Run({"day", "cast", "Elandra", "Druid", "1st Level", "Sleep"}),
+                       "has no caster 'Druid'");
+    ExpectOneErrorLine(Run({"day", "slots", "Elandra", "Wizard", "--level", "21"}), "--level");
+    EXPECT_EQ(Run({"day", "cast", "Elandra", "Wizard", "1st Level", "Glimmer Mote"}).exitCode, 0);
+    ASSERT_EQ(Run({"day", "set", "save", "Elandra", "Dungeon day"}).exitCode, 0);
+
+    json day = RunJson({"day", "show", "Elandra"});
+    const json& wizard = day["casters"][0];
+    EXPECT_EQ(wizard["caster"], "Wizard");
+    EXPECT_EQ(wizard["school"], "Illusion");
+    EXPECT_EQ(wizard["slots"][0],
+              json({{"spellLevel", 1}, {"total", 2}, {"school", 1}, {"used", 2}}));
+    ASSERT_EQ(wizard["memorized"].size(), 2u);
+    EXPECT_TRUE(wizard["memorized"][0]["cast"]);
+    EXPECT_FALSE(wizard["memorized"][1]["cast"]);
+    EXPECT_EQ(day["sets"], json({"Dungeon day"}));
+
+    ASSERT_EQ(Run({"day", "rest", "Elandra"}).exitCode, 0);
+    EXPECT_FALSE(RunJson({"day", "Elandra"})["casters"][0]["memorized"][0]["cast"]);
+    ASSERT_EQ(Run({"day", "forget", "Elandra", "Wizard", "1st Level", "Glimmer Mote"}).exitCode, 0);
+    ASSERT_EQ(Run({"day", "clear", "Elandra"}).exitCode, 0);
+    EXPECT_TRUE(RunJson({"day", "Elandra"})["casters"][0]["memorized"].empty());
+    ASSERT_EQ(Run({"day", "set", "load", "Elandra", "Dungeon day"}).exitCode, 0);
+    EXPECT_EQ(RunJson({"day", "Elandra"})["casters"][0]["memorized"].size(), 2u);
+    ASSERT_EQ(Run({"day", "set", "delete", "Elandra", "Dungeon day"}).exitCode, 0);
+    ExpectOneErrorLine(Run({"day", "set", "load", "Elandra", "Dungeon day"}), "no set");
+    ExpectOneErrorLine(Run({"day", "Nobody"}), "no book 'Nobody'");
+    // The book itself is never written.
+    EXPECT_EQ(ReadFile(Data() + "/SpellBook/Elandra.bk"), bk);
+}
+
+TEST_F(CliTest, APreparedCasterCastsWithAHigherSlot) {
+    Write(Data() + "/Spells.cfg", "[Wizard]\nMode=prepared\n5=4 2 1\n");
+    ASSERT_EQ(Run({"day", "slots", "Elandra", "Wizard", "--level", "5"}).exitCode, 0);
+    EXPECT_EQ(Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Glimmer Mote"}).out,
+              "Prepared: Wizard / 1st Level / Glimmer Mote\n");
+    ASSERT_EQ(Run({"day", "cast", "Elandra", "Wizard", "1st Level", "Glimmer Mote", "--slot", "3"})
+                  .exitCode,
+              0);
+    ExpectOneErrorLine(
+        Run({"day", "cast", "Elandra", "Wizard", "1st Level", "Glimmer Mote", "--slot", "3"}),
+        "all 1 slots of spell level 3 are spent");
+    const json day = RunJson({"day", "Elandra"});
+    EXPECT_EQ(day["casters"][0]["mode"], "prepared");
+    EXPECT_EQ(day["casters"][0]["spent"][0]["slot"], 3);
+    // A bad line of the table is told with its file and line; the rest is used.
+    Write(Data() + "/Spells.cfg", "[Wizard]\nMode=prepared\n5=4 2 z\n");
+    const CliRun bad = Run({"day", "Elandra"});
+    EXPECT_EQ(bad.exitCode, 0);
+    EXPECT_NE(bad.err.find("Spells.cfg, line 3"), std::string::npos) << bad.err;
+}
+
+// Copies memorized by several programs at once all land in the day.
+TEST_F(CliTest, DayChangesAtOnceAllLand) {
+    ASSERT_EQ(Run({"day", "slots", "Elandra", "Wizard", "--level", "20"}).exitCode, 0);
+    constexpr int kAtOnce = 5;  // the level's slots
+    std::latch start(kAtOnce);
+    std::vector<CliRun> runs(kAtOnce);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kAtOnce; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            runs[static_cast<std::size_t>(i)] =
+                Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Quiet Footfall"});
+        });
+    for (std::thread& t : threads) t.join();
+    for (const CliRun& r : runs) EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(RunJson({"day", "Elandra"})["casters"][0]["memorized"].size(), std::size_t{kAtOnce});
+    ExpectOneErrorLine(Run({"day", "memorize", "Elandra", "Wizard", "1st Level", "Quiet Footfall"}),
+                       "all 5 slots of spell level 1 are full");
 }

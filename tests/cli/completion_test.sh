@@ -46,4 +46,18 @@ expect $'damage' "$prog" encounter dam
 expect $'Goblin\ ambush' "$prog" --data "$data" encounter show Gob
 expect $'combatant' "$prog" encounter round Goblin --by com
 expect $'--caster-level' "$prog" encounter effect Goblin --spell Wizard 1 Glimmer --caster
+expect $'memorize' "$prog" day mem
+expect $'Elandra' "$prog" --data "$data" day cast El
+expect $'Wizard' "$prog" --data "$data" day memorize Elandra Wiz
+expect $'Glimmer\\ Mote' "$prog" --data "$data" day memorize Elandra Wizard '1st\ Level' Gli
+expect $'--copies' "$prog" day memorize Elandra --cop
+expect $'--sides\n--seed\n--stats\n--saved\n--svg' "$prog" roll --s
+# The saved rolls of the window program's settings, as @name.
+config=$(mktemp -d)
+mkdir -p "$config/Dravik"
+printf '[SavedRolls]\nCount=2\nName1=attack\nExpression1=1d20+5\nName2=bless\nExpression2=1d4\n' \
+    >"$config/Dravik/arvendo.conf"
+XDG_CONFIG_HOME=$config expect $'@attack' "$prog" roll @a
+XDG_CONFIG_HOME=$config expect $'@attack\n@bless' "$prog" roll 1d6 @
+rm -rf "$config"
 exit $failed

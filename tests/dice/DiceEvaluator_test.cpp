@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "dice/DiceRoll.h"
 #include "support/ScriptedRandom.h"
 
@@ -33,34 +35,53 @@ TEST_P(Rolls, EveryDieInTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Rolls,
-    testing::Values(RollCase{"1d4+1", {2}, "1d4+1: [3] + 1 = 4", 4},
-                    RollCase{"d%", {99}, "1d100: [100] = 100", 100},
-                    RollCase{"4dF", {0, 1, 2, 5}, "4dF: [-1, 0, 1, 1] = 1", 1},
-                    RollCase{"4d6kh3", {5, 4, 2, 0}, "4d6kh3: [6, 5, 3, 1d] = 14", 14},
-                    RollCase{"4d6kl1", {5, 4, 2, 0}, "4d6kl1: [6d, 5d, 3d, 1] = 1", 1},
-                    RollCase{"4d6dh1", {5, 4, 2, 0}, "4d6dh1: [6d, 5, 3, 1] = 9", 9},
-                    RollCase{"2d6d1", {2, 2}, "2d6dl1: [3d, 3] = 3", 3},
-                    RollCase{"3d6!", {5, 2, 5, 3, 0}, "3d6!: [6!, 3, 6!, 4, 1] = 20", 20},
-                    RollCase{"2d6!!", {5, 5, 1, 3}, "2d6!!: [14!, 4] = 18", 18},
-                    RollCase{"3d6!>=5", {4, 0, 5, 1, 2}, "3d6!>=5: [5!, 1, 6!, 2, 3] = 17", 17},
-                    RollCase{"2d6r<3", {0, 1, 4, 5}, "2d6r<3: [5r, 6] = 11", 11},
-                    RollCase{"2d6ro<3", {0, 1, 3}, "2d6ro<3: [2r, 4] = 6", 6},
-                    RollCase{
-                        "5d10>=8f=1", {7, 0, 9, 4, 8}, "5d10>=8f=1: [8s, 1f, 10s, 5, 9s] = 2", 2},
-                    RollCase{"2d20kh1", {19, 17}, "2d20kh1: [20C, 18d] = 20", 20},
-                    RollCase{"1d20+1d30", {18, 24}, "1d20+1d30: [19C] + [25] = 44", 44},
-                    RollCase{"3d20", {16, 17, 19}, "3d20: [17, 18C, 20C] = 55", 55},
-                    RollCase{"1d20!!", {19, 17}, "1d20!!: [38!C] = 38", 38},
-                    RollCase{"2d6+1d4+3", {0, 5, 3}, "2d6+1d4+3: [1, 6] + [4] + 3 = 14", 14},
-                    RollCase{"(1d6+1)*2", {3}, "(1d6+1)*2: ([4] + 1) * 2 = 10", 10},
-                    RollCase{"1d8*2", {4}, "1d8*2: [5] * 2 = 10", 10},
-                    RollCase{"-1d4", {3}, "-1d4: -[4] = -4", -4},
-                    RollCase{"1+2*3-4", {}, "1+2*3-4: 1 + 2 * 3 - 4 = 3", 3},
-                    RollCase{"7/2", {}, "7/2: 7 / 2 = 3", 3},
-                    RollCase{"-7/2", {}, "-7/2: -7 / 2 = -4", -4},
-                    RollCase{"7/-2", {}, "7/-2: 7 / -2 = -4", -4},
-                    RollCase{"2x1d6", {2, 4}, "2x1d6: [3] = 3; [5] = 5; Total of all: 8", 8},
-                    RollCase{"3x2", {}, "3x2: 2 = 2; 2 = 2; 2 = 2; Total of all: 6", 6}));
+    testing::Values(
+        RollCase{"1d4+1", {2}, "1d4+1: [3] + 1 = 4", 4},
+        RollCase{"d%", {99}, "1d100: [100] = 100", 100},
+        RollCase{"4dF", {0, 1, 2, 5}, "4dF: [-1, 0, 1, 1] = 1", 1},
+        RollCase{"4d6kh3", {5, 4, 2, 0}, "4d6kh3: [6, 5, 3, 1d] = 14", 14},
+        RollCase{"4d6kl1", {5, 4, 2, 0}, "4d6kl1: [6d, 5d, 3d, 1] = 1", 1},
+        RollCase{"4d6dh1", {5, 4, 2, 0}, "4d6dh1: [6d, 5, 3, 1] = 9", 9},
+        RollCase{"2d6d1", {2, 2}, "2d6dl1: [3d, 3] = 3", 3},
+        RollCase{"3d6!", {5, 2, 5, 3, 0}, "3d6!: [6!, 3, 6!, 4, 1] = 20", 20},
+        RollCase{"2d6!!", {5, 5, 1, 3}, "2d6!!: [14!, 4] = 18", 18},
+        RollCase{"3d6!>=5", {4, 0, 5, 1, 2}, "3d6!>=5: [5!, 1, 6!, 2, 3] = 17", 17},
+        RollCase{"2d6r<3", {0, 1, 4, 5}, "2d6r<3: [5r, 6] = 11", 11},
+        RollCase{"2d6ro<3", {0, 1, 3}, "2d6ro<3: [2r, 4] = 6", 6},
+        RollCase{"5d10>=8f=1", {7, 0, 9, 4, 8}, "5d10>=8f=1: [8s, 1f, 10s, 5, 9s] = 2", 2},
+        RollCase{"2d20kh1", {19, 17}, "2d20kh1: [20C, 18d] = 20", 20},
+        RollCase{"1d20+1d30", {18, 24}, "1d20+1d30: [19C] + [25] = 44", 44},
+        RollCase{"3d20", {16, 17, 19}, "3d20: [17, 18C, 20C] = 55", 55},
+        RollCase{"1d20!!", {19, 17}, "1d20!!: [38!C] = 38", 38},
+        RollCase{"2d6+1d4+3", {0, 5, 3}, "2d6+1d4+3: [1, 6] + [4] + 3 = 14", 14},
+        RollCase{"(1d6+1)*2", {3}, "(1d6+1)*2: ([4] + 1) * 2 = 10", 10},
+        RollCase{"1d8*2", {4}, "1d8*2: [5] * 2 = 10", 10},
+        RollCase{"-1d4", {3}, "-1d4: -[4] = -4", -4},
+        RollCase{"1+2*3-4", {}, "1+2*3-4: 1 + 2 * 3 - 4 = 3", 3},
+        RollCase{"7/2", {}, "7/2: 7 / 2 = 3", 3}, RollCase{"-7/2", {}, "-7/2: -7 / 2 = -4", -4},
+        RollCase{"7/-2", {}, "7/-2: 7 / -2 = -4", -4},
+        RollCase{"2x1d6", {2, 4}, "2x1d6: [3] = 3; [5] = 5; Total of all: 8", 8},
+        RollCase{"3x2", {}, "3x2: 2 = 2; 2 = 2; 2 = 2; Total of all: 6", 6},
+        // Each extra roll of a penetrating die counts one less.
+        RollCase{"4d6!p", {5, 5, 2, 0, 1, 3}, "4d6!p: [6!p, 5!p, 2, 1, 2, 4] = 20", 20},
+        RollCase{"1d6!pmin2", {5, 0}, "1d6min2!p: [6!p, 2^] = 8", 8},
+        RollCase{"4d6min3", {0, 1, 4, 5}, "4d6min3: [3^, 3^, 5, 6] = 17", 17},
+        RollCase{"2d6max4", {5, 2}, "2d6max4: [4v, 3] = 7", 7},
+        RollCase{"4d6sd", {0, 5, 2, 5}, "4d6sd: [6, 6, 3, 1] = 16", 16},
+        RollCase{"3d6kh2s", {4, 0, 2}, "3d6kh2sa: [1d, 3, 5] = 8", 8},
+        RollCase{"3d6u", {1, 1, 3, 1, 4}, "3d6u: [2, 4r, 5r] = 11", 11},
+        RollCase{"3d6uo", {1, 1, 1, 2}, "3d6uo: [2, 2r, 3] = 7", 7},
+        RollCase{"max(1d20,1d20)", {6, 14}, "max(1d20,1d20): max([7], [15]) = 15", 15},
+        RollCase{"min(1d6,2)+abs(-3)", {4}, "min(1d6,2)+abs(-3): min([5], 2) + abs(-3) = 5", 5},
+        // Labels follow their dice, the comment closes the line.
+        RollCase{"1d20[to hit]+5[str] # attack",
+                 {14},
+                 "1d20[to hit]+5[str]: [15][to hit] + 5[str] = 20 # attack",
+                 20},
+        // Ranges written: their marks; else a d20's 18-20 alone.
+        RollCase{"3d20cs>=19cf<=2", {18, 0, 17}, "3d20cs>=19cf<=2: [19C, 1F, 18] = 38", 38},
+        RollCase{"2d6cs6", {5, 0}, "2d6cs=6: [6C, 1] = 7", 7},
+        RollCase{"2d20kl1cf1", {0, 19}, "2d20kl1cf=1: [1F, 20d] = 1", 1}));
 
 TEST(Rolls, BreakdownOfEveryDie) {
     ScriptedRandom random({5, 0, 4, 1, 0, 3, 2});
@@ -121,7 +142,9 @@ TEST(Rolls, ErrorsInsteadOfSurprises) {
     std::string error;
     const auto full = RollDiceText("1000x1000d6", random, error);
     ASSERT_TRUE(full) << error;
-    EXPECT_EQ(full->draws, kMaxDrawsPerExpression);
+    // A million dice; a few values drawn again for fairness are no more dice.
+    EXPECT_GE(full->draws, kMaxDrawsPerExpression);
+    EXPECT_LT(full->draws, kMaxDrawsPerExpression + 1000);
     EXPECT_EQ(full->rolls.size(), 1000u);
 
     struct Case {
@@ -201,4 +224,45 @@ TEST(Rolls, TheTotalAloneIsTheFullRollsTotal) {
     CrtRandom random;
     EXPECT_FALSE(EvaluateDiceTotal(*ParseDice("1000x1000d6+1d6", parseError), random, error));
     EXPECT_NE(error.find("more than 1000000 dice"), std::string::npos);
+}
+
+// Counts of faces 1..10000 in buckets of 100, against the uniform law: each
+// within 4 standard errors of its share.
+static int BucketsOutOfLaw(const std::vector<int>& faces) {
+    std::vector<int> buckets(100, 0);
+    for (const int face : faces) ++buckets[static_cast<std::size_t>((face - 1) / 100)];
+    const double n = static_cast<double>(faces.size());
+    const double bound = 4 * std::sqrt(0.01 * 0.99 / n);
+    int out = 0;
+    for (const int count : buckets)
+        if (std::abs(count / n - 0.01) > bound) ++out;
+    return out;
+}
+
+TEST(Rolls, EveryFaceOfALargeDieAlike) {
+    constexpr int kRolls = 100000;
+    const DiceExpr expr = [] {
+        DiceParseError error;
+        return *ParseDice("1d10000", error);
+    }();
+    CrtRandom random;
+    random.Seed(20270104);
+    std::vector<int> faces;
+    std::string error;
+    for (int i = 0; i < kRolls; ++i) {
+        const auto total = EvaluateDiceTotal(expr, random, error);
+        ASSERT_TRUE(total) << error;
+        ASSERT_GE(*total, 1);
+        ASSERT_LE(*total, 10000);
+        faces.push_back(static_cast<int>(*total));
+    }
+    EXPECT_EQ(BucketsOutOfLaw(faces), 0);
+
+    // The Dice Roller's own draw, value % 10000, favours faces 1..2768: the
+    // same test sees it.
+    CrtRandom roller;
+    roller.Seed(20270104);
+    std::vector<int> biased;
+    for (int i = 0; i < kRolls; ++i) biased.push_back(RollDie(10000, roller));
+    EXPECT_GT(BucketsOutOfLaw(biased), 20);
 }

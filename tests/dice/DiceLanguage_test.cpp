@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 struct GrammarCase {
     const char* text;
     const char* canonical;  // null for a text that is refused
@@ -73,7 +75,30 @@ INSTANTIATE_TEST_SUITE_P(
         Ok("-(1d6)", "-1d6"), Ok("7", "7"),
         // repetition
         Ok("3x3d6", "3x3d6"), Ok("3 X 3d6", "3x3d6"), Ok("1x1d20", "1x1d20"),
-        Ok("1000x4d6kh3", "1000x4d6kh3"), Ok("2x(1d6+1)", "2x1d6+1"), Ok("2x3", "2x3")));
+        Ok("1000x4d6kh3", "1000x4d6kh3"), Ok("2x(1d6+1)", "2x1d6+1"), Ok("2x3", "2x3"),
+        // penetrating, min and max, unique, sorting
+        Ok("4d6!p", "4d6!p"), Ok("4d6!P>=5", "4d6!p>=5"), Ok("4d6min3", "4d6min3"),
+        Ok("4d6MAX4", "4d6max4"), Ok("4dFmax-1", "4dFmax-1"), Ok("4d6s", "4d6sa"),
+        Ok("4d6sa", "4d6sa"), Ok("4d6SD", "4d6sd"), Ok("4d6skh3", "4d6kh3sa"),
+        Ok("4d6sdkh3", "4d6kh3sd"), Ok("8d6u", "8d6u"), Ok("8d6uo", "8d6uo"),
+        Ok("4d6!max5min2ur", "4d6r=1umin2max5!"), Ok("8d6sd>=5!p", "8d6>=5!psd"),
+        // functions
+        Ok("max(1d20,1d20)", "max(1d20,1d20)"), Ok("MAX( 1d20 , 1d20 )", "max(1d20,1d20)"),
+        Ok("min(1d6,2d6,3)", "min(1d6,2d6,3)"), Ok("abs(1d6-4)", "abs(1d6-4)"),
+        Ok("max(1d6)", "max(1d6)"), Ok("2*max(1,2)+abs(-1)", "2*max(1,2)+abs(-1)"),
+        Ok("-abs(3)", "-abs(3)"), Ok("3xmax(1d20,1d20)", "3xmax(1d20,1d20)"),
+        Ok("max((1+2)*3,(4))", "max((1+2)*3,4)"), Ok("d20", "1d20"),
+        // labels and comments
+        Ok("1d20[to hit]+1d4[bless]", "1d20[to hit]+1d4[bless]"),
+        Ok("1d20[ to hit ] + 5[str]", "1d20[to hit]+5[str]"),
+        Ok("1d20+5 # to hit", "1d20+5 # to hit"), Ok("1d20+5#to hit  ", "1d20+5 # to hit"),
+        Ok("3x1d6[fire] # burn", "3x1d6[fire] # burn"), Ok("1d6[a#b]", "1d6[a#b]"),
+        Ok("1d6 #", "1d6"), Ok("1d6[]", "1d6"),
+        Ok("2*(1d6[\u00e9p\u00e9e]+1)", "2*(1d6[\u00e9p\u00e9e]+1)"),
+        // critical and fumble ranges
+        Ok("1d20cs>=19", "1d20cs>=19"), Ok("1d20cs20", "1d20cs=20"), Ok("1d20CF<=1", "1d20cf<=1"),
+        Ok("1d20cf1cs>19kh1", "1d20kh1cs>19cf=1"),
+        Ok("2d20kh1cs>=19[attack]", "2d20kh1cs>=19[attack]")));
 
 INSTANTIATE_TEST_SUITE_P(
     Invalid, Grammar,
@@ -101,7 +126,89 @@ INSTANTIATE_TEST_SUITE_P(
         Bad("1d6+2x3", 6, "a repetition Kx stands only at the front"),
         Bad("1000000001", 1, "a number from 0 to 1000000000"),
         Bad("1d6 ** 2", 6, "a number, a dice term or \"(\""),
-        Bad("3d6+2abc", 6, "an operator (+ - * /) or the end")));
+        Bad("3d6+2abc", 6, "an operator (+ - * /) or the end"),
+        Bad("4d6min", 7, "a number after \"min\""), Bad("4d6mo3", 4, "\"min\" or \"max\""),
+        Bad("4d6min1min2", 8, "no second min"), Bad("4d6uu", 5, "no second unique"),
+        Bad("4d6sasd", 6, "no second sort"), Bad("4d6!p!", 6, "no second explosion"),
+        Bad("max1d6", 4, "\"(\" after \"max\""), Bad("max(1d6", 8, "\",\", \")\" or an operator"),
+        Bad("abs(1,2)", 6, "\")\" or an operator"), Bad("foo(1)", 1, "a number, a dice term"),
+        Bad("maxi(1)", 1, "a number, a dice term"), Bad("max()", 5, "a number, a dice term"),
+        Bad("1d6[fire", 9, "\"]\" to close the label"), Bad("1d6[a[b]", 6, "\"]\" to close"),
+        Bad("1d6[a\x01]", 6, "no control character"), Bad("1d6[a]]", 7, "an operator"),
+        Bad("(1d6)[a]", 6, "an operator"), Bad("1d6[a][b]", 7, "an operator"),
+        Bad("1d20cs", 7, "a number after \"cs\""), Bad("1d20cx1", 5, "\"cs\" or \"cf\""),
+        Bad("1d20cs1cs2", 8, "no second cs"), Bad("@attack", 1, "no saved rolls here"),
+        Bad("1d6+@", 6, "a saved roll's name after \"@\"")));
+
+// A saved roll stands for its tree as if written in parentheses; the
+// canonical form holds no @ and reads back alone.
+TEST(Grammar, SavedRollsAreReadThroughTheLookup) {
+    const std::map<std::string, std::string> saved{{"attack", "1d20+5 # to hit"},
+                                                   {"bless", "1d4[bless]"},
+                                                   {"both", "@attack+@bless"},
+                                                   {"volley", "3x1d6"},
+                                                   {"loop", "@loop2+1"},
+                                                   {"loop2", "2*@loop"},
+                                                   {"self", "@self"},
+                                                   {"bad", "1d6+"},
+                                                   {"deep", "@bad*2"}};
+    const SavedRollLookup lookup = [&](std::string_view name) -> std::optional<std::string> {
+        const auto it = saved.find(std::string(name));
+        if (it == saved.end()) return std::nullopt;
+        return it->second;
+    };
+    struct Case {
+        const char* text;
+        const char* canonical;  // null: refused
+        std::size_t position;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"@attack", "1d20+5 # to hit", 0, ""},
+             Case{"@attack # mine", "1d20+5 # mine", 0, ""},
+             Case{"2*@attack", "2*(1d20+5)", 0, ""},
+             Case{"@attack+@bless", "1d20+5+1d4[bless]", 0, ""},
+             Case{"@both-1", "1d20+5+1d4[bless]-1", 0, ""},
+             Case{"max(@bless,2)", "max(1d4[bless],2)", 0, ""},
+             Case{"@volley", "3x1d6", 0, ""},
+             Case{"2x@attack", "2x1d20+5", 0, ""},
+             Case{"1+@volley", nullptr, 3, "without a repetition"},
+             Case{"1+@nope", nullptr, 3, "there is none named @nope"},
+             Case{"@loop", nullptr, 1, "does not use itself (@loop -> @loop2 -> @loop)"},
+             Case{"1d4+@self", nullptr, 5, "does not use itself (@self -> @self)"},
+             Case{"@deep", nullptr, 1, "in @bad: a number, a dice term or \"(\" at 5"},
+         }) {
+        DiceParseError error;
+        const std::optional<DiceExpr> expr = ParseDice(c.text, error, lookup);
+        if (!c.canonical) {
+            EXPECT_FALSE(expr) << c.text;
+            EXPECT_EQ(error.position, c.position) << c.text << ": " << error.message;
+            EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+            continue;
+        }
+        ASSERT_TRUE(expr) << c.text << ": " << error.message;
+        EXPECT_EQ(FormatDice(*expr), c.canonical);
+        DiceParseError again;
+        const auto reparsed = ParseDice(FormatDice(*expr), again);
+        ASSERT_TRUE(reparsed) << again.message;
+        EXPECT_EQ(*reparsed, *expr) << c.text;
+    }
+}
+
+TEST(Grammar, TheLabelOfARoll) {
+    DiceParseError error;
+    EXPECT_EQ(ParseDice("1d20[to hit]+1d4[bless]+2", error)->Label(), "to hit, bless");
+    EXPECT_EQ(ParseDice("1d20[to hit]+5 # attack", error)->Label(), "attack");
+    EXPECT_EQ(ParseDice("1d20+5", error)->Label(), "");
+    // Long labels are bounded one by one and all together.
+    EXPECT_FALSE(ParseDice("1d6[" + std::string(kMaxDiceLabelLength + 1, 'a') + "]", error));
+    EXPECT_NE(error.message.find("a label of at most"), std::string::npos);
+    std::string many;
+    for (int i = 0; i < 60; ++i)
+        many += (i ? "+" : "") + std::string("1[") + std::string(190, 'x') + "]";
+    EXPECT_FALSE(ParseDice(many, error));
+    EXPECT_NE(error.message.find("in all"), std::string::npos);
+}
 
 TEST(Grammar, ErrorLineNamesTextPlaceAndExpectation) {
     DiceParseError error;

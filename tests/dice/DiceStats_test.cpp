@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "dice/DiceEvaluator.h"
 
@@ -75,6 +76,51 @@ TEST(DiceStats, ExactFiguresWorkedOutByHand) {
     EXPECT_NEAR(total, 1, 1e-12);
 }
 
+TEST(DiceStats, ExactFiguresOfMinMaxPenetratingUniqueAndFunctions) {
+    // Each die counts 3 half the time, else 4, 5 or 6.
+    const DiceStats low = Stats("4d6min3");
+    EXPECT_TRUE(low.exact);
+    EXPECT_EQ(low.minimum, 12);
+    EXPECT_NEAR(low.mean, 16, 1e-12);
+    EXPECT_NEAR(Probability(low, 12), 1.0 / 16, 1e-15);
+    EXPECT_NEAR(Probability(low, 24), 1.0 / 1296, 1e-15);
+
+    const DiceStats high = Stats("2d6max4");
+    EXPECT_EQ(high.maximum, 8);
+    EXPECT_NEAR(high.mean, 6, 1e-12);
+    EXPECT_NEAR(Probability(high, 8), 1.0 / 4, 1e-15);
+    EXPECT_NEAR(Probability(high, 2), 1.0 / 36, 1e-15);
+
+    // A six rolls on, each extra roll counting one less: 6..10 at 1/36,
+    // 11..15 at 1/216; the mean is 3.5 + (2.5 / (5/6)) / 6 = 4.
+    const DiceStats penetrate = Stats("1d6!p");
+    EXPECT_TRUE(penetrate.exact);
+    EXPECT_NEAR(penetrate.mean, 4, 1e-9);
+    EXPECT_NEAR(Probability(penetrate, 5), 1.0 / 6, 1e-15);
+    EXPECT_NEAR(Probability(penetrate, 6), 1.0 / 36, 1e-15);
+    EXPECT_NEAR(Probability(penetrate, 10), 1.0 / 36, 1e-15);
+    EXPECT_NEAR(Probability(penetrate, 11), 1.0 / 216, 1e-15);
+
+    const DiceStats best = Stats("max(1d20,1d20)");
+    EXPECT_NEAR(best.mean, 5530.0 / 400, 1e-12);
+    EXPECT_NEAR(Probability(best, 20), 39.0 / 400, 1e-15);
+    EXPECT_NEAR(Probability(best, 1), 1.0 / 400, 1e-15);
+    const DiceStats worst = Stats("min(1d20,1d20)");
+    EXPECT_NEAR(worst.mean, 21 - 5530.0 / 400, 1e-12);
+    EXPECT_NEAR(Stats("abs(1d6-4)").mean, (3 + 2 + 1 + 0 + 1 + 2) / 6.0, 1e-12);
+
+    // Four different faces of six, each set alike: 1+2+3+4 one time in 15.
+    const DiceStats unique = Stats("4d6u");
+    EXPECT_TRUE(unique.exact);
+    EXPECT_NEAR(unique.mean, 14, 1e-9);
+    EXPECT_NEAR(Probability(unique, 10), 1.0 / 15, 1e-12);
+    // Once: both ones when the first is one, the second matches it and its
+    // one reroll shows one again.
+    EXPECT_NEAR(Probability(Stats("2d2uo"), 2), 0.5 * 0.5 * 0.5, 1e-15);
+    // Sorting changes no value.
+    EXPECT_EQ(Stats("4d6kh3sd").probabilities, Stats("4d6kh3").probabilities);
+}
+
 TEST(DiceStats, SamplesWhereNotExact) {
     const DiceStats sampled = Stats("4d6!kh3");
     EXPECT_FALSE(sampled.exact);
@@ -85,6 +131,22 @@ TEST(DiceStats, SamplesWhereNotExact) {
     EXPECT_NE(error.find("repetition"), std::string::npos);
     EXPECT_FALSE(ComputeDiceStats(Parse("1d6/(1d2-1)"), error));
     EXPECT_NE(error.find("divide by zero"), std::string::npos);
+}
+
+TEST(DiceStats, TheChanceOfACriticalAndAFumble) {
+    const DiceStats one = Stats("1d20cs>=19cf<=1");
+    ASSERT_TRUE(one.critical && one.fumble);
+    EXPECT_TRUE(one.marksExact);
+    EXPECT_NEAR(*one.critical, 0.1, 1e-12);
+    EXPECT_NEAR(*one.fumble, 0.05, 1e-12);
+    // Any die of any term: a d20 without cs keeps its 18-20.
+    EXPECT_NEAR(*Stats("1d20cs=20+1d20").critical, 1 - 0.95 * 0.85, 1e-12);
+    // Kept dice: estimated, near 1 - (18/20)^2.
+    const DiceStats advantage = Stats("2d20kh1cs>=19");
+    EXPECT_FALSE(advantage.marksExact);
+    EXPECT_NEAR(*advantage.critical, 0.19, 4 * std::sqrt(0.19 * 0.81 / advantage.marksSamples));
+    EXPECT_FALSE(advantage.fumble);
+    EXPECT_FALSE(Stats("1d20").critical);  // asked only when a range is written
 }
 
 class Distribution : public testing::TestWithParam<const char*> {};
@@ -121,3 +183,50 @@ TEST_P(Distribution, SeededRollsMatchTheExactFigures) {
 
 INSTANTIATE_TEST_SUITE_P(Expressions, Distribution,
                          testing::Values("4d6kh3", "2d20kh1", "3d6!", "4dF", "8d6>=5"));
+
+class Law : public testing::TestWithParam<const char*> {};
+
+// 100 000 seeded rolls: each value's share within 4 standard errors of its
+// exact chance (values too rare to show lumped into one), and the mean too.
+TEST_P(Law, SeededRollsFollowTheExactLaw) {
+    const DiceExpr expr = Parse(GetParam());
+    const DiceStats exact = Stats(GetParam());
+    ASSERT_TRUE(exact.exact);
+    constexpr int kRolls = 100000;
+    CrtRandom random;
+    random.Seed(20270104);
+    std::map<long long, int> counts;
+    double sum = 0;
+    std::string error;
+    for (int i = 0; i < kRolls; ++i) {
+        const auto total = EvaluateDiceTotal(expr, random, error);
+        ASSERT_TRUE(total) << error;
+        ++counts[*total];
+        sum += static_cast<double>(*total);
+    }
+    const auto within = [&](double p, int count, const std::string& what) {
+        const double share = static_cast<double>(count) / kRolls;
+        EXPECT_NEAR(share, p, 4 * std::sqrt(p * (1 - p) / kRolls) + 1e-12) << what;
+    };
+    double rare = 0;
+    int rareCount = 0;
+    for (const auto& [v, p] : exact.probabilities) {
+        const auto it = counts.find(v);
+        const int count = it == counts.end() ? 0 : it->second;
+        if (it != counts.end()) counts.erase(it);
+        if (p < 1e-3) {
+            rare += p;
+            rareCount += count;
+        } else {
+            within(p, count, std::to_string(v));
+        }
+    }
+    EXPECT_TRUE(counts.empty()) << "a value the law says cannot come up: " << counts.begin()->first;
+    within(rare, rareCount, "the rare values");
+    EXPECT_NEAR(sum / kRolls, exact.mean, 4 * exact.deviation / std::sqrt(kRolls));
+}
+
+INSTANTIATE_TEST_SUITE_P(Expressions, Law,
+                         testing::Values("4d6min3", "2d6max4", "1d6!p", "max(1d20,1d20)",
+                                         "min(1d8,1d8)+abs(1d6-4)", "4d6u", "3d6uokh2",
+                                         "3d6min2max5kh2sd", "2d10!p>=9"));

@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <thread>
 
-#include "dice/LogJson.h"
 #include "dice/RollLogService.h"
 #include "support/TempTree.h"
 
@@ -96,6 +97,37 @@ TEST(RollLogLine, MadeFromAResult) {
     EXPECT_EQ(e.time[22], ':');
 }
 
+TEST(RollLogLine, ALabelRoundTripsAndOldLinesReadAsBefore) {
+    CrtRandom random;
+    random.Seed(5);
+    std::string error;
+    const auto labelled = RollDiceText("1d20[to hit]+1d4[bless]", random, error);
+    ASSERT_TRUE(labelled) << error;
+    EXPECT_EQ(MakeRollLogEntry(kSourceCli, *labelled).label, "to hit, bless");
+    const auto commented = RollDiceText("1d20[to hit]+5 # attack", random, error);
+    ASSERT_TRUE(commented) << error;
+    const RollLogEntry e = MakeRollLogEntry(kSourceCli, *commented);
+    EXPECT_EQ(e.label, "attack");  // the comment names the roll
+
+    const std::string line = EncodeRollLogLine(e);
+    EXPECT_NE(line.find(R"(,"label":"attack")"), std::string::npos) << line;
+    const auto back = DecodeRollLogLine(line);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, e);
+    // A line of before has no label; a label that is no string is skipped,
+    // the roll kept.
+    const std::string old = EncodeRollLogLine(Entry(14));
+    ASSERT_TRUE(DecodeRollLogLine(old));
+    EXPECT_EQ(DecodeRollLogLine(old)->label, "");
+    std::string odd = old;
+    odd.insert(odd.size() - 1, R"(,"label":[1])");
+    const auto kept = DecodeRollLogLine(odd);
+    ASSERT_TRUE(kept) << odd;
+    EXPECT_EQ(kept->label, "");
+    EXPECT_EQ(kept->total, 14);
+    EXPECT_NE(EncodeRollLogCsvRow(e).find(",attack\r\n"), std::string::npos);
+}
+
 TEST(RollLogLine, BadLinesAreRefused) {
     for (const char* line :
          {"", "{", "[]", "null", "{\"time\":\"t\"}",
@@ -122,9 +154,74 @@ TEST(RollLogLine, BadLinesAreRefused) {
     EXPECT_EQ(e->time, "é🎲");
     EXPECT_EQ(e->total, -7);
 
-    EXPECT_FALSE(
-        ParseJson(std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']')));
-    EXPECT_TRUE(ParseJson(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']')));
+    // Nesting within the bound is skipped, beyond it the line is refused.
+    auto nested = [](int depth) {
+        return R"({"time":"t","source":"s","expression":"e","total":1,"x":)" +
+               std::string(depth - 1, '[') + "\"]\"" + std::string(depth - 1, ']') + "}";
+    };
+    EXPECT_TRUE(DecodeRollLogLine(nested(kMaxRollLogDepth)));
+    EXPECT_FALSE(DecodeRollLogLine(nested(kMaxRollLogDepth + 1)));
+}
+
+// Lines as the log has always written them: every writer and reader of the
+// files keeps to them byte for byte.
+TEST(RollLogLine, WritesTheLinesItAlwaysWrote) {
+    RollLogEntry plain = Entry(14);
+    RollLogEntry critical = plain;
+    critical.source = kSourceCritical;
+    critical.dice = {{"19C"}};
+    critical.total = -3;
+    critical.name = "Long Sword";
+    critical.roll = 19;
+    critical.critical = "critical; Adbomen; severity 3";
+    RollLogEntry controls = plain;
+    controls.name = "Ctl \b \f \x01 \x1f \x7f q\" bs\\ / tab\t nl\n cr\r é ☃ 🎲";
+    controls.dice = {};
+    controls.total = std::numeric_limits<long long>::max();
+    RollLogEntry latin = plain;
+    latin.name = "Caf\xe9 \x80 \x9f";
+    latin.expression = "2x1d20+1";
+    latin.dice = {{"3"}, {"20C", "1d"}, {}};
+    latin.total = std::numeric_limits<long long>::min();
+    latin.roll = std::numeric_limits<int>::min();
+    latin.critical = "x";
+    latin.text = "";
+    const struct {
+        RollLogEntry entry;
+        const char* line;
+    } cases[] = {
+        {plain, R"({"time":"2027-01-03T10:15:02+01:00","source":"cli","expression":"4d6kh3",)"
+                R"("dice":[["6","5","3","1d"]],"total":14,"text":"4d6kh3: [6, 5, 3, 1d] = 14"})"},
+        {critical,
+         R"({"time":"2027-01-03T10:15:02+01:00","source":"critical","expression":"4d6kh3",)"
+         R"("dice":[["19C"]],"total":-3,"text":"4d6kh3: [6, 5, 3, 1d] = 14","name":"Long Sword",)"
+         R"("roll":19,"critical":"critical; Adbomen; severity 3"})"},
+        {controls,
+         R"({"time":"2027-01-03T10:15:02+01:00","source":"cli","expression":"4d6kh3",)"
+         R"("dice":[],"total":9223372036854775807,"text":"4d6kh3: [6, 5, 3, 1d] = 14",)"
+         R"("name":"Ctl \u0008 \u000c \u0001 \u001f \u007f q\" bs\\ / tab\t nl\n cr\r é ☃ 🎲"})"},
+        {latin, R"({"time":"2027-01-03T10:15:02+01:00","source":"cli","expression":"2x1d20+1",)"
+                R"("dice":[["3"],["20C","1d"],[]],"total":-9223372036854775808,"text":"",)"
+                R"("name":"Café € Ÿ","roll":-2147483648,"critical":"x"})"},
+        {RollLogEntry{},
+         R"({"time":"","source":"","expression":"","dice":[],"total":0,"text":""})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeRollLogLine(c.entry), c.line);
+        const auto back = DecodeRollLogLine(c.line);
+        ASSERT_TRUE(back) << c.line;
+        EXPECT_EQ(EncodeRollLogLine(*back), c.line);
+    }
+
+    // A writer's id and number go last, and read back.
+    RollLogEntry own = plain;
+    own.writer = "0a1b2c";
+    own.sequence = 7;
+    const std::string line = EncodeRollLogLine(own);
+    EXPECT_EQ(line.substr(line.size() - 27), R"(,"writer":"0a1b2c","seq":7})");
+    EXPECT_EQ(DecodeRollLogLine(line), own);
+    EXPECT_FALSE(DecodeRollLogLine(line.substr(0, line.size() - 3) + "-7}"));
+    EXPECT_NE(NewRollLogWriterId(), NewRollLogWriterId());
 }
 
 TEST(RollLog, AppendsAndReadsBackSkippingBadLines) {
@@ -139,6 +236,11 @@ TEST(RollLog, AppendsAndReadsBackSkippingBadLines) {
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(log.Path()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(log.RotateNow()) << log.Error();
+    EXPECT_EQ(fs::status(folder + "/" + kRollLogLockName).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    for (const std::string& name : RotatedFiles(folder))
+        fs::rename(folder + "/" + name, log.Path());
     // A torn last line: the program that wrote it died half way.
     {
         std::ofstream out(log.Path(), std::ios::app | std::ios::binary);
@@ -323,6 +425,37 @@ TEST(RollLogService, AFailingLogIsToldOnceAndNeverStopsARoll) {
     SetRollLogFolder({});
 }
 
+// A folder set while another thread logs: each entry lands whole in the
+// folder that was set when it was queued, none lost, none in two.
+TEST(RollLogService, TheFolderChangesWhileAnotherThreadLogs) {
+    TempTree tree;
+    constexpr int kEntries = 400;
+    std::atomic<int> queued{0};
+    SetRollLogFolder(tree.root() + "/f0");
+    std::thread roller([&] {
+        for (int i = 0; i < kEntries; ++i) {
+            LogRoll(Entry(i));
+            ++queued;
+        }
+    });
+    int folders = 1;
+    for (; queued.load() < kEntries; ++folders)
+        SetRollLogFolder(tree.root() + "/f" + std::to_string(folders));
+    roller.join();
+    // What was queued before a change is written to the folder it left.
+    SetRollLogFolder(tree.root() + "/last");
+    std::vector<long long> totals;
+    for (int f = 0; f < folders; ++f) {
+        const RollLogContents c = ReadRollLogFolder(tree.root() + "/f" + std::to_string(f));
+        EXPECT_EQ(c.skipped, 0u);
+        for (const RollLogEntry& e : c.entries) totals.push_back(e.total);
+    }
+    ASSERT_EQ(totals.size(), static_cast<std::size_t>(kEntries));
+    for (int i = 0; i < kEntries; ++i) EXPECT_EQ(totals[i], i);
+    EXPECT_FALSE(fs::exists(tree.root() + "/last/rolls.jsonl"));
+    SetRollLogFolder({});
+}
+
 TEST(RollLogFolder, FollowsXdgStateHome) {
     const char* saved = std::getenv("XDG_STATE_HOME");
     const std::string keep = saved ? saved : "";
@@ -356,8 +489,9 @@ TEST(RollLogLine, TimesAndCsv) {
     RollLogEntry e = Entry(14, "Sword, \"great\"");
     e.dice = {{"6", "5d"}, {"3"}};
     EXPECT_EQ(DiceText(e), "6 5d | 3");
-    EXPECT_EQ(RollLogCsvHeader(), "time,source,expression,dice,total,name,roll,critical,text\r\n");
+    EXPECT_EQ(RollLogCsvHeader(),
+              "time,source,expression,dice,total,name,roll,critical,text,label\r\n");
     EXPECT_EQ(EncodeRollLogCsvRow(e),
               "2027-01-03T10:15:02+01:00,cli,4d6kh3,6 5d | 3,14,\"Sword, \"\"great\"\"\",,,"
-              "\"4d6kh3: [6, 5, 3, 1d] = 14\"\r\n");
+              "\"4d6kh3: [6, 5, 3, 1d] = 14\",\r\n");
 }

@@ -92,7 +92,7 @@ TEST(Durations, TheWordsAndTheLinesItRefuses) {
     }
     // A caster's level out of range reads nothing.
     EXPECT_EQ(ReadSpellDuration("Duration: 1 round", 0).kind, DurationKind::Unreadable);
-    EXPECT_EQ(ReadSpellDuration("Duration: 1 round", kMaxCasterLevel + 1).kind,
+    EXPECT_EQ(ReadSpellDuration("Duration: 1 round", kMaxDurationCasterLevel + 1).kind,
               DurationKind::Unreadable);
 }
 

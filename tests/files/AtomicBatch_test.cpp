@@ -75,4 +75,28 @@ TEST(AtomicBatch, FailuresNameTheFileAndLeaveNoTemporary) {
     }
 }
 
+// Files are named on several threads: after a failure, those in place are
+// said, whichever side of the failed one they were added, on the way /proc
+// offers and on the one taken without it.
+TEST(AtomicBatch, AFailedCommitSaysWhatIsInPlace) {
+    for (const bool nameless : {true, false}) {
+        SCOPED_TRACE(nameless ? "named through /proc" : "a named temporary renamed");
+        CAtomicBatch::SetNamelessTemporaries(nameless);
+        TempTree tree({{"a/f25", "theirs\n"}});
+        CAtomicBatch batch;
+        for (int i = 0; i < 40; ++i) batch.AddNew("a/f" + std::to_string(i), "mine\n");
+        batch.Add("a/replaced", "mine\n");
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_EQ(batch.Error(), "a/f25: File exists");
+        ASSERT_EQ(batch.Placed().size(), 41u);
+        for (int i = 0; i <= 40; ++i) {
+            const std::string path = i < 40 ? "a/f" + std::to_string(i) : "a/replaced";
+            EXPECT_EQ(batch.Placed()[i], i != 25) << path;
+            EXPECT_EQ(Read(path), i == 25 ? "theirs\n" : "mine\n") << path;
+        }
+        EXPECT_EQ(Entries("a"), 41u) << "no temporary is left";
+    }
+    CAtomicBatch::SetNamelessTemporaries(true);
+}
+
 }  // namespace

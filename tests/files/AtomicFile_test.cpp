@@ -5,18 +5,32 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "files/AtomicBatch.h"
 #include "files/Hash.h"
+#include "files/Umask.h"
 #include "support/TempTree.h"
 
 namespace fs = std::filesystem;
+
+// Every umask(2) of this program passes here and is counted: while the mask
+// is set to 0, any file another thread makes is world-writable.
+static std::atomic<int> g_umaskCalls{0};
+extern "C" mode_t umask(mode_t mask) {
+    ++g_umaskCalls;
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
 
 namespace {
 
@@ -90,4 +104,36 @@ TEST(AtomicFile, SavesNamesUpToTheLongestAFolderTakes) {
         ASSERT_TRUE(file.Commit()) << file.Error();
         EXPECT_EQ(Entries("books"), std::set<std::string>{name});
     }
+}
+
+// Saves on several threads at once, as the import and the book windows make
+// them, never touch the process's umask, and still give each file the
+// user's usual permissions.
+TEST(AtomicFile, SavesNeverChangeTheUmask) {
+    TempTree tree;
+    const mode_t mask = static_cast<mode_t>(::syscall(SYS_umask, 022));
+    ::syscall(SYS_umask, mask);
+    EXPECT_EQ(ProcessUmask(), mask);
+    const int before = g_umaskCalls.load();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 5; ++i) {
+                const std::string name = std::to_string(t) + "-" + std::to_string(i);
+                CAtomicFile file;
+                if (file.Open("single-" + name)) {
+                    file.Write("x");
+                    file.Commit();
+                }
+                CAtomicBatch batch;
+                batch.AddNew("new-" + name, "x");
+                batch.Add("replaced-" + name, "x");
+                batch.Commit();
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(g_umaskCalls.load(), before);
+    for (const char* kind : {"single-", "new-", "replaced-"})
+        EXPECT_EQ(fs::status(std::string(kind) + "3-4").permissions(), fs::perms(0666 & ~mask))
+            << kind;
 }

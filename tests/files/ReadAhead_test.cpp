@@ -32,6 +32,21 @@ std::string FirstLine(CTextReader& reader, int folderFd, const char* name) {
     return line;
 }
 
+// Waits, five seconds at most, until two readers are reading.
+bool UntilTwoRead(const std::atomic<int>& reading) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (reading < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return reading >= 2;
+}
+
+// Another open file of the lock finds it free.
+void ExpectLockFree(const char* path) {
+    const int other = ::open(path, O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_FALSE(CFileLock::IsHeld(other));
+    ::close(other);
+}
+
 Strings ReadAll(const CFolderFiles& files, unsigned readers) {
     CReadAhead<std::string> ahead(files, readers, FirstLine);
     Strings out;
@@ -169,14 +184,9 @@ TEST(ReadAheadLocks, ALockGivenUpWhileReadersRunIsFree) {
         while (!go) std::this_thread::yield();
         return FirstLine(r, fd, n);
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (reading < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    ASSERT_EQ(reading, 2);
+    ASSERT_TRUE(UntilTwoRead(reading));
     lock.Unlock();
-    const int other = ::open("book.lock", O_RDWR | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    EXPECT_FALSE(CFileLock::IsHeld(other));
-    ::close(other);
+    ExpectLockFree("book.lock");
     go = true;
     EXPECT_EQ(ahead.Next().value_or("none"), "x");
 }
@@ -263,6 +273,67 @@ TEST(ListingReadAhead, ReadersStartBeforeTheRestIsListed) {
     Strings expected(300, "x");
     expected.push_back("y");
     EXPECT_EQ(out, expected);
+
+// The way the program reads as it ships: sixteen readers, each opening its
+// files in a descriptor table of its own (the test says so when the build
+// shares the table, as under ThreadSanitizer). A lock given up while they
+// run is free at once, the results come in order, and when they are done no
+// descriptor is left open.
+TEST(ReadAheadLocks, SixteenReadersOnTablesOfTheirOwn) {
+    if (!ReadersHaveOwnDescriptors()) GTEST_SKIP() << "this build shares one descriptor table";
+    TempTree tree;
+    CFolderFiles files;
+    Strings expected;
+    for (const char* folder : {"a", "b"}) {
+        for (int i = 0; i < 300; ++i) {
+            const std::string name = std::to_string(i) + ".txt";
+            tree.Write(std::string(folder) + "/" + name, folder + name + "\n");
+        }
+        ASSERT_TRUE(files.OpenFolder(folder));
+        for (int i = 0; i < 300; ++i) {
+            files.Add(std::to_string(i) + ".txt");
+            expected.push_back(folder + std::to_string(i) + ".txt");
+        }
+    }
+    auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = openDescriptors();
+    CFileLock lock;
+    ASSERT_TRUE(lock.Lock("book.lock"));
+    const std::thread::id consumer = std::this_thread::get_id();
+    std::atomic<int> ownTables{0}, sharedTables{0}, started{0};
+    std::atomic<bool> go{false};
+    const Watchdog watchdog("readers held past the test", std::chrono::seconds(10));
+    Strings got;
+    {
+        CReadAhead<std::string> ahead(
+            files, 16, [&](CTextReader& r, int folderFd, const char* name) {
+                if (std::this_thread::get_id() != consumer) {
+                    ++started;
+                    while (!go) std::this_thread::yield();
+                    // The file as this thread's table and as the process's
+                    // name its descriptor: the same only in a shared table.
+                    const int fd = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC);
+                    const std::string n = std::to_string(fd);
+                    std::error_code e1, e2;
+                    const auto mine = fs::read_symlink("/proc/thread-self/fd/" + n, e1);
+                    const auto process = fs::read_symlink("/proc/self/fd/" + n, e2);
+                    ++(!e1 && (e2 || mine != process) ? ownTables : sharedTables);
+                    ::close(fd);
+                }
+                return FirstLine(r, folderFd, name);
+            });
+        ASSERT_TRUE(UntilTwoRead(started));
+        lock.Unlock();
+        ExpectLockFree("book.lock");
+        go = true;
+        while (std::optional<std::string> line = ahead.Next()) got.push_back(*line);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_GT(ownTables, 0);
+    EXPECT_EQ(sharedTables, 0);
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 }  // namespace

@@ -2,18 +2,22 @@
 #include "FuzzTargets.h"
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "FuzzBytes.h"
 #include "books/BookArchive.h"
+#include "books/SpellDay.h"
+#include "books/SpellSlotTable.h"
+#include "cli/ProfileFile.h"
 #include "dice/CriticalResolution.h"
 #include "dice/CriticalTable.h"
 #include "dice/DiceEvaluator.h"
 #include "dice/DiceLanguage.h"
 #include "dice/DiceRoll.h"
-#include "dice/LogJson.h"
 #include "dice/RollLogEntry.h"
+#include "dice/SavedRolls.h"
 #include "dice/WeaponTable.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
@@ -23,10 +27,16 @@
 #include "library/ListReaders.h"
 #include "library/SpellFileText.h"
 #include "search/FieldCondition.h"
+#include "search/FindQuery.h"
+#include "search/SpellIndex.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/CasterSchoolTable.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellWords.h"
+#include "table/TableInvitation.h"
+#include "table/TableMessage.h"
+#include "text/Catalogue.h"
+#include "text/PluralRule.h"
 
 namespace {
 
@@ -289,12 +299,16 @@ void FuzzDiceExpression(const std::uint8_t* data, std::size_t size) {
     FuzzBytes in(data, size);
     const std::string text = in.Block();
     DiceParseError error;
-    const std::optional<DiceExpr> expr = ParseDice(text, error);
+    // A few saved rolls, one using another, one a loop, one repeated.
+    static const SavedRollLookup saved = SavedRollsLookup(
+        {{"a", "1d6[x]+1 # one"}, {"b", "@a*@a"}, {"l", "@m"}, {"m", "2+@l"}, {"r", "3x1d4"}});
+    const std::optional<DiceExpr> expr = ParseDice(text, error, saved);
     if (!expr) {
         FuzzRequire(error.position >= 1 && error.position <= text.size() + 1,
                     "an error lies within the text or just past its end");
         FuzzRequire(!error.message.empty(), "an error says what was expected");
     } else {
+        // The canonical form holds no saved roll: it reads back without them.
         const std::string canonical = FormatDice(*expr);
         DiceParseError again;
         const std::optional<DiceExpr> reparsed = ParseDice(canonical, again);
@@ -328,7 +342,6 @@ void FuzzDiceExpression(const std::uint8_t* data, std::size_t size) {
 
 void FuzzRollLogLine(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    ParseJson(line);
     const std::optional<RollLogEntry> entry = DecodeRollLogLine(line);
     if (!entry) return;
     const std::string encoded = EncodeRollLogLine(*entry);
@@ -408,4 +421,163 @@ void FuzzSpellListJson(const std::uint8_t* data, std::size_t size) {
     CheckList(list);
     if (format != ListFormat::Auto && list.fatal.empty())
         FuzzRequire(list.format == format, "a list read in the format given says so");
+}
+
+namespace {
+
+// A folded text: lower-case ASCII letters, digits, bytes from 0x80 on, and
+// single spaces between words.
+bool IsFolded(std::string_view s) {
+    if (!s.empty() && (s.front() == ' ' || s.back() == ' ')) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == ' ' ? i > 0 && s[i - 1] == ' '
+                     : !((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void FuzzFindQuery(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes in(data, size);
+    const std::string text = in.Block();
+    const std::string bytes = in.Rest();
+    const FindQuery query = ParseFindQuery(text);
+    FuzzRequire(IsFolded(query.words), "a query's words are folded");
+    FuzzRequire(!(query.onlyStops && !query.terms.empty()), "a query with terms is not only stops");
+    for (const FindTerm& term : query.terms) {
+        FuzzRequire(!term.text.empty() && IsFolded(term.text), "every term is folded, not empty");
+        FuzzRequire(term.phrase || term.text.find(' ') == std::string::npos,
+                    "a word term is one word");
+    }
+    const std::string folded = FoldWords(text);
+    FuzzRequire(FoldWords(folded) == folded, "folding twice is folding once");
+
+    const IndexedSpell spell = MakeIndexedSpell("Wizard/1st Level/x.txt", "Wizard", bytes);
+    FuzzRequire(spell.text.size() >= 2 && spell.text.front() == ' ' && spell.text.back() == ' ' &&
+                    IsFolded(std::string_view(spell.text).substr(1, spell.text.size() - 2)),
+                "a spell's text is folded between spaces");
+    FuzzRequire(spell.level == "1st Level" && spell.levelNumber == 1 && spell.name == "x",
+                "a spell's place comes from its path");
+    const std::string a = folded.substr(0, 12), b = FoldWords(bytes.substr(0, 12));
+    for (std::size_t most = 0; most < 3; ++most)
+        FuzzRequire(WithinEdits(a, b, most) == WithinEdits(b, a, most), "edits go both ways");
+}
+
+void FuzzSlotTable(const std::uint8_t* data, std::size_t size) {
+    CSpellSlotTable table;
+    table.LoadBytes(std::string(reinterpret_cast<const char*>(data), size));
+    for (const SlotSection& section : table.Sections())
+        for (const int level : {0, 1, 7, 20, 21})
+            for (const int ability : {0, 13, 30}) {
+                const SlotRule rule = table.Rule(section.caster, level, ability, "School");
+                FuzzRequire(rule.known, "a section's caster is found");
+                FuzzRequire(rule.general.size() == kMaxSpellLevel &&
+                                rule.schoolSlots.size() == kMaxSpellLevel,
+                            "a rule has every spell level");
+                for (std::size_t i = 0; i < rule.general.size(); ++i)
+                    FuzzRequire(rule.general[i] >= 0 && rule.schoolSlots[i] >= 0,
+                                "no level has fewer than no slots");
+            }
+    for (const std::string& problem : table.Problems())
+        FuzzRequire(problem.find("line ") != std::string::npos, "a problem names its line");
+}
+
+void FuzzSpellDay(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    SpellDayData day;
+    std::string why;
+    if (!DayFromJson(text, day, why)) {
+        FuzzRequire(day.casters.empty() && day.sets.empty(), "a refused day is empty");
+        FuzzRequire(!why.empty(), "a refused day says why");
+        return;
+    }
+    // Accepted: written, it reads back as the same day.
+    const std::string written = DayToJson(day);
+    SpellDayData again;
+    FuzzRequire(DayFromJson(written, again, why), "a written day reads back");
+    FuzzRequire(DayToJson(again) == written, "a written day writes back to itself");
+}
+
+void FuzzCatalogue(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The bytes as a header too: its Plural-Forms rule, read and evaluated.
+    if (const auto rule = CPluralRule::FromHeader(bytes))
+        for (unsigned long n : {0ul, 1ul, 2ul, 5ul, 11ul, 21ul, 101ul, 1000000ul, ULONG_MAX})
+            FuzzRequire(rule->FormFor(n) < rule->Forms(), "a form the rule has");
+    std::string error;
+    const auto cat = CCatalogue::FromBytes(std::move(bytes), error);
+    if (!cat) {
+        FuzzRequire(!error.empty(), "a refused catalogue says why");
+        return;
+    }
+    const auto entries = cat->Entries();
+    std::map<std::string_view, int> times;
+    for (const auto& entry : entries) ++times[entry.first];
+    for (const auto& [original, translation] : entries) {
+        const char* found = cat->Find(original);
+        // Of an original given twice the search finds one.
+        FuzzRequire(translation.empty() || found != nullptr || times[original] > 1,
+                    "every entry is found");
+        const std::size_t cut = original.find('\x04');
+        if (cut != std::string_view::npos)
+            FuzzRequire(
+                cat->FindInContext(original.substr(0, cut), original.substr(cut + 1)) == found,
+                "an entry with a context is found in it");
+    }
+    for (unsigned long n : {0ul, 1ul, 2ul, 3ul, 22ul, ULONG_MAX})
+        cat->Find("x", cat->PluralForm(n));
+}
+
+void FuzzProfileFile(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CProfileFile profile = CProfileFile::FromText(text);
+    FuzzRequire(!profile.WriteProfileInt("General", "Language", 1), "the profile is never written");
+    // A key the text does not hold gives its default (a key may hold any byte
+    // but a line end, "/" included).
+    if (text.find("key") == std::string_view::npos)
+        FuzzRequire(profile.GetProfileString("group", "key", "default") == "default",
+                    "a missing key gives its default");
+    // The first line's section and key, whatever they turned out to be.
+    const std::size_t eq = text.find('=');
+    const std::string key(text.substr(0, std::min(eq, text.find('\n'))));
+    for (const char* section : {"General", "SpellView", ""}) {
+        profile.GetProfileInt(section, key, 0);
+        profile.GetProfileString(section, key, {});
+    }
+}
+
+// A message off the network, on a topic the first byte picks: whatever it
+// holds, a roll is dropped or read as its topic's owner's, and what is read
+// goes back out and in unchanged.
+void FuzzTableMessage(const std::uint8_t* data, std::size_t size) {
+    FuzzBytes bytes(data, size);
+    static const char* const kKinds[] = {"roll",     "gm",      "history", "reveal",
+                                         "presence", "request", "other"};
+    static const char* const kNames[] = {"Mira", "Bran", "M+", ""};
+    const std::uint8_t pick = bytes.Byte();
+    const std::string topic =
+        std::string("arvendo/T/") + kKinds[(pick & 7) % 7] + "/" + kNames[(pick >> 3) & 3];
+    const std::string payload = bytes.Take(bytes.Left());
+    DropReason why = DropReason::None;
+    const std::optional<TableMessage> msg = DecodeTableMessage("T", topic, payload, why);
+    if (!msg) {
+        FuzzRequire(why != DropReason::None, "a dropped message says why");
+        return;
+    }
+    FuzzRequire(payload.size() <= kMaxTableMessageBytes, "no message over the bound is read");
+    FuzzRequire(IsTableName(msg->player), "a message's topic names a player");
+    if (msg->kind == TableMessage::Kind::Presence || msg->kind == TableMessage::Kind::Request)
+        return;
+    const TableRoll& roll = msg->roll;
+    if (msg->kind == TableMessage::Kind::Roll)
+        FuzzRequire(roll.player == msg->player, "a roll is its topic's owner's");
+    FuzzRequire(roll.entry.text.size() <= kMaxTableTextBytes, "a roll's text is bounded");
+    const std::string again = EncodeTableRoll(roll);
+    FuzzRequire(again.size() <= kMaxTableMessageBytes, "a roll written fits one message");
+    const std::optional<TableMessage> back =
+        DecodeTableMessage("T", RollTopic("T", roll.mode, roll.player), again, why);
+    FuzzRequire(back && back->roll == roll, "a roll written reads back the same");
 }

@@ -25,13 +25,19 @@ void FuzzDiceExpression(const std::uint8_t* data, std::size_t size);
 void FuzzRollLogLine(const std::uint8_t* data, std::size_t size);
 void FuzzCsvReader(const std::uint8_t* data, std::size_t size);
 void FuzzSpellListJson(const std::uint8_t* data, std::size_t size);
+void FuzzFindQuery(const std::uint8_t* data, std::size_t size);
+void FuzzSlotTable(const std::uint8_t* data, std::size_t size);
+void FuzzSpellDay(const std::uint8_t* data, std::size_t size);
+void FuzzCatalogue(const std::uint8_t* data, std::size_t size);
+void FuzzProfileFile(const std::uint8_t* data, std::size_t size);
+void FuzzTableMessage(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder in tests/fuzz/corpus and its program fuzz_<name>
     FuzzEntry entry;
 };
 
-inline constexpr std::array<FuzzTarget, 13> kFuzzTargets{{
+inline constexpr std::array<FuzzTarget, 19> kFuzzTargets{{
     {"spell_file", &FuzzSpellFile},
     {"caster_config", &FuzzCasterConfig},
     {"weapon_table", &FuzzWeaponTable},
@@ -45,4 +51,10 @@ inline constexpr std::array<FuzzTarget, 13> kFuzzTargets{{
     {"roll_log_line", &FuzzRollLogLine},
     {"csv_reader", &FuzzCsvReader},
     {"spell_list_json", &FuzzSpellListJson},
+    {"find_query", &FuzzFindQuery},
+    {"slot_table", &FuzzSlotTable},
+    {"spell_day", &FuzzSpellDay},
+    {"catalogue", &FuzzCatalogue},
+    {"profile_file", &FuzzProfileFile},
+    {"table_message", &FuzzTableMessage},
 }};

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/AtomicBatch.h"
 #include "files/Directory.h"
 #include "files/Utf8.h"
 #include "library/CsvReader.h"
@@ -487,13 +488,18 @@ TEST(Import, DryRunPlanWritesNothing) {
     EXPECT_EQ(Files(), before);
 }
 
+// A CSV list of `count` first-level Wizard spells.
+std::string WizardSpellsCsv(int count) {
+    std::string list = "name,casters,level,description\r\n";
+    for (int i = 0; i < count; ++i)
+        list += "Spell " + std::to_string(i) + ",Wizard,1,Text " + std::to_string(i) + "\r\n";
+    return list;
+}
+
 TEST(Import, CancelLeavesWhatWasWrittenWhole) {
     TempTree tree({{"arvendo.cfg", kConfig}});
-    std::string list = "name,casters,level,description\r\n";
-    for (int i = 0; i < 200; ++i)
-        list += "Spell " + std::to_string(i) + ",Wizard,1,Text " + std::to_string(i) + "\r\n";
     MemoryProfile profile;
-    const ImportPlan plan = PlanImport(ReadSpellList(list), {}, profile);
+    const ImportPlan plan = PlanImport(ReadSpellList(WizardSpellsCsv(200)), {}, profile);
     std::size_t calls = 0;
     const ImportResult r = RunImport(plan, {}, [&calls](std::size_t, std::size_t) {
         ++calls;
@@ -513,6 +519,37 @@ TEST(Import, CancelLeavesWhatWasWrittenWhole) {
         EXPECT_EQ(ReadBytes(f.path), f.bytes) << f.path;
     }
     EXPECT_EQ(present, r.written);
+}
+
+// A file that takes a planned name between the plan and the import stops it;
+// what was put in place meanwhile is counted, and is whole, on either way a
+// new file is named.
+TEST(Import, AFailureCountsWhatIsInPlace) {
+    for (const bool nameless : {true, false}) {
+        SCOPED_TRACE(nameless ? "named through /proc" : "a named temporary renamed");
+        CAtomicBatch::SetNamelessTemporaries(nameless);
+        TempTree tree({{"arvendo.cfg", kConfig}});
+        MemoryProfile profile;
+        const ImportPlan plan = PlanImport(ReadSpellList(WizardSpellsCsv(40)), {}, profile);
+        ASSERT_EQ(plan.files.size(), 40u);
+        const PlannedFile& taken = plan.files[20];
+        fs::create_directories(fs::path(taken.path).parent_path());
+        std::ofstream(taken.path) << "theirs\n";
+        const ImportResult r = RunImport(plan, {});
+        EXPECT_FALSE(r.Ok());
+        EXPECT_NE(r.error.find("File exists"), std::string::npos) << r.error;
+        EXPECT_EQ(ReadBytes(taken.path), "theirs\n");
+        std::size_t present = 0;
+        for (const PlannedFile& f : plan.files) {
+            if (&f == &taken || !fs::exists(f.path)) continue;
+            ++present;
+            EXPECT_EQ(ReadBytes(f.path), f.bytes) << f.path;
+        }
+        EXPECT_EQ(present, 39u);
+        EXPECT_EQ(r.written, present);
+        EXPECT_EQ(Files().size(), present + 2) << "no temporary is left";
+    }
+    CAtomicBatch::SetNamelessTemporaries(true);
 }
 
 // ---- bad input ----------------------------------------------------------------

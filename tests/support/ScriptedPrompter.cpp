@@ -30,6 +30,7 @@ int ScriptedPrompter::Record(const Prompt& prompt, BoxOwner owner, std::string o
         case BoxButtons::MergeOverwriteCancel:
             return IDMERGE;
         case BoxButtons::DocumentCards:
+        case BoxButtons::DocumentCardsDay:
             return IDDOCUMENT;
         default:
             return IDOK;

@@ -14,6 +14,7 @@
 
 #include "text/Language.h"
 #include "text/Translate.h"
+#include "text/TranslateState.h"
 
 namespace {
 
@@ -198,6 +199,91 @@ TEST(CatalogueReader, CountsChooseTheirForm) {
     UseLanguage("");
     EXPECT_STREQ(TrN("%1 Spell found.", "%1 Spell found.", 2), "%1 Spell found.");
     EXPECT_STREQ(TrN("a file", "%1 files", 2), "%1 files");
+}
+
+// Languages whose counts take other forms than English: each catalogue's
+// Plural-Forms rule chooses, for every count, the form TrN shows.
+TEST(CatalogueReader, CountsTakeTheFormTheirCataloguesRuleChooses) {
+    const std::string kSlavic = "n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2";
+    const struct {
+        const char* language;
+        std::string rule;
+        std::vector<std::pair<unsigned long, int>> counts;  // count, form
+    } cases[] = {
+        {"fr", "nplurals=2; plural=(n > 1);", {{0, 0}, {1, 0}, {2, 1}, {1000, 1}}},
+        {"pl",
+         "nplurals=3; plural=(n==1 ? 0 : " + kSlavic + ");",
+         {{0, 2}, {1, 0}, {2, 1}, {4, 1}, {5, 2}, {12, 2}, {21, 2}, {22, 1}, {25, 2}, {122, 1}}},
+        {"ru",
+         "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : " + kSlavic + ");",
+         {{0, 2}, {1, 0}, {2, 1}, {5, 2}, {11, 2}, {12, 2}, {21, 0}, {22, 1}, {101, 0}, {111, 2}}},
+    };
+    const std::string original("%1 file\0%1 files", 16);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        std::string error;
+        const auto cat = CCatalogue::FromBytes(
+            MakeMo({{"", "Language: " + std::string(c.language) +
+                             "\nContent-Type: text/plain; charset=UTF-8\nPlural-Forms: " + c.rule +
+                             "\n"},
+                    {original, std::string("form 0\0form 1\0form 2", 20)}}),
+            error);
+        ASSERT_TRUE(cat) << error;
+        SetCurrentCatalogue(cat.get());
+        for (const auto& [n, form] : c.counts)
+            EXPECT_EQ(std::string(TrN("%1 file", "%1 files", n)), "form " + std::to_string(form))
+                << n;
+        SetCurrentCatalogue(nullptr);
+    }
+}
+
+// What gettext would not read leaves the rule of one and the rest; a rule
+// that divides by zero where C would, or names a form beyond the catalogue's,
+// gives the first form.
+TEST(CatalogueReader, PluralRulesGettextWouldNotReadAreRefused) {
+    for (const char* header :
+         {"Plural-Forms: nplurals=2; plural=n >;", "Plural-Forms: nplurals=2; plural=(n;",
+          "Plural-Forms: nplurals=2; plural=m;", "Plural-Forms: nplurals=x; plural=n;",
+          "Plural-Forms: nplurals=0; plural=0;", "Plural-Forms: nplurals=2; plural=n = 1;",
+          "Plural-Forms: nplurals=2; plural=99999999999999999999999;", "Plural-Forms: nplurals=2;",
+          "Language: fr"})
+        EXPECT_FALSE(CPluralRule::FromHeader(header)) << header;
+    const std::string deep = std::string(CPluralRule::kMaxDepth + 1, '(') + "n" +
+                             std::string(CPluralRule::kMaxDepth + 1, ')');
+    EXPECT_FALSE(CPluralRule::Parse(deep, 2));
+    EXPECT_FALSE(CPluralRule::Parse(std::string(CPluralRule::kMaxLength, ' ') + "n", 2));
+    const CPluralRule usual;
+    EXPECT_EQ(usual.FormFor(1), 0u);
+    EXPECT_EQ(usual.FormFor(0), 1u);
+
+    const auto guarded = CPluralRule::Parse("n == 0 ? 1 : 10 / n > 2 ? 0 : 1", 2);
+    ASSERT_TRUE(guarded);
+    EXPECT_EQ(guarded->FormFor(0), 1u);
+    EXPECT_EQ(guarded->FormFor(2), 0u);
+    EXPECT_EQ(guarded->FormFor(5), 1u);
+    EXPECT_EQ(CPluralRule::Parse("10 % n", 2)->FormFor(0), 0u);
+    EXPECT_EQ(CPluralRule::Parse("n", 3)->FormFor(7), 0u);
+    EXPECT_EQ(CPluralRule::Parse("!(n - 1) + 2 * (n >= 5)", 3)->FormFor(1), 1u);
+    EXPECT_EQ(CPluralRule::Parse("!(n - 1) + 2 * (n >= 5)", 3)->FormFor(6), 2u);
+    EXPECT_EQ(CPluralRule::Parse("n != 1 && n <= 3 || n == 9", 2)->FormFor(9), 1u);
+}
+
+// One original translated apart in two places by its context.
+TEST(CatalogueReader, ContextsTellAlikeTextsApart) {
+    std::string error;
+    const auto cat = CCatalogue::FromBytes(MakeMo({{"Open", "Apri"},
+                                                   {std::string("book\x04") + "Open", "Apri libro"},
+                                                   {std::string("door\x04") + "Open", "Aperta"}}),
+                                           error);
+    ASSERT_TRUE(cat) << error;
+    SetCurrentCatalogue(cat.get());
+    EXPECT_STREQ(_("Open"), "Apri");
+    EXPECT_STREQ(C_("book", "Open"), "Apri libro");
+    EXPECT_STREQ(C_("door", "Open"), "Aperta");
+    EXPECT_STREQ(C_("window", "Open"), "Open") << "a context the catalogue lacks";
+    EXPECT_STREQ(C_("book", "Close"), "Close");
+    SetCurrentCatalogue(nullptr);
+    EXPECT_STREQ(C_("book", "Open"), "Open");
 }
 
 TEST(CatalogueReader, RefusesWhatIsNoCatalogue) {

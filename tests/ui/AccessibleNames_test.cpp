@@ -19,14 +19,18 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
+#include "books/ui/DaySetNameDlg.h"
+#include "books/ui/MemorizeSpellDlg.h"
 #include "books/ui/SelectCasterDlg.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "books/ui/SpellBookManagerTemplate.h"
+#include "books/ui/SpellsOfDayDlg.h"
 #include "dice/ui/CriticalInputDlg.h"
 #include "dice/ui/DamageDlg.h"
 #include "dice/ui/DiceRollerDlg.h"
 #include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollDlg.h"
+#include "dice/ui/RollChartDlg.h"
 #include "dice/ui/RollLogDlg.h"
 #include "encounter/EncounterFile.h"
 #include "encounter/ui/ActionDlg.h"
@@ -40,6 +44,7 @@
 #include "platform/Language.h"
 #include "platform/PropertySheet.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellFinderDlg.h"
 #include "search/ui/TypePageTemplate.h"
 #include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
@@ -47,6 +52,9 @@
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "table/ui/KeyStore.h"
+#include "table/ui/TableDlg.h"
+#include "table/ui/TableSession.h"
 #include "text/Language.h"
 
 namespace {
@@ -68,18 +76,11 @@ TempTree::Files Library() {
     };
 }
 
-// The name a screen reader reads for a control. A combo box reports its
-// current entry as its name on this platform; what names the box itself is
-// the label that leads to it, or the name it was given.
+// The name a screen reader reads for a control, as the platform reports it:
+// a combo box without a name of its own would report its current entry.
 QString SpokenName(QWidget* w) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-    if (!iface) return QString();
-    if (iface->role() == QAccessible::ComboBox) {
-        if (!w->accessibleName().isEmpty()) return w->accessibleName();
-        const auto labels = iface->relations(QAccessible::Label);
-        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
-    }
-    return iface->text(QAccessible::Name);
+    return iface ? iface->text(QAccessible::Name) : QString();
 }
 
 QString Describe(const QWidget* w) {
@@ -106,7 +107,7 @@ void ItemFaults(QAbstractItemView* view, const QString& owner, QStringList& faul
     QStringList shown;
     const QAbstractItemModel* model = view->model();
     if (const auto* tree = qobject_cast<QTreeView*>(view)) {
-        // A row of several columns reads cell by cell.
+        // A list of several columns reads each row's cells in turn.
         for (QModelIndex at = model->index(0, 0); at.isValid(); at = tree->indexBelow(at))
             for (int column = 0; column < model->columnCount(at.parent()); ++column)
                 if (!tree->isColumnHidden(column))
@@ -139,6 +140,8 @@ QStringList NameFaults(QWidget* window) {
             faults << Describe(w) + QStringLiteral(" has no name");
             continue;
         }
+        if (name != name.simplified())
+            faults << QStringLiteral("%1 reads \"%2\", spaces and all").arg(Describe(w), name);
         if (owners.contains(name))
             faults
                 << QStringLiteral("%1 and %2 are both \"%3\"").arg(owners[name], Describe(w), name);
@@ -202,6 +205,12 @@ const std::pair<const char*, Opener> kWindows[] = {
          check(dlg);
      }},
     {"extern roll", CheckDialog<CExternRollDlg>},
+    {"table",
+     [](CMainFrame* frame, const Check& check) {
+         SetKeyStore(std::make_unique<CMemoryKeyStore>());
+         CTableDlg dlg(TableSession(), frame);
+         CheckModal(dlg, check);
+     }},
     {"critical input", CheckDialog<CCriticalInputDlg>},
     {"critical result",
      [](CMainFrame* frame, const Check& check) {
@@ -269,11 +278,40 @@ const std::pair<const char*, Opener> kWindows[] = {
          check(m);
      }},
     {"Select Caster", CheckDialog<CSelectCasterDlg>},
+    {"Spells of the Day",
+     [](CMainFrame* frame, const Check& check) {
+         CSpellsOfDayDlg* day = CSpellsOfDayDlg::Open(frame, "Elandra");
+         QVERIFY(day);
+         check(day);
+         day->OnCancel();
+     }},
+    {"Memorize",
+     [](CMainFrame* frame, const Check& check) {
+         CMemorizeSpellDlg dlg({"Sleep  (1st Level)"}, true, frame);
+         CheckModal(dlg, check);
+     }},
+    {"Save Set", CheckDialog<CDaySetNameDlg>},
     {"Roll Log",
      [](CMainFrame* frame, const Check& check) {
          frame->OnRollLog();
          QVERIFY(frame->RollLog());
          check(frame->RollLog());
+     }},
+    {"Spell Finder",
+     [](CMainFrame* frame, const Check& check) {
+         frame->OnSpellFinder();
+         QVERIFY(frame->SpellFinder());
+         check(frame->SpellFinder());
+         frame->SpellFinder()->DestroyWindow();
+     }},
+    {"Roll Chart",
+     [](CMainFrame* frame, const Check& check) {
+         frame->OnRollLog();
+         QVERIFY(frame->RollLog());
+         auto* chart = new CRollChartDlg(frame->RollLog(), {});
+         chart->ShowExpressions("4d6kh3", "3d6");
+         check(chart);
+         chart->OnCancel();
      }},
     {"import spell list",
      [](CMainFrame* frame, const Check& check) {
@@ -417,7 +455,23 @@ class AccessibleNamesTest : public QObject {
         QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_PRINT)), QStringLiteral("Print"));
         QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_TREE)), QStringLiteral("Spell Scribed:"));
         QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_LIST)), QStringLiteral("Caster :"));
-        QCOMPARE(SpokenName(Ctl(m, IDC_MODIFIED)), QStringLiteral("Modified"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_MODIFIED)), QStringLiteral("Revert to the saved book"));
+        // A book chosen, the list is still named for what it chooses, and
+        // the revert button says whether there is anything to take back.
+        QComboBox* books = Combo(m, IDC_BOOK_LIST);
+        books->setCurrentIndex(books->findText(QStringLiteral("Elandra")));
+        Q_EMIT books->activated(books->currentIndex());
+        QCOMPARE(SpokenName(books), QStringLiteral("Caster :"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(books);
+        QCOMPARE(list->text(QAccessible::Value), QStringLiteral("Elandra"));
+        auto described = [&] {
+            return QAccessible::queryAccessibleInterface(Ctl(m, IDC_MODIFIED))
+                ->text(QAccessible::Description);
+        };
+        QCOMPARE(described(), QStringLiteral("The book is as saved"));
+        m_services->prompter().Expect("Web", "2");
+        m->AddSpell(SpellRef{"Wizard", 0, "2", "Web"});
+        QCOMPARE(described(), QStringLiteral("The book has changes not saved yet"));
 
         // As the window is retranslated into Italian, and back.
         SetCatalogueFolder(ARVENDO_BUILD_LOCALE_DIR);
@@ -426,6 +480,9 @@ class AccessibleNamesTest : public QObject {
         QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_ADD)), QStringLiteral("Libro: Aggiungi"));
         QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_PRINT)), QStringLiteral("Stampa"));
         QCOMPARE(SpokenName(Ctl(m, IDC_BOOK_DELETE)), QStringLiteral("Libro: Elimina"));
+        QCOMPARE(SpokenName(books), QStringLiteral("Incantatore :"));
+        QCOMPARE(SpokenName(Ctl(m, IDC_MODIFIED)), QStringLiteral("Ripristina il libro salvato"));
+        QCOMPARE(described(), QStringLiteral("Il libro ha modifiche non ancora salvate"));
         VERIFY_NAMED(m);
         ApplyLanguage("");
         QCOMPARE(SpokenName(Ctl(m, IDC_SPELL_ADD)), QStringLiteral("Spell: Add"));
@@ -443,6 +500,31 @@ class AccessibleNamesTest : public QObject {
         QCOMPARE(SpokenName(Ctl(dlg, IDC_RESULTS)), QStringLiteral("Risultati"));
         Ctl<QLabel>(dlg, IDC_TOTAL_LABEL)->setText(QStringLiteral("Total:"));
         QCOMPARE(SpokenName(Ctl(dlg, IDC_TOTAL)), QStringLiteral("Total:"));
+    }
+
+    // The die kinds read without the spaces that set them in place, and the
+    // results' header as its column names, in every language.
+    void diceRollerReadsItsTextsNotItsLayout_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("original") << ""
+                                  << "Num. Tiro, Valore, CH";
+        QTest::newRow("en") << "en"
+                            << "Roll no., Value, CH";
+    }
+    void diceRollerReadsItsTextsNotItsLayout() {
+        QFETCH(QString, language);
+        QFETCH(QString, header);
+        SetCatalogueFolder(ARVENDO_BUILD_LOCALE_DIR);
+        ApplyLanguage(language.toStdString());
+        const auto original = qScopeGuard([] { ApplyLanguage(""); });
+        m_frame->OnDiceRoller();
+        CDiceRollerDlg* dlg = m_frame->DiceRoller();
+        QVERIFY(dlg);
+        QCOMPARE(SpokenName(Ctl(dlg, IDC_RADIO_D100)), QStringLiteral("1d100"));
+        QCOMPARE(SpokenName(Ctl(dlg, IDC_RADIO_D4)), QStringLiteral("1d4"));
+        QCOMPARE(SpokenName(Ctl(dlg, IDC_RESULTS_HEADER)), header);
+        QCOMPARE(Ctl(dlg, IDC_RESULTS)->accessibleDescription(), header);
     }
 
     void totalIsAnnounced() {

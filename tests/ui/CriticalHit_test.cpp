@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
+#include "app/MainFrameMenu.h"
 #include "dice/CriticalResolution.h"
 #include "dice/RollLog.h"
 #include "dice/RollLogService.h"
@@ -17,10 +18,14 @@
 #include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/ExternRollDlg.h"
 #include "dice/ui/ExternRollTemplate.h"
+#include "platform/Language.h"
+#include "platform/Services.h"
 #include "support/CriticalFixtures.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "text/Language.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -182,6 +187,54 @@ class CriticalHitTest : public QObject {
         QCOMPARE(list.GetText(1), std::string("2\t\t    20\t    c"));
     }
 
+    // The tables' working ("DEBUG Info") after a resolved critical: always
+    // with the original texts, in English and Italian only once Options >
+    // Show the tables' working is ticked, which the profile keeps.
+    void tablesWorkingShowsAsChosen_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("original") << "" << false << true;
+        QTest::newRow("original, ticked") << "" << true << true;
+        QTest::newRow("en") << "en" << false << false;
+        QTest::newRow("en, ticked") << "en" << true << true;
+        QTest::newRow("it") << "it" << false << false;
+        QTest::newRow("it, ticked") << "it" << true << true;
+    }
+    void tablesWorkingShowsAsChosen() {
+        QFETCH(QString, language);
+        QFETCH(bool, ticked);
+        QFETCH(bool, shown);
+        TempTree tree(kBothFiles);
+        SetCatalogueFolder(ARVENDO_BUILD_LOCALE_DIR);
+        QVERIFY(ApplyLanguage(language.toStdString()) || language.isEmpty());
+        const auto original = qScopeGuard([] { ApplyLanguage(""); });
+        QAction* entry = m_frame->Action(ID_OPTIONS_TABLES_WORKING);
+        QVERIFY(entry && entry->isCheckable() && !entry->isChecked());
+        if (ticked) entry->trigger();
+        QCOMPARE(Profile().GetProfileInt("Interface", "ShowTablesWorking", 0), ticked ? 1 : 0);
+
+        m_services->ScriptRandom({19, 2, 0, 4, 3});
+        Roll(1);
+        if (shown)
+            m_services->prompter().Expect(
+                Fill(_("Tabella considerata = %1\nLocazione considerata = %2\nDanno "
+                       "considerata = %3\n\nStringa prelevata = %4"),
+                     {"3", "1", "4", "line 204"}),
+                _("DEBUG Info"));
+        m_dlg->List(IDC_RESULTS).widget()->setCurrentRow(0);
+        Shown result;
+        OnNextModal([&](QWidget* w) {
+            Type(w, IDC_THAC0, "2");
+            ExpectResult(result);
+            Click(w, IDOK);
+        });
+        Click(m_dlg, IDC_CRITICAL_HIT);
+        QVERIFY(result.seen);
+        QCOMPARE(result.description, std::string("line 204"));
+        VERIFY_BOXES(*m_services);
+    }
+
     void cancelKeepsTheMark() {
         TempTree tree(kBothFiles);
         ScriptedRandom& random = m_services->ScriptRandom({19});
@@ -283,7 +336,10 @@ class CriticalHitTest : public QObject {
         QCOMPARE(e.roll, std::optional<int>(18));
         QCOMPARE(e.total, 4LL);
         QCOMPARE(e.critical, std::string("saved"));
-        QCOMPARE(e.dice, (std::vector<std::vector<std::string>>{{"18C"}}));
+        // The attack roll, then the one damage die of 1d4+1.
+        QCOMPARE(e.dice.size(), std::size_t{2});
+        QCOMPARE(e.dice[0], (std::vector<std::string>{"18C"}));
+        QCOMPARE(e.dice[1].size(), std::size_t{1});
     }
 
     void linesWithoutCapitalCStartNothing_data() {

@@ -185,9 +185,47 @@ class DescriptionDiceTest : public QObject {
         QTest::keyClick(edit, Qt::Key_Up);
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(view->LastDiceTip(), QStringLiteral("1d6: [1] = 1"));
-        // Tab still leaves the description.
+    }
+
+    // Tab and Shift+Tab step through the dice of the text, one link
+    // selected at a time, and past the last (or the first) leave it; Enter
+    // rolls the link selected and goes no further.
+    void tabStepsThroughTheLinksThenLeaves() {
+        m_services->ScriptRandom({0, 2});
+        QPlainTextEdit* edit = Show("Flame Dart");
+        CSpellViewDlg* view = m_frame->SpellView();
+        auto selected = [edit] { return edit->textCursor().selectedText(); };
+        Ctl(view, IDC_CLOSE_VIEW)->setFocus();
+        edit->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(selected(), QStringLiteral("1d4+1"));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(selected(), QStringLiteral("1d6"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(view->LastDiceTip(), QStringLiteral("1d6: [1] = 1"));
+        QVERIFY(view->isVisible());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(selected(), QStringLiteral("10d6"));
+        QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(selected(), QStringLiteral("1d6"));
+        QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(selected(), QStringLiteral("1d4+1"));
+        QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(QApplication::focusWidget() != edit);
+        // Coming back with Shift+Tab lands on the last link.
+        edit->setFocus(Qt::BacktabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(selected(), QStringLiteral("10d6"));
         QTest::keyClick(edit, Qt::Key_Tab);
         QTRY_VERIFY(QApplication::focusWidget() != edit);
+        // A text without dice is passed in one step.
+        QPlainTextEdit* plain = Show("Plain");
+        Ctl(view, IDC_CLOSE_VIEW)->setFocus();
+        plain->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), plain);
+        QTest::keyClick(plain, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != plain);
     }
 
     void theContextMenuOffersToRollTheLinkUnderTheCursor() {

@@ -15,6 +15,7 @@
 #include "support/Watchdog.h"
 #include "support/ui/TreeText.h"
 #include "support/ui/UiTest.h"
+#include "support/ui/WindowTest.h"
 
 namespace {
 
@@ -72,23 +73,14 @@ class GlobalViewTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() {
-        m_services = std::make_unique<UiServices>();
-        m_tree = std::make_unique<TempTree>(Library());
-        m_frame = new CMainFrame();
-        SetMainWnd(m_frame);
-        m_frame->show();
+        StartWindowTest(m_services, m_tree, m_frame, Library());
         m_frame->OnSpellView();
         m_view = m_frame->SpellView();
         QVERIFY(m_view);
         m_global = m_view->GlobalView();
         QVERIFY(m_global);
     }
-    void cleanup() {
-        delete m_frame;
-        const std::string left = FinishUiTest(m_services);
-        m_tree.reset();
-        QVERIFY2(left.empty(), left.c_str());
-    }
+    void cleanup() { END_WINDOW_TEST(m_services, m_tree, m_frame); }
 
     void windowAndTree() {
         QCOMPARE(m_global->windowTitle(), QStringLiteral("Global View"));

@@ -18,6 +18,7 @@
 #include "spells/ui/SpellViewTemplate.h"
 #include "support/TempTree.h"
 #include "support/ui/UiTest.h"
+#include "support/ui/WindowTest.h"
 
 namespace fs = std::filesystem;
 
@@ -75,19 +76,11 @@ class ImportSpellListTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() {
-        m_services = std::make_unique<UiServices>();
-        m_tree = std::make_unique<TempTree>(TempTree::Files{
-            {"arvendo.cfg", kConfig}, {"Wizard/1st Level/Lantern of the Moth.txt", "Old\n"}});
-        m_frame = new CMainFrame();
-        SetMainWnd(m_frame);
-        m_frame->show();
+        StartWindowTest(m_services, m_tree, m_frame,
+                        TempTree::Files{{"arvendo.cfg", kConfig},
+                                        {"Wizard/1st Level/Lantern of the Moth.txt", "Old\n"}});
     }
-    void cleanup() {
-        delete m_frame;
-        const std::string left = FinishUiTest(m_services);
-        m_tree.reset();
-        QVERIFY2(left.empty(), left.c_str());
-    }
+    void cleanup() { END_WINDOW_TEST(m_services, m_tree, m_frame); }
 
     void previewImportAndTheViewsFollow() {
         m_frame->OnSpellView();

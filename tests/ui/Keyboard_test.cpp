@@ -27,6 +27,7 @@
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "support/ui/WindowTest.h"
 
 namespace {
 
@@ -279,22 +280,8 @@ Q_DECLARE_METATYPE(KeyCase)
 class KeyboardTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void init() {
-        m_services = std::make_unique<UiServices>();
-        m_tree = std::make_unique<TempTree>(Library());
-        m_frame = new CMainFrame();
-        SetMainWnd(m_frame);
-        m_frame->show();
-    }
-    void cleanup() {
-        if (m_frame->BookManager()) m_frame->BookManager()->DestroyWindow();
-        Pump();
-        delete m_frame;
-        SetMainWnd(nullptr);
-        const std::string left = FinishUiTest(m_services);
-        m_tree.reset();
-        QVERIFY2(left.empty(), left.c_str());
-    }
+    void init() { StartWindowTest(m_services, m_tree, m_frame, Library()); }
+    void cleanup() { END_WINDOW_TEST(m_services, m_tree, m_frame); }
 
     void keys_data() {
         QTest::addColumn<KeyCase>("steps");

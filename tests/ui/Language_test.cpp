@@ -6,11 +6,13 @@
 #include "platform/Language.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 #include <map>
@@ -22,6 +24,7 @@
 #include "books/ui/SelectCasterTemplate.h"
 #include "books/ui/SpellBookManagerDlg.h"
 #include "books/ui/SpellBookManagerTemplate.h"
+#include "books/ui/SpellsOfDayTemplate.h"
 #include "dice/ui/CriticalInputTemplate.h"
 #include "dice/ui/DamageTemplate.h"
 #include "dice/ui/DiceRollerDlg.h"
@@ -30,6 +33,7 @@
 #include "dice/ui/RollLogDlg.h"
 #include "platform/HelpWindow.h"
 #include "platform/PropertySheet.h"
+#include "routing/SpellMessages.h"
 #include "search/ui/FoundPageTemplate.h"
 #include "search/ui/StringPageTemplate.h"
 #include "search/ui/TypePageTemplate.h"
@@ -145,21 +149,21 @@ class LanguageTest : public QObject {
         QTest::addColumn<QString>("text");
         const std::tuple<Window, const char*, const char*, const char*> rows[] = {
             {Window::Main, "&Tools", "&Tools", "S&trumenti"},
-            {Window::Main, "&Altre info...", "&More info...", "&Altre info..."},
-            {Window::Main, "A&bout...", "A&bout...", "&Informazioni..."},
+            {Window::Main, "&Altre info...", "&More info\u2026", "&Altre info\u2026"},
+            {Window::Main, "A&bout...", "A&bout\u2026", "&Informazioni\u2026"},
             {Window::Dice, "Dice Roller", "Dice Roller", "Lancio dadi"},
             {Window::Dice, "&Tipo Dado", "&Die type", "&Tipo Dado"},
             {Window::Dice, "&Numero Dadi", "&Number of dice", "&Numero Dadi"},
             {Window::Dice, "Critical &Hit", "Critical &Hit", "Colpo &critico"},
             {Window::Dice, "&Roll", "&Roll", "Ti&ra"},
-            {Window::Dice, "Totale :", "Total :", "Totale :"},
+            {Window::Dice, "Totale :", "Total:", "Totale :"},
             {Window::View, "&Level Spell:", "Spell &level:", "&Livello:"},
             {Window::View, "&School/Sfear:", "&School/Sphere:", "Scuola/S&fera:"},
             {Window::View, "S&earch", "S&earch", "C&erca"},
             {Window::Global, "Global View", "Global View", "Vista globale"},
             {Window::Manager, "Spell Book Manager", "Spell Book Manager", "Gestione libri"},
             {Window::Manager, "to &rtf", "to &rtf", "in &rtf"},
-            {Window::Manager, "&autoview", "&autoview", "&autovedi"},
+            {Window::Manager, "&autoview", "&autoview", "&anteprima"},
             {Window::Sheet, "Spell search", "Spell search", "Ricerca incantesimi"},
             {Window::Sheet, "Search Sintax", "Search Syntax", "Sintassi ricerca"},
             {Window::Sheet, "Cancel", "Cancel", "Annulla"},
@@ -219,6 +223,32 @@ class LanguageTest : public QObject {
         QVERIFY2(shown.contains(text), qPrintable(shown.join(QStringLiteral(" | "))));
     }
 
+    // The Book Manager's short texts stay within their places in every
+    // language: the modified mark within its button, autoview clear of the
+    // Book frame beside it, also after a change of language.
+    void bookManagerTextsFit_data() {
+        QTest::addColumn<QString>("language");
+        for (const char* l : {"original", "en", "it"}) QTest::newRow(l) << l;
+    }
+    void bookManagerTextsFit() {
+        QFETCH(QString, language);
+        CMainFrame* frame = m_frame = new CMainFrame();
+        frame->OnBookManager();
+        CSpellBookManagerDlg* m = frame->BookManager();
+        QVERIFY(m);
+        ApplyLanguageChoice(language.toStdString());
+        auto* mark = m->findChild<QPushButton*>(QString::number(IDC_MODIFIED));
+        auto* autoview = m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW));
+        QWidget* beside = m->findChild<QWidget*>(QString::number(IDC_BOOK_DELETE));
+        QVERIFY(mark && autoview && beside);
+        const QString modified = QString::fromUtf8(Tr("Modified"));
+        QVERIFY2(QFontMetrics(mark->font()).horizontalAdvance(modified) <= mark->width() - 4,
+                 qPrintable(modified));
+        QVERIFY2(autoview->geometry().right() < beside->geometry().left() - 3,
+                 qPrintable(autoview->text()));
+        QVERIFY(autoview->width() >= autoview->sizeHint().width());
+    }
+
     // The help pages in the language shown, and again in the next one.
     void helpFollowsTheLanguage() {
         QVERIFY(ApplyLanguageChoice("it"));
@@ -259,6 +289,41 @@ class LanguageTest : public QObject {
 
     // Options > Language: the choice is kept in [Interface] and the open
     // windows speak it at once.
+    // What the Spell View shows of its own follows at once: the shown
+    // spell's school line, and why its lists are disabled while the Global
+    // View is open (their tips and descriptions), which goes with it.
+    void spellViewFollowsTheLanguage() {
+        CMainFrame* frame = m_frame = new CMainFrame();
+        frame->OnSpellView();
+        CSpellViewDlg* view = frame->SpellView();
+        QVERIFY(view && view->GlobalView());
+        SpellRef ref{"Wizard", 0, "1", "Ward"};
+        SendSpellMessage(view, WM_SHOW_SPELL, &ref);
+        auto* school = view->findChild<QLabel*>(QString::number(IDC_SPELL_SCHOOL));
+        QVERIFY(school);
+        QVERIFY2(school->text().startsWith(QStringLiteral("School :")), qPrintable(school->text()));
+        const int lists[] = {IDC_CASTER, IDC_LEVEL, IDC_SCHOOL, IDC_NAME};
+        auto why = [&](int id) {
+            QWidget* w = view->findChild<QWidget*>(QString::number(id));
+            return w && w->toolTip() == w->accessibleDescription() ? w->toolTip()
+                                                                   : QStringLiteral("?");
+        };
+        for (int id : lists)
+            QCOMPARE(why(id), QStringLiteral("Close the Global View to choose here"));
+
+        frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
+        QVERIFY2(school->text().startsWith(QStringLiteral("Scuola :")), qPrintable(school->text()));
+        QVERIFY(school->text().contains(QStringLiteral("Abjuration")));
+        for (int id : lists)
+            QCOMPARE(why(id), QStringLiteral("Chiudere la Vista globale per scegliere qui"));
+        frame->Action(ID_LANGUAGE_ENGLISH)->trigger();
+        QVERIFY2(school->text().startsWith(QStringLiteral("School:")), qPrintable(school->text()));
+
+        view->GlobalView()->OnCancel();
+        QTRY_VERIFY(!view->GlobalView());
+        for (int id : lists) QCOMPARE(why(id), QString());
+    }
+
     void optionsLanguageRetranslatesOpenWindows() {
         CMainFrame* frame = m_frame = new CMainFrame();
         frame->OnDiceRoller();
@@ -281,7 +346,7 @@ class LanguageTest : public QObject {
         QVERIFY(frame->RollLog());
         frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
         QCOMPARE(frame->RollLog()->windowTitle(), QStringLiteral("Registro tiri"));
-        QVERIFY(Texts(frame->RollLog()).contains(QStringLiteral("E&sporta...")));
+        QVERIFY(Texts(frame->RollLog()).contains(QStringLiteral("E&sporta\u2026")));
         QCOMPARE(dice->windowTitle(), QStringLiteral("Lancio dadi"));
         QVERIFY(Texts(dice).contains(QStringLiteral("Colpo &critico")));
         QVERIFY(Texts(view).contains(QStringLiteral("&Livello:")));
@@ -331,6 +396,9 @@ class LanguageTest : public QObject {
             {"Global View", GlobalViewTemplate},
             {"Spell View single", SpellViewSingleTemplate},
             {"Spell View", SpellViewTemplate},
+            {"Spells of the Day", SpellsOfDayTemplate},
+            {"Memorize", MemorizeSpellTemplate},
+            {"Save Set", DaySetNameTemplate},
         };
         for (const auto& [name, tmpl] : templates) {
             auto controls = MnemonicControls(tmpl());

@@ -20,6 +20,7 @@
 #include "support/TempTree.h"
 #include "support/ui/TreeText.h"
 #include "support/ui/UiTest.h"
+#include "support/ui/WindowTest.h"
 
 namespace {
 
@@ -120,40 +121,41 @@ void Choose(CDialog* d, int id, const QString& text) {
 
 }  // namespace
 
+// How often a polling watcher looks in the rows that force it.
+constexpr int kTestPollMs = 50;
+
 class LibraryRefreshTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() {
-        m_services = std::make_unique<UiServices>();
-        m_tree = std::make_unique<TempTree>(Library());
-        m_frame = new CMainFrame();
-        SetMainWnd(m_frame);
-        m_frame->show();
+        // A row tagged "polled" sees the disk as a watcher on NFS, SMB or
+        // FUSE does: by polling (made quick), not by the kernel's notes.
+        CChangeWatcher::ForcePolling(
+            QByteArray(QTest::currentDataTag()).endsWith("polled") ? kTestPollMs : 0);
+        StartWindowTest(m_services, m_tree, m_frame, Library());
         m_frame->OnSpellView();
         m_view = m_frame->SpellView();
         QVERIFY(m_view && m_view->GlobalView());
     }
     void cleanup() {
-        delete m_frame;
-        const std::string left = FinishUiTest(m_services);
-        m_tree.reset();
-        QVERIFY2(left.empty(), left.c_str());
+        CChangeWatcher::ForcePolling(0);
+        END_WINDOW_TEST(m_services, m_tree, m_frame);
     }
 
     // The Spell View with Wizard, level 1 and Shield chosen, its Global View
-    // closed.
+    // closed; each change seen by the kernel's notes and by polling.
     void spellViewFollowsTheDisk_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("shows");
         QTest::addColumn<int>("withinMs");
         const QString schools = "Abjuration,Evocation,[Global]";
-        auto row =
-            [&](const char* change, const QString& casters, const QString& levels,
-                const QString& names, const QString& tail, int withinMs = 2000) {
-                QTest::newRow(change)
+        auto row = [&](const char* change, const QString& casters, const QString& levels,
+                       const QString& names, const QString& tail, int withinMs = 2000) {
+            for (const char* how : {"", " polled"})
+                QTest::newRow((std::string(change) + how).c_str())
                     << change << QStringList({casters, levels, schools, names, tail}).join(" | ")
                     << withinMs;
-            };
+        };
         const QString shown = "Spell View - Shield | Shield text.";
         row("file added", "Priest,[Wizard]", "[1],2,Global", "[Shield],Spark,Zap", shown, 1000);
         row("file removed", "Priest,[Wizard]", "[1],2,Global", "[Shield]", shown);
@@ -168,9 +170,10 @@ class LibraryRefreshTest : public QObject {
         row("level folder renamed", "Priest,[Wizard]", "[1],Global,Two", "[Shield],Spark", shown);
         row("caster added to arvendo.cfg", "Druid,Priest,[Wizard]", "[1],2,Global",
             "[Shield],Spark", shown);
-        QTest::newRow("shown caster removed from arvendo.cfg")
-            << "shown caster removed from arvendo.cfg"
-            << "Priest |  |  |  | Spell View | " << 2000;
+        for (const char* how : {"", " polled"})
+            QTest::newRow((std::string("shown caster removed from arvendo.cfg") + how).c_str())
+                << "shown caster removed from arvendo.cfg"
+                << "Priest |  |  |  | Spell View | " << 2000;
     }
     void spellViewFollowsTheDisk() {
         QFETCH(QString, change);

@@ -61,12 +61,13 @@ class MainFrameTest : public QObject {
         QTest::newRow("spell") << ID_TOOLS_SPELL << "&Spell..." << true;
         QTest::newRow("book") << ID_TOOLS_BOOK << "&Book" << true;
         QTest::newRow("set caster") << ID_TOOLS_SETCASTER << "&Set caster" << false;
-        QTest::newRow("roll log") << ID_TOOLS_ROLLLOG << "Roll &Log" << true;
+        QTest::newRow("roll log") << ID_TOOLS_ROLLLOG << "Roll &Log\u2026" << true;
         QTest::newRow("exit") << ID_TOOLS_EXIT << "&Exit" << true;
         QTest::newRow("help finder") << ID_HELP_FINDER << "&Altre info..." << true;
         QTest::newRow("tools help") << ID_OPTIONS_TOOLS << "Tools..." << true;
         QTest::newRow("import") << ID_OPTIONS_IMPORT
                                 << QString::fromUtf8("&Import spell list\u2026") << true;
+        QTest::newRow("table") << ID_OPTIONS_TABLE << QString::fromUtf8("&Table\u2026") << true;
         QTest::newRow("about") << ID_APP_ABOUT << "A&bout..." << true;
     }
     void menuIdsAndTexts() {
@@ -89,19 +90,21 @@ class MainFrameTest : public QObject {
         QStringList tools;
         for (QAction* a : top[0]->menu()->actions())
             tools << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Book &Manager", "Roll &Log",
-                                     "&Encounter...", "-", "&Exit"}));
+        QCOMPARE(tools, QStringList({"&Dice Roller...", "&Spell...", "Spell &Finder\u2026",
+                                     "Book &Manager", "Spells of the Da&y\u2026", "Roll &Log\u2026",
+                                     "E&ncounter\u2026", "-", "&Exit"}));
         QStringList book;
-        for (QAction* a : top[0]->menu()->actions()[2]->menu()->actions()) book << a->text();
+        for (QAction* a : top[0]->menu()->actions()[3]->menu()->actions()) book << a->text();
         QCOMPARE(book, QStringList({"&Book", "&Set caster"}));
         QStringList options;
         for (QAction* a : top[1]->menu()->actions())
             options << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(options, QStringList({"&Altre info...", "Tools...",
-                                       QString::fromUtf8("&Import spell list\u2026"), "&Language",
-                                       "-", "A&bout..."}));
+                                       QString::fromUtf8("&Import spell list\u2026"),
+                                       QString::fromUtf8("&Table\u2026"), "&Language",
+                                       "Show the tables' &working", "-", "A&bout..."}));
         QStringList languages;
-        for (QAction* a : top[1]->menu()->actions()[3]->menu()->actions())
+        for (QAction* a : top[1]->menu()->actions()[4]->menu()->actions())
             languages << a->text() + (a->isChecked() ? "*" : "");
         // The tests run with the original texts.
         QCOMPARE(languages, QStringList({"&System", "&English", "&Italiano", "&Original texts*"}));

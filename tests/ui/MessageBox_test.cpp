@@ -43,14 +43,29 @@ class MessageBoxTest : public QObject {
                  qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
-    // How to print: two buttons shown, each answering its own; Escape (or
-    // the close box) answers Cancel.
+    // A box without a caption of its own bears the program's name as users
+    // know it, whatever the executable is called.
+    void noCaptionReadsTheProgramsName() {
+        QtPrompter prompter;
+        QString title;
+        auto seen = OnNextModal([&](QWidget* box) {
+            title = box->windowTitle();
+            if (auto* mb = qobject_cast<QMessageBox*>(box)) mb->button(QMessageBox::Ok)->click();
+        });
+        prompter.MessageBoxFor(nullptr, {"Tipo dell'arma non riconosciuto", ""});
+        QVERIFY(*seen);
+        QCOMPARE(title, QStringLiteral("Arvendo"));
+    }
+
+    // How to print: Document, Cards and Cancel shown, each answering its
+    // own; Escape (or the close box) answers Cancel too.
     void documentOrCards_data() {
         QTest::addColumn<QString>("press");
         QTest::addColumn<int>("answer");
         QTest::newRow("document") << "document" << IDDOCUMENT;
         QTest::newRow("cards") << "cards" << IDCARDS;
         QTest::newRow("escape") << "" << IDCANCEL;
+        QTest::newRow("cancel") << "cancel" << IDCANCEL;
     }
     void documentOrCards() {
         QFETCH(QString, press);
@@ -70,7 +85,9 @@ class MessageBoxTest : public QObject {
         p.buttons = BoxButtons::DocumentCards;
         const int pressed = prompter.MessageBoxFor(nullptr, p);
         QVERIFY(*seen);
-        QCOMPARE(shown, (QStringList{QStringLiteral("&Document"), QStringLiteral("&Cards")}));
+        QCOMPARE(shown.mid(0, 2),
+                 (QStringList{QStringLiteral("&Document"), QStringLiteral("&Cards")}));
+        QCOMPARE(shown.size(), 3);
         QCOMPARE(pressed, answer);
     }
 

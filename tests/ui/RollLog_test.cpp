@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/RollLog.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -20,11 +25,16 @@
 #include "dice/RollLogEntry.h"
 #include "dice/RollLogExport.h"
 #include "dice/RollLogService.h"
+#include "dice/ui/RollChartDlg.h"
+#include "dice/ui/RollChartTemplate.h"
 #include "dice/ui/RollLogDlg.h"
 #include "dice/ui/RollLogTemplate.h"
+#include "platform/ChangeWatcher.h"
+#include "platform/Language.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "text/Language.h"
 
 namespace {
 
@@ -86,9 +96,16 @@ RollLogEntry CliEntry() {
 
 }  // namespace
 
+// Opens the Roll Log as `dlg`; a window that does not open fails the test
+// there and then, rather than every wait on its controls after it.
+#define OPEN_ROLL_LOG(dlg)     \
+    CRollLogDlg* dlg = Open(); \
+    QVERIFY2(dlg, "no Roll Log opened")
+
 class RollLogTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    void initTestCase() { SetCatalogueFolder(ARVENDO_BUILD_LOCALE_DIR); }
     void init() {
         m_state = std::make_unique<TempTree>(TempTree::Files{}, TempTree::Cwd::Stay);
         qputenv("XDG_STATE_HOME", QByteArray::fromStdString(m_state->root()));
@@ -99,16 +116,19 @@ class RollLogTest : public QObject {
     }
     void cleanup() {
         delete m_frame;
-        UI_TEST_CLEANUP(m_services);
+        CChangeWatcher::ForcePolling(0);
         FlushRollLog();
         SetRollLogFolder(std::string());
+        // Checked last, so that a failed test leaves the next one its log.
+        const std::string left = FinishUiTest(m_services);
         m_state.reset();
+        QVERIFY2(left.empty(), left.c_str());
     }
 
     void opensFromTheToolsMenuOnce() {
         QAction* item = m_frame->Action(ID_TOOLS_ROLLLOG);
         QVERIFY(item);
-        QCOMPARE(item->text(), QStringLiteral("Roll &Log"));
+        QCOMPARE(item->text(), QStringLiteral("Roll &Log\u2026"));
         item->trigger();
         QPointer<CRollLogDlg> first = m_frame->RollLog();
         QVERIFY(first);
@@ -128,7 +148,7 @@ class RollLogTest : public QObject {
     }
 
     void everyControlHasANameAndTheKeyboard() {
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         for (int id : {IDC_ROLLLOG_EXPRESSION, IDC_ROLLLOG_ROLL, IDC_ROLLLOG_LIST,
                        IDC_ROLLLOG_EXPORT, IDC_ROLLLOG_CLEAR, IDC_ROLLLOG_CLOSE}) {
             QWidget* w = Ctl(dlg, id);
@@ -143,7 +163,7 @@ class RollLogTest : public QObject {
 
     void seedsOnlyWhenNoDiceRollerHas() {
         ScriptedRandom& random = m_services->ScriptRandom({});
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         QCOMPARE(random.seeds(), 1);
         QVERIFY(random.lastSeed() > 1000000000u);
         // The Dice Roller still seeds when it opens; the Roll Log, opened
@@ -157,7 +177,7 @@ class RollLogTest : public QObject {
 
     void theExpressionLineRollsAndLogs() {
         ScriptedRandom& random = m_services->ScriptRandom({5, 4, 2, 0});
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         line->setFocus();
         QTest::keyClicks(line, "4d6kh3");
@@ -182,12 +202,18 @@ class RollLogTest : public QObject {
         QCOMPARE(logged->source, std::string(kSourceExpression));
         QCOMPARE(logged->expression, std::string("4d6kh3"));
         QCOMPARE(logged->total, 14LL);
-        // Read back from the file with the next program's line, the
-        // window's own roll is not shown twice.
-        QVERIFY(AppendByAnotherProgram(fs::path(m_folder) / kRollLogName,
-                                       EncodeRollLogLine(CliEntry()) + "\n"));
-        QTRY_COMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("cli"));
+        QVERIFY(!logged->writer.empty());
+        // Read back from the file with the next programs' lines, the
+        // window's own roll is not shown twice; another's roll of the very
+        // same dice at the same second is shown.
+        RollLogEntry same = *logged;
+        same.writer.clear();
+        QVERIFY(AppendByAnotherProgram(
+            fs::path(m_folder) / kRollLogName,
+            EncodeRollLogLine(CliEntry()) + "\n" + EncodeRollLogLine(same) + "\n"));
+        QTRY_COMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("command line"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("14"));
     }
 
     void aWrongExpressionShowsItsErrorAndRollsNothing_data() {
@@ -204,7 +230,7 @@ class RollLogTest : public QObject {
         QVERIFY(!ParseDice(bytes, expected));
 
         ScriptedRandom& random = m_services->ScriptRandom({});
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         line->setText(text);
         QTest::keyClick(line, Qt::Key_Enter);
@@ -234,7 +260,7 @@ class RollLogTest : public QObject {
     }
 
     void upAndDownWalkTheTypedExpressions() {
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         for (const char* text : {"1d4", "2d6", "4d6kh3", "2d6"}) {
             line->setText(QString::fromLatin1(text));
@@ -267,7 +293,7 @@ class RollLogTest : public QObject {
         QCOMPARE(m_services->profile().GetProfileString("RollLog", "Expression50", ""),
                  std::string("60d6"));
         dlg->OnCancel();
-        CRollLogDlg* again = Open();
+        OPEN_ROLL_LOG(again);
         QCOMPARE(again->History().size(), CRollLogDlg::kMaxHistory);
         QCOMPARE(again->History().back(), std::string("60d6"));
         auto* newLine = Ctl<QLineEdit>(again, IDC_ROLLLOG_EXPRESSION);
@@ -276,7 +302,7 @@ class RollLogTest : public QObject {
     }
 
     void aLineAnotherProgramAppendsAppears() {
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
         QCOMPARE(list->topLevelItemCount(), 0);
         const std::string path = (fs::path(m_folder) / kRollLogName).string();
@@ -288,7 +314,7 @@ class RollLogTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, 1000);
         QTreeWidgetItem* row = list->topLevelItem(0);
         QCOMPARE(row->text(kRollLogColTime), QStringLiteral("2027-01-03 10:15:02"));
-        QCOMPARE(row->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(row->text(kRollLogColSource), QStringLiteral("command line"));
         QCOMPARE(row->text(kRollLogColDice), QStringLiteral("[2, 5, 2]"));
         QCOMPARE(row->text(kRollLogColTotal), QStringLiteral("9"));
 
@@ -302,13 +328,26 @@ class RollLogTest : public QObject {
         QVERIFY(cli.waitForFinished(10000));
         QCOMPARE(cli.exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 1000);
-        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("cli"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColSource), QStringLiteral("command line"));
         QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression), QStringLiteral("4d6kh3"));
+    }
+
+    // On NFS, SMB or FUSE the window polls the log: its growth shows as well.
+    void aPolledLogShowsWhatIsAppended() {
+        CChangeWatcher::ForcePolling(50);
+        OPEN_ROLL_LOG(dlg);
+        CChangeWatcher::ForcePolling(0);
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        const std::string path = (fs::path(m_folder) / kRollLogName).string();
+        for (int rows = 1; rows <= 2; ++rows) {
+            QVERIFY(AppendByAnotherProgram(path, EncodeRollLogLine(CliEntry()) + "\n"));
+            QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), rows, 1000);
+        }
     }
 
     void rowsAreCopiedAndRolledAgain() {
         m_services->ScriptRandom({3, 1, 0, 19, 17});
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         line->setText(QStringLiteral("1d4+1"));
         QTest::keyClick(line, Qt::Key_Return);
@@ -347,7 +386,7 @@ class RollLogTest : public QObject {
 
     void exportsCsvAndJsonLines() {
         m_services->ScriptRandom({5, 4, 2, 0, 19});
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         line->setText(QStringLiteral("4d6kh3"));
         QTest::keyClick(line, Qt::Key_Return);
@@ -373,10 +412,10 @@ class RollLogTest : public QObject {
         const std::vector<std::string> csv = Lines(ReadFile(csvPath + ".csv"));
         QCOMPARE(csv.size(), std::size_t{3});
         QCOMPARE(csv[0],
-                 std::string("time,source,name,expression,dice,total,roll,critical,text\r"));
+                 std::string("time,source,name,expression,dice,total,roll,critical,text,label\r"));
         QCOMPARE(csv[1], logged[0].time +
                              ",expression,,4d6kh3,\"[6, 5, 3, 1d]\",14,,,\"4d6kh3: [6, 5, 3, 1d] "
-                             "= 14\"\r");
+                             "= 14\",\r");
         QVERIFY(csv[2].starts_with(logged[1].time + ",expression,,1d20,[20C],20,"));
 
         // JSON lines, chosen by the filter, read back entry by entry.
@@ -418,7 +457,7 @@ class RollLogTest : public QObject {
     }
 
     void clearAsksAndSetsTheFileAside() {
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         line->setText(QStringLiteral("2d8+2"));
         QTest::keyClick(line, Qt::Key_Return);
@@ -462,7 +501,7 @@ class RollLogTest : public QObject {
         const std::string blocked = m_state->root() + "/blocked";
         m_state->Write("blocked", "");
         SetRollLogFolder(blocked + "/Arvendo");
-        CRollLogDlg* dlg = Open();
+        OPEN_ROLL_LOG(dlg);
         auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
         auto* unavailable = Ctl<QLabel>(dlg, IDC_ROLLLOG_UNAVAILABLE);
         for (int i = 0; i < 3; ++i) {
@@ -477,23 +516,263 @@ class RollLogTest : public QObject {
         VERIFY_BOXES(*m_services);
     }
 
-    void keepsItsSizeAndPlace() {
+    void savedRollsAreAddedRolledRenamedMovedAndDeleted() {
+        m_services->ScriptRandom({10, 11, 2, 3, 4, 5, 6, 7, 8, 9});
         CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        auto* name = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_SAVED_NAME);
+        auto* saved = Ctl<QListWidget>(dlg, IDC_ROLLLOG_SAVED_LIST);
+        QVERIFY(!Enabled(dlg, IDC_ROLLLOG_SAVED_ADD));
+        line->setText(QStringLiteral("1d20+5 # to hit"));
+        name->setText(QStringLiteral("attack"));
+        QTest::keyClick(name, Qt::Key_Return);
+        line->setText(QStringLiteral("1d4[bless]"));
+        name->setText(QStringLiteral("bless"));
+        Click(dlg, IDC_ROLLLOG_SAVED_ADD);
+        QCOMPARE(dlg->Saved(),
+                 (std::vector<SavedRoll>{{"attack", "1d20+5 # to hit"}, {"bless", "1d4[bless]"}}));
+        QCOMPARE(saved->count(), 2);
+        QCOMPARE(saved->item(1)->text(), QStringLiteral("@bless  1d4[bless]"));
+        // Kept in [SavedRolls], where the command line reads them.
+        QCOMPARE(LoadSavedRolls(m_services->profile()), dlg->Saved());
+
+        // A name taken, a name that is no name, an expression that does not read.
+        m_services->prompter().Expect("A saved roll is named @attack already.", "Roll Log");
+        name->setText(QStringLiteral("ATTACK"));
+        Click(dlg, IDC_ROLLLOG_SAVED_ADD);
+        m_services->prompter().Expect(
+            "\"two words\" cannot name a saved roll: use 1 to 40 letters, digits or _.",
+            "Roll Log");
+        name->setText(QStringLiteral("two words"));
+        Click(dlg, IDC_ROLLLOG_SAVED_ADD);
+        line->setText(QStringLiteral("1d6+"));
+        name->setText(QStringLiteral("broken"));
+        Click(dlg, IDC_ROLLLOG_SAVED_ADD);
+        VERIFY_BOXES(*m_services);
+        QVERIFY(Ctl<QLabel>(dlg, IDC_ROLLLOG_ERROR)->isVisible());
+        QCOMPARE(dlg->Saved().size(), std::size_t{2});
+
+        // Enter on one rolls it; a saved roll may use another.
+        saved->setCurrentRow(0);
+        saved->setFocus();
+        QTest::keyClick(saved, Qt::Key_Return);
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression),
+                 QStringLiteral("1d20+5 # to hit"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("16"));
+        line->setText(QStringLiteral("@attack+@bless"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColExpression),
+                 QStringLiteral("1d20+5+1d4[bless]"));
+
+        // Renamed, moved down and up, deleted after asking.
+        saved->setCurrentRow(1);
+        QCOMPARE(name->text(), QStringLiteral("bless"));
+        name->setText(QStringLiteral("bless2"));
+        Click(dlg, IDC_ROLLLOG_SAVED_RENAME);
+        QCOMPARE(dlg->Saved()[1].name, std::string("bless2"));
+        QVERIFY(!Enabled(dlg, IDC_ROLLLOG_SAVED_DOWN));
+        Click(dlg, IDC_ROLLLOG_SAVED_UP);
+        QCOMPARE(dlg->Saved()[0].name, std::string("bless2"));
+        QCOMPARE(saved->currentRow(), 0);
+        QTest::keyClick(saved, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(dlg->Saved()[1].name, std::string("bless2"));
+        m_services->prompter().Expect("Delete the saved roll @bless2 (1d4[bless])?", "Roll Log",
+                                      IDNO);
+        QTest::keyClick(saved, Qt::Key_Delete);
+        QCOMPARE(dlg->Saved().size(), std::size_t{2});
+        m_services->prompter().Expect("Delete the saved roll @bless2 (1d4[bless])?", "Roll Log",
+                                      IDYES);
+        Click(dlg, IDC_ROLLLOG_SAVED_DELETE);
+        VERIFY_BOXES(*m_services);
+        QCOMPARE(dlg->Saved(), (std::vector<SavedRoll>{{"attack", "1d20+5 # to hit"}}));
+        QCOMPARE(LoadSavedRolls(m_services->profile()), dlg->Saved());
+        // The next window finds them.
+        dlg->OnCancel();
+        QCOMPARE(Open()->Saved(), (std::vector<SavedRoll>{{"attack", "1d20+5 # to hit"}}));
+    }
+
+    void anErrorIsUnderlinedAndARefusedExpressionIsNotKept() {
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("4d6kh3+2abc"));
+        QTest::keyClick(line, Qt::Key_Return);
+        // "abc" is the wrong part: marked, the caret at its start.
+        QCOMPARE(dlg->ErrorMark(), (std::pair<int, int>{8, 3}));
+        QCOMPARE(line->cursorPosition(), 8);
+        QVERIFY(dlg->History().empty());
+        // Ended too soon: the last character marked, the caret past it.
+        line->setText(QStringLiteral("2d6+"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(dlg->ErrorMark(), (std::pair<int, int>{3, 1}));
+        QCOMPARE(line->cursorPosition(), 4);
+        // Edited, the mark and the message go.
+        QTest::keyClicks(line, "1");
+        QCOMPARE(dlg->ErrorMark(), (std::pair<int, int>{0, 0}));
+        QVERIFY(!Ctl<QLabel>(dlg, IDC_ROLLLOG_ERROR)->isVisible());
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(dlg->History(), std::vector<std::string>{"2d6+1"});
+    }
+
+    void rowsTellACriticalHitARepetitionAndTheirSourceInTheLanguageChosen() {
+        m_services->ScriptRandom({1, 2, 3, 4, 5, 6, 7, 8, 9});
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("3x3d6"));
+        QTest::keyClick(line, Qt::Key_Return);
+        RollLogEntry hit;
+        hit.time = "2027-01-03T10:15:02+01:00";
+        hit.source = kSourceCritical;
+        hit.name = "Long sword";
+        hit.expression = "1d8";
+        hit.roll = 19;
+        hit.dice = {{"19C"}, {"4", "6"}};
+        hit.total = 12;
+        hit.critical = "critical; Torso; severity 3";
+        QVERIFY(AppendByAnotherProgram(fs::path(m_folder) / kRollLogName,
+                                       EncodeRollLogLine(hit) + "\n"));
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        QTRY_COMPARE(list->topLevelItemCount(), 2);
+        QTreeWidgetItem* critical = list->topLevelItem(0);
+        QTreeWidgetItem* repeat = list->topLevelItem(1);
+        QCOMPARE(repeat->text(kRollLogColDice), QStringLiteral("9, 12, 9"));
+        QCOMPARE(repeat->text(kRollLogColTotal), QStringLiteral("30"));
+        QCOMPARE(critical->text(kRollLogColSource), QStringLiteral("critical: Long sword"));
+        QCOMPARE(critical->text(kRollLogColDice),
+                 QStringLiteral("attack roll 19C; damage [4, 6], 12 hit points; critical, Torso, "
+                                "severity 3"));
+
+        m_frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
+        critical = list->topLevelItem(0);
+        QCOMPARE(critical->text(kRollLogColSource), QStringLiteral("critico: Long sword"));
+        QCOMPARE(critical->text(kRollLogColDice),
+                 QStringLiteral("tiro per colpire 19C; danno [4, 6], 12 punti ferita; critico, "
+                                "Torso, gravità 3"));
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("espressione"));
+        // The file keeps its words.
+        FlushRollLog();
+        QVERIFY(ReadFile(fs::path(m_folder) / kRollLogName).find("\"source\":\"critical\"") !=
+                std::string::npos);
+        ApplyLanguageChoice("original");
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("expression"));
+    }
+
+    void anExportRemembersItsFolderAndSaysWhereItWrote() {
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("1d6"));
+        QTest::keyClick(line, Qt::Key_Return);
+        const TempTree out(TempTree::Files{}, TempTree::Cwd::Stay);
+        const std::string path = out.root() + "/rolls.csv";
+        QVERIFY(dlg->ExportTo(path, false));
+        auto* told = Ctl<QLabel>(dlg, IDC_ROLLLOG_EXPORTED);
+        QVERIFY(told->isVisible());
+        QCOMPARE(told->text(), QString::fromStdString("Exported to " + path));
+        QCOMPARE(m_services->profile().GetProfileString("RollLog", "ExportFolder", ""), out.root());
+        // The next export's dialog opens there, in a window opened later too.
+        dlg->OnCancel();
+        dlg = Open();
+        auto done = OnNextModal([&](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(files);
+            QCOMPARE(files->directory().absolutePath(), QString::fromStdString(out.root()));
+            files->reject();
+        });
+        dlg->OnExport();
+        QVERIFY(*done);
+    }
+
+    void theChartShowsTheLawOfOneExpressionOrTwo() {
+        CRollLogDlg* dlg = Open();
+        auto* line = Ctl<QLineEdit>(dlg, IDC_ROLLLOG_EXPRESSION);
+        line->setText(QStringLiteral("4d6kh3"));
+        Click(dlg, IDC_ROLLLOG_CHART);
+        QPointer<CRollChartDlg> chart = dlg->findChild<CRollChartDlg*>();
+        QVERIFY(chart);
+        QVERIFY(chart->isVisible());
+        QCOMPARE(chart->windowTitle(), QStringLiteral("Roll Chart"));
+        QCOMPARE(Ctl<QLineEdit>(chart, IDC_ROLLCHART_FIRST)->text(), QStringLiteral("4d6kh3"));
+        QCOMPARE(chart->Series().size(), std::size_t{1});
+        std::vector<double> sums = BarSums(chart);
+        QCOMPARE(sums.size(), std::size_t{1});
+        QVERIFY(std::abs(sums[0] - 1) < 1e-9);
+        QVERIFY(Ctl<QLabel>(chart, IDC_ROLLCHART_SUMMARY)
+                    ->text()
+                    .startsWith(QStringLiteral("4d6kh3: mean 12.24, deviation 2.85 (exact)")));
+
+        // Beside it, 3d6 over the same values; under the pointer, at least.
+        Type(chart, IDC_ROLLCHART_SECOND, "3d6");
+        QTest::keyClick(Ctl<QLineEdit>(chart, IDC_ROLLCHART_SECOND), Qt::Key_Return);
+        QCOMPARE(chart->Series().size(), std::size_t{2});
+        sums = BarSums(chart);
+        QCOMPARE(sums.size(), std::size_t{2});
+        for (const double sum : sums) QVERIFY(std::abs(sum - 1) < 1e-9);
+        QCOMPARE(chart->Bars(0).bars.size(), chart->Bars(1).bars.size());
+        auto* view = Ctl<QChartView>(chart, IDC_ROLLCHART_VIEW);
+        QBarSet* first = nullptr;
+        for (QAbstractSeries* s : view->chart()->series())
+            if (auto* bars = qobject_cast<QBarSeries*>(s)) first = bars->barSets().at(0);
+        QVERIFY(first);
+        Q_EMIT first->hovered(true, 12);  // the bar of 15
+        QCOMPARE(Ctl<QLabel>(chart, IDC_ROLLCHART_POINTER)->text(),
+                 QStringLiteral("4d6kh3: at least 15: 23.1% (15 exactly 10.1%)"));
+
+        // A wrong expression is said, the chart kept.
+        Type(chart, IDC_ROLLCHART_SECOND, "3d6+");
+        QVERIFY(!chart->OnShow());
+        QVERIFY(Ctl<QLabel>(chart, IDC_ROLLCHART_ERROR)->isVisible());
+        QCOMPARE(chart->Series().size(), std::size_t{2});
+        // Chart again: the same window, the line's new expression first.
+        Type(chart, IDC_ROLLCHART_SECOND, "3d6");
+        line->setText(QStringLiteral("2d6"));
+        Click(dlg, IDC_ROLLLOG_CHART);
+        QCOMPARE(dlg->findChildren<CRollChartDlg*>().size(), 1);
+        QCOMPARE(chart->Series().at(0).expression, std::string("2d6"));
+        QCOMPARE(chart->Series().at(1).expression, std::string("3d6"));
+
+        // In Italian, the same bars.
+        m_frame->Action(ID_LANGUAGE_ITALIAN)->trigger();
+        QCOMPARE(chart->windowTitle(), QStringLiteral("Grafico dei tiri"));
+        QCOMPARE(Ctl<QLabel>(chart, IDC_ROLLCHART_POINTER)->text(),
+                 QStringLiteral("Puntare una barra per la probabilità di almeno il suo valore."));
+        sums = BarSums(chart);
+        QCOMPARE(sums.size(), std::size_t{2});
+        for (const double sum : sums) QVERIFY(std::abs(sum - 1) < 1e-9);
+        ApplyLanguageChoice("original");
+        chart->OnCancel();
+        QTRY_VERIFY(!chart);
+    }
+
+    void keepsItsSizeAndPlace() {
+        OPEN_ROLL_LOG(dlg);
         QVERIFY(dlg->minimumSize() != dlg->maximumSize());
         dlg->resize(700, 420);
         dlg->OnCancel();
         QCOMPARE(m_services->profile().GetProfileInt("RollLog", "Width", 0), 700);
         QCOMPARE(m_services->profile().GetProfileInt("RollLog", "Height", 0), 420);
-        CRollLogDlg* again = Open();
+        OPEN_ROLL_LOG(again);
         QCOMPARE(again->size(), QSize(700, 420));
     }
 
   private:
+    // The sum of the chart's bars, each series.
+    static std::vector<double> BarSums(CRollChartDlg* chart) {
+        std::vector<double> sums;
+        auto* view = Ctl<QChartView>(chart, IDC_ROLLCHART_VIEW);
+        for (QAbstractSeries* series : view->chart()->series())
+            if (auto* bars = qobject_cast<QBarSeries*>(series))
+                for (QBarSet* set : bars->barSets()) {
+                    double sum = 0;
+                    for (int i = 0; i < set->count(); ++i) sum += set->at(i);
+                    sums.push_back(sum);
+                }
+        return sums;
+    }
+
     CRollLogDlg* Open() {
         m_frame->OnRollLog();
-        CRollLogDlg* dlg = m_frame->RollLog();
-        [&] { QVERIFY(dlg); }();
-        return dlg;
+        return m_frame->RollLog();
     }
     std::unique_ptr<TempTree> m_state;
     std::string m_folder;

@@ -34,6 +34,7 @@
 #include "support/ui/Controls.h"
 #include "support/ui/TreeText.h"
 #include "support/ui/UiTest.h"
+#include "support/ui/WindowTest.h"
 
 namespace fs = std::filesystem;
 
@@ -139,24 +140,8 @@ std::string ChangedBox(const std::string& book) {
 class SpellBookManagerTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void init() {
-        m_services = std::make_unique<UiServices>();
-        m_tree.reset();
-        m_tree = std::make_unique<TempTree>(Library());
-        m_frame = new CMainFrame();
-        SetMainWnd(m_frame);
-        m_frame->show();
-    }
-    void cleanup() {
-        if (m_frame->BookManager()) {
-            m_frame->BookManager()->DestroyWindow();
-            Pump();
-        }
-        delete m_frame;
-        const std::string left = FinishUiTest(m_services);
-        m_tree.reset();
-        QVERIFY2(left.empty(), left.c_str());
-    }
+    void init() { StartWindowTest(m_services, m_tree, m_frame, Library()); }
+    void cleanup() { END_WINDOW_TEST(m_services, m_tree, m_frame); }
 
     void windowAndControls() {
         CSpellBookManagerDlg* m = Open();
@@ -186,10 +171,12 @@ class SpellBookManagerTest : public QObject {
                  QStringLiteral("&autoview"));
         auto* autoview = m->findChild<QCheckBox*>(QString::number(IDC_AUTOVIEW));
         QVERIFY(!autoview->isChecked());
-        // Its whole text at the face's own width, the underline within.
+        // Its whole text, the underline within, set narrower where the face
+        // is too wide for it to stay clear of the Book frame beside it.
         QVERIFY(autoview->width() >= autoview->sizeHint().width());
         QVERIFY(autoview->height() >= autoview->sizeHint().height());
-        QVERIFY(autoview->font().stretch() == 0 || autoview->font().stretch() == 100);
+        QVERIFY(autoview->font().stretch() == 0 || autoview->font().stretch() >= 70);
+        QVERIFY(autoview->geometry().right() < Ctl(m, IDC_BOOK_DELETE)->geometry().left() - 3);
         auto* books = m->findChild<QComboBox*>(QString::number(IDC_BOOK_LIST));
         QCOMPARE(books->count(), 2);
         QCOMPARE(books->itemText(0), QStringLiteral("Brann"));
@@ -703,7 +690,7 @@ class SpellBookManagerTest : public QObject {
         const char* question = "Print the book as a document or as cards?";
         m_services->prompter().Expect(question, "", IDCANCEL);
         Click(m, IDC_BOOK_PRINT);
-        QCOMPARE(m_services->LastBox().prompt.buttons, BoxButtons::DocumentCards);
+        QCOMPARE(m_services->LastBox().prompt.buttons, BoxButtons::DocumentCardsDay);
         VERIFY_BOXES(*m_services);
 
         m_services->prompter().Expect(question, "", answer);

@@ -13,6 +13,7 @@
 #include "books/BookArchive.h"
 #include "books/BookCards.h"
 #include "books/SpellBook.h"
+#include "books/SpellDay.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempTree.h"
 #include "support/ui/UiTest.h"
@@ -246,6 +247,39 @@ class SpellCardsTest : public QObject {
             QVERIFY2(font.contains(QStringLiteral(" yes ")), qPrintable(font));
     }
 
+    // The day's cards: one a memorized copy, the cast one marked, and none
+    // of the book's other spells.
+    void writesTheDaysCards() {
+        if (!HasPoppler()) QSKIP("poppler-utils is not installed (scripts/install-deps)");
+        TempTree tree(SampleWithLongSpell());
+        SpellDayData day;
+        day.casters.push_back(DayCaster{"Wizard",
+                                        5,
+                                        0,
+                                        "",
+                                        {},
+                                        {{"a", "1st Level", "Glimmer Mote", true},
+                                         {"b", "1st Level", "Glimmer Mote", false},
+                                         {"c", "3rd Level", "Glass Cage", false}},
+                                        {},
+                                        {}});
+        tree.Write("SpellBook/Elandra.day", DayToJson(day));
+        const QString root = QString::fromStdString(tree.root());
+        const Run run = Arvendo(
+            {QStringLiteral("--data"), root, QStringLiteral("--cards"), QStringLiteral("Elandra"),
+             QStringLiteral("--day"), QStringLiteral("--out"), QStringLiteral("day.pdf")},
+            root);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.code, 0);
+        const QString text =
+            Tool("pdftotext", {root + QStringLiteral("/day.pdf"), QStringLiteral("-")})
+                .normalized(QString::NormalizationForm_KC);
+        QCOMPARE(text.count(QStringLiteral("Glimmer Mote")), 2);
+        QCOMPARE(text.count(QStringLiteral("Glass Cage")), 1);
+        QCOMPARE(text.count(QStringLiteral("CAST")), 1);
+        QVERIFY(!text.contains(QStringLiteral("Quiet Footfall")));
+    }
+
     // Usage errors, a missing or damaged book and an output that cannot be
     // written: the exit code, one line on standard error, and no file (or
     // the old one left whole). Spell files that cannot be read: the cards
@@ -263,6 +297,11 @@ class SpellCardsTest : public QObject {
         QTest::newRow("other paper")
             << QStringList{"--cards", "Elandra", out, "c.pdf", "--paper", "a5"} << 2
             << "arvendo: --paper takes a4 or letter, not \"a5\" (see" << false;
+        QTest::newRow("--day alone") << QStringList{"--day", out, "c.pdf"} << 2
+                                     << "arvendo: --out goes with --cards BOOK (see" << false;
+        QTest::newRow("an empty day")
+            << QStringList{"--cards", "Thornwick", "--day", out, "c.pdf"} << 1
+            << "arvendo: the day of the spell book \"Thornwick\" has no memorized spells" << false;
         QTest::newRow("no such book")
             << QStringList{"--cards", "Nobody", out, "c.pdf"} << 1
             << "arvendo: no spell book \"Nobody\" in SpellBook/ of the data folder" << false;

@@ -24,6 +24,7 @@
 #include "support/Watchdog.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "support/ui/WindowTest.h"
 
 namespace {
 
@@ -129,19 +130,8 @@ void Pick(QMenu* menu, int id) {
 class SpellViewTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void init() {
-        m_services = std::make_unique<UiServices>();
-        m_tree = std::make_unique<TempTree>(Library());
-        m_frame = new CMainFrame();
-        SetMainWnd(m_frame);
-        m_frame->show();
-    }
-    void cleanup() {
-        delete m_frame;
-        const std::string left = FinishUiTest(m_services);
-        m_tree.reset();
-        QVERIFY2(left.empty(), left.c_str());
-    }
+    void init() { StartWindowTest(m_services, m_tree, m_frame, Library()); }
+    void cleanup() { END_WINDOW_TEST(m_services, m_tree, m_frame); }
 
     void opensWithItsListsAndTheGlobalViewBeside() {
         m_frame->Action(ID_TOOLS_SPELL)->trigger();

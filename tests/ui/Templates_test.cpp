@@ -9,6 +9,7 @@
 #include "app/AboutTemplate.h"
 #include "books/ui/SelectCasterTemplate.h"
 #include "books/ui/SpellBookManagerTemplate.h"
+#include "books/ui/SpellsOfDayTemplate.h"
 #include "dice/ui/CriticalInputTemplate.h"
 #include "dice/ui/DamageTemplate.h"
 #include "dice/ui/DiceRollerTemplate.h"
@@ -22,6 +23,7 @@
 #include "spells/ui/SpellViewSingleTemplate.h"
 #include "spells/ui/SpellViewTemplate.h"
 #include "support/ui/UiTest.h"
+#include "table/ui/TableTemplate.h"
 
 // The templates' controls as the windows get them. The order in which Tab
 // visits each window's controls is the order of the window's control table
@@ -111,6 +113,26 @@ class TemplatesTest : public QObject {
         QTest::newRow("205 encounter file")
             << TemplateFn(EncounterFileTemplate)
             << QList<int>{IDC_FILE_LIST, IDC_FILE_NAME, IDOK, IDCANCEL};
+        QTest::newRow("210 table") << TemplateFn(TableTemplate)
+                                   << QList<int>{IDC_TABLE_INVITATION,
+                                                 IDC_TABLE_PASTE,
+                                                 IDC_TABLE_HOST,
+                                                 IDC_TABLE_PORT,
+                                                 IDC_TABLE_NAME,
+                                                 IDC_TABLE_PLAYER,
+                                                 IDC_TABLE_KEY,
+                                                 IDC_TABLE_TLS,
+                                                 IDC_TABLE_CA,
+                                                 IDC_TABLE_JOIN,
+                                                 IDC_TABLE_LEAVE,
+                                                 IDC_TABLE_ADDRESS,
+                                                 IDC_TABLE_HOST_PORT,
+                                                 IDC_TABLE_HOST_START,
+                                                 IDC_TABLE_HOST_NAME,
+                                                 IDC_TABLE_INVITEE,
+                                                 IDC_TABLE_INVITE,
+                                                 IDC_TABLE_INVITE_TEXT,
+                                                 IDCANCEL};
         QTest::newRow("149 Global View") << TemplateFn(GlobalViewTemplate)
                                          << QList<int>{IDC_LIBRARY_TREE, IDC_ADD_SPELL, IDCANCEL};
         QTest::newRow("114 About")
@@ -123,6 +145,15 @@ class TemplatesTest : public QObject {
                           IDCANCEL};
         QTest::newRow("161 Select Caster")
             << TemplateFn(SelectCasterTemplate) << QList<int>{IDC_BOOK_NAME, IDOK, IDCANCEL};
+        QTest::newRow("180 Spells of the Day")
+            << TemplateFn(SpellsOfDayTemplate)
+            << QList<int>{IDC_DAY_BOOK,     IDC_DAY_LEVEL,      IDC_DAY_ABILITY, IDC_DAY_APPLY,
+                          IDC_DAY_SCHOOL,   IDC_DAY_HAND_SLOTS, IDC_DAY_SLOTS,   IDC_DAY_SPELLS,
+                          IDC_DAY_MEMORIZE, IDC_DAY_REST,       IDC_DAY_SETS,    IDCANCEL};
+        QTest::newRow("181 Memorize") << TemplateFn(MemorizeSpellTemplate)
+                                      << QList<int>{IDC_MEM_SPELLS, IDC_MEM_COPIES, IDOK, IDCANCEL};
+        QTest::newRow("182 Save Set")
+            << TemplateFn(DaySetNameTemplate) << QList<int>{IDC_SET_NAME, IDOK, IDCANCEL};
         QTest::newRow("101 search Type")
             << TemplateFn(TypePageTemplate)
             << QList<int>{IDC_SEARCH_CASTER, IDC_SEARCH_LEVELS,  IDC_LEVELS_ALL,
@@ -177,6 +208,7 @@ class TemplatesTest : public QObject {
         QTest::newRow("115") << TemplateFn(CriticalInputTemplate);
         QTest::newRow("118") << TemplateFn(ExternRollTemplate);
         QTest::newRow("141") << TemplateFn(DamageTemplate);
+        QTest::newRow("210") << TemplateFn(TableTemplate);
         QTest::newRow("101") << TemplateFn(TypePageTemplate);
         QTest::newRow("142") << TemplateFn(StringPageTemplate);
         QTest::newRow("201") << TemplateFn(CombatantTemplate);

@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -15,16 +17,21 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <climits>
 #include <set>
 
 #include "books/BookCards.h"
+#include "books/BookDay.h"
 #include "books/BookExport.h"
 #include "books/BookPaths.h"
 #include "books/BookRecovery.h"
 #include "books/BookWriter.h"
+#include "books/DayCards.h"
 #include "books/ui/SelectCasterDlg.h"
 #include "books/ui/SpellBookManagerTemplate.h"
 #include "books/ui/SpellCards.h"
+#include "books/ui/SpellsOfDayDlg.h"
+#include "books/ui/SpellsOfDayTemplate.h"
 #include "files/Directory.h"
 #include "files/TextFile.h"
 #include "platform/Resources.h"
@@ -55,8 +62,14 @@ Prompt Box(std::string text, std::string caption, BoxIcon icon = BoxIcon::None,
 // there is after the control `before` it.
 void GiveNaturalSize(QCheckBox* box, const QWidget* before) {
     if (!box) return;
-    const QSize natural = box->sizeHint();
-    const QRect place = box->geometry();
+    // Sized again for each language, from the template's place.
+    constexpr char kPlace[] = "arvendoTemplatePlace";
+    if (!box->property(kPlace).isValid()) box->setProperty(kPlace, box->geometry());
+    const QRect place = box->property(kPlace).toRect();
+    QFont font = box->font();
+    font.setStretch(100);
+    box->setFont(font);
+    QSize natural = box->sizeHint();
     const int height = std::max(place.height(), natural.height());
     QRect r(place.left(), place.center().y() - height / 2 + 1,
             std::max(place.width(), natural.width()), height);
@@ -66,9 +79,25 @@ void GiveNaturalSize(QCheckBox* box, const QWidget* before) {
             frame = g;
     }
     if (frame) {
-        const int over = r.right() - (frame->geometry().right() - 3);
+        const int right = frame->geometry().right() - 3;
+        const int over = r.right() - right;
         const int room = before ? r.left() - (before->geometry().right() + 3) : 0;
         if (over > 0) r.moveLeft(r.left() - std::min(over, std::max(room, 0)));
+        // A text longer still ("anteprima") is set narrower, as labels are,
+        // rather than run under the frame beside it.
+        int limit = INT_MAX;
+        for (const QGroupBox* g : box->parentWidget()->findChildren<QGroupBox*>())
+            if (g->geometry().left() > frame->geometry().right() &&
+                g->geometry().top() <= r.bottom() && g->geometry().bottom() >= r.top())
+                limit = std::min(limit, g->geometry().left() - 2);
+        if (limit == INT_MAX) limit = right;
+        for (int stretch = 98; r.right() > limit && stretch >= 70; stretch -= 2) {
+            font.setStretch(stretch);
+            box->setFont(font);
+            natural = box->sizeHint();
+            r.setWidth(std::max(place.width(), natural.width()));
+        }
+        if (r.right() > limit) r.setRight(limit);
     }
     box->setGeometry(r);
 }
@@ -159,6 +188,7 @@ void CSpellBookManagerDlg::Retranslate() {
     CDialog::Retranslate();
     setWindowTitle(ToQt(_("Spell Book Manager")));
     ShowModified(m_book.m_bModified);
+    GiveNaturalSize(Item<QCheckBox>(IDC_AUTOVIEW), GetDlgItem(IDC_SPELL_DELETE));
 }
 
 void CSpellBookManagerDlg::FollowBookFolder() {
@@ -183,9 +213,12 @@ void CSpellBookManagerDlg::ShowModified(bool modified) {
     const char* const shown = _("Modified");
     QWidget* mark = GetDlgItem(IDC_MODIFIED);
     SetWindowText(mark, modified ? shown : "");
-    // Blank while the book is as its file holds it, the button is still
-    // named for a screen reader by what it shows.
-    if (mark) mark->setAccessibleName(ToQt(shown));
+    if (!mark) return;
+    // The caption only marks the book; a screen reader hears what the
+    // button does, and whether there is anything to take back.
+    mark->setAccessibleName(ToQt(_("Revert to the saved book")));
+    mark->setAccessibleDescription(
+        ToQt(modified ? _("The book has changes not saved yet") : _("The book is as saved")));
 }
 
 void CSpellBookManagerDlg::RefreshTree() {
@@ -449,9 +482,25 @@ int CSpellBookManagerDlg::PrintCards(QPrinter& printer) {
 
 void CSpellBookManagerDlg::OnPrint() {
     const int how = AfxMessageBox(this, Box(_("Print the book as a document or as cards?"), "",
-                                            BoxIcon::Question, BoxButtons::DocumentCards));
-    if (how != IDDOCUMENT && how != IDCARDS) return;
-    const bool asCards = how == IDCARDS;
+                                            BoxIcon::Question, BoxButtons::DocumentCardsDay));
+    if (how != IDDOCUMENT && how != IDCARDS && how != IDDAYCARDS) return;
+    const bool asCards = how != IDDOCUMENT;
+    // The day's spells: one card a memorized copy, read before the preview.
+    const bool ofDay = how == IDDAYCARDS;
+    BookCards dayCards;
+    if (ofDay) {
+        if (m_book.m_bModified) m_book.SaveBook();
+        CBookDay day(m_prompter);
+        if (day.Open(m_book.m_strBookName) != DayOpen::NoBook)
+            dayCards = CollectDayCards(day.Book(), day.Day().m_data, Profile());
+        if (dayCards.spells.empty()) {
+            AfxMessageBox(this, Box(Fill(_("The day of the spell book %1 has no memorized "
+                                           "spells."),
+                                         {m_book.m_strBookName}),
+                                    "", BoxIcon::Information));
+            return;
+        }
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ToQt(m_book.m_strBookName));
     if (asCards) {
@@ -472,7 +521,10 @@ void CSpellBookManagerDlg::OnPrint() {
     // unreadable spells are counted once, on the first painting.
     int unreadable = -1;
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
-        if (asCards) {
+        if (ofDay) {
+            PaintCards(*target, dayCards.spells);
+            unreadable = dayCards.unreadable;
+        } else if (asCards) {
             const int count = PrintCards(*target);
             if (unreadable < 0) unreadable = count;
         } else {
@@ -526,4 +578,20 @@ void CSpellBookManagerDlg::OnDestroy() {
     m_book.ClearBook();
     m_tree->clear();
     for (QIcon& icon : m_icons) icon = QIcon();
+}
+
+void CSpellBookManagerDlg::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("context"));
+    QAction* day = menu.addAction(ToQt(_("Day\u2026")));
+    day->setObjectName(QString::number(ID_DAY_OF_BOOK));
+    day->setEnabled(!m_book.m_strBookName.empty());
+    e->accept();
+    bool chosen = false;
+    connect(day, &QAction::triggered, this, [&chosen] { chosen = true; });
+    menu.exec(e->globalPos());
+    if (!chosen) return;
+    // The day reads the book from its file: what is added here is in it.
+    if (m_book.m_bModified) m_book.SaveBook();
+    CSpellsOfDayDlg::Open(parentWidget(), m_book.m_strBookName);
 }

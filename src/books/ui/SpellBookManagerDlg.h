@@ -62,6 +62,8 @@ class CSpellBookManagerDlg : public CDialog, public IBookView {
     bool OnInitDialog() override;
     void BindMessages() override;
     void OnDestroy() override;
+    // The context menu: "Day..." opens the day of the open book.
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
   private:
     // Passes the book's boxes to whichever prompter is installed when they

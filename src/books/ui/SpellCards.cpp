@@ -121,7 +121,8 @@ QFont NameFont(const QString& name, qreal width, const QPaintDevice* device) {
 QString MarkText() { return QString::fromUtf8(_("Reversible")); }
 
 QString CasterLine(const CardSpell& spell) {
-    return ToQt(spell.caster) + QStringLiteral(" \u00b7 ") + ToQt(spell.level);
+    const QString line = ToQt(spell.caster) + QStringLiteral(" \u00b7 ") + ToQt(spell.level);
+    return spell.cast ? line + QStringLiteral(" \u00b7 ") + QString::fromUtf8(_("CAST")) : line;
 }
 
 bool HasFields(const CardSpell& spell) {

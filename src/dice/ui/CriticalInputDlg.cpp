@@ -6,6 +6,7 @@
 #include "dice/RollerLog.h"
 #include "dice/ui/CriticalInputTemplate.h"
 #include "platform/DataExchange.h"
+#include "platform/Language.h"
 #include "platform/Services.h"
 
 namespace {
@@ -35,6 +36,7 @@ CCriticalInputDlg::CCriticalInputDlg(QWidget* parent)
         return;
     }
     m_criticals.emplace(Prompter());
+    m_criticals->ShowWorking(ShowsTablesWorking());
 }
 
 CCriticalInputDlg::~CCriticalInputDlg() = default;

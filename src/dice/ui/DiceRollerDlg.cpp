@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/ui/DiceRollerDlg.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -135,4 +136,14 @@ void CDiceRollerDlg::OnCancel() { DestroyWindow(); }
 void CDiceRollerDlg::Retranslate() {
     CDialog::Retranslate();
     setWindowTitle(ToQt(_("Dice Roller")));
+    // The header sets its column names apart with dashes and spaces, as
+    // the list's tab stops need them; a screen reader reads the names.
+    auto* header = Item<QLabel>(IDC_RESULTS_HEADER);
+    if (!header) return;
+    QStringList columns = header->text().split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    for (QString& c : columns) c = c.simplified();
+    columns.removeAll(QString());
+    const QString spoken = columns.join(QStringLiteral(", "));
+    header->setAccessibleName(spoken);
+    if (QWidget* list = GetDlgItem(IDC_RESULTS)) list->setAccessibleDescription(spoken);
 }

@@ -24,3 +24,5 @@ inline constexpr int IDC_CLEAR = 3;
 inline constexpr int IDC_EXIT = 1066;
 inline constexpr int IDC_TOTAL = 1053;
 inline constexpr int IDC_TOTAL_LABEL = 1054;
+// The results list's column header, a label.
+inline constexpr int IDC_RESULTS_HEADER = 2520;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -19,17 +21,19 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
-#include <filesystem>
 
 #include "dice/DiceEvaluator.h"
 #include "dice/DiceLanguage.h"
 #include "dice/RollLog.h"
 #include "dice/RollLogExport.h"
+#include "dice/RollLogRows.h"
 #include "dice/RollLogService.h"
 #include "dice/ui/RollLogTemplate.h"
+#include "files/AppendFile.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
 namespace {
@@ -85,6 +89,12 @@ class CDiceDelegate : public QStyledItemDelegate {
             x += QFontMetrics(font).horizontalAdvance(s);
         };
         const QList<QVariant> terms = index.data(kDiceRole).toList();
+        if (terms.isEmpty()) {
+            // A row told in words (a critical hit, a repetition).
+            painter->restore();
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
         for (qsizetype t = 0; t < terms.size() && x <= r.right(); ++t) {
             draw(t == 0 ? QStringLiteral("[") : QStringLiteral(" ["), text, opt.font);
             const QStringList dice = terms[t].toStringList();
@@ -146,8 +156,8 @@ bool CRollLogDlg::OnInitDialog() {
     m_folder = RollLogFolder();
     if (!m_folder.empty()) {
         // Made now, so that it is there to watch before the first roll.
-        std::error_code ec;
-        std::filesystem::create_directories(m_folder, ec);
+        std::string error;
+        MakeFolders(m_folder, error);
         m_watcher =
             new CChangeWatcher([this](const CChangeWatcher::Changes&) { OnLogChanged(); }, this);
         m_watcher->Watch({m_folder});
@@ -218,7 +228,19 @@ void CRollLogDlg::BuildControls() {
     connect(m_list, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { OnRollAgain(item); });
 
-    m_export = MakeButton(this, IDC_ROLLLOG_EXPORT, _("E&xport..."), _("Export the log"));
+    m_chart = MakeButton(this, IDC_ROLLLOG_CHART, _("C&hart\u2026"), _("Chart of the expression"));
+    connect(m_chart, &QPushButton::clicked, this, &CRollLogDlg::OnChart);
+    m_exported = new QLabel(this);
+    m_exported->setObjectName(QString::number(IDC_ROLLLOG_EXPORTED));
+    m_exported->setAccessibleName(ToQt(_("Where the export went")));
+    m_exported->setTextFormat(Qt::PlainText);
+    m_exported->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_exported->hide();
+    connect(m_expression, &QLineEdit::textEdited, this, [this] {
+        ClearErrorMark();
+        ClearError();
+    });
+    m_export = MakeButton(this, IDC_ROLLLOG_EXPORT, _("E&xport\u2026"), _("Export the log"));
     m_clear = MakeButton(this, IDC_ROLLLOG_CLEAR, _("&Clear"), _("Clear the log"));
     m_clear->setEnabled(false);
     QPushButton* close = MakeButton(this, IDC_ROLLLOG_CLOSE, _("Close"), _("Close"));
@@ -232,6 +254,7 @@ void CRollLogDlg::BuildControls() {
     line->addWidget(label);
     line->addWidget(m_expression, 1);
     line->addWidget(m_roll);
+    line->addWidget(m_chart);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_export);
     buttons->addWidget(m_clear);
@@ -241,13 +264,26 @@ void CRollLogDlg::BuildControls() {
     layout->addLayout(line);
     layout->addWidget(m_error);
     layout->addWidget(m_unavailable);
-    layout->addWidget(m_list, 1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(m_list, 3);
+    body->addLayout(BuildSavedControls(), 1);
+    layout->addLayout(body, 1);
+    layout->addWidget(m_exported);
     layout->addLayout(buttons);
     setTabOrder(m_expression, m_roll);
-    setTabOrder(m_roll, m_list);
-    setTabOrder(m_list, m_export);
+    setTabOrder(m_roll, m_chart);
+    setTabOrder(m_chart, m_list);
+    setTabOrder(m_list, m_savedList);
+    setTabOrder(m_savedList, m_savedName);
+    QWidget* previous = m_savedName;
+    for (QPushButton* b : m_savedButtons) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
+    setTabOrder(previous, m_export);
     setTabOrder(m_export, m_clear);
     setTabOrder(m_clear, close);
+    BuildTableControls(line);
 }
 
 void CRollLogDlg::LoadProfile() {
@@ -258,6 +294,8 @@ void CRollLogDlg::LoadProfile() {
         m_history.push_back(std::move(text));
     }
     m_historyPos = m_history.size();
+    m_exportFolder = profile.GetProfileString(kSection, "ExportFolder", "");
+    LoadSaved();
 
     const int w = profile.GetProfileInt(kSection, "Width", 0);
     const int h = profile.GetProfileInt(kSection, "Height", 0);
@@ -313,6 +351,17 @@ bool CRollLogDlg::eventFilter(QObject* watched, QEvent* e) {
         StepHistory(k->key() == Qt::Key_Up ? -1 : 1);
         return true;
     }
+    if (watched == m_savedList) {
+        if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+            OnSavedDelete();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) &&
+            k->modifiers() == Qt::ControlModifier) {
+            OnSavedMove(k->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
     if (watched == m_list) {
         if (k->matches(QKeySequence::Copy)) {
             OnCopy();
@@ -337,6 +386,7 @@ void CRollLogDlg::ShowError(const std::string& text, const std::string& message,
         shown = ToQt(text) + QLatin1Char('\n') + QString(at, QLatin1Char(' ')) + QLatin1Char('^') +
                 QLatin1Char('\n');
         m_expression->setCursorPosition(static_cast<int>(at));
+        if (ToQt(text) == m_expression->text()) MarkError(position);
     }
     shown += ToQt(message);
     m_error->setText(shown);
@@ -351,13 +401,17 @@ void CRollLogDlg::ClearError() {
 void CRollLogDlg::OnRollExpression() {
     const std::string text = FromQt(m_expression->text().trimmed());
     if (text.empty()) return;
+    // What is refused stays in the line to be mended, not in the history.
+    if (m_expression->text() != ToQt(text)) m_expression->setText(ToQt(text));
+    if (!Roll(text)) return;
     Remember(text);
-    if (Roll(text)) m_expression->clear();
+    m_expression->clear();
 }
 
 bool CRollLogDlg::Roll(const std::string& text) {
+    ClearErrorMark();
     DiceParseError parseError;
-    const std::optional<DiceExpr> expr = ParseDice(text, parseError);
+    const std::optional<DiceExpr> expr = ParseDice(text, parseError, Lookup());
     if (!expr) {
         ShowError(text, DiceErrorLine(text, parseError), parseError.position);
         return false;
@@ -370,11 +424,8 @@ bool CRollLogDlg::Roll(const std::string& text) {
     }
     ClearError();
     RollLogEntry entry = MakeRollLogEntry(kSourceExpression, *result);
-    // Rolls that never reach the file (the log cannot be written) are not
-    // waited for without end.
-    constexpr std::size_t kMaxPending = 1000;
-    if (m_ownPending.size() >= kMaxPending) m_ownPending.erase(m_ownPending.begin());
-    m_ownPending.push_back(entry);
+    entry.writer = m_writer;
+    entry.sequence = ++m_sequence;
     AddEntries({entry});
     LogRoll(std::move(entry));
     return true;
@@ -402,10 +453,7 @@ void CRollLogDlg::OnLogChanged() {
     std::vector<RollLogEntry> read = m_follower->Poll();
     // What this window rolled is shown already.
     std::erase_if(read, [this](const RollLogEntry& e) {
-        auto it = std::find(m_ownPending.begin(), m_ownPending.end(), e);
-        if (it == m_ownPending.end()) return false;
-        m_ownPending.erase(it);
-        return true;
+        return e.writer == m_writer && e.sequence <= m_sequence;
     });
     AddEntries(read);
     if (m_unavailableShown && !RollLogUnavailable()) {
@@ -434,8 +482,9 @@ void CRollLogDlg::AddRow(const RollLogEntry& entry) {
     item->setToolTip(kRollLogColTime, PlainToolTip(ToQt(entry.time)));
     // A long weapon's name or expression is cut in its column: the tip has
     // it whole.
-    item->setText(kRollLogColSource, ToQt(RollLogSourceText(entry)));
-    item->setToolTip(kRollLogColSource, PlainToolTip(ToQt(RollLogSourceText(entry))));
+    // In the chosen language; the file keeps its word.
+    item->setText(kRollLogColSource, ToQt(RollLogShownSource(entry)));
+    item->setToolTip(kRollLogColSource, PlainToolTip(ToQt(RollLogShownSource(entry))));
     item->setText(kRollLogColExpression, ToQt(entry.expression));
     item->setToolTip(kRollLogColExpression, PlainToolTip(ToQt(entry.expression)));
     item->setData(kRollLogColExpression, kExpressionRole, ToQt(entry.expression));
@@ -445,10 +494,13 @@ void CRollLogDlg::AddRow(const RollLogEntry& entry) {
         for (const std::string& die : term) dice << ToQt(die);
         terms << dice;
     }
-    item->setData(kRollLogColDice, kDiceRole, terms);
+    // A critical hit and a repetition are told in words, the rest by their dice.
+    const std::string told = RollLogShownDice(entry);
+    const std::string diceText = told.empty() ? RollLogDiceText(entry) : told;
+    if (told.empty()) item->setData(kRollLogColDice, kDiceRole, terms);
     // The text is what a screen reader and a search of the list find.
-    item->setText(kRollLogColDice, ToQt(RollLogDiceText(entry)));
-    item->setData(kRollLogColDice, Qt::AccessibleTextRole, ToQt(RollLogDiceText(entry)));
+    item->setText(kRollLogColDice, ToQt(diceText));
+    item->setData(kRollLogColDice, Qt::AccessibleTextRole, ToQt(diceText));
     item->setToolTip(kRollLogColDice, PlainToolTip(ToQt(entry.text)));
     item->setText(kRollLogColTotal, QString::number(entry.total));
     QFont bold = m_list->font();
@@ -456,6 +508,7 @@ void CRollLogDlg::AddRow(const RollLogEntry& entry) {
     item->setFont(kRollLogColTotal, bold);
     item->setTextAlignment(kRollLogColTotal, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(kRollLogColTime, kTextLineRole, ToQt(RollLogTextLine(entry)));
+    SetWhoText(item, entry);
     m_list->insertTopLevelItem(0, item);
 }
 
@@ -472,6 +525,10 @@ void CRollLogDlg::OnExport() {
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, json](const QString& f) {
         dialog.setDefaultSuffix(f == json ? QStringLiteral("jsonl") : QStringLiteral("csv"));
     });
+    // The folder of the last export, while it is there.
+    std::error_code ec;
+    if (!m_exportFolder.empty() && std::filesystem::is_directory(m_exportFolder, ec))
+        dialog.setDirectory(ToQt(m_exportFolder));
     dialog.selectFile(QStringLiteral("rolls.csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
@@ -484,8 +541,13 @@ void CRollLogDlg::OnExport() {
 
 bool CRollLogDlg::ExportTo(const std::string& path, bool json) {
     std::string error;
-    if (WriteRollLogExport(path, json ? RollLogJsonLines(m_entries) : RollLogCsv(m_entries), error))
+    if (WriteRollLogExport(path, json ? RollLogJsonLines(m_entries) : RollLogCsv(m_entries),
+                           error)) {
+        m_exportFolder = std::filesystem::absolute(path).parent_path().string();
+        Profile().WriteProfileString(kSection, "ExportFolder", m_exportFolder);
+        ShowExported(std::filesystem::absolute(path).string());
         return true;
+    }
     AfxMessageBox(this,
                   {Fill(_("The roll log could not be exported to \"%1\":\n%2"), {path, error}),
                    _("Roll Log"), BoxIcon::Exclamation, BoxButtons::Ok});
@@ -508,7 +570,6 @@ void CRollLogDlg::OnClear() {
     }
     // The follower reads the rest of the old file: it is cleared too.
     if (m_follower) m_follower->Poll();
-    m_ownPending.clear();
     m_entries.clear();
     m_list->clear();
     m_clear->setEnabled(false);
@@ -532,7 +593,7 @@ void CRollLogDlg::Retranslate() {
     m_expression->setAccessibleName(ToQt(_("Dice expression")));
     const std::pair<int, std::pair<const char*, const char*>> buttons[] = {
         {IDC_ROLLLOG_ROLL, {N_("&Roll"), N_("Roll the expression")}},
-        {IDC_ROLLLOG_EXPORT, {N_("E&xport..."), N_("Export the log")}},
+        {IDC_ROLLLOG_EXPORT, {N_("E&xport\u2026"), N_("Export the log")}},
         {IDC_ROLLLOG_CLEAR, {N_("&Clear"), N_("Clear the log")}},
         {IDC_ROLLLOG_CLOSE, {N_("Close"), N_("Close")}},
     };
@@ -551,6 +612,14 @@ void CRollLogDlg::Retranslate() {
     m_list->setAccessibleName(ToQt(_("Rolls, newest first")));
     m_list->setHeaderLabels({ToQt(_("Time")), ToQt(_("Source")), ToQt(_("Expression")),
                              ToQt(_("Dice")), ToQt(_("Total"))});
+    m_exported->setAccessibleName(ToQt(_("Where the export went")));
+    RetranslateSaved();
+    // The rows' words in the new language.
+    const std::vector<RollLogEntry> entries = std::move(m_entries);
+    m_entries.clear();
+    m_list->clear();
+    AddEntries(entries);
+    RetranslateTable();
 }
 
 void CRollLogDlg::OnCancel() { DestroyWindow(); }
@@ -558,4 +627,72 @@ void CRollLogDlg::OnCancel() { DestroyWindow(); }
 void CRollLogDlg::OnDestroy() {
     SaveGeometry();
     if (OpenRollLog() == this) OpenRollLog() = nullptr;
+}
+
+// The table: the mode the windows roll in, who rolled each row, and the
+// table's state in the title.
+namespace {
+constexpr int kRollLogColWho = kRollLogColTotal + 1;
+const char* const kModeTexts[] = {N_("Public"), N_("GM only"), N_("Blind"), N_("Self")};
+}  // namespace
+
+void CRollLogDlg::BuildTableControls(QHBoxLayout* line) {
+    auto* label = new QLabel(ToQt(_("Mo&de:")), this);
+    label->setObjectName(QString::number(IDC_ROLLLOG_MODE_LABEL));
+    m_mode = new QComboBox(this);
+    m_mode->setObjectName(QString::number(IDC_ROLLLOG_MODE));
+    label->setBuddy(m_mode);
+    for (const char* text : kModeTexts) m_mode->addItem(ToQt(Tr(text)));
+    m_mode->setCurrentIndex(static_cast<int>(TableSession().Mode()));
+    connect(m_mode, &QComboBox::currentIndexChanged, this,
+            [](int index) { TableSession().SetMode(static_cast<RollMode>(index)); });
+    line->addWidget(label);
+    line->addWidget(m_mode);
+    setTabOrder(m_roll, m_mode);
+    setTabOrder(m_mode, m_list);
+    m_list->setColumnCount(kRollLogColWho + 1);
+    connect(&TableSession(), &CTableSession::Changed, this, &CRollLogDlg::ShowTableState);
+    // The table's rolls are read back from the log as soon as they are in it.
+    connect(&TableSession(), &CTableSession::Received, this, [this] {
+        FlushRollLog();
+        OnLogChanged();
+    });
+    RetranslateTable();
+}
+
+void CRollLogDlg::RetranslateTable() {
+    if (!m_mode) return;
+    m_mode->setAccessibleName(ToQt(_("Roll mode")));
+    for (int i = 0; i < m_mode->count(); ++i) m_mode->setItemText(i, ToQt(Tr(kModeTexts[i])));
+    if (auto* label = findChild<QLabel*>(QString::number(IDC_ROLLLOG_MODE_LABEL)))
+        label->setText(ToQt(_("Mo&de:")));
+    m_list->headerItem()->setText(kRollLogColWho, ToQt(_("Who")));
+    ShowTableState();
+}
+
+void CRollLogDlg::ShowTableState() {
+    const std::string state = TableSession().StateText();
+    setWindowTitle(state.empty() ? ToQt(_("Roll Log")) : ToQt(Fill(_("Roll Log - %1"), {state})));
+}
+
+void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
+    // A roll of the table names its player; this computer's own, the seat's.
+    std::string who;
+    if (entry.source.starts_with("table:"))
+        who = entry.source.substr(6);
+    else if (TableSession().Joined())
+        who = TableSession().Seat().invitation.player;
+    item->setText(kRollLogColWho, ToQt(who));
+    if (TableSession().HiddenFromMe(entry)) {
+        // Blind: the game master alone sees what it came to.
+        const QString hidden = QStringLiteral("?");
+        item->setData(kRollLogColDice, kDiceRole, QList<QVariant>{QStringList{hidden}});
+        for (int column : {kRollLogColDice, kRollLogColTotal}) {
+            item->setText(column, hidden);
+            item->setToolTip(column, hidden);
+        }
+        item->setData(kRollLogColDice, Qt::AccessibleTextRole, hidden);
+        item->setData(kRollLogColTime, kTextLineRole,
+                      QString(ToQt(entry.expression) + QStringLiteral(": ?")));
+    }
 }

@@ -6,8 +6,8 @@ const DialogTemplate& RollLogTemplate() {
                                      nullptr,
                                      "MS Sans Serif",
                                      8,
-                                     340,
-                                     220,
+                                     460,
+                                     230,
                                      ds::kCaption | ds::kSysMenu | ds::kMinimizeBox | ds::kVisible,
                                      {}};
     return t;

@@ -186,11 +186,11 @@ void CCastDlg::OnOK() {
     }
     bool ok = false;
     const int level = Item<QLineEdit>(IDC_CAST_LEVEL)->text().toInt(&ok);
-    if (!ok || level < kMinCasterLevel || level > kMaxCasterLevel) {
-        AfxMessageBox(this,
-                      {Fill(_("Please enter an integer between %1 and %2."),
-                            {std::to_string(kMinCasterLevel), std::to_string(kMaxCasterLevel)}),
-                       _("Encounter"), BoxIcon::Exclamation, BoxButtons::Ok});
+    if (!ok || level < kMinCasterLevel || level > kMaxDurationCasterLevel) {
+        AfxMessageBox(
+            this, {Fill(_("Please enter an integer between %1 and %2."),
+                        {std::to_string(kMinCasterLevel), std::to_string(kMaxDurationCasterLevel)}),
+                   _("Encounter"), BoxIcon::Exclamation, BoxButtons::Ok});
         GetDlgItem(IDC_CAST_LEVEL)->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -283,16 +283,16 @@ void CEncounterDlg::SetTexts() {
     const std::pair<QPushButton*, std::pair<const char*, const char*>> buttons[] = {
         {m_next, {N_("Ne&xt"), N_("Next to act (Space)")}},
         {m_newRound, {N_("New &round"), N_("New round: roll initiative (Ctrl+N)")}},
-        {m_add, {N_("&Add combatant..."), N_("Add combatant")}},
-        {m_action, {N_("Ac&tion..."), N_("Action of the selected combatant")}},
+        {m_add, {N_("&Add combatant\u2026"), N_("Add combatant")}},
+        {m_action, {N_("Ac&tion\u2026"), N_("Action of the selected combatant")}},
         {m_remove, {N_("Re&move"), N_("Remove the selected combatant")}},
         {m_damage, {N_("&Damage"), N_("Damage the selected combatant")}},
         {m_heal, {N_("&Heal"), N_("Heal the selected combatant")}},
-        {m_addEffect, {N_("Add &effect..."), N_("Add effect")}},
-        {m_cast, {N_("&Cast..."), N_("Cast a spell of the library")}},
+        {m_addEffect, {N_("Add &effect\u2026"), N_("Add effect")}},
+        {m_cast, {N_("&Cast\u2026"), N_("Cast a spell of the library")}},
         {m_endEffect, {N_("E&nd effect"), N_("End the selected effect")}},
-        {m_save, {N_("&Save..."), N_("Save the encounter")}},
-        {m_load, {N_("&Load..."), N_("Load an encounter")}},
+        {m_save, {N_("&Save\u2026"), N_("Save the encounter")}},
+        {m_load, {N_("&Load\u2026"), N_("Load an encounter")}},
         {m_close, {N_("Close"), N_("Close")}},
     };
     for (const auto& [button, texts] : buttons) {

@@ -2,6 +2,7 @@
 #include "spells/ui/DescriptionDice.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -100,6 +101,33 @@ void CDescriptionDice::RollLinkAt(int start) {
     m_roll(link->expression, m_edit->viewport()->mapToGlobal(r.bottomLeft()));
 }
 
+void CDescriptionDice::SelectLink(const Link& link) {
+    QTextCursor c(m_edit->document());
+    c.setPosition(link.start);
+    c.setPosition(link.start + link.length, QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(c);
+    m_edit->ensureCursorVisible();
+}
+
+bool CDescriptionDice::StepLink(bool back) {
+    const QTextCursor at = m_edit->textCursor();
+    if (back) {
+        const int before = at.selectionStart();
+        auto it = std::find_if(m_links.rbegin(), m_links.rend(),
+                               [&](const Link& l) { return l.start < before; });
+        if (it == m_links.rend()) return false;
+        SelectLink(*it);
+        return true;
+    }
+    const int after = at.hasSelection() ? at.selectionEnd() : at.position();
+    auto it = std::find_if(m_links.begin(), m_links.end(), [&](const Link& l) {
+        return l.start >= after || (!at.hasSelection() && l.start + l.length > after);
+    });
+    if (it == m_links.end()) return false;
+    SelectLink(*it);
+    return true;
+}
+
 void CDescriptionDice::ShowMenu(const QPoint& global, const Link* link) {
     QMenu menu(m_edit);
     menu.setObjectName(QStringLiteral("descriptionmenu"));
@@ -131,6 +159,7 @@ bool CDescriptionDice::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::KeyPress:
+        case QEvent::FocusIn:
             break;
         default:
             return false;
@@ -181,9 +210,27 @@ bool CDescriptionDice::eventFilter(QObject* watched, QEvent* e) {
             if (link && under == link->expression) RollLinkAt(pressed);
             break;
         }
+        case QEvent::FocusIn: {
+            // Tab comes in at the first link, Shift+Tab at the last.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (onViewport || m_links.empty()) break;
+            if (why == Qt::TabFocusReason) SelectLink(m_links.front());
+            if (why == Qt::BacktabFocusReason) SelectLink(m_links.back());
+            break;
+        }
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
-            if (onViewport || (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)) break;
+            if (onViewport) break;
+            // Tab and Shift+Tab go from link to link, and past the last one
+            // on to the next control.
+            const bool plain = !(k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+            if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+                const bool back =
+                    k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+                if (StepLink(back)) return true;
+                break;
+            }
+            if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) break;
             if (k->modifiers() & ~Qt::KeypadModifier) break;
             if (const Link* link = LinkAtCursor(m_edit->textCursor().position())) {
                 RollLinkAt(link->start);
@@ -195,4 +242,10 @@ bool CDescriptionDice::eventFilter(QObject* watched, QEvent* e) {
             break;
     }
     return false;
+}
+
+std::function<void(const QString&)> MakeDescriptionLinks(QPlainTextEdit* edit,
+                                                         CDescriptionDice::RollHandler roll) {
+    auto* dice = new CDescriptionDice(edit, std::move(roll));
+    return [dice](const QString& text) { dice->SetText(text); };
 }

@@ -41,6 +41,10 @@ class CDescriptionDice : public QObject {
 
   private:
     const Link* LinkAtCursor(int position) const;
+    // Selects the link after the selection (or before it, `back`); false
+    // when there is none, and the focus may leave.
+    bool StepLink(bool back);
+    void SelectLink(const Link& link);
     void ShowMenu(const QPoint& global, const Link* link);
 
     // Its parent: it lives no longer than the text it serves.
@@ -50,3 +54,8 @@ class CDescriptionDice : public QObject {
     // The press that may become a click on a link.
     int m_pressedLink = -1;
 };
+
+// The dice links of `edit`, for a window that shows a description as the
+// Spell View does (the Spell Finder); gives what sets its text.
+std::function<void(const QString&)> MakeDescriptionLinks(QPlainTextEdit* edit,
+                                                         CDescriptionDice::RollHandler roll);

@@ -23,6 +23,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "routing/SpellMessages.h"
+#include "search/ui/SpellFinderDlg.h"
 #include "search/ui/SpellSearchSheet.h"
 #include "spells/CasterConfigFile.h"
 #include "spells/SchoolLookup.h"
@@ -144,6 +145,22 @@ void CSpellViewDlg::Retranslate() {
         ShowCountTitle(m_nTitleCount);
     else
         SetPlainTitle(this, DisplayLine(Fill(_("Spell View - %1"), {m_strTitleSpell})));
+    if (m_bSchoolShown) ShowSchoolLine();
+    ExplainLists();
+}
+
+void CSpellViewDlg::ShowSchoolLine() {
+    SetField(IDC_SPELL_SCHOOL, Fill(_("School :   %1"), {m_strSchoolShown}));
+}
+
+void CSpellViewDlg::ExplainLists() {
+    const QString why = m_pGlobalView ? ToQt(_("Close the Global View to choose here")) : QString();
+    for (int id : {IDC_CASTER, IDC_LEVEL, IDC_SCHOOL, IDC_NAME}) {
+        if (QWidget* w = GetDlgItem(id)) {
+            w->setToolTip(why);
+            w->setAccessibleDescription(why);
+        }
+    }
 }
 
 void CSpellViewDlg::BindMessages() {
@@ -165,6 +182,15 @@ void CSpellViewDlg::BindMessages() {
 
 bool CSpellViewDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // Ctrl+F opens the Spell Finder, as from the main window: the one finder,
+    // which belongs to the main window and outlives this view.
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(find, &QAction::triggered, this, [this] {
+        QWidget* main = AfxGetMainWnd();
+        CSpellFinderDlg::Open(main ? main : this, MakeDescriptionLinks);
+    });
+    addAction(find);
     // The calligraphic face is for labels and captions; a long description
     // reads better in a plain serif of the same size.
     if (QWidget* description = GetDlgItem(IDC_SPELL_DESCRIPTION))
@@ -216,6 +242,7 @@ void CSpellViewDlg::ShowGlobalView() {
         EnableWindow(GetDlgItem(IDC_NAME), false);
         m_bSpellListing = false;
         m_bPlaceGlobalView = true;
+        ExplainLists();
     }
     // Opened during this window's own initialisation, it comes up once this
     // window is on screen, so that it is not left underneath.
@@ -284,6 +311,7 @@ void CSpellViewDlg::ShowChosenSpell(const SpellRef& ref) {
 void CSpellViewDlg::OnGlobalViewClosed() {
     m_pGlobalView = nullptr;
     EnableWindow(GetDlgItem(IDC_CASTER), true);
+    ExplainLists();
 }
 
 void CSpellViewDlg::OnCasterChanged() {
@@ -435,8 +463,9 @@ void CSpellViewDlg::ShowSpell() {
 
     const bool useSpherePart =
         m_strCaster != kWizardCaster && !UsesWizardSchools(m_strCaster, Profile());
-    SetField(IDC_SPELL_SCHOOL,
-             Fill(_("School :   %1"), {SchoolDisplayName(spell->schoolLine, useSpherePart)}));
+    m_strSchoolShown = SchoolDisplayName(spell->schoolLine, useSpherePart);
+    m_bSchoolShown = true;
+    ShowSchoolLine();
     EnableWindow(GetDlgItem(IDC_SPELL_REVERSIBLE), spell->reversible);
     SetField(IDC_SPELL_RANGE, spell->range);
     SetField(IDC_SPELL_COMPONENTS, spell->components);

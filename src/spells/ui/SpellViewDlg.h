@@ -93,7 +93,14 @@ class CSpellViewDlg : public CDialog, public CGlobalViewClient {
     void ShowCountTitle(int count);
     static constexpr int kTitleShowsSpell = -2;
     int m_nTitleCount = -1;
-    std::string m_strTitleSpell;  // the level and title of the spell shown
+    std::string m_strTitleSpell;   // the level and title of the spell shown
+    std::string m_strSchoolShown;  // the school of the spell shown, as its line names it
+    bool m_bSchoolShown = false;
+    // The school line of the spell shown, in the language of the moment.
+    void ShowSchoolLine();
+    // While the Global View is open the lists are its to drive: their tips
+    // and descriptions say so.
+    void ExplainLists();
     // Caster, level and school are chosen: there is a spell list.
     bool ListChosen() const;
     // All four selections are set: there is a spell to show or add to a book.

@@ -3,13 +3,12 @@
 // what it shows is listed again when a folder it shows changes, and the
 // caster list is read again when "arvendo.cfg" changes. Whatever was chosen
 // and still exists stays chosen.
-#include <sys/stat.h>
-
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <algorithm>
 
 #include "files/Directory.h"
+#include "files/RegularFile.h"
 #include "files/TextFile.h"
 #include "platform/Controls.h"
 #include "platform/Services.h"
@@ -31,11 +30,6 @@ class QuietPrompter : public IPrompter {
   public:
     int MessageBox(const Prompt& /*prompt*/, BoxOwner /*owner*/) override { return IDOK; }
 };
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string FolderOf(const std::string& path) {
     const std::size_t sep = path.rfind(kPathSep);
@@ -214,6 +208,7 @@ void CSpellViewDlg::RefreshSpellList() {
 void CSpellViewDlg::ForgetShownSpell() {
     m_strShownPath.clear();
     m_strSpell = kNothingSelected;
+    m_bSchoolShown = false;
     for (int id : {IDC_SPELL_SCHOOL, IDC_SPELL_RANGE, IDC_SPELL_COMPONENTS, IDC_SPELL_DURATION,
                    IDC_SPELL_CASTING_TIME, IDC_SPELL_AREA, IDC_SPELL_SAVING_THROW})
         SetField(id, std::string());

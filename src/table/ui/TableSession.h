@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "table/TableClient.h"
+#include "table/TableHost.h"
+#include "table/TableKeep.h"
+
+// The windows' seat at a table: the client, the broker when this computer
+// hosts it, and the roll mode the windows roll in. Every roll the windows
+// log goes to the table in the current mode; the others' rolls go into the
+// local roll log (source "table:<player>"). The network's news arrives on
+// the GUI thread as Changed.
+class CTableSession : public QObject {
+    Q_OBJECT
+  public:
+    CTableSession();
+    ~CTableSession() override;
+
+    // Joins (leaving any table first); the key goes to the keyring. False
+    // with `error` when the client cannot start; a refused key is told by
+    // Changed and StateText.
+    bool Join(const KeptTable& seat, std::string& error);
+    void Leave();
+    // Hosts a table here and joins it as its game master.
+    bool Host(const TableHostSettings& settings, std::string& error);
+    // A player's invitation to this computer's table.
+    std::optional<TableInvitation> Invite(const std::string& player, const std::string& host,
+                                          std::string& error);
+
+    bool Joined() const { return m_client != nullptr; }
+    bool Hosting() const { return m_host && m_host->Running(); }
+    const KeptTable& Seat() const { return m_seat; }
+    TableState State() const;
+    // "At the table Thursday as Mira — 4 players", or what keeps it from it;
+    // empty when at no table.
+    std::string StateText() const;
+    std::vector<std::string> GapTexts() const;
+
+    // A blind roll of this seat: the roller sees "?" (the game master sees
+    // it whole).
+    bool HiddenFromMe(const RollLogEntry& entry) const;
+
+    RollMode Mode() const { return static_cast<RollMode>(m_mode.load()); }
+    void SetMode(RollMode mode) { m_mode = static_cast<int>(mode); }
+
+    // The seat as the profile's [Table] keeps it, the key from the keyring.
+    static std::optional<KeptTable> Remembered();
+    static std::string KeyAccount(const TableInvitation& invitation);
+
+  Q_SIGNALS:
+    void Changed();
+    // Another seat's roll was handed to the roll log.
+    void Received();
+
+  private:
+    class CListener;
+    void Remember(const KeptTable& seat, std::string& error);
+
+    KeptTable m_seat;
+    std::unique_ptr<CListener> m_listener;
+    std::unique_ptr<CTableClient> m_client;
+    std::unique_ptr<CTableHost> m_host;
+    std::atomic<int> m_mode{static_cast<int>(RollMode::Public)};
+    mutable std::mutex m_hiddenMutex;
+    std::set<std::string> m_hidden;  // the log lines of this seat's blind rolls
+};
+
+// The program's one session.
+CTableSession& TableSession();

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "table/ui/TableDlg.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+#include "dice/RollLogService.h"
+#include "support/TempTree.h"
+#include "support/ui/Controls.h"
+#include "support/ui/UiTest.h"
+#include "table/TableHost.h"
+#include "table/ui/KeyStore.h"
+#include "table/ui/TableSession.h"
+#include "table/ui/TableTemplate.h"
+
+namespace {
+
+// A port nothing listens on now, from the system.
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    ::close(fd);
+    return ntohs(sa.sin_port);
+}
+
+}  // namespace
+
+class TableDlgTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<UiServices> m_services;
+    CMemoryKeyStore* m_keys = nullptr;
+
+  private Q_SLOTS:
+    void init() {
+        m_services = std::make_unique<UiServices>();
+        auto keys = std::make_unique<CMemoryKeyStore>();
+        m_keys = keys.get();
+        SetKeyStore(std::move(keys));
+    }
+    void cleanup() {
+        TableSession().Leave();
+        UI_TEST_CLEANUP(m_services);
+    }
+
+    // A typed invitation that is none is refused with why, and nothing is joined.
+    void refusesWhatIsNoInvitation() {
+        m_services->prompter().Expect(
+            "This is not an invitation: the invitation names no player and no key.", "");
+        CTableDlg dlg(TableSession());
+        OnNextModal([](QWidget* w) {
+            Type(w, IDC_TABLE_INVITATION, "arvendo-table://h:1883/t");
+            Click(w, IDC_TABLE_JOIN);
+            Click(w, IDCANCEL);
+        });
+        dlg.DoModal();
+        QVERIFY(!TableSession().Joined());
+        VERIFY_BOXES(*m_services);
+    }
+
+    // Joined from a pasted invitation: the state is shown, the key goes to
+    // the key store and never to the profile.
+    void joinsAndKeepsTheKeyOutOfTheProfile() {
+        if (CTableHost::FindBroker().empty()) QSKIP("mosquitto is not installed");
+        TempTree tree(TempTree::Files{}, TempTree::Cwd::Stay);
+        CTableHost host(tree.root() + "/table");
+        TableHostSettings settings;
+        settings.table = "Thursday";
+        settings.address = "127.0.0.1";
+        settings.port = FreePort();
+        std::string error;
+        QVERIFY2(host.Prepare(settings, error) && host.Start(error), error.c_str());
+        const auto mira = host.Invite("Mira", "127.0.0.1", error);
+        QVERIFY(mira);
+        const QString invitation = QString::fromStdString(FormatInvitation(*mira));
+        CTableDlg dlg(TableSession());
+        QString state;
+        OnNextModal([&](QWidget* w) {
+            Type(w, IDC_TABLE_INVITATION, invitation.toUtf8().constData());
+            QCOMPARE(Text(w, IDC_TABLE_PLAYER), QStringLiteral("Mira"));
+            QVERIFY(!Ctl<QCheckBox>(w, IDC_TABLE_TLS)->isChecked());
+            Click(w, IDC_TABLE_JOIN);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                Text(w, IDC_TABLE_STATE),
+                QStringLiteral("At the table Thursday as Mira \u2014 1 player"), 5000);
+            QVERIFY(Enabled(w, IDC_TABLE_LEAVE));
+            Click(w, IDCANCEL);
+        });
+        dlg.DoModal();
+        QVERIFY(TableSession().Joined());
+        QCOMPARE(m_keys->Read(CTableSession::KeyAccount(*mira)).value_or(""), mira->key);
+        for (const char* entry : {"Host", "Table", "Player", "CaFile"})
+            QVERIFY(m_services->profile().GetProfileString("Table", entry, "").find(mira->key) ==
+                    std::string::npos);
+        QCOMPARE(m_services->profile().GetProfileString("Table", "Player", ""),
+                 std::string("Mira"));
+        // A blind roll of the windows is hidden from its roller; a public one is not.
+        RollLogEntry blind{"2027-01-03T10:15:02+01:00", "expression", "1d20", {{"17"}}, 17,
+                           "1d20: [17] = 17",           {},           {},     {}};
+        RollLogEntry open = blind;
+        open.total = 3;
+        TableSession().SetMode(RollMode::Blind);
+        LogRoll(blind);
+        TableSession().SetMode(RollMode::Public);
+        LogRoll(open);
+        FlushRollLog();
+        QVERIFY(TableSession().HiddenFromMe(blind));
+        QVERIFY(!TableSession().HiddenFromMe(open));
+        TableSession().Leave();
+        QVERIFY(!TableSession().Joined());
+    }
+};
+
+QTEST_MAIN(TableDlgTest)
+#include "TableDlg_test.moc"
