@@ -7,16 +7,21 @@
 // and durable writes of the same bytes; the import of a list of 10 000 spells
 // beside writing the same files in a plain loop; the open and save of a book's
 // day of 200 memorized spells beside a plain read, parse, write and durable
-// replace of the same JSON; when the bench may drop the page
-// cache (root), the Global View and the search on a cold cache. Prints the
-// table and fails when a row's median is over its goal (see BenchTable.h).
+// replace of the same JSON; the start to the first window beside a bare
+// main window, each a process of its own; when the bench may drop the page
+// cache (root), the Global View and the search on a cold cache. The free-text
+// search runs twice: `arvendo-cli search` against `rg -l -F` walking the
+// level folders itself, a process against a process, and in this process
+// against a plain loop on as many threads, each on a descriptor table of its
+// own as the search's readers are. Prints the table and fails when a row's
+// median is over its goal (see BenchTable.h).
 //
 //     library_bench LIBRARIES_DIR [--sizes 20000,50000] [--pairs N] [--only TEXT]
 //
 // The libraries are made once below LIBRARIES_DIR by gen_library.py and
 // reused by later runs. Each floor uses only the C and C++ libraries, bare
 // Qt widgets and the tools a user would pick: `opendir`/`readdir`, `open`
-// and one `read`, `find`, `grep -lF`, `rg -l -F` on every thread, plain
+// and one `read`, `find`, `grep -lF`, `rg -l -F` walking the folders, plain
 // loops on as many threads as the search reads with, plain QComboBox,
 // QListWidget and QTreeWidget fills, and `write`/`fsync`/`rename`.
 #include <dirent.h>
@@ -390,17 +395,11 @@ bool RunLister(const std::vector<std::string>& argv, std::vector<std::string>& t
     return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
 }
 
-// `grep -lF TEXT` or `rg -l -F --threads N TEXT` over the "*.txt" files of
-// the folders, listed here by readdir and given to the tool exactly, in one
-// run.
-bool PlainToolSearch(bool ripgrep, const std::vector<std::string>& folders, const char* text,
-                     std::vector<std::string>& titles) {
-    std::vector<std::string> argv;
-    if (ripgrep)
-        argv = {"rg", "-l", "-F", "--no-messages", "--threads", std::to_string(Threads()),
-                "--", text};
-    else
-        argv = {"grep", "-lF", "--", text};
+// `grep -lF TEXT` over the "*.txt" files of the folders, listed here by
+// readdir and given to it exactly, in one run: what a search finds.
+bool GrepSearch(const std::vector<std::string>& folders, const char* text,
+                std::vector<std::string>& titles) {
+    std::vector<std::string> argv = {"grep", "-lF", "--", text};
     for (std::string& path : PlainListLevels(folders)) argv.push_back(std::move(path));
     return RunLister(argv, titles);
 }
@@ -924,7 +923,7 @@ void AddSearchRows(BenchTable& table, int count, bool cold, CSpellSearchSheet& s
         SearchCriteria criteria = c;
         criteria.globalString = text;
         auto expected = std::make_shared<std::vector<std::string>>();
-        if (!PlainToolSearch(false, lib->folders, text, *expected)) {
+        if (!GrepSearch(lib->folders, text, *expected)) {
             std::fprintf(stderr, "grep failed\n");
             std::exit(2);
         }

@@ -273,6 +273,7 @@ TEST(ListingReadAhead, ReadersStartBeforeTheRestIsListed) {
     Strings expected(300, "x");
     expected.push_back("y");
     EXPECT_EQ(out, expected);
+}
 
 // The way the program reads as it ships: sixteen readers, each opening its
 // files in a descriptor table of its own (the test says so when the build
