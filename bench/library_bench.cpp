@@ -8,20 +8,26 @@
 // beside writing the same files in a plain loop; the open and save of a book's
 // day of 200 memorized spells beside a plain read, parse, write and durable
 // replace of the same JSON; the cards of a book of 1 000 spells beside Qt's
-// PDF writer drawing the same layout; when the bench may drop the page
-// cache (root), the Global View and the search on a cold cache. Prints the
-// table and fails when a row's median is over its goal (see BenchTable.h).
+// PDF writer drawing the same layout; the start to the first window beside a
+// bare main window, each a process of its own; when the bench may drop the
+// page cache (root), the Global View and the search on a cold cache. The
+// free-text search runs twice: `arvendo-cli search` against `rg -l -F`
+// walking the level folders itself, a process against a process, and in this
+// process against a plain loop on as many threads, each on a descriptor table
+// of its own as the search's readers are. Prints the table and fails when a
+// row's median is over its goal (see BenchTable.h).
 //
 //     library_bench LIBRARIES_DIR [--sizes 20000,50000] [--pairs N] [--only TEXT]
 //
 // The libraries are made once below LIBRARIES_DIR by gen_library.py and
 // reused by later runs. Each floor uses only the C and C++ libraries, bare
 // Qt widgets and the tools a user would pick: `opendir`/`readdir`, `open`
-// and one `read`, `find`, `grep -lF`, `rg -l -F` on every thread, plain
+// and one `read`, `find`, `grep -lF`, `rg -l -F` walking the folders, plain
 // loops on as many threads as the search reads with, plain QComboBox,
 // QListWidget and QTreeWidget fills, and `write`/`fsync`/`rename`.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -31,6 +37,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QTimer>
 #include <QTreeWidget>
@@ -55,6 +63,7 @@
 #include "CardsBench.h"
 #include "EncounterBench.h"
 #include "app/MainFrame.h"
+#include "app/ToolsApp.h"
 #include "books/BookArchive.h"
 #include "books/BookDay.h"
 #include "books/SpellBook.h"
@@ -66,6 +75,7 @@
 #include "host/Prompter.h"
 #include "library/LibraryImport.h"
 #include "library/ListReaders.h"
+#include "platform/Resources.h"
 #include "platform/Services.h"
 #include "search/SpellSearch.h"
 #include "search/ui/SpellSearchSheet.h"
@@ -387,19 +397,69 @@ bool RunLister(const std::vector<std::string>& argv, std::vector<std::string>& t
     return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
 }
 
-// `grep -lF TEXT` or `rg -l -F --threads N TEXT` over the "*.txt" files of
-// the folders, listed here by readdir and given to the tool exactly, in one
-// run.
-bool PlainToolSearch(bool ripgrep, const std::vector<std::string>& folders, const char* text,
-                     std::vector<std::string>& titles) {
-    std::vector<std::string> argv;
-    if (ripgrep)
-        argv = {"rg", "-l", "-F", "--no-messages", "--threads", std::to_string(Threads()),
-                "--", text};
-    else
-        argv = {"grep", "-lF", "--", text};
+// `grep -lF TEXT` over the "*.txt" files of the folders, listed here by
+// readdir and given to it exactly, in one run: what a search finds.
+bool GrepSearch(const std::vector<std::string>& folders, const char* text,
+                std::vector<std::string>& titles) {
+    std::vector<std::string> argv = {"grep", "-lF", "--", text};
     for (std::string& path : PlainListLevels(folders)) argv.push_back(std::move(path));
     return RunLister(argv, titles);
+}
+
+// `rg -l -F --threads N TEXT` walking the level folders itself, as a user
+// would run it: only their "*.txt" files, not their subfolders', the files
+// the search reads.
+bool RipgrepWalk(const std::vector<std::string>& folders, const char* text,
+                 std::vector<std::string>& titles) {
+    std::vector<std::string> argv = {
+        "rg",          "-l", "-F",      "--no-messages", "--threads", std::to_string(Threads()),
+        "--max-depth", "1",  "--iglob", "*.txt",         "--",        text};
+    argv.insert(argv.end(), folders.begin(), folders.end());
+    return RunLister(argv, titles);
+}
+
+// `arvendo-cli search Wizard --text TEXT` in the library's folder: the
+// titles it prints.
+bool CliSearch(const char* text, std::vector<std::string>& titles) {
+    return RunLister({ARVENDO_CLI, "search", "Wizard", "--text", text}, titles);
+}
+
+// The files that hold `text`, each read whole (open, reads of 64 KB, close)
+// by the calling thread and `readers` threads more, each of them on a
+// descriptor table of its own, as the search's readers are: the fair floor
+// of the search in this process.
+std::vector<char> PlainTextSearch(const std::vector<std::string>& paths, unsigned readers,
+                                  std::string_view text) {
+    std::vector<char> hits(paths.size(), 0);
+    std::atomic<std::size_t> next{0};
+    constexpr std::size_t kBlock = 64;
+    auto work = [&] {
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            const std::size_t begin = next.fetch_add(kBlock);
+            if (begin >= paths.size()) return;
+            const std::size_t end = std::min(paths.size(), begin + kBlock);
+            for (std::size_t i = begin; i < end; ++i) {
+                const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) continue;
+                std::size_t got = 0;
+                for (ssize_t n; got < buffer.size() &&
+                                (n = ::read(fd, buffer.data() + got, buffer.size() - got)) > 0;)
+                    got += static_cast<std::size_t>(n);
+                ::close(fd);
+                hits[i] = std::string_view(buffer.data(), got).find(text) != std::string_view::npos;
+            }
+        }
+    };
+    std::vector<std::thread> others;
+    for (unsigned t = 0; t < readers; ++t)
+        others.emplace_back([&] {
+            ::unshare(CLONE_FILES);
+            work();
+        });
+    work();
+    for (std::thread& t : others) t.join();
+    return hits;
 }
 
 // The page cache dropped: every file read from the disk again. False when
@@ -819,15 +879,15 @@ void AddSearchRows(BenchTable& table, int count, bool cold, CSpellSearchSheet& s
         };
     };
     auto resetPage = [lib] { ResetFoundPage(*lib->sheet); };
-    auto toolFloor = [lib](bool ripgrep, const char* text,
-                           std::shared_ptr<const std::vector<std::string>> expected) {
+    // A process against a process: the command line's search against
+    // ripgrep walking the same level folders.
+    auto processFloor = [lib](const char* text,
+                              std::shared_ptr<const std::vector<std::string>> expected) {
         auto titles = std::make_shared<std::vector<std::string>>();
         auto ran = std::make_shared<bool>(false);
         return BenchFloor{
-            ripgrep ? "rg -l -F --threads " + std::to_string(Threads()) : std::string("grep -lF"),
-            [lib, ripgrep, text, titles, ran] {
-                *ran = PlainToolSearch(ripgrep, lib->folders, text, *titles);
-            },
+            "rg -l -F --threads " + std::to_string(Threads()) + " walking the folders",
+            [lib, text, titles, ran] { *ran = RipgrepWalk(lib->folders, text, *titles); },
             [titles, ran, expected](std::string& why) {
                 if (!*ran) {
                     why = "the tool did not run";
@@ -835,6 +895,24 @@ void AddSearchRows(BenchTable& table, int count, bool cold, CSpellSearchSheet& s
                 }
                 return SameNames(*titles, *expected, why);
             },
+            nullptr, nullptr};
+    };
+    // In this process: the same files read whole on as many threads as the
+    // search reads with, each on a descriptor table of its own.
+    auto plainFloor = [lib](const char* text,
+                            std::shared_ptr<const std::vector<std::string>> expected) {
+        auto titles = std::make_shared<std::vector<std::string>>();
+        return BenchFloor{
+            "readdir, reads on " + std::to_string(Threads() + 1) + " threads, own descriptors",
+            [lib, text, titles] {
+                const std::vector<std::string> paths = PlainListLevels(lib->folders);
+                const std::vector<char> hits = PlainTextSearch(paths, Threads(), text);
+                titles->clear();
+                for (std::size_t i = 0; i < paths.size(); ++i)
+                    if (hits[i])
+                        titles->push_back(Title(paths[i].c_str() + paths[i].rfind('/') + 1));
+            },
+            [titles, expected](std::string& why) { return SameNames(*titles, *expected, why); },
             nullptr, nullptr};
     };
 
@@ -847,26 +925,44 @@ void AddSearchRows(BenchTable& table, int count, bool cold, CSpellSearchSheet& s
         SearchCriteria criteria = c;
         criteria.globalString = text;
         auto expected = std::make_shared<std::vector<std::string>>();
-        if (!PlainToolSearch(false, lib->folders, text, *expected)) {
+        if (!GrepSearch(lib->folders, text, *expected)) {
             std::fprintf(stderr, "grep failed\n");
             std::exit(2);
         }
-        BenchRow row{std::string("free-text search of every Wizard level, ") + label,
-                     files,
-                     1.0,
-                     intoPage(criteria),
-                     pageHolds(expected),
-                     {toolFloor(false, text, expected), toolFloor(true, text, expected)}};
-        row.beforeOurs = resetPage;
-        row.enter = enter;
-        table.Run(row);
+        auto cliTitles = std::make_shared<std::vector<std::string>>();
+        auto cliRan = std::make_shared<bool>(false);
+        BenchRow process{std::string("free-text search of every Wizard level, ") + label +
+                             ", arvendo-cli search",
+                         files,
+                         0.7,
+                         [text, cliTitles, cliRan] { *cliRan = CliSearch(text, *cliTitles); },
+                         [cliTitles, cliRan, expected](std::string& why) {
+                             if (!*cliRan) {
+                                 why = "arvendo-cli did not run";
+                                 return false;
+                             }
+                             return SameNames(*cliTitles, *expected, why);
+                         },
+                         {processFloor(text, expected)}};
+        process.enter = enter;
+        table.Run(process);
         if (cold && std::strcmp(text, "Dragon") == 0) {
-            BenchRow coldRow = row;
+            BenchRow coldRow = process;
             coldRow.operation += ", cold cache";
-            coldRow.goal = 1.1;
+            coldRow.goal = 1.0;
             coldRow.beforeEach = [] { DropPageCache(); };
             table.Run(coldRow);
         }
+        BenchRow row{
+            std::string("free-text search of every Wizard level, ") + label + ", in this process",
+            files,
+            1.1,
+            intoPage(criteria),
+            pageHolds(expected),
+            {plainFloor(text, expected)}};
+        row.beforeOurs = resetPage;
+        row.enter = enter;
+        table.Run(row);
         if (std::strcmp(text, "faint light") == 0) {
             // What the Found page costs beside a plain list, on the same search.
             auto plain = std::make_shared<NameSink>();
@@ -1262,7 +1358,7 @@ void AddImportRow(BenchTable& table, int count) {
     };
     BenchRow row{"import a CSV list of " + std::to_string(count) + " spells",
                  "-",
-                 1.5,
+                 1.15,
                  [listPath, result] {
                      MemoryProfile p;
                      const ImportOptions options;
@@ -1307,6 +1403,109 @@ void AddImportRow(BenchTable& table, int count) {
     row.beforeOurs = clearOurs;
     table.Run(row);
     Enter(g_libraries);
+}
+
+// ---- start-up ---------------------------------------------------------------
+
+// Sees `watched` get its first paint event.
+class PaintSeen : public QObject {
+  public:
+    bool seen = false;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen = true;
+        return false;
+    }
+};
+
+// Shows `window` and runs the events until `watched`, in it, has been
+// painted: the window as the user first sees it.
+bool ShowUntilPainted(QWidget& window, QWidget* watched) {
+    PaintSeen seen;
+    watched->installEventFilter(&seen);
+    window.show();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!seen.seen && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents();
+    watched->removeEventFilter(&seen);
+    return seen.seen;
+}
+
+// In a process of its own, from its start: the program's start as main()
+// makes it (`ours`: the application object, the picture read ahead, the
+// application's instance and its main window, in the data folder `dir`), or a
+// bare QMainWindow of the main window's size with a menu bar of its two
+// menus, empty (Qt's menu bar alone reads pictures and loads fonts); it
+// ends once the window is painted, with 0 when it was.
+int StartChild(bool ours, const std::string& dir, int argc, char** argv) {
+    Enter(dir);
+    QApplication qt(argc, argv);
+    if (ours) ReadPictureAhead(BitmapPath(110));
+    bool painted = false;
+    if (ours) {
+        CToolsApp app;
+        if (app.InitInstance())
+            painted = ShowUntilPainted(*app.MainFrame(), app.MainFrame()->centralWidget());
+    } else {
+        QMainWindow window;
+        window.menuBar()->addMenu(QStringLiteral("&Tools"));
+        window.menuBar()->addMenu(QStringLiteral("&Options"));
+        window.setCentralWidget(new QWidget);
+        window.setFixedSize(510, 361);
+        painted = ShowUntilPainted(window, window.centralWidget());
+    }
+    std::_Exit(painted ? 0 : 1);
+}
+
+// This program again, as a start child; true when it ran and its window was
+// painted.
+bool RunStartChild(bool ours, const std::string& dir) {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return false;
+    exe[n] = 0;
+    std::string mode = ours ? "ours" : "bare";
+    std::string flag = "--start-child";
+    std::string folder = dir;
+    char* args[] = {exe, flag.data(), mode.data(), folder.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, exe, nullptr, nullptr, args, environ) != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Start to the first window, a process from its start to its main window's
+// first paint, beside a process showing a bare QMainWindow of the same size:
+// the same program, so the same libraries to load.
+void AddStartRow(BenchTable& table) {
+    const std::string dir = g_libraries + "/start";
+    if (::access((dir + "/arvendo.cfg").c_str(), F_OK) != 0) {
+        std::error_code ec;
+        std::filesystem::copy(ARVENDO_SOURCE_DIR "/data/sample", dir,
+                              std::filesystem::copy_options::recursive, ec);
+    }
+    auto oursRan = std::make_shared<bool>(false);
+    auto bareRan = std::make_shared<bool>(false);
+    auto ran = [](std::shared_ptr<bool> flag) {
+        return [flag](std::string& why) {
+            if (*flag) return true;
+            why = "the window was not painted";
+            return false;
+        };
+    };
+    BenchRow row{"start to the first window",
+                 "-",
+                 1.15,
+                 [dir, oursRan] { *oursRan = RunStartChild(true, dir); },
+                 ran(oursRan),
+                 {{"a bare QMainWindow of the same size, two empty menus",
+                   [dir, bareRan] { *bareRan = RunStartChild(false, dir); }, ran(bareRan), nullptr,
+                   nullptr}}};
+    row.pairs = 21;
+    table.Run(row);
 }
 
 // ---- peak memory -----------------------------------------------------------
@@ -1404,6 +1603,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: library_bench LIBRARIES_DIR [--sizes N,N] [--pairs N]\n");
         return 2;
     }
+    // A start child makes its own application, as main() does.
+    if (std::strcmp(argv[1], "--start-child") == 0 && argc == 4)
+        return StartChild(std::strcmp(argv[2], "ours") == 0, argv[3], argc, argv);
     QApplication app(argc, argv);
     SetProfile(std::make_unique<MemoryProfile>());
     auto prompter = std::make_unique<CountingPrompter>();
@@ -1443,6 +1645,7 @@ int main(int argc, char** argv) {
         AddDiceRow(table, frame);
     }
     AddDiceLanguageRow(table);
+    AddStartRow(table);
     AddSearchRowsInSheet(table, sizes, cold);
     // A book of the size players keep, whose load and save must each add
     // less than a millisecond to the plain file work (a save's flush to the

@@ -3,11 +3,16 @@
 
 #include <QFile>
 
+#include "platform/Resources.h"
+
 QIcon ApplicationIcon() {
-    QIcon icon;
-    for (const char* suffix : {"_16", "_22", "_24", "", "_48", "_64", "_128", "_256"}) {
-        const QString name = QStringLiteral(":/pictures/icon113%1.png").arg(QLatin1String(suffix));
-        if (QFile::exists(name)) icon.addFile(name);
+    // The sizes are in the names: nothing is read until the desktop asks
+    // for one.
+    std::vector<std::pair<QString, QSize>> pictures;
+    for (const int px : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString name = px == 32 ? QStringLiteral(":/pictures/icon113.png")
+                                      : QStringLiteral(":/pictures/icon113_%1.png").arg(px);
+        if (QFile::exists(name)) pictures.emplace_back(name, QSize(px, px));
     }
-    return icon;
+    return PictureIcon(pictures);
 }

@@ -35,10 +35,12 @@
 namespace {
 
 // The client area: the background picture at its own size from the top-left
-// corner, inside the sunken client edge; what does not fit is clipped.
+// corner, inside the sunken client edge; what does not fit is clipped. The
+// picture is read when the area is first painted (main() has it decoded
+// meanwhile), not when the window is made.
 class CBackground : public QFrame {
   public:
-    CBackground(const QPixmap& picture, QWidget* parent) : QFrame(parent), m_picture(picture) {
+    CBackground(const QString& picture, QWidget* parent) : QFrame(parent), m_path(picture) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setLineWidth(2);
         setObjectName(QStringLiteral("background"));
@@ -50,13 +52,18 @@ class CBackground : public QFrame {
             QPainter p(this);
             p.setClipRect(contentsRect());
             p.fillRect(contentsRect(), palette().button());
-            p.drawPixmap(contentsRect().topLeft(), m_picture);
+            if (!m_path.isEmpty()) {
+                m_picture = ReadPicture(m_path);
+                m_path.clear();
+            }
+            p.drawImage(contentsRect().topLeft(), m_picture);
         }
         QFrame::paintEvent(event);
     }
 
   private:
-    QPixmap m_picture;
+    QString m_path;  // until it is read
+    QImage m_picture;
 };
 
 using MenuTexts = std::vector<std::pair<QPointer<QObject>, const char*>>;
@@ -105,13 +112,14 @@ CMainFrame::CMainFrame() {
                    Qt::WindowCloseButtonHint);
     setWindowIcon(ApplicationIcon());
     BuildMenu();
-    m_bmBackground = LoadBitmap(110);
-    setCentralWidget(new CBackground(m_bmBackground, this));
+    const QString background = BitmapPath(110);
+    setCentralWidget(new CBackground(background, this));
     Retranslate();
 
     // The window's size is the picture's: the menu bar and the client edge sit
     // inside it, so the client area ends up smaller than the picture.
-    const QSize size = m_bmBackground.isNull() ? QSize(510, 361) : m_bmBackground.size();
+    const QSize picture = PictureSize(background);
+    const QSize size = picture.isValid() ? picture : QSize(510, 361);
     setFixedSize(size);
     move(50, 50);
 }

@@ -75,7 +75,6 @@ class CMainFrame : public QMainWindow {
 
     // The menu's popups and items with the source of their text.
     std::vector<std::pair<QPointer<QObject>, const char*>> m_menuTexts;
-    QPixmap m_bmBackground;
     QPointer<CDiceRollerDlg> m_pDiceRoller;
     QPointer<CSpellViewDlg> m_pSpellView;
     QPointer<CSpellBookManagerDlg> m_pBookManager;

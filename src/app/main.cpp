@@ -13,6 +13,7 @@
 #include "files/CommandLine.h"
 #include "files/DataFolder.h"
 #include "platform/Language.h"
+#include "platform/Resources.h"
 #include "platform/VideoPlayback.h"
 #include "text/Language.h"
 #include "text/Translate.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     if (args.action != CommandLine::Action::Run) return Answer(args.action);
+    // The main window's picture is decoded while the rest of the start runs.
+    if (!cards) ReadPictureAhead(BitmapPath(110));
     // Qt's own texts join ours now that there is an application.
     ApplyLanguageChoice(choice);
     std::error_code ec;

@@ -10,7 +10,7 @@ namespace {
 
 // Runs long enough that handing over costs little, short enough that every
 // reader gets several; as many runs may wait as every reader has of them.
-constexpr std::size_t kLongestRun = 64;
+constexpr std::size_t kLongestRun = CReadAheadRuns::kMaxRunLength;
 constexpr std::size_t kRunsPerReader = 4;
 
 std::size_t RunLengthFor(std::size_t files, unsigned readers) {
@@ -56,14 +56,45 @@ CReadAheadRuns::CReadAheadRuns(std::size_t files, unsigned readers, ReadRun read
       m_readers(readers),
       m_runLength(RunLengthFor(files, readers)),
       m_runCount((files + m_runLength - 1) / m_runLength),
+      m_expectedRuns(m_runCount),
       m_slots(std::max<std::size_t>(1, std::size_t{readers} * kRunsPerReader)),
       m_read(std::move(read)),
       m_filled(m_slots, 0) {}
 
-void CReadAheadRuns::Start() {
-    const auto threads = std::min<std::size_t>(m_readers, m_runCount);
+CReadAheadRuns::CReadAheadRuns(unsigned readers, ReadRun read, std::function<bool()> produce)
+    : m_files(0),
+      m_readers(readers),
+      m_runLength(1),
+      m_runCount(0),
+      m_last(false),
+      m_slots(std::max<std::size_t>(1, std::size_t{readers} * kRunsPerReader)),
+      m_read(std::move(read)),
+      m_produce(std::move(produce)),
+      m_canProduce(static_cast<bool>(m_produce)),
+      m_filled(m_slots, 0) {}
+
+void CReadAheadRuns::Publish(std::size_t files, std::size_t expected, bool last) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_sized && (files > 0 || last)) {
+            m_sized = true;
+            m_runLength = RunLengthFor(expected, m_readers);
+            m_expectedRuns = (expected + m_runLength - 1) / m_runLength;
+        }
+        m_files = files;
+        m_last = last;
+        m_runCount = (files + m_runLength - 1) / m_runLength;
+    }
+    m_space.notify_all();
+    m_ready.notify_all();
+}
+
+void CReadAheadRuns::Start() { Start(m_expectedRuns); }
+
+void CReadAheadRuns::Start(std::size_t threads) {
+    threads = std::min<std::size_t>(threads, m_readers);
     m_threads.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) {
+    while (m_threads.size() < threads) {
         try {
             m_threads.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
@@ -83,14 +114,15 @@ CReadAheadRuns::~CReadAheadRuns() {
 }
 
 std::size_t CReadAheadRuns::RunEnd(std::size_t run) const {
-    return std::min(RunBegin(run) + m_runLength, m_files);
+    return std::min(RunBegin(run) + m_runLength, m_files.load(std::memory_order_relaxed));
 }
 
-void CReadAheadRuns::Take(std::size_t run) {
+bool CReadAheadRuns::Take(std::size_t run) {
     std::unique_lock<std::mutex> lock(m_mutex);
     const char& filled = m_filled[run % m_slots];
     while (filled == 0) {
-        if (m_next < m_runCount && m_next < m_taken + m_slots) {
+        if (m_last && run >= m_runCount) return false;
+        if (m_next < Ready() && m_next < m_taken + m_slots) {
             // Rather than wait, read the next run no reader has claimed:
             // this one when the readers are busy or not started yet.
             const std::size_t next = m_next++;
@@ -100,9 +132,17 @@ void CReadAheadRuns::Take(std::size_t run) {
             m_filled[next % m_slots] = 1;
             continue;
         }
+        if (m_canProduce) {
+            lock.unlock();
+            const bool produced = m_produce();
+            lock.lock();
+            if (!produced) m_canProduce = false;
+            continue;
+        }
         m_waitingFor = run;
         m_ready.wait(lock);
     }
+    return true;
 }
 
 void CReadAheadRuns::Release(std::size_t run) {
@@ -117,24 +157,27 @@ void CReadAheadRuns::Release(std::size_t run) {
 void CReadAheadRuns::Work() {
     UnshareDescriptors();
     CTextReader reader;
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        std::size_t run = 0;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_space.wait(lock, [this] {
-                return m_stop || m_next >= m_runCount || m_next < m_taken + m_slots;
-            });
-            if (m_stop || m_next >= m_runCount) return;
-            run = m_next++;
-        }
-        m_read(reader, run);
-        bool wanted = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
+        m_space.wait(lock, [this] {
+            return m_stop || (m_last && m_next >= m_runCount) ||
+                   (m_next < Ready() && m_next < m_taken + m_slots) || m_canProduce;
+        });
+        if (m_stop || (m_last && m_next >= m_runCount)) return;
+        if (m_next < Ready() && m_next < m_taken + m_slots) {
+            const std::size_t run = m_next++;
+            lock.unlock();
+            m_read(reader, run);
+            lock.lock();
             m_filled[run % m_slots] = 1;
-            wanted = run == m_waitingFor;
+            // Only the run the consumer waits for is worth waking it.
+            if (run == m_waitingFor) m_ready.notify_one();
+            continue;
         }
-        // Only the run the consumer waits for is worth waking it.
-        if (wanted) m_ready.notify_one();
+        // Nothing to read yet: make some, as `produce` can.
+        lock.unlock();
+        const bool produced = m_produce();
+        lock.lock();
+        if (!produced) m_canProduce = false;
     }
 }

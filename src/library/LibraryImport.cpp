@@ -178,6 +178,12 @@ class Planner {
     std::string LevelFolder(const std::string& caster, const ListedSpell& s, bool& isNew,
                             std::string& error);
     FolderNames& Names(const std::string& folder);
+    // What the disk says, asked once per plan whatever the number of spells
+    // that need it: the plan writes nothing, so the answers hold until it is
+    // made.
+    const std::string& Resolved(const std::string& path);
+    const std::vector<DirEntry>& Listing(const std::string& folder);
+    const std::string& LinkBelow(const std::string& dir, const std::string& sub);
     void Place(PlannedFile file, const std::string& folder, const std::string& title,
                const std::string& fileName);
     void CheckSchool(const std::string& caster, const std::string& school);
@@ -195,7 +201,29 @@ class Planner {
     // caster folder -> level -> folder made by the import
     std::map<std::string, std::map<int, std::string>> m_newLevels;
     std::set<std::pair<std::string, std::string>> m_missingSchools;
+    std::map<std::string, std::string> m_resolved;
+    std::map<std::string, std::vector<DirEntry>> m_listings;
+    std::map<std::pair<std::string, std::string>, std::string> m_links;
+    std::map<std::string, bool> m_newFolders;  // an export's level folder -> not there yet
 };
+
+const std::string& Planner::Resolved(const std::string& path) {
+    auto [it, added] = m_resolved.try_emplace(path);
+    if (added) it->second = ResolveCaseTolerant(path);
+    return it->second;
+}
+
+const std::vector<DirEntry>& Planner::Listing(const std::string& folder) {
+    auto [it, added] = m_listings.try_emplace(folder);
+    if (added) it->second = ListDirectory(folder);
+    return it->second;
+}
+
+const std::string& Planner::LinkBelow(const std::string& dir, const std::string& sub) {
+    auto [it, added] = m_links.try_emplace(std::make_pair(dir, sub));
+    if (added) it->second = LinkOnTheWay(dir, sub);
+    return it->second;
+}
 
 bool Planner::Wanted(const std::string& listed) const {
     if (m_options.casters.empty()) return true;
@@ -220,8 +248,7 @@ std::string Planner::CasterFor(const std::string& listed) {
 FolderNames& Planner::Names(const std::string& folder) {
     auto [it, added] = m_folders.try_emplace(folder);
     if (added)
-        for (const DirEntry& e : ListDirectory(folder))
-            it->second.onDisk.emplace(Folded(e.name), e.name);
+        for (const DirEntry& e : Listing(folder)) it->second.onDisk.emplace(Folded(e.name), e.name);
     return it->second;
 }
 
@@ -246,8 +273,10 @@ std::string Planner::LevelFolder(const std::string& casterDir, const ListedSpell
             start = end + 1;
         }
         const std::string full = path.empty() ? casterDir : JoinPath(casterDir, path);
-        isNew = ResolveCaseTolerant(full) == full && !IsRegularFile(full) &&
-                ListDirectory(full).empty();
+        auto [known, added] = m_newFolders.try_emplace(full);
+        if (added)
+            known->second = Resolved(full) == full && !IsRegularFile(full) && Listing(full).empty();
+        isNew = known->second;
         return path;
     }
     auto& made = m_newLevels[casterDir];
@@ -255,7 +284,7 @@ std::string Planner::LevelFolder(const std::string& casterDir, const ListedSpell
         isNew = true;
         return it->second;
     }
-    for (const DirEntry& e : ListDirectory(casterDir)) {
+    for (const DirEntry& e : Listing(casterDir)) {
         if (!e.isDirectory || e.isFolderLink) continue;
         if (HoldsNumber(e.name, s.level) ||
             (s.level == 0 && Folded(e.name).find("cantrip") != std::string::npos))
@@ -402,7 +431,7 @@ ImportPlan Planner::Make() {
                 continue;
             }
             const std::string caster = CasterFor(listed);
-            const std::string casterDir = ResolveCaseTolerant(caster);
+            const std::string casterDir = Resolved(caster);
             bool isNew = false;
             error.clear();
             const std::string level = LevelFolder(casterDir, s, isNew, error);
@@ -410,7 +439,7 @@ ImportPlan Planner::Make() {
                 m_plan.errors.push_back(label + ": " + error);
                 continue;
             }
-            if (const std::string link = LinkOnTheWay(casterDir, level); !link.empty()) {
+            if (const std::string& link = LinkBelow(casterDir, level); !link.empty()) {
                 m_plan.errors.push_back(
                     label + ": " +
                     Fill(_("%1 is a link to a folder: nothing is written into it"), {link}));

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "files/Directory.h"
-#include "files/FolderFiles.h"
 #include "files/ReadAhead.h"
 #include "files/TextFile.h"
 #include "search/FieldCondition.h"
@@ -254,28 +253,25 @@ void CSpellSearch::ScanLevel(const std::string& directory, ScanMode mode) {
 }
 
 void CSpellSearch::ScanAhead(const std::vector<std::string>& directories) {
-    // Names only, for the whole walk: the files' text is read as it is needed.
-    CFolderFiles files;
-    for (const std::string& directory : directories) {
-        const std::string dir = ResolveCaseTolerant(directory);
-        const std::vector<std::string> names = ListLevelFiles(dir);
-        // A folder that goes between its listing and its opening takes its
-        // files with it: they are passed over as files that cannot be opened.
-        if (names.empty() || !files.OpenFolder(dir)) continue;
-        for (const std::string& name : names) files.Add(name);
-    }
-    if (files.Empty()) return;
-
     const Plan& plan = GetPlan();
-    CReadAhead<FileRead> ahead(files, ReaderCount(m_readers),
-                               [&plan](CTextReader& reader, int folderFd, const char* name) {
-                                   return ReadFile(plan, reader, folderFd, name);
-                               });
-    for (std::size_t i = 0; const std::optional<FileRead> read = ahead.Next(); ++i) {
+    CListingReadAhead<FileRead> ahead(
+        ReaderCount(m_readers),
+        [&plan](CTextReader& reader, int folderFd, const char* name) {
+            return ReadFile(plan, reader, folderFd, name);
+        },
+        ListLevelFiles);
+    // Every folder is open before the readers start; they list them while
+    // they read the files of those listed. A folder that goes between its
+    // opening and its listing takes its files with it: they are passed over
+    // as files that cannot be opened.
+    for (const std::string& directory : directories)
+        ahead.OpenFolder(ResolveCaseTolerant(directory));
+    ahead.Start();
+    while (const std::optional<FileRead> read = ahead.Next()) {
         if (!read->opened) continue;
         if (read->school == SchoolVerdict::Missing) MissingSchoolBox();
         if (read->school == SchoolVerdict::Passes && read->bodyMatches)
-            m_sink.AddFound(std::string(FileTitle(files.Name(i))));
+            m_sink.AddFound(std::string(FileTitle(ahead.Name())));
     }
 }
 

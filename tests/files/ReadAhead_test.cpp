@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +189,90 @@ TEST(ReadAheadLocks, ALockGivenUpWhileReadersRunIsFree) {
     ExpectLockFree("book.lock");
     go = true;
     EXPECT_EQ(ahead.Next().value_or("none"), "x");
+}
+
+// Folders read while the others are listed: the results in the order the
+// folders were opened and their files listed, a folder that cannot be opened
+// left out, an empty one taking nothing, whatever the readers.
+class ListingReadAheadTest : public testing::TestWithParam<unsigned> {};
+
+INSTANTIATE_TEST_SUITE_P(Readers, ListingReadAheadTest, testing::Values(0u, 1u, 3u, 16u),
+                         [](const testing::TestParamInfo<unsigned>& test) {
+                             return std::to_string(test.param) + "Readers";
+                         });
+
+TEST_P(ListingReadAheadTest, ResultsComeInTheFoldersOrder) {
+    const Watchdog watchdog("a listing read-ahead that hangs", std::chrono::seconds(10));
+    TempTree tree;
+    // Sizes that end runs inside a folder and across folders' ends.
+    const std::vector<std::pair<std::string, int>> folders = {
+        {"d", 130}, {"empty", 0}, {"c", 1}, {"missing", 0}, {"b", 257}, {"a", 64}};
+    std::map<std::string, Strings> names;
+    Strings expected;
+    for (const auto& [folder, count] : folders) {
+        if (folder != "missing") tree.MakeDir(folder);
+        Strings& listed = names[folder];
+        for (int i = 0; i < count; ++i) {
+            const std::string name = std::to_string(count - i) + ".txt";
+            tree.Write(folder + "/" + name, folder + name + "\n");
+            listed.push_back(name);
+            expected.push_back(folder + name);
+        }
+    }
+    // One name that does not open, in the middle.
+    names["b"].insert(names["b"].begin() + 100, "gone.txt");
+    expected.insert(expected.begin() + 131 + 100, "-");
+
+    for (int round = 0; round < 3; ++round) {
+        CListingReadAhead<std::string> ahead(
+            GetParam(), FirstLine, [&names](const std::string& path) { return names.at(path); });
+        for (const auto& folder : folders) ahead.OpenFolder(folder.first);
+        EXPECT_EQ(ahead.FolderCount(), folders.size() - 1);
+        ahead.Start();
+        Strings out;
+        while (std::optional<std::string> line = ahead.Next()) {
+            out.push_back(*line);
+            if (*line != "-") {
+                EXPECT_EQ(ahead.Name(), line->substr(1));
+            }
+        }
+        EXPECT_EQ(out, expected);
+    }
+    CListingReadAhead<std::string> none(GetParam(), FirstLine,
+                                        [](const std::string&) { return Strings{}; });
+    none.Start();
+    EXPECT_FALSE(none.Next().has_value());
+}
+
+// The readers start on the first folder's files while the next is listed.
+TEST(ListingReadAhead, ReadersStartBeforeTheRestIsListed) {
+    TempTree tree({{"a/x.txt", "x\n"}, {"b/y.txt", "y\n"}});
+    const Watchdog watchdog("readers that never start", std::chrono::seconds(10));
+    std::atomic<int> reads{0};
+    std::atomic<bool> readBeforeB{false};
+    CListingReadAhead<std::string> ahead(
+        2,
+        [&reads](CTextReader& r, int fd, const char* n) {
+            ++reads;
+            return FirstLine(r, fd, n);
+        },
+        [&](const std::string& path) {
+            if (path == "a") return Strings(300, "x.txt");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (reads == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            readBeforeB = reads > 0;
+            return Strings{"y.txt"};
+        });
+    ASSERT_TRUE(ahead.OpenFolder("a"));
+    ASSERT_TRUE(ahead.OpenFolder("b"));
+    ahead.Start();
+    Strings out;
+    while (std::optional<std::string> line = ahead.Next()) out.push_back(*line);
+    EXPECT_TRUE(readBeforeB);
+    Strings expected(300, "x");
+    expected.push_back("y");
+    EXPECT_EQ(out, expected);
 }
 
 // The way the program reads as it ships: sixteen readers, each opening its

@@ -312,7 +312,9 @@ TEST(SpellSearchPool, ReportsInTheSequentialOrder) {
 
     SearchCriteria a;
     a.caster = "Wizard";
-    a.levels = {"3", "1", "2"};
+    // A level without its folder, and one without files, among them.
+    tree.MakeDir("Wizard/empty");
+    a.levels = {"3", "missing", "1", "empty", "2"};
     a.schools = {"Evocation", "Missing", "Abjuration"};
     a.fieldConditions[SearchCriteria::Range] = "50<";
     SearchCriteria b = a;
@@ -324,13 +326,17 @@ TEST(SpellSearchPool, ReportsInTheSequentialOrder) {
     c.fieldConditions[SearchCriteria::Component] = "m";
 
     for (const SearchCriteria& criteria : {a, b, c}) {
-        Log onThread, pooled;
-        CasterSchoolTable t1 = MakeTable(), t2 = MakeTable();
+        Log onThread;
+        CasterSchoolTable t1 = MakeTable();
         MemoryProfile profile;
         EXPECT_TRUE(RunSearch(criteria, kCasters, t1, profile, onThread, onThread, 0));
-        EXPECT_TRUE(RunSearch(criteria, kCasters, t2, profile, pooled, pooled, 8));
         EXPECT_FALSE(onThread.Found().empty());
-        EXPECT_EQ(pooled.events, onThread.events);
+        for (const int readers : {1, 3, 8}) {
+            Log pooled;
+            CasterSchoolTable t2 = MakeTable();
+            EXPECT_TRUE(RunSearch(criteria, kCasters, t2, profile, pooled, pooled, readers));
+            EXPECT_EQ(pooled.events, onThread.events) << readers << " readers";
+        }
     }
 }
 
