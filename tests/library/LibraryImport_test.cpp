@@ -794,7 +794,14 @@ TEST(ReadSpellList, ACsvListIsBoundedAndReadAsAStream) {
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_EQ(none.fatal, "");
     EXPECT_TRUE(none.spells.empty());
-    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, 8 * (16 << 20));
+    // A sanitizer's shadow memory counts too; the fault this guards against
+    // took a hundred times the list.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr long kTimesTheList = 32;
+#else
+    constexpr long kTimesTheList = 8;
+#endif
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, kTimesTheList * (16 << 20));
 }
 
 TEST(Import, BlankLinesAndTabsOfADescriptionSurviveImportAndCsvExport) {
