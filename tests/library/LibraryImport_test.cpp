@@ -785,10 +785,18 @@ TEST(ReadSpellList, ACsvListIsBoundedAndReadAsAStream) {
     EXPECT_EQ(longRows.spells.size(), 2u);
     EXPECT_EQ(longRows.notes, Strings{"2 records have fields past the header's, which are ignored "
                                       "(the first: record 1 (\"A\"), line 2)"});
-    // 16 MiB of empty lines take memory of the list's order, not a record each.
+    // Empty lines (16 MiB; 4 under a sanitizer, which reads them slowly) take
+    // memory of the list's order, not a record each.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr long kTimesTheList = 32;
+    constexpr long kListBytes = 4 << 20;
+#else
+    constexpr long kTimesTheList = 8;
+    constexpr long kListBytes = 16 << 20;
+#endif
     struct rusage before {};
     ::getrusage(RUSAGE_SELF, &before);
-    const std::string empty = "name,level\n" + std::string(std::size_t{16} << 20, '\n');
+    const std::string empty = "name,level\n" + std::string(std::size_t{kListBytes}, '\n');
     const SpellList none = ReadSpellList(empty);
     struct rusage after {};
     ::getrusage(RUSAGE_SELF, &after);
@@ -796,12 +804,7 @@ TEST(ReadSpellList, ACsvListIsBoundedAndReadAsAStream) {
     EXPECT_TRUE(none.spells.empty());
     // A sanitizer's shadow memory counts too; the fault this guards against
     // took a hundred times the list.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    constexpr long kTimesTheList = 32;
-#else
-    constexpr long kTimesTheList = 8;
-#endif
-    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, kTimesTheList * (16 << 20));
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, kTimesTheList * kListBytes);
 }
 
 TEST(Import, BlankLinesAndTabsOfADescriptionSurviveImportAndCsvExport) {
