@@ -426,6 +426,7 @@ bool CRollLogDlg::Roll(const std::string& text) {
     RollLogEntry entry = MakeRollLogEntry(kSourceExpression, *result);
     entry.writer = m_writer;
     entry.sequence = ++m_sequence;
+    TableSession().MarkForTable(entry);  // shown now: hidden now, when blind
     AddEntries({entry});
     LogRoll(std::move(entry));
     return true;
@@ -633,6 +634,8 @@ void CRollLogDlg::OnDestroy() {
 // table's state in the title.
 namespace {
 constexpr int kRollLogColWho = kRollLogColTotal + 1;
+// A row's source, table id and mode, for Reveal.
+constexpr int kTableRole = Qt::UserRole + 3;
 const char* const kModeTexts[] = {N_("Public"), N_("GM only"), N_("Blind"), N_("Self")};
 }  // namespace
 
@@ -650,6 +653,7 @@ void CRollLogDlg::BuildTableControls(QHBoxLayout* line) {
     line->addWidget(m_mode);
     setTabOrder(m_roll, m_mode);
     setTabOrder(m_mode, m_list);
+    BuildRevealControls(line);
     m_list->setColumnCount(kRollLogColWho + 1);
     connect(&TableSession(), &CTableSession::Changed, this, &CRollLogDlg::ShowTableState);
     // The table's rolls are read back from the log as soon as they are in it.
@@ -660,8 +664,74 @@ void CRollLogDlg::BuildTableControls(QHBoxLayout* line) {
     RetranslateTable();
 }
 
+void CRollLogDlg::BuildRevealControls(QHBoxLayout* line) {
+    m_reveal = MakeButton(this, IDC_ROLLLOG_REVEAL, _("Reve&al"),
+                          _("Reveal the blind roll to its player"));
+    m_reveal->setEnabled(false);
+    line->addWidget(m_reveal);
+    setTabOrder(m_mode, m_reveal);
+    setTabOrder(m_reveal, m_list);
+    connect(m_reveal, &QPushButton::clicked, this, &CRollLogDlg::OnReveal);
+    connect(m_list, &QTreeWidget::currentItemChanged, this, &CRollLogDlg::UpdateReveal);
+    connect(&TableSession(), &CTableSession::Revealed, this, &CRollLogDlg::ShowRevealed);
+    connect(&TableSession(), &CTableSession::Received, this, &CRollLogDlg::ShowGaps);
+    m_gaps = new QLabel(this);
+    m_gaps->setObjectName(QString::number(IDC_ROLLLOG_GAPS));
+    m_gaps->setAccessibleName(ToQt(_("Rolls not received")));
+    m_gaps->setTextFormat(Qt::PlainText);
+    m_gaps->setWordWrap(true);
+    m_gaps->hide();
+    if (auto* main = qobject_cast<QVBoxLayout*>(layout()))
+        main->insertWidget(main->indexOf(m_exported), m_gaps);
+}
+
+RollLogEntry CRollLogDlg::TableEntryOf(const QTreeWidgetItem* item) const {
+    RollLogEntry entry;
+    if (!item) return entry;
+    const QStringList marks = item->data(kRollLogColWho, kTableRole).toStringList();
+    if (marks.size() != 3) return entry;
+    entry.source = FromQt(marks[0]);
+    entry.tableId = FromQt(marks[1]);
+    entry.tableMode = FromQt(marks[2]);
+    return entry;
+}
+
+void CRollLogDlg::UpdateReveal() {
+    if (m_reveal)
+        m_reveal->setEnabled(TableSession().CanReveal(TableEntryOf(m_list->currentItem())));
+}
+
+void CRollLogDlg::OnReveal() {
+    QTreeWidgetItem* item = m_list->currentItem();
+    const RollLogEntry entry = TableEntryOf(item);
+    if (!TableSession().Reveal(entry)) return;
+    item->setText(kRollLogColWho, ToQt(Fill(_("%1 (revealed)"), {entry.source.substr(6)})));
+}
+
+void CRollLogDlg::ShowRevealed() {
+    // The rows again, each as this seat may now see it.
+    const std::vector<RollLogEntry> entries = std::move(m_entries);
+    m_entries.clear();
+    m_list->clear();
+    AddEntries(entries);
+}
+
+void CRollLogDlg::ShowGaps() {
+    if (!m_gaps) return;
+    std::string text;
+    for (const std::string& gap : TableSession().GapTexts())
+        text += (text.empty() ? "" : "\n") + gap;
+    m_gaps->setText(ToQt(text));
+    m_gaps->setVisible(!text.empty());
+}
+
 void CRollLogDlg::RetranslateTable() {
     if (!m_mode) return;
+    if (m_reveal) {
+        m_reveal->setText(ToQt(_("Reve&al")));
+        m_reveal->setAccessibleName(ToQt(_("Reveal the blind roll to its player")));
+        m_gaps->setAccessibleName(ToQt(_("Rolls not received")));
+    }
     m_mode->setAccessibleName(ToQt(_("Roll mode")));
     for (int i = 0; i < m_mode->count(); ++i) m_mode->setItemText(i, ToQt(Tr(kModeTexts[i])));
     if (auto* label = findChild<QLabel*>(QString::number(IDC_ROLLLOG_MODE_LABEL)))
@@ -673,6 +743,8 @@ void CRollLogDlg::RetranslateTable() {
 void CRollLogDlg::ShowTableState() {
     const std::string state = TableSession().StateText();
     setWindowTitle(state.empty() ? ToQt(_("Roll Log")) : ToQt(Fill(_("Roll Log - %1"), {state})));
+    ShowGaps();
+    UpdateReveal();
 }
 
 void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
@@ -683,6 +755,11 @@ void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
     else if (TableSession().Joined())
         who = TableSession().Seat().invitation.player;
     item->setText(kRollLogColWho, ToQt(who));
+    if (!entry.tableId.empty())
+        item->setData(kRollLogColWho, kTableRole,
+                      QStringList{ToQt(entry.source), ToQt(entry.tableId), ToQt(entry.tableMode)});
+    if (TableSession().CanReveal(entry) && TableSession().RevealedByMe(entry))
+        item->setText(kRollLogColWho, ToQt(Fill(_("%1 (revealed)"), {who})));
     if (TableSession().HiddenFromMe(entry)) {
         // Blind: the game master alone sees what it came to.
         const QString hidden = QStringLiteral("?");
