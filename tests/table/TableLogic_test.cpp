@@ -178,7 +178,8 @@ TEST(TableLedger, AnswersALateJoinerWithTheLastHundredItMaySee) {
     ASSERT_EQ(forMira.size(), 100u);
     EXPECT_EQ(forMira.front().seq, 51);
     EXPECT_EQ(forMira.back().seq, 150);
-    // Few public ones: Bran's own secret roll, Mira's never; blind once shown.
+    // Few public ones: Bran's own secret roll, Mira's never; a blind one once shown
+    // to its roller, and to no one else.
     CTableLedger few;
     few.Accept(blind);
     few.Accept(SampleRoll("Mira", RollMode::GmOnly, 1));
@@ -187,6 +188,7 @@ TEST(TableLedger, AnswersALateJoinerWithTheLastHundredItMaySee) {
     EXPECT_EQ(few.HistoryFor("Bran"), std::vector<TableRoll>{own});
     few.Reveal(blind.id);
     EXPECT_EQ(few.HistoryFor("Bran"), (std::vector<TableRoll>{blind, own}));
+    for (const TableRoll& roll : few.HistoryFor("Mira")) EXPECT_NE(roll.id, blind.id);
 }
 
 mode_t ModeOf(const std::string& path) {
