@@ -842,6 +842,8 @@ class RollLogTest : public QObject {
         QCOMPARE(gaps->text(), QStringLiteral("2 rolls of Mira not received"));
         // The game master sees the blind roll whole.
         QCOMPARE(list->topLevelItem(1)->text(kRollLogColTotal), QStringLiteral("9"));
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColTotal + 1), QStringLiteral("Mira (blind)"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal + 1), QStringLiteral("Mira"));
         list->setCurrentItem(list->topLevelItem(0));
         QVERIFY(!Enabled(dlg, IDC_ROLLLOG_REVEAL));  // public
         list->setCurrentItem(list->topLevelItem(1));

@@ -758,8 +758,14 @@ void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
     if (!entry.tableId.empty())
         item->setData(kRollLogColWho, kTableRole,
                       QStringList{ToQt(entry.source), ToQt(entry.tableId), ToQt(entry.tableMode)});
+    // The game master's rows say which were secret, and which were shown.
     if (TableSession().CanReveal(entry) && TableSession().RevealedByMe(entry))
         item->setText(kRollLogColWho, ToQt(Fill(_("%1 (revealed)"), {who})));
+    else if (entry.source.starts_with("table:") && entry.tableMode == RollModeName(RollMode::Blind))
+        item->setText(kRollLogColWho, ToQt(Fill(_("%1 (%2)"), {who, _("blind")})));
+    else if (entry.source.starts_with("table:") &&
+             entry.tableMode == RollModeName(RollMode::GmOnly))
+        item->setText(kRollLogColWho, ToQt(Fill(_("%1 (%2)"), {who, _("GM only")})));
     if (TableSession().HiddenFromMe(entry)) {
         // Blind: the game master alone sees what it came to.
         const QString hidden = QStringLiteral("?");
