@@ -894,6 +894,11 @@ class RollLogTest : public QObject {
         QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("?"));
         QCOMPARE(list->topLevelItem(0)->text(kRollLogColDice), QStringLiteral("?"));
         QVERIFY(!Enabled(dlg, IDC_ROLLLOG_REVEAL));
+        // Nor does an export tell it.
+        const std::string exported = m_state->root() + "/rolls.jsonl";
+        QVERIFY(dlg->ExportTo(exported, true));
+        QVERIFY(ReadFile(exported).find("\"total\":17") == std::string::npos);
+        QVERIFY(ReadFile(exported).find("1d20: ?") != std::string::npos);
 
         m_frame->OnDiceRoller();
         CDiceRollerDlg* roller = m_frame->DiceRoller();

@@ -33,6 +33,7 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "table/TableBlind.h"
 #include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
@@ -542,8 +543,8 @@ void CRollLogDlg::OnExport() {
 
 bool CRollLogDlg::ExportTo(const std::string& path, bool json) {
     std::string error;
-    if (WriteRollLogExport(path, json ? RollLogJsonLines(m_entries) : RollLogCsv(m_entries),
-                           error)) {
+    const std::vector<RollLogEntry> shown = ShownEntries();
+    if (WriteRollLogExport(path, json ? RollLogJsonLines(shown) : RollLogCsv(shown), error)) {
         m_exportFolder = std::filesystem::absolute(path).parent_path().string();
         Profile().WriteProfileString(kSection, "ExportFolder", m_exportFolder);
         ShowExported(std::filesystem::absolute(path).string());
@@ -694,6 +695,14 @@ RollLogEntry CRollLogDlg::TableEntryOf(const QTreeWidgetItem* item) const {
     entry.tableId = FromQt(marks[1]);
     entry.tableMode = FromQt(marks[2]);
     return entry;
+}
+
+std::vector<RollLogEntry> CRollLogDlg::ShownEntries() const {
+    // An export holds no more than the rows show: no blind roll's value.
+    std::vector<RollLogEntry> shown = m_entries;
+    for (RollLogEntry& e : shown)
+        if (TableSession().HiddenFromMe(e)) e = MaskedBlindRoll(e);
+    return shown;
 }
 
 void CRollLogDlg::UpdateReveal() {

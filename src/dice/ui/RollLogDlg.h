@@ -119,6 +119,7 @@ class CRollLogDlg : public CDialog {
     // The game master's Reveal of the selected blind roll; the rows again
     // when one of this seat's is revealed; the gaps under the list.
     void BuildRevealControls(QHBoxLayout* line);
+    std::vector<RollLogEntry> ShownEntries() const;
     RollLogEntry TableEntryOf(const QTreeWidgetItem* item) const;
     void UpdateReveal();
     void OnReveal();
