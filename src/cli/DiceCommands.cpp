@@ -370,7 +370,8 @@ int RunRoll(CliContext& ctx, const CliArgs& args) {
         if (__builtin_add_overflow(total, rolls.back().result.total, &total))
             throw CliError{_("roll: the total is too large to count")};
     }
-    if (args.Has("log")) LogRolls(ctx, rolls);
+    // A roll for the table is logged with the table's marks.
+    if (args.Has("log") && !args.Has("table")) LogRolls(ctx, rolls);
     if (args.Has("table")) {
         std::vector<RollLogEntry> entries;
         for (const Rolled& rolled : rolls)

@@ -5,6 +5,8 @@
 #include "cli/Commands.h"
 #include "dice/RollLog.h"
 #include "files/EchoText.h"
+#include "table/TableBlind.h"
+#include "table/TableHost.h"
 #include "text/Translate.h"
 
 using json = nlohmann::ordered_json;
@@ -18,7 +20,23 @@ json EntryJson(const RollLogEntry& e) {
     if (e.roll) doc["roll"] = *e.roll;
     if (!e.critical.empty()) doc["critical"] = e.critical;
     if (!e.label.empty()) doc["label"] = e.label;
+    if (e.hidden) {
+        doc["total"] = nullptr;
+        doc["hidden"] = true;
+    }
     return doc;
+}
+
+// The user's own blind rolls not revealed yet show "?" (the file keeps
+// them whole); revealed ones show as any other.
+void MaskBlindRolls(std::vector<RollLogEntry>& entries) {
+    const std::set<std::string> revealed = RevealedBlindRolls(TableStateFolder());
+    for (RollLogEntry& e : entries) {
+        if (HiddenFromRoller(e, revealed))
+            e = MaskedBlindRoll(e);
+        else
+            e.hidden = false;
+    }
 }
 
 // One entry on one line: time, source and the result; a name and a
@@ -66,6 +84,7 @@ int RunLog(CliContext& ctx, const CliArgs& args) {
     }
     if (last >= 0 && entries.size() > static_cast<std::size_t>(last))
         entries.erase(entries.begin(), entries.end() - last);
+    MaskBlindRolls(entries);
     if (contents.skipped > 0)
         ctx.err << "arvendo-cli: "
                 << Fill(contents.skipped == 1

@@ -12,6 +12,7 @@
 #include "cli/Commands.h"
 #include "dice/RollLog.h"
 #include "files/EchoText.h"
+#include "table/TableBlind.h"
 #include "table/TableClient.h"
 #include "table/TableHost.h"
 #include "table/TableKeep.h"
@@ -284,6 +285,9 @@ int TableWatch(CliContext& ctx, const CliArgs& args) {
     CWatchPrinter printer(ctx, seat);
     TableClientOptions options = ClientOptions(seat);
     options.clientIdSuffix = "watch";
+    // A reveal of this user's blind roll shows it in their roll log.
+    const std::string folder = TableStateFolder();
+    options.revealOwn = [folder](const std::string& id) { return RevealBlindRoll(folder, id); };
     CTableClient client(options, &printer);
     Connect(client);
     const timespec tick{0, 100'000'000};
@@ -292,6 +296,36 @@ int TableWatch(CliContext& ctx, const CliArgs& args) {
         if (sigtimedwait(&signals, nullptr, &tick) > 0) break;
     }
     client.Stop();
+    return 0;
+}
+
+// The game master shows a player their blind roll, found by its id in the
+// local roll log (where watching the table keeps the players' rolls).
+int TableReveal(CliContext& ctx, const CliArgs& args) {
+    RequireOperands(args, "table reveal", 2, 2);
+    const std::string& id = args.Operands()[1];
+    const KeptTable seat = Seat(args);
+    if (!seat.gameMaster) throw CliError{_("table reveal: only the game master reveals rolls")};
+    std::string roller;
+    for (const RollLogEntry& e : ReadRollLogFolder(RollLogFolder()).entries)
+        if (e.tableId == id && e.tableMode == RollModeName(RollMode::Blind) &&
+            e.source.starts_with("table:"))
+            roller = e.source.substr(6);
+    if (roller.empty())
+        throw CliError{Fill(_("table reveal: no blind roll of a player has the id '%1' in the roll "
+                              "log"),
+                            {EchoValue(id)})};
+    TableClientOptions options = ClientOptions(seat);
+    options.clientIdSuffix = "cli-" + std::to_string(::getpid());
+    options.persistent = false;
+    options.askHistory = false;
+    CTableClient client(options);
+    if (!client.Reveal(id, roller)) throw CliError{_("table reveal: the roll cannot be revealed")};
+    if (!Connect(client) || !client.WaitSent(kSendWait))
+        throw CliError{Fill(_("table reveal: %1:%2 cannot be reached"),
+                            {seat.invitation.host, std::to_string(seat.invitation.port)})};
+    client.Stop();
+    ctx.out << Fill(_("Revealed the roll to %1"), {EscapeControls(roller)}) << '\n';
     return 0;
 }
 
@@ -307,6 +341,7 @@ int RunTable(CliContext& ctx, const CliArgs& args) {
     if (what == "leave") return TableLeave(ctx, args);
     if (what == "status") return TableStatus(ctx, args);
     if (what == "watch") return TableWatch(ctx, args);
+    if (what == "reveal") return TableReveal(ctx, args);
     throw CliError{
         Fill(_("table: unknown command '%1' (see 'arvendo-cli table --help')"), {EchoValue(what)})};
 }
@@ -318,12 +353,11 @@ bool SendRollsToTable(CliContext& ctx, const CliArgs& args,
     if (!mode)
         throw CliError{Fill(_("roll: --table takes public, gm, blind or self, not '%1'"),
                             {EchoValue(modeName)})};
-    // Rolls for the table are kept in the local roll log too.
-    if (!args.Has("log")) {
+    if (*mode == RollMode::Self) {
         CRollLog log;
         for (const RollLogEntry& e : entries) log.Append(e);
+        return false;
     }
-    if (*mode == RollMode::Self) return false;
     const KeptTable seat = Seat(args);
     const std::string folder = TableStateFolder();
     TableClientOptions options = ClientOptions(seat);
@@ -334,7 +368,18 @@ bool SendRollsToTable(CliContext& ctx, const CliArgs& args,
     CTableClient client(options);
     // Rolls an earlier run could not send go first.
     for (const TableRoll& roll : LoadOutbox(folder, seat.invitation)) client.Resend(roll);
-    for (const RollLogEntry& e : entries) client.Send(*mode, e);
+    const bool hidden = *mode == RollMode::Blind && !seat.gameMaster;
+    // Rolls for the table are kept in the local roll log too, with their ids.
+    CRollLog log;
+    for (const RollLogEntry& e : entries) {
+        const TableRoll sent = client.Send(*mode, e);
+        RollLogEntry kept = e;
+        kept.tableId = sent.id;
+        kept.tableMode = RollModeName(*mode);
+        kept.hidden = hidden;
+        if (hidden) AddBlindRoll(folder, sent.id);
+        log.Append(kept);
+    }
     std::string error;
     if (!client.Start(error)) {
         SaveOutbox(folder, seat.invitation, client.Unsent());
@@ -356,5 +401,5 @@ bool SendRollsToTable(CliContext& ctx, const CliArgs& args,
                             unsent.size()),
                         {std::to_string(unsent.size())})
                 << '\n';
-    return *mode == RollMode::Blind && !seat.gameMaster;
+    return hidden;
 }

@@ -106,6 +106,9 @@ std::string EncodeRollLogLine(const RollLogEntry& entry) {
         line["writer"] = Text(entry.writer);
         line["seq"] = entry.sequence;
     }
+    if (!entry.tableId.empty()) line["tableId"] = Text(entry.tableId);
+    if (!entry.tableMode.empty()) line["tableMode"] = Text(entry.tableMode);
+    if (entry.hidden) line["hidden"] = true;
     return AsLogWrites(line.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
@@ -179,6 +182,11 @@ std::optional<RollLogEntry> DecodeRollLogLine(std::string_view line) {
         return std::nullopt;
     // A label is new: a reader that finds a strange one keeps the roll.
     if (!TakeString(doc, "label", entry.label, false)) entry.label.clear();
+    // So are the table's marks; a strange "hidden" hides rather than shows.
+    if (!TakeString(doc, "tableId", entry.tableId, false)) entry.tableId.clear();
+    if (!TakeString(doc, "tableMode", entry.tableMode, false)) entry.tableMode.clear();
+    if (const auto hidden = doc.find("hidden"); hidden != doc.end())
+        entry.hidden = !hidden->is_boolean() || hidden->get<bool>();
     if (const auto results = doc.find("results"); results != doc.end() && results->is_array()) {
         for (const ReadJson& value : *results) {
             long long v = 0;

@@ -23,7 +23,9 @@
 // "label" (its comment, else its terms' labels: DiceExpr::Label); a label
 // that is no string is skipped, the entry kept. A repeated roll (3x3d6)
 // carries "results", each roll's value in turn, skipped too when not a list
-// of integers.
+// of integers. A roll sent to a table carries "tableId" (its id there) and
+// "tableMode" ("public", "gm", "blind"); a blind roll its roller may not see
+// yet carries "hidden": true (the value is kept, for when it is revealed).
 
 // The sources of rolls.
 inline constexpr const char* kSourceDiceRoller = "dice-roller";
@@ -46,6 +48,9 @@ struct RollLogEntry {
     std::vector<long long> results;  // with a repetition (Kx): each roll's value
     std::string writer;              // may be empty; then no sequence is written
     std::uint64_t sequence = 0;
+    std::string tableId;    // may be empty
+    std::string tableMode;  // may be empty
+    bool hidden = false;
     bool operator==(const RollLogEntry&) const = default;
 };
 

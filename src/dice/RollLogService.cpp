@@ -144,7 +144,7 @@ std::function<RollLogEntry()> Tapped(std::function<RollLogEntry()> make) {
         std::lock_guard lock(g_tapMutex);
         tap = g_tap;
     }
-    std::function<void(const RollLogEntry&)> use = tap ? tap() : nullptr;
+    std::function<void(RollLogEntry&)> use = tap ? tap() : nullptr;
     if (!use) return make;
     return [make = std::move(make), use = std::move(use)]() mutable {
         RollLogEntry entry = make();

@@ -21,8 +21,8 @@ void LogRollLater(std::function<RollLogEntry()> make);
 // Sees every entry logged (the table sends the windows' rolls on): called
 // on the logging thread as the roll is made, it gives what the writer's
 // thread then does with the entry, before writing it (or nothing); nullptr:
-// no tap.
-using RollTap = std::function<std::function<void(const RollLogEntry&)>()>;
+// no tap. What it gives may mark the entry (the table's id of the roll).
+using RollTap = std::function<std::function<void(RollLogEntry&)>()>;
 void SetRollTap(RollTap tap);
 
 // Waits until every entry queued so far is written (or has failed).

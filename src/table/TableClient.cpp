@@ -251,17 +251,28 @@ void CTableClient::OnMessage(const std::string& topic, const std::string& payloa
             return;
         }
         case TableMessage::Kind::Reveal: {
-            bool fresh, known;
+            // The broker lets only the game master write reveals, and hands
+            // a seat only its own: another's is the game master's echo.
+            if (msg->player != inv.player) return;
+            RevealResult result;
             {
                 std::lock_guard lock(m_mutex);
-                known = !m_ledger.Accept(msg->roll);
-                fresh = m_ledger.Reveal(msg->roll.id);
+                const TableRoll* roll = m_ledger.Find(msg->roll.id);
+                const bool mine =
+                    roll && roll->player == inv.player && roll->mode == RollMode::Blind;
+                if (m_options.revealOwn)
+                    result = m_options.revealOwn(msg->roll.id);
+                else
+                    result = !mine                           ? RevealResult::Unknown
+                             : m_ledger.Reveal(msg->roll.id) ? RevealResult::Revealed
+                                                             : RevealResult::Already;
+                if (result == RevealResult::Unknown) m_ledger.CountDrop(DropReason::UnknownReveal);
             }
-            if (!fresh || !m_listener) return;
-            if (known)
-                m_listener->OnRevealed(msg->roll);
-            else
-                m_listener->OnRoll(msg->roll, false);
+            if (!m_listener) return;
+            if (result == RevealResult::Unknown)
+                m_listener->OnDropped(DropReason::UnknownReveal);
+            else if (result == RevealResult::Revealed)
+                m_listener->OnRevealed(msg->roll.id);
             return;
         }
     }
@@ -283,7 +294,8 @@ void CTableClient::AnswerHistory(const std::string& player) {
 
 TableRoll CTableClient::Send(RollMode mode, const RollLogEntry& entry) {
     TableRoll roll;
-    roll.id = NewRollId();
+    // A window that showed the roll already may have given it its id.
+    roll.id = entry.tableId.size() == 32 ? entry.tableId : NewRollId();
     roll.player = m_options.invitation.player;
     roll.mode = mode;
     roll.entry = entry;
@@ -315,17 +327,30 @@ bool CTableClient::PublishRaw(const std::string& topic, const std::string& paylo
                              payload.data(), kQos, false) == MOSQ_ERR_SUCCESS;
 }
 
-bool CTableClient::Reveal(const std::string& id) {
-    std::string payload;
-    {
-        std::lock_guard lock(m_mutex);
-        const TableRoll* roll = m_ledger.Find(id);
-        if (!m_options.gameMaster || !roll || roll->mode != RollMode::Blind) return false;
-        m_ledger.Reveal(id);
-        payload = EncodeTableRoll(*roll);
-    }
-    const std::string topic = RevealTopic(m_options.invitation.table, m_options.invitation.player);
-    return PublishRaw(topic, payload);
+bool CTableClient::Reveal(const std::string& id, const std::string& roller) {
+    DropReason why;
+    const std::string topic = RevealTopic(m_options.invitation.table, roller);
+    const std::string payload = EncodeReveal(id);
+    // What a receiver would refuse is not sent.
+    if (!m_options.gameMaster ||
+        !DecodeTableMessage(m_options.invitation.table, topic, payload, why))
+        return false;
+    std::lock_guard lock(m_mutex);
+    m_ledger.Reveal(id);
+    const std::string key = "reveal:" + id;
+    Pending& p = m_outbox[key];
+    p.roll.id = key;
+    p.topic = topic;
+    p.payload = payload;
+    p.order = ++m_order;
+    p.reveal = true;
+    if (m_state == TableState::Connected && m_mosq) PublishPending(key);
+    return true;
+}
+
+bool CTableClient::Revealed(const std::string& id) const {
+    std::lock_guard lock(m_mutex);
+    return m_ledger.Revealed(id);
 }
 
 TableState CTableClient::State() const {
@@ -362,7 +387,8 @@ std::vector<TableRoll> CTableClient::Unsent() const {
     std::sort(order.begin(), order.end(),
               [](const Pending* a, const Pending* b) { return a->order < b->order; });
     std::vector<TableRoll> rolls;
-    for (const Pending* p : order) rolls.push_back(p->roll);
+    for (const Pending* p : order)
+        if (!p->reveal) rolls.push_back(p->roll);
     return rolls;
 }
 

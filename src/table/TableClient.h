@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "table/TableBlind.h"
 #include "table/TableInvitation.h"
 #include "table/TableLedger.h"
 #include "table/TableMessage.h"
@@ -28,6 +29,9 @@ struct TableClientOptions {
     bool askHistory = true;  // ask for the recent rolls on the first connect
     // The player's next roll number; without it the client counts from 1.
     std::function<long long()> nextSeq;
+    // Marks a blind roll of this seat revealed (the blind book); without it
+    // the seat knows the blind rolls it sent in this run only.
+    std::function<RevealResult(const std::string& id)> revealOwn;
 };
 
 // The default TLS choice for a host: on unless the host is this machine.
@@ -42,7 +46,8 @@ class ITableListener {
     // A roll to show: the seat's own (when sent, whatever the mode) or one
     // received; each once. `history` for the recent rolls sent to a late joiner.
     virtual void OnRoll(const TableRoll& roll, bool history) = 0;
-    virtual void OnRevealed(const TableRoll&) {}
+    // The game master revealed this seat's blind roll `id`.
+    virtual void OnRevealed(const std::string& /*id*/) {}
     virtual void OnSent(const std::string& /*id*/) {}
     virtual void OnState(TableState, const std::string& /*message*/) {}
     virtual void OnDropped(DropReason) {}
@@ -67,16 +72,20 @@ class CTableClient {
     void Stop();
 
     // A roll of this seat: numbered, shown to the listener, and sent unless
-    // its mode is Self. The roll as sent.
+    // its mode is Self; with the entry's tableId when it has one. The roll as sent.
     TableRoll Send(RollMode mode, const RollLogEntry& entry);
     // A roll that was not sent before (kept by an earlier run): sent again,
     // not shown again.
     void Resend(const TableRoll& roll);
     // Publishes a raw message (tests; a forged or oversized one).
     bool PublishRaw(const std::string& topic, const std::string& payload);
-    // The game master shows a blind roll to everyone.
-    bool Reveal(const std::string& id);
+    // The game master shows `roller` their blind roll `id`; sent as a roll
+    // is (again after a lost connection). False for a seat that is not the
+    // game master's, or an id or name that is none.
+    bool Reveal(const std::string& id, const std::string& roller);
 
+    // This seat revealed (or was shown) the roll `id` in this run.
+    bool Revealed(const std::string& id) const;
     TableState State() const;
     std::string StateMessage() const;
     // Waits for the state to leave Connecting (or for Connected); false on timeout.
@@ -111,6 +120,7 @@ class CTableClient {
         std::string topic;
         std::string payload;
         std::uint64_t order = 0;
+        bool reveal = false;  // not a roll: Unsent leaves it out
     };
 
     TableClientOptions m_options;

@@ -99,9 +99,9 @@ std::string AclText(const TableHostSettings& s) {
     // %u is the account's name: a player writes only their own topics.
     for (const char* mine : {"roll", "gm", "presence", "request"})
         acl += "pattern write " + t + mine + "/%u\n";
-    for (const char* open : {"roll/#", "presence/#", "reveal/#"})
-        acl += "pattern read " + t + open + "\n";
-    acl += "pattern read " + t + "history/%u\n";
+    for (const char* open : {"roll/#", "presence/#"}) acl += "pattern read " + t + open + "\n";
+    // The game master's answers and reveals are the player's alone.
+    for (const char* own : {"history", "reveal"}) acl += "pattern read " + t + own + "/%u\n";
     return acl;
 }
 

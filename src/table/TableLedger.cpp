@@ -59,9 +59,10 @@ std::vector<TableRoll> CTableLedger::HistoryFor(const std::string& player) const
     std::vector<TableRoll> picked;
     for (auto it = m_recent.rbegin(); it != m_recent.rend() && picked.size() < kHistoryRolls;
          ++it) {
-        const bool visible = it->mode == RollMode::Public ||
-                             (it->mode == RollMode::GmOnly && it->player == player) ||
-                             (it->mode == RollMode::Blind && m_revealed.contains(it->id));
+        const bool visible =
+            it->mode == RollMode::Public ||
+            (it->mode == RollMode::GmOnly && it->player == player) ||
+            (it->mode == RollMode::Blind && it->player == player && m_revealed.contains(it->id));
         if (visible) picked.push_back(*it);
     }
     return {picked.rbegin(), picked.rend()};

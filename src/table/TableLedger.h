@@ -37,7 +37,8 @@ class CTableLedger {
     std::vector<std::string> GapTexts() const;
 
     // The last kHistoryRolls rolls `player` may see, oldest first: public
-    // ones, their own for the game master, and blind ones once revealed.
+    // ones, their own for the game master, and their own blind ones once
+    // revealed (a reveal is the roller's alone).
     std::vector<TableRoll> HistoryFor(const std::string& player) const;
     const TableRoll* Find(const std::string& id) const;
 

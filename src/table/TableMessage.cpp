@@ -90,6 +90,10 @@ std::string EncodeTableRoll(const TableRoll& roll) {
     // business; the message's "seq" is the player's.
     entry.writer.clear();
     entry.sequence = 0;
+    // The message says its id and mode itself.
+    entry.tableId.clear();
+    entry.tableMode.clear();
+    entry.hidden = false;
     auto encode = [&](const RollLogEntry& e) {
         json doc = json::parse(EncodeRollLogLine(e), nullptr, false);
         doc["id"] = roll.id;
@@ -109,6 +113,8 @@ std::string EncodeTableRoll(const TableRoll& roll) {
     return line;
 }
 
+std::string EncodeReveal(const std::string& id) { return json{{"id", id}}.dump(); }
+
 const char* DropReasonName(DropReason reason) {
     switch (reason) {
         case DropReason::None:
@@ -121,6 +127,8 @@ const char* DropReasonName(DropReason reason) {
             return "wrong-topic";
         case DropReason::ForgedName:
             return "forged-name";
+        case DropReason::UnknownReveal:
+            return "unknown-reveal";
     }
     return "none";
 }
@@ -159,14 +167,23 @@ std::optional<TableMessage> DecodeTableMessage(std::string_view table, std::stri
         msg.kind = TableMessage::Kind::Roll;
     else if (kind == "history")
         msg.kind = TableMessage::Kind::History;
-    else if (kind == "reveal")
-        msg.kind = TableMessage::Kind::Reveal;
-    else
+    else if (kind != "reveal")
         return drop(DropReason::WrongTopic);
 
     if (!IsValidUtf8(payload)) return drop(DropReason::Malformed);
     const json doc = json::parse(payload, nullptr, false);
     if (!doc.is_object()) return drop(DropReason::Malformed);
+    if (kind == "reveal") {
+        msg.kind = TableMessage::Kind::Reveal;
+        const auto id = doc.find("id");
+        if (doc.size() != 1 || id == doc.end() || !id->is_string() ||
+            !IsHexId(id->get<std::string>()))
+            return drop(DropReason::Malformed);
+        msg.roll.id = id->get<std::string>();
+        msg.roll.player = msg.player;
+        msg.roll.mode = RollMode::Blind;
+        return msg;
+    }
     auto entry = DecodeRollLogLine(payload);
     if (!entry) return drop(DropReason::Malformed);
     const auto id = doc.find("id");
@@ -200,5 +217,8 @@ std::optional<TableMessage> DecodeTableMessage(std::string_view table, std::stri
 RollLogEntry TableLogEntry(const TableRoll& roll) {
     RollLogEntry entry = roll.entry;
     entry.source = "table:" + roll.player;
+    entry.tableId = roll.id;
+    entry.tableMode = RollModeName(roll.mode);
+    entry.hidden = false;
     return entry;
 }

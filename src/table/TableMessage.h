@@ -15,7 +15,8 @@
 //                         "offline" as P's last will
 //   arvendo/T/request/P   P asks for the table's recent rolls on joining
 //   arvendo/T/history/P   the game master's answer: one roll a message
-//   arvendo/T/reveal/P    the game master shows a blind roll to everyone
+//   arvendo/T/reveal/P    the game master shows P a blind roll of P's:
+//                         {"id": the roll's id}; P has its value already
 // A roll is the roll-log line of the entry (one JSON object) with "id" (32
 // hex digits, unique), "player", "seq" (the player's count of rolls sent,
 // from 1) and "mode" added.
@@ -47,7 +48,7 @@ struct TableRoll {
 };
 
 // The entry as the local roll log keeps a roll of the table: source
-// "table:<player>".
+// "table:<player>", its id and mode.
 RollLogEntry TableLogEntry(const TableRoll& roll);
 
 // A new id: 32 hex digits from the system's random source.
@@ -56,17 +57,20 @@ std::string NewRollId();
 // The roll's message; an entry too large for one message loses its dice and
 // has its text cut, so what is sent always fits.
 std::string EncodeTableRoll(const TableRoll& roll);
+// The game master's reveal of the blind roll `id`.
+std::string EncodeReveal(const std::string& id);
 
 // Why a message was dropped.
-enum class DropReason { None, Oversized, Malformed, WrongTopic, ForgedName };
-inline constexpr int kDropReasonCount = 5;
+// UnknownReveal: a reveal of no blind roll of this seat.
+enum class DropReason { None, Oversized, Malformed, WrongTopic, ForgedName, UnknownReveal };
+inline constexpr int kDropReasonCount = 6;
 const char* DropReasonName(DropReason reason);
 
 // What a message on the table's topics holds.
 struct TableMessage {
     enum class Kind { Roll, History, Reveal, Presence, Request } kind = Kind::Roll;
     std::string player;   // of the topic
-    TableRoll roll;       // Roll, History, Reveal
+    TableRoll roll;       // Roll, History; Reveal: its id, the topic's player, Blind
     bool online = false;  // Presence
 };
 

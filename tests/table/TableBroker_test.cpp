@@ -13,11 +13,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <thread>
 
+#include "dice/RollLog.h"
 #include "support/TempTree.h"
+#include "table/TableBlind.h"
 #include "table/TableClient.h"
 #include "table/TableHost.h"
+#include "table/TableKeep.h"
 
 using namespace std::chrono_literals;
 
@@ -348,6 +352,166 @@ TEST_F(TableBrokerTest, SpeaksTlsWithTheCaItIsGiven) {
     CTableClient bran(plain);
     ASSERT_TRUE(bran.Start(error));
     EXPECT_FALSE(bran.WaitConnected(1500ms));
+}
+
+// A seat's rolls and reveals as they come, the others' rolls kept in a roll log.
+class CSeat final : public ITableListener {
+  public:
+    explicit CSeat(std::string me = {}, std::string logFolder = {})
+        : m_me(std::move(me)), m_logFolder(std::move(logFolder)) {}
+    void OnRoll(const TableRoll& roll, bool) override {
+        std::lock_guard lock(m_mutex);
+        if (!m_logFolder.empty() && roll.player != m_me)
+            CRollLog(m_logFolder).Append(TableLogEntry(roll));
+        m_rolls.push_back(roll);
+    }
+    void OnRevealed(const std::string& id) override {
+        std::lock_guard lock(m_mutex);
+        m_revealed.push_back(id);
+    }
+    std::vector<TableRoll> Rolls() {
+        std::lock_guard lock(m_mutex);
+        return m_rolls;
+    }
+    std::vector<std::string> Revealed() {
+        std::lock_guard lock(m_mutex);
+        return m_revealed;
+    }
+
+  private:
+    std::string m_me, m_logFolder;
+    std::mutex m_mutex;
+    std::vector<TableRoll> m_rolls;
+    std::vector<std::string> m_revealed;
+};
+
+// The game master shows a blind roll to its roller: once, to that seat
+// alone; a reveal from a player never arrives, one of an unknown id is counted.
+TEST_F(TableBrokerTest, TheGameMasterRevealsABlindRollToItsRoller) {
+    StartHost();
+    std::string error;
+    CSeat gmSeen("GM"), miraSeen("Mira"), branSeen("Bran");
+    CTableClient gm(Seat(m_host->GameMaster(), true), &gmSeen);
+    TableClientOptions miraSeat = Seat(Invite("Mira"));
+    miraSeat.askHistory = false;
+    CTableClient mira(miraSeat, &miraSeen);
+    TableClientOptions branSeat = Seat(Invite("Bran"));
+    branSeat.askHistory = false;
+    CTableClient bran(branSeat, &branSeen);
+    ASSERT_TRUE(gm.Start(error) && mira.Start(error) && bran.Start(error)) << error;
+    ASSERT_TRUE(gm.WaitConnected(5s) && mira.WaitConnected(5s) && bran.WaitConnected(5s));
+
+    const TableRoll blind = mira.Send(RollMode::Blind, Entry(7));
+    ASSERT_TRUE(WaitFor([&] { return gmSeen.Rolls().size() == 1; }, 5s));
+    EXPECT_EQ(gmSeen.Rolls()[0].id, blind.id);
+
+    // Bran is no game master: his client will not, and the broker does not
+    // let a raw reveal through (his public roll after it, on the same
+    // connection, shows it would have come first).
+    EXPECT_FALSE(bran.Reveal(blind.id, "Mira"));
+    ASSERT_TRUE(bran.PublishRaw(RevealTopic("Thursday", "Mira"), EncodeReveal(blind.id)));
+    bran.Send(RollMode::Public, Entry(2));
+    ASSERT_TRUE(WaitFor([&] { return miraSeen.Rolls().size() == 2; }, 5s));
+    EXPECT_TRUE(miraSeen.Revealed().empty());
+
+    EXPECT_FALSE(gm.Reveal("not-an-id", "Mira"));
+    ASSERT_TRUE(gm.Reveal(NewRollId(), "Mira"));
+    ASSERT_TRUE(gm.Reveal(blind.id, "Mira"));
+    ASSERT_TRUE(gm.Reveal(blind.id, "Mira"));  // twice: shown once
+    ASSERT_TRUE(gm.WaitSent(5s));
+    ASSERT_TRUE(WaitFor([&] { return !miraSeen.Revealed().empty(); }, 5s));
+    bran.Send(RollMode::Public, Entry(3));
+    ASSERT_TRUE(WaitFor([&] { return miraSeen.Rolls().size() == 3; }, 5s));
+    EXPECT_EQ(miraSeen.Revealed(), std::vector<std::string>{blind.id});
+    EXPECT_EQ(mira.Drops(DropReason::UnknownReveal), 1);
+    EXPECT_TRUE(gm.Revealed(blind.id));
+    // Nobody else hears of it; the game master's own echo is no drop.
+    EXPECT_TRUE(branSeen.Revealed().empty());
+    EXPECT_EQ(bran.DropsTotal(), 0);
+    EXPECT_EQ(gm.DropsTotal(), 0);
+}
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+};
+
+// The command line as one user: their own config and state folders.
+CliRun RunCli(const std::string& home, const std::string& args) {
+    const std::string command = "env XDG_CONFIG_HOME='" + home + "/config' XDG_STATE_HOME='" +
+                                home + "/state' ARVENDO_LANG=original " + ARVENDO_CLI + " " + args +
+                                " 2>&1";
+    CliRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+    run.status = WEXITSTATUS(::pclose(pipe));
+    return run;
+}
+
+// A player's blind roll from a terminal: "?" there and in their log (which
+// keeps it whole) until the game master, from a terminal too, reveals it by
+// the id the table gave it.
+TEST_F(TableBrokerTest, ABlindRollOfTheCommandLineIsRevealedByTheGameMastersCommand) {
+    StartHost();
+    const std::string gmHome = m_tree.root() + "/gm", miraHome = m_tree.root() + "/mira";
+    const std::string gmLog = gmHome + "/state/Dravik/Arvendo";
+    const std::string miraTable = miraHome + "/state/Dravik/Arvendo/table";
+    std::string error;
+    KeptTable gmKept;
+    gmKept.invitation = m_host->GameMaster();
+    gmKept.tls = false;
+    gmKept.gameMaster = true;
+    ASSERT_TRUE(SaveKeptTable(gmKept, error, gmHome + "/config/Dravik/Arvendo/table.json"))
+        << error;
+    // The game master's windows, say, log the table's rolls; Mira's seat
+    // hears the reveal and marks it in her book.
+    CSeat gmSeen("GM", gmLog);
+    CTableClient gm(Seat(m_host->GameMaster(), true), &gmSeen);
+    const TableInvitation miraInv = Invite("Mira");
+    TableClientOptions miraSeat = Seat(miraInv);
+    miraSeat.askHistory = false;
+    miraSeat.revealOwn = [&](const std::string& id) { return RevealBlindRoll(miraTable, id); };
+    CSeat miraSeen("Mira");
+    CTableClient mira(miraSeat, &miraSeen);
+    ASSERT_TRUE(gm.Start(error) && mira.Start(error)) << error;
+    ASSERT_TRUE(gm.WaitConnected(5s) && mira.WaitConnected(5s));
+
+    const std::string invite = " --no-tls --invite '" + FormatInvitation(miraInv) + "'";
+    CliRun rolled = RunCli(miraHome, "roll 1d20 --table blind" + invite);
+    ASSERT_EQ(rolled.status, 0) << rolled.out;
+    EXPECT_EQ(rolled.out, "?\n");
+    ASSERT_TRUE(WaitFor([&] { return gmSeen.Rolls().size() == 1; }, 5s));
+    const TableRoll roll = gmSeen.Rolls()[0];
+    EXPECT_EQ(roll.mode, RollMode::Blind);
+
+    CliRun log = RunCli(miraHome, "log");
+    EXPECT_NE(log.out.find("1d20: ?"), std::string::npos) << log.out;
+    EXPECT_EQ(log.out.find(roll.entry.text), std::string::npos) << log.out;
+    CliRun json = RunCli(miraHome, "log --json");
+    const auto doc = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_TRUE(doc.is_object()) << json.out;
+    EXPECT_TRUE(doc["entries"][0]["total"].is_null());
+    EXPECT_EQ(doc["entries"][0]["hidden"], true);
+
+    // Only the game master reveals, and only a roll their log has.
+    CliRun byMira = RunCli(miraHome, "table reveal " + roll.id + invite);
+    EXPECT_EQ(byMira.status, 2);
+    EXPECT_EQ(byMira.out, "arvendo-cli: table reveal: only the game master reveals rolls\n");
+    const std::string unknown = NewRollId();
+    CliRun none = RunCli(gmHome, "table reveal " + unknown);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.out, "arvendo-cli: table reveal: no blind roll of a player has the id '" +
+                            unknown + "' in the roll log\n");
+    CliRun revealed = RunCli(gmHome, "table reveal " + roll.id);
+    ASSERT_EQ(revealed.status, 0) << revealed.out;
+    EXPECT_EQ(revealed.out, "Revealed the roll to Mira\n");
+    ASSERT_TRUE(WaitFor([&] { return !miraSeen.Revealed().empty(); }, 5s));
+
+    log = RunCli(miraHome, "log");
+    EXPECT_NE(log.out.find(roll.entry.text), std::string::npos) << log.out;
+    EXPECT_EQ(log.out.find("1d20: ?"), std::string::npos) << log.out;
 }
 
 }  // namespace

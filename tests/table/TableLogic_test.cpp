@@ -6,6 +6,7 @@
 
 #include "files/TextFile.h"
 #include "support/TempTree.h"
+#include "table/TableBlind.h"
 #include "table/TableHost.h"
 #include "table/TableInvitation.h"
 #include "table/TableKeep.h"
@@ -177,7 +178,8 @@ TEST(TableLedger, AnswersALateJoinerWithTheLastHundredItMaySee) {
     ASSERT_EQ(forMira.size(), 100u);
     EXPECT_EQ(forMira.front().seq, 51);
     EXPECT_EQ(forMira.back().seq, 150);
-    // Few public ones: Bran's own secret roll, Mira's never; blind once shown.
+    // Few public ones: Bran's own secret roll, Mira's never; a blind one once shown
+    // to its roller, and to no one else.
     CTableLedger few;
     few.Accept(blind);
     few.Accept(SampleRoll("Mira", RollMode::GmOnly, 1));
@@ -186,6 +188,7 @@ TEST(TableLedger, AnswersALateJoinerWithTheLastHundredItMaySee) {
     EXPECT_EQ(few.HistoryFor("Bran"), std::vector<TableRoll>{own});
     few.Reveal(blind.id);
     EXPECT_EQ(few.HistoryFor("Bran"), (std::vector<TableRoll>{blind, own}));
+    for (const TableRoll& roll : few.HistoryFor("Mira")) EXPECT_NE(roll.id, blind.id);
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -260,6 +263,80 @@ TEST(TableKeep, NumbersAndUnsentRollsOutliveTheRun) {
     EXPECT_EQ(LoadOutbox(folder, seat), rolls);
     ASSERT_TRUE(SaveOutbox(folder, seat, {}));
     EXPECT_TRUE(LoadOutbox(folder, seat).empty());
+}
+
+// A reveal names the roll alone, on its roller's topic; anything else there is dropped.
+TEST(TableMessage, AReveal) {
+    const std::string id = NewRollId();
+    DropReason why;
+    const auto msg = DecodeTableMessage("T", "arvendo/T/reveal/Mira", EncodeReveal(id), why);
+    ASSERT_TRUE(msg) << DropReasonName(why);
+    EXPECT_EQ(msg->kind, TableMessage::Kind::Reveal);
+    EXPECT_EQ(msg->roll.id, id);
+    EXPECT_EQ(msg->roll.player, "Mira");
+    // A whole roll (with a value of the game master's choosing) is no reveal.
+    for (const std::string& payload :
+         {EncodeTableRoll(SampleRoll("Mira", RollMode::Blind)), std::string("{\"id\":\"12\"}"),
+          std::string("{\"id\":7}"), std::string("[]"),
+          std::string("{\"id\":\"" + id + "\",\"total\":20}")}) {
+        EXPECT_FALSE(DecodeTableMessage("T", "arvendo/T/reveal/Mira", payload, why)) << payload;
+        EXPECT_EQ(why, DropReason::Malformed) << payload;
+    }
+}
+
+// The marks of a roll of the table go into the log line and back; the
+// message carries its own id and mode, never the entry's.
+TEST(TableMessage, TheLogKeepsTheTablesMarks) {
+    TableRoll roll = SampleRoll("Mira", RollMode::Blind);
+    const RollLogEntry logged = TableLogEntry(roll);
+    EXPECT_EQ(logged.tableId, roll.id);
+    EXPECT_EQ(logged.tableMode, "blind");
+    EXPECT_FALSE(logged.hidden);
+    RollLogEntry own = roll.entry;
+    own.tableId = roll.id;
+    own.tableMode = "blind";
+    own.hidden = true;
+    const auto back = DecodeRollLogLine(EncodeRollLogLine(own));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, own);
+    roll.entry = own;
+    EXPECT_EQ(EncodeTableRoll(roll).find("hidden"), std::string::npos);
+    // A "hidden" that is not a boolean hides rather than shows.
+    const auto odd = DecodeRollLogLine(
+        R"({"time":"t","source":"cli","expression":"1d20","total":3,"hidden":"no"})");
+    ASSERT_TRUE(odd);
+    EXPECT_TRUE(odd->hidden);
+}
+
+// The book of one's blind rolls: unknown ids are told apart, a reveal is
+// kept, and a roll missing from the book stays hidden.
+TEST(TableBlind, KeepsWhatWasRevealed) {
+    TempTree tree;
+    const std::string folder = tree.root() + "/table";
+    const std::string a = NewRollId(), b = NewRollId();
+    EXPECT_EQ(RevealBlindRoll(folder, a), RevealResult::Unknown);
+    AddBlindRoll(folder, a);
+    AddBlindRoll(folder, b);
+    EXPECT_TRUE(RevealedBlindRolls(folder).empty());
+    EXPECT_EQ(RevealBlindRoll(folder, a), RevealResult::Revealed);
+    EXPECT_EQ(RevealBlindRoll(folder, a), RevealResult::Already);
+    EXPECT_EQ(RevealBlindRoll(folder, NewRollId()), RevealResult::Unknown);
+    EXPECT_EQ(RevealedBlindRolls(folder), std::set<std::string>{a});
+    EXPECT_EQ(ModeOf(folder + "/blind.json"), 0600u);
+
+    RollLogEntry entry = SampleRoll().entry;
+    entry.tableId = b;
+    EXPECT_FALSE(HiddenFromRoller(entry, RevealedBlindRolls(folder)));
+    entry.hidden = true;
+    EXPECT_TRUE(HiddenFromRoller(entry, RevealedBlindRolls(folder)));
+    const RollLogEntry masked = MaskedBlindRoll(entry);
+    EXPECT_EQ(masked.text, entry.expression + ": ?");
+    EXPECT_EQ(EncodeRollLogLine(masked).find(entry.text), std::string::npos);
+    entry.tableId = a;
+    EXPECT_FALSE(HiddenFromRoller(entry, RevealedBlindRolls(folder)));
+    // A damaged book forgets the reveals: the rolls are hidden again, not shown.
+    ASSERT_TRUE(WriteFileAtomically(folder + "/blind.json", "{garbage"));
+    EXPECT_TRUE(HiddenFromRoller(entry, RevealedBlindRolls(folder)));
 }
 
 }  // namespace

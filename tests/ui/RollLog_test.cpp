@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/RollLog.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -17,6 +21,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "app/MainFrame.h"
@@ -25,6 +30,8 @@
 #include "dice/RollLogEntry.h"
 #include "dice/RollLogExport.h"
 #include "dice/RollLogService.h"
+#include "dice/ui/DiceRollerDlg.h"
+#include "dice/ui/DiceRollerTemplate.h"
 #include "dice/ui/RollChartDlg.h"
 #include "dice/ui/RollChartTemplate.h"
 #include "dice/ui/RollLogDlg.h"
@@ -34,6 +41,9 @@
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "table/TableHost.h"
+#include "table/ui/KeyStore.h"
+#include "table/ui/TableSession.h"
 #include "text/Language.h"
 
 namespace {
@@ -94,6 +104,45 @@ RollLogEntry CliEntry() {
     return entry;
 }
 
+// A port nothing listens on now, from the system.
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    ::close(fd);
+    return ntohs(sa.sin_port);
+}
+
+// Another seat at the table, in this process: what it was shown.
+class CSeat final : public ITableListener {
+  public:
+    void OnRoll(const TableRoll& roll, bool) override {
+        std::lock_guard lock(m_mutex);
+        m_rolls.push_back(roll);
+    }
+    void OnRevealed(const std::string& id) override {
+        std::lock_guard lock(m_mutex);
+        m_revealed.push_back(id);
+    }
+    std::vector<TableRoll> Rolls() {
+        std::lock_guard lock(m_mutex);
+        return m_rolls;
+    }
+    std::vector<std::string> Revealed() {
+        std::lock_guard lock(m_mutex);
+        return m_revealed;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::vector<TableRoll> m_rolls;
+    std::vector<std::string> m_revealed;
+};
+
 }  // namespace
 
 // Opens the Roll Log as `dlg`; a window that does not open fails the test
@@ -115,6 +164,7 @@ class RollLogTest : public QObject {
         m_frame = new CMainFrame();
     }
     void cleanup() {
+        TableSession().Leave();
         delete m_frame;
         CChangeWatcher::ForcePolling(0);
         FlushRollLog();
@@ -753,6 +803,123 @@ class RollLogTest : public QObject {
         QCOMPARE(m_services->profile().GetProfileInt("RollLog", "Height", 0), 420);
         OPEN_ROLL_LOG(again);
         QCOMPARE(again->size(), QSize(700, 420));
+    }
+
+    // The game master's Roll Log: Reveal for another player's blind roll
+    // alone, from the keyboard too; the player is shown it; the rolls that
+    // did not arrive are said under the list.
+    void theGameMasterRevealsABlindRollAndSeesWhatDidNotArrive() {
+        if (CTableHost::FindBroker().empty()) QSKIP("mosquitto is not installed");
+        SetKeyStore(std::make_unique<CMemoryKeyStore>());
+        TableHostSettings settings;
+        settings.table = "Thursday";
+        settings.address = "127.0.0.1";
+        settings.port = FreePort();
+        std::string error;
+        QVERIFY2(TableSession().Host(settings, error), error.c_str());
+        QTRY_COMPARE_WITH_TIMEOUT(TableSession().State(), TableState::Connected, 5000);
+        const auto inv = TableSession().Invite("Mira", "127.0.0.1", error);
+        QVERIFY2(inv, error.c_str());
+        TableClientOptions options;
+        options.invitation = *inv;
+        options.tls = false;
+        options.askHistory = false;
+        long long seq = 0;
+        options.nextSeq = [&seq] { return seq = seq == 1 ? 4 : seq + 1; };  // 2 and 3 lost
+        CSeat seen;
+        CTableClient mira(options, &seen);
+        QVERIFY(mira.Start(error));
+        QVERIFY(mira.WaitConnected(std::chrono::seconds(5)));
+        OPEN_ROLL_LOG(dlg);
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        auto* gaps = Ctl<QLabel>(dlg, IDC_ROLLLOG_GAPS);
+        QVERIFY(!Enabled(dlg, IDC_ROLLLOG_REVEAL));
+        QVERIFY(!gaps->accessibleName().isEmpty());
+        const TableRoll blind = mira.Send(RollMode::Blind, CliEntry());
+        mira.Send(RollMode::Public, CliEntry());
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(gaps->isVisible(), 2000);
+        QCOMPARE(gaps->text(), QStringLiteral("2 rolls of Mira not received"));
+        // The game master sees the blind roll whole.
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColTotal), QStringLiteral("9"));
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColTotal + 1), QStringLiteral("Mira (blind)"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal + 1), QStringLiteral("Mira"));
+        list->setCurrentItem(list->topLevelItem(0));
+        QVERIFY(!Enabled(dlg, IDC_ROLLLOG_REVEAL));  // public
+        list->setCurrentItem(list->topLevelItem(1));
+        QVERIFY(Enabled(dlg, IDC_ROLLLOG_REVEAL));
+        QCOMPARE(Ctl<QPushButton>(dlg, IDC_ROLLLOG_REVEAL)->text(), QStringLiteral("Reve&al"));
+        dlg->activateWindow();
+        QTRY_VERIFY(dlg->isActiveWindow());
+        QTest::keyClick(list, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.Revealed(), std::vector<std::string>{blind.id}, 5000);
+        QCOMPARE(list->topLevelItem(1)->text(kRollLogColTotal + 1),
+                 QStringLiteral("Mira (revealed)"));
+    }
+
+    // At the table as a player, a blind roll shows "?" in the Roll Log and
+    // the Dice Roller, and its value in the Roll Log once the game master
+    // reveals it.
+    void aBlindRollIsHiddenFromItsRollerUntilRevealed() {
+        if (CTableHost::FindBroker().empty()) QSKIP("mosquitto is not installed");
+        SetKeyStore(std::make_unique<CMemoryKeyStore>());
+        CTableHost host(m_state->root() + "/host");
+        TableHostSettings settings;
+        settings.table = "Thursday";
+        settings.address = "127.0.0.1";
+        settings.port = FreePort();
+        std::string error;
+        QVERIFY2(host.Prepare(settings, error) && host.Start(error), error.c_str());
+        TableClientOptions gmSeat;
+        gmSeat.invitation = host.GameMaster();
+        gmSeat.tls = false;
+        gmSeat.gameMaster = true;
+        CSeat gmSeen;
+        CTableClient gm(gmSeat, &gmSeen);
+        QVERIFY(gm.Start(error));
+        QVERIFY(gm.WaitConnected(std::chrono::seconds(5)));
+        KeptTable seat;
+        seat.invitation = *host.Invite("Mira", "127.0.0.1", error);
+        seat.tls = false;
+        QVERIFY2(TableSession().Join(seat, error), error.c_str());
+        QTRY_COMPARE_WITH_TIMEOUT(TableSession().State(), TableState::Connected, 5000);
+
+        OPEN_ROLL_LOG(dlg);
+        auto* list = Ctl<QTreeWidget>(dlg, IDC_ROLLLOG_LIST);
+        Ctl<QComboBox>(dlg, IDC_ROLLLOG_MODE)->setCurrentIndex(static_cast<int>(RollMode::Blind));
+        m_services->ScriptRandom({16});  // 17
+        Type(dlg, IDC_ROLLLOG_EXPRESSION, "1d20");
+        Click(dlg, IDC_ROLLLOG_ROLL);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("?"));
+        QCOMPARE(list->topLevelItem(0)->text(kRollLogColDice), QStringLiteral("?"));
+        QVERIFY(!Enabled(dlg, IDC_ROLLLOG_REVEAL));
+        // Nor does an export tell it.
+        const std::string exported = m_state->root() + "/rolls.jsonl";
+        QVERIFY(dlg->ExportTo(exported, true));
+        QVERIFY(ReadFile(exported).find("\"total\":17") == std::string::npos);
+        QVERIFY(ReadFile(exported).find("1d20: ?") != std::string::npos);
+
+        m_frame->OnDiceRoller();
+        CDiceRollerDlg* roller = m_frame->DiceRoller();
+        QVERIFY(roller);
+        m_services->ScriptRandom({19});  // a d20's 20: a critical not to tell
+        SetWindowText(roller->GetDlgItem(IDC_DICE_COUNT), "1");
+        roller->OnRoll();
+        QCOMPARE(Text(roller, IDC_TOTAL), QStringLiteral("?"));
+        QCOMPARE(roller->List(IDC_RESULTS).GetText(0), std::string("1\t\t    ?"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(gmSeen.Rolls().size(), std::size_t{2}, 5000);
+        const TableRoll first = gmSeen.Rolls()[0];
+        QCOMPARE(first.entry.total, 17);
+        QVERIFY(gm.Reveal(first.id, "Mira"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            list->topLevelItem(list->topLevelItemCount() - 1)->text(kRollLogColTotal),
+            QStringLiteral("17"), 5000);
+        // The Dice Roller's roll stays hidden.
+        for (int i = 0; i < list->topLevelItemCount() - 1; ++i)
+            QCOMPARE(list->topLevelItem(i)->text(kRollLogColTotal), QStringLiteral("?"));
+        TableSession().Leave();
     }
 
   private:

@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "dice/RollLog.h"
 #include "dice/RollLogService.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
@@ -105,7 +106,9 @@ class TableDlgTest : public QObject {
                     std::string::npos);
         QCOMPARE(m_services->profile().GetProfileString("Table", "Player", ""),
                  std::string("Mira"));
-        // A blind roll of the windows is hidden from its roller; a public one is not.
+        // A blind roll of the windows is logged whole but marked, and hidden
+        // from its roller; a public one is not.
+        SetRollLogFolder(tree.root() + "/log");
         RollLogEntry blind;
         blind.time = "2027-01-03T10:15:02+01:00";
         blind.source = "expression";
@@ -120,8 +123,16 @@ class TableDlgTest : public QObject {
         TableSession().SetMode(RollMode::Public);
         LogRoll(open);
         FlushRollLog();
-        QVERIFY(TableSession().HiddenFromMe(blind));
-        QVERIFY(!TableSession().HiddenFromMe(open));
+        const std::vector<RollLogEntry> logged = ReadRollLogFolder(tree.root() + "/log").entries;
+        SetRollLogFolder({});
+        QCOMPARE(logged.size(), std::size_t{2});
+        QCOMPARE(logged[0].total, 17);
+        QVERIFY(logged[0].hidden);
+        QCOMPARE(logged[0].tableMode, std::string("blind"));
+        QCOMPARE(logged[0].tableId.size(), std::size_t{32});
+        QVERIFY(TableSession().HiddenFromMe(logged[0]));
+        QVERIFY(!TableSession().HiddenFromMe(logged[1]));
+        QCOMPARE(logged[1].tableMode, std::string("public"));
         TableSession().Leave();
         QVERIFY(!TableSession().Joined());
     }

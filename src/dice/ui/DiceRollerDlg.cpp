@@ -16,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
 CDiceRollerDlg::CDiceRollerDlg(QWidget* parent) : CDialog(DiceRollerTemplate(), parent) {
@@ -106,12 +107,28 @@ void CDiceRollerDlg::OnRoll() {
     widget->setUpdatesEnabled(true);
     EnableWindow(GetDlgItem(IDC_CLEAR), true);
     SetWindowText(GetDlgItem(IDC_TOTAL), std::to_string(total));
-    AnnounceValue(GetDlgItem(IDC_TOTAL), QString::number(total));
+    if (TableSession().HidesRolls())
+        HideBlindResult();
+    else
+        AnnounceValue(GetDlgItem(IDC_TOTAL), QString::number(total));
     // Every die drawn, the one whose line failed included, as the total has it;
     // written out beside the window, which 32 767 dice would otherwise slow.
     LogRollLater([sides = m_nSides, rolled = m_rolled, when = std::time(nullptr)] {
         return MakeDiceRollerEntry(sides, *rolled, when);
     });
+}
+
+void CDiceRollerDlg::HideBlindResult() {
+    // Blind at the table: the game master alone sees what the dice came to
+    // (the Roll Log shows it once revealed).
+    CListBox list = List(IDC_RESULTS);
+    QListWidget* widget = list.widget();
+    for (int i = 0; i < widget->count(); ++i)
+        widget->item(i)->setText(ToQt(std::to_string(i + 1) + "\t\t    ?"));
+    SetWindowText(GetDlgItem(IDC_TOTAL), "?");
+    AnnounceValue(GetDlgItem(IDC_TOTAL), QStringLiteral("?"));
+    // A critical hit is told by its die, which is not shown.
+    EnableWindow(GetDlgItem(IDC_CRITICAL_HIT), false);
 }
 
 void CDiceRollerDlg::OnClear() {

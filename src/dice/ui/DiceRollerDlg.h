@@ -17,6 +17,7 @@ class CDiceRollerDlg : public CDialog {
 
     void OnRoll();
     void OnClear();
+    void HideBlindResult();
     void OnCountChanged();
     void OnSelChange();
     // Resolves the selected marked line, or a typed-in roll when nothing is

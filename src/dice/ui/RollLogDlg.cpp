@@ -33,6 +33,7 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "table/TableBlind.h"
 #include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
@@ -426,6 +427,7 @@ bool CRollLogDlg::Roll(const std::string& text) {
     RollLogEntry entry = MakeRollLogEntry(kSourceExpression, *result);
     entry.writer = m_writer;
     entry.sequence = ++m_sequence;
+    TableSession().MarkForTable(entry);  // shown now: hidden now, when blind
     AddEntries({entry});
     LogRoll(std::move(entry));
     return true;
@@ -541,8 +543,8 @@ void CRollLogDlg::OnExport() {
 
 bool CRollLogDlg::ExportTo(const std::string& path, bool json) {
     std::string error;
-    if (WriteRollLogExport(path, json ? RollLogJsonLines(m_entries) : RollLogCsv(m_entries),
-                           error)) {
+    const std::vector<RollLogEntry> shown = ShownEntries();
+    if (WriteRollLogExport(path, json ? RollLogJsonLines(shown) : RollLogCsv(shown), error)) {
         m_exportFolder = std::filesystem::absolute(path).parent_path().string();
         Profile().WriteProfileString(kSection, "ExportFolder", m_exportFolder);
         ShowExported(std::filesystem::absolute(path).string());
@@ -633,6 +635,8 @@ void CRollLogDlg::OnDestroy() {
 // table's state in the title.
 namespace {
 constexpr int kRollLogColWho = kRollLogColTotal + 1;
+// A row's source, table id and mode, for Reveal.
+constexpr int kTableRole = Qt::UserRole + 3;
 const char* const kModeTexts[] = {N_("Public"), N_("GM only"), N_("Blind"), N_("Self")};
 }  // namespace
 
@@ -650,6 +654,7 @@ void CRollLogDlg::BuildTableControls(QHBoxLayout* line) {
     line->addWidget(m_mode);
     setTabOrder(m_roll, m_mode);
     setTabOrder(m_mode, m_list);
+    BuildRevealControls(line);
     m_list->setColumnCount(kRollLogColWho + 1);
     connect(&TableSession(), &CTableSession::Changed, this, &CRollLogDlg::ShowTableState);
     // The table's rolls are read back from the log as soon as they are in it.
@@ -660,8 +665,82 @@ void CRollLogDlg::BuildTableControls(QHBoxLayout* line) {
     RetranslateTable();
 }
 
+void CRollLogDlg::BuildRevealControls(QHBoxLayout* line) {
+    m_reveal = MakeButton(this, IDC_ROLLLOG_REVEAL, _("Reve&al"),
+                          _("Reveal the blind roll to its player"));
+    m_reveal->setEnabled(false);
+    line->addWidget(m_reveal);
+    setTabOrder(m_mode, m_reveal);
+    setTabOrder(m_reveal, m_list);
+    connect(m_reveal, &QPushButton::clicked, this, &CRollLogDlg::OnReveal);
+    connect(m_list, &QTreeWidget::currentItemChanged, this, &CRollLogDlg::UpdateReveal);
+    connect(&TableSession(), &CTableSession::Revealed, this, &CRollLogDlg::ShowRevealed);
+    connect(&TableSession(), &CTableSession::Received, this, &CRollLogDlg::ShowGaps);
+    m_gaps = new QLabel(this);
+    m_gaps->setObjectName(QString::number(IDC_ROLLLOG_GAPS));
+    m_gaps->setAccessibleName(ToQt(_("Rolls not received")));
+    m_gaps->setTextFormat(Qt::PlainText);
+    m_gaps->setWordWrap(true);
+    m_gaps->hide();
+    if (auto* main = qobject_cast<QVBoxLayout*>(layout()))
+        main->insertWidget(main->indexOf(m_exported), m_gaps);
+}
+
+RollLogEntry CRollLogDlg::TableEntryOf(const QTreeWidgetItem* item) const {
+    RollLogEntry entry;
+    if (!item) return entry;
+    const QStringList marks = item->data(kRollLogColWho, kTableRole).toStringList();
+    if (marks.size() != 3) return entry;
+    entry.source = FromQt(marks[0]);
+    entry.tableId = FromQt(marks[1]);
+    entry.tableMode = FromQt(marks[2]);
+    return entry;
+}
+
+std::vector<RollLogEntry> CRollLogDlg::ShownEntries() const {
+    // An export holds no more than the rows show: no blind roll's value.
+    std::vector<RollLogEntry> shown = m_entries;
+    for (RollLogEntry& e : shown)
+        if (TableSession().HiddenFromMe(e)) e = MaskedBlindRoll(e);
+    return shown;
+}
+
+void CRollLogDlg::UpdateReveal() {
+    if (m_reveal)
+        m_reveal->setEnabled(TableSession().CanReveal(TableEntryOf(m_list->currentItem())));
+}
+
+void CRollLogDlg::OnReveal() {
+    QTreeWidgetItem* item = m_list->currentItem();
+    const RollLogEntry entry = TableEntryOf(item);
+    if (!TableSession().Reveal(entry)) return;
+    item->setText(kRollLogColWho, ToQt(Fill(_("%1 (revealed)"), {entry.source.substr(6)})));
+}
+
+void CRollLogDlg::ShowRevealed() {
+    // The rows again, each as this seat may now see it.
+    const std::vector<RollLogEntry> entries = std::move(m_entries);
+    m_entries.clear();
+    m_list->clear();
+    AddEntries(entries);
+}
+
+void CRollLogDlg::ShowGaps() {
+    if (!m_gaps) return;
+    std::string text;
+    for (const std::string& gap : TableSession().GapTexts())
+        text += (text.empty() ? "" : "\n") + gap;
+    m_gaps->setText(ToQt(text));
+    m_gaps->setVisible(!text.empty());
+}
+
 void CRollLogDlg::RetranslateTable() {
     if (!m_mode) return;
+    if (m_reveal) {
+        m_reveal->setText(ToQt(_("Reve&al")));
+        m_reveal->setAccessibleName(ToQt(_("Reveal the blind roll to its player")));
+        m_gaps->setAccessibleName(ToQt(_("Rolls not received")));
+    }
     m_mode->setAccessibleName(ToQt(_("Roll mode")));
     for (int i = 0; i < m_mode->count(); ++i) m_mode->setItemText(i, ToQt(Tr(kModeTexts[i])));
     if (auto* label = findChild<QLabel*>(QString::number(IDC_ROLLLOG_MODE_LABEL)))
@@ -673,6 +752,8 @@ void CRollLogDlg::RetranslateTable() {
 void CRollLogDlg::ShowTableState() {
     const std::string state = TableSession().StateText();
     setWindowTitle(state.empty() ? ToQt(_("Roll Log")) : ToQt(Fill(_("Roll Log - %1"), {state})));
+    ShowGaps();
+    UpdateReveal();
 }
 
 void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
@@ -683,6 +764,17 @@ void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
     else if (TableSession().Joined())
         who = TableSession().Seat().invitation.player;
     item->setText(kRollLogColWho, ToQt(who));
+    if (!entry.tableId.empty())
+        item->setData(kRollLogColWho, kTableRole,
+                      QStringList{ToQt(entry.source), ToQt(entry.tableId), ToQt(entry.tableMode)});
+    // The game master's rows say which were secret, and which were shown.
+    if (TableSession().CanReveal(entry) && TableSession().RevealedByMe(entry))
+        item->setText(kRollLogColWho, ToQt(Fill(_("%1 (revealed)"), {who})));
+    else if (entry.source.starts_with("table:") && entry.tableMode == RollModeName(RollMode::Blind))
+        item->setText(kRollLogColWho, ToQt(Fill(_("%1 (%2)"), {who, _("blind")})));
+    else if (entry.source.starts_with("table:") &&
+             entry.tableMode == RollModeName(RollMode::GmOnly))
+        item->setText(kRollLogColWho, ToQt(Fill(_("%1 (%2)"), {who, _("GM only")})));
     if (TableSession().HiddenFromMe(entry)) {
         // Blind: the game master alone sees what it came to.
         const QString hidden = QStringLiteral("?");

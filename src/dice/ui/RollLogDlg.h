@@ -116,6 +116,15 @@ class CRollLogDlg : public CDialog {
     void RetranslateTable();
     void ShowTableState();
     void SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry);
+    // The game master's Reveal of the selected blind roll; the rows again
+    // when one of this seat's is revealed; the gaps under the list.
+    void BuildRevealControls(QHBoxLayout* line);
+    std::vector<RollLogEntry> ShownEntries() const;
+    RollLogEntry TableEntryOf(const QTreeWidgetItem* item) const;
+    void UpdateReveal();
+    void OnReveal();
+    void ShowRevealed();
+    void ShowGaps();
 
     QLineEdit* m_expression = nullptr;
     QPushButton* m_roll = nullptr;
@@ -125,6 +134,8 @@ class CRollLogDlg : public CDialog {
     QPushButton* m_export = nullptr;
     QPushButton* m_clear = nullptr;
     QComboBox* m_mode = nullptr;
+    QPushButton* m_reveal = nullptr;
+    QLabel* m_gaps = nullptr;
 
     std::unique_ptr<CRollLogFollower> m_follower;
     CChangeWatcher* m_watcher = nullptr;

@@ -39,3 +39,5 @@ inline constexpr int kRollLogColDice = 3;
 inline constexpr int kRollLogColTotal = 4;
 inline constexpr int IDC_ROLLLOG_MODE_LABEL = 2390;
 inline constexpr int IDC_ROLLLOG_MODE = 2391;
+inline constexpr int IDC_ROLLLOG_REVEAL = 2392;
+inline constexpr int IDC_ROLLLOG_GAPS = 2393;

@@ -10,6 +10,7 @@
 #include "dice/RollLogService.h"
 #include "files/Directory.h"
 #include "platform/Services.h"
+#include "table/TableBlind.h"
 #include "table/ui/KeyStore.h"
 #include "text/Translate.h"
 
@@ -31,6 +32,18 @@ class CTableSession::CListener final : public ITableListener {
     void OnState(TableState, const std::string&) override { Notify(); }
     void OnPresence(const std::string&, bool) override { Notify(); }
     void OnSent(const std::string&) override { Notify(); }
+    void OnRevealed(const std::string& id) override {
+        QMetaObject::invokeMethod(
+            m_session,
+            [s = m_session, id] {
+                {
+                    std::lock_guard lock(s->m_hiddenMutex);
+                    s->m_revealed.insert(id);
+                }
+                Q_EMIT s->Revealed();
+            },
+            Qt::QueuedConnection);
+    }
 
   private:
     void Notify() {
@@ -95,6 +108,7 @@ bool CTableSession::Join(const KeptTable& seat, std::string& error) {
     const std::string folder = TableStateFolder();
     const TableInvitation inv = seat.invitation;
     options.nextSeq = [folder, inv] { return NextTableSeq(folder, inv); };
+    options.revealOwn = [folder](const std::string& id) { return RevealBlindRoll(folder, id); };
     m_client = std::make_unique<CTableClient>(options, m_listener.get());
     if (!m_client->Start(error)) {
         m_client.reset();
@@ -104,15 +118,20 @@ bool CTableSession::Join(const KeptTable& seat, std::string& error) {
     Remember(seat, ignored);
     CTableClient* client = m_client.get();
     // The mode is the one of the moment of the roll, not of its writing.
-    SetRollTap([this, client]() -> std::function<void(const RollLogEntry&)> {
+    const bool gameMaster = seat.gameMaster;
+    SetRollTap([this, client, folder, gameMaster]() -> std::function<void(RollLogEntry&)> {
         const RollMode mode = Mode();
-        return [this, client, mode](const RollLogEntry& entry) {
+        return [client, folder, gameMaster, mode](RollLogEntry& entry) {
             if (entry.source.starts_with("table:")) return;
-            if (mode == RollMode::Blind && !m_seat.gameMaster) {
-                std::lock_guard lock(m_hiddenMutex);
-                m_hidden.insert(EncodeRollLogLine(entry));
+            const TableRoll sent = client->Send(mode, entry);
+            if (mode == RollMode::Self || entry.hidden) return;  // marked by its window
+            // The log keeps the roll whole, with its id: a reveal finds it.
+            entry.tableId = sent.id;
+            entry.tableMode = RollModeName(mode);
+            if (mode == RollMode::Blind && !gameMaster) {
+                entry.hidden = true;
+                AddBlindRoll(folder, sent.id);
             }
-            client->Send(mode, entry);
         };
     });
     Q_EMIT Changed();
@@ -185,9 +204,44 @@ std::vector<std::string> CTableSession::GapTexts() const {
     return m_client && m_seat.gameMaster ? m_client->GapTexts() : std::vector<std::string>{};
 }
 
+void CTableSession::LoadRevealed() const {
+    if (m_revealedRead) return;
+    m_revealed = RevealedBlindRolls(TableStateFolder());
+    m_revealedRead = true;
+}
+
 bool CTableSession::HiddenFromMe(const RollLogEntry& entry) const {
+    if (!entry.hidden) return false;
     std::lock_guard lock(m_hiddenMutex);
-    return !m_hidden.empty() && m_hidden.contains(EncodeRollLogLine(entry));
+    LoadRevealed();
+    return HiddenFromRoller(entry, m_revealed);
+}
+
+void CTableSession::MarkForTable(RollLogEntry& entry) const {
+    const RollMode mode = Mode();
+    if (!m_client || mode == RollMode::Self) return;
+    entry.tableId = NewRollId();
+    entry.tableMode = RollModeName(mode);
+    entry.hidden = HidesRolls();
+    if (entry.hidden) AddBlindRoll(TableStateFolder(), entry.tableId);
+}
+
+bool CTableSession::HidesRolls() const {
+    return m_client && Mode() == RollMode::Blind && !m_seat.gameMaster;
+}
+
+bool CTableSession::CanReveal(const RollLogEntry& entry) const {
+    return m_client && m_seat.gameMaster && entry.tableMode == RollModeName(RollMode::Blind) &&
+           !entry.tableId.empty() && entry.source.starts_with("table:") &&
+           entry.source.substr(6) != m_seat.invitation.player;
+}
+
+bool CTableSession::Reveal(const RollLogEntry& entry) {
+    return CanReveal(entry) && m_client->Reveal(entry.tableId, entry.source.substr(6));
+}
+
+bool CTableSession::RevealedByMe(const RollLogEntry& entry) const {
+    return m_client && m_client->Revealed(entry.tableId);
 }
 
 CTableSession& TableSession() {

@@ -45,9 +45,21 @@ class CTableSession : public QObject {
     std::string StateText() const;
     std::vector<std::string> GapTexts() const;
 
-    // A blind roll of this seat: the roller sees "?" (the game master sees
-    // it whole).
+    // A blind roll of this user not revealed yet: the roller sees "?" (the
+    // game master sees it whole). Also after leaving the table.
     bool HiddenFromMe(const RollLogEntry& entry) const;
+    // True while the windows' rolls are blind to this seat: their results
+    // are not shown.
+    bool HidesRolls() const;
+    // Gives a roll the windows show before logging it the marks the table's
+    // tap would: its id, the mode, and hidden when blind to this seat.
+    void MarkForTable(RollLogEntry& entry) const;
+    // The game master may reveal the entry: another player's blind roll.
+    bool CanReveal(const RollLogEntry& entry) const;
+    // Shows the entry's roller its value; false when it cannot be.
+    bool Reveal(const RollLogEntry& entry);
+    // The game master revealed the entry in this run.
+    bool RevealedByMe(const RollLogEntry& entry) const;
 
     RollMode Mode() const { return static_cast<RollMode>(m_mode.load()); }
     void SetMode(RollMode mode) { m_mode = static_cast<int>(mode); }
@@ -60,6 +72,8 @@ class CTableSession : public QObject {
     void Changed();
     // Another seat's roll was handed to the roll log.
     void Received();
+    // The game master revealed one of this seat's blind rolls.
+    void Revealed();
 
   private:
     class CListener;
@@ -70,8 +84,10 @@ class CTableSession : public QObject {
     std::unique_ptr<CTableClient> m_client;
     std::unique_ptr<CTableHost> m_host;
     std::atomic<int> m_mode{static_cast<int>(RollMode::Public)};
+    void LoadRevealed() const;
     mutable std::mutex m_hiddenMutex;
-    std::set<std::string> m_hidden;  // the log lines of this seat's blind rolls
+    mutable bool m_revealedRead = false;
+    mutable std::set<std::string> m_revealed;  // the blind book's revealed ids
 };
 
 // The program's one session.
