@@ -656,6 +656,10 @@ void CRollLogDlg::BuildTableControls(QHBoxLayout* line) {
     setTabOrder(m_mode, m_list);
     BuildRevealControls(line);
     m_list->setColumnCount(kRollLogColWho + 1);
+    // Room for "Mira (revealed)"; the dice take what is left.
+    m_list->setColumnWidth(
+        kRollLogColWho,
+        m_list->fontMetrics().horizontalAdvance(QStringLiteral("Mira (revealed)")) + 12);
     connect(&TableSession(), &CTableSession::Changed, this, &CRollLogDlg::ShowTableState);
     // The table's rolls are read back from the log as soon as they are in it.
     connect(&TableSession(), &CTableSession::Received, this, [this] {

@@ -6,7 +6,7 @@ const DialogTemplate& RollLogTemplate() {
                                      nullptr,
                                      "MS Sans Serif",
                                      8,
-                                     460,
+                                     560,
                                      230,
                                      ds::kCaption | ds::kSysMenu | ds::kMinimizeBox | ds::kVisible,
                                      {}};
