@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FreePort.h"
 #include "table/TableClient.h"
 #include "table/TableHost.h"
 
@@ -35,18 +36,6 @@ namespace {
 constexpr int kSeats = 4;
 constexpr int kRolls = 1000;
 constexpr int kBlock = 50;  // rounds of one kind before the other's
-
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
-}
 
 // The send times by message, and the latencies of their arrivals.
 struct Clocks {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "dice/RollLog.h"
+#include "support/FreePort.h"
 #include "support/TempTree.h"
 #include "table/TableBlind.h"
 #include "table/TableClient.h"
@@ -26,18 +27,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
-}
 
 // Every roll a seat was shown, by id.
 class CShown final : public ITableListener {

@@ -38,6 +38,7 @@
 #include "dice/ui/RollLogTemplate.h"
 #include "platform/ChangeWatcher.h"
 #include "platform/Language.h"
+#include "support/FreePort.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
@@ -102,19 +103,6 @@ RollLogEntry CliEntry() {
     entry.total = 9;
     entry.text = "3d6: [2, 5, 2] = 9";
     return entry;
-}
-
-// A port nothing listens on now, from the system.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
 }
 
 // Another seat at the table, in this process: what it was shown.

@@ -13,6 +13,7 @@
 
 #include "dice/RollLog.h"
 #include "dice/RollLogService.h"
+#include "support/FreePort.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
@@ -20,23 +21,6 @@
 #include "table/ui/KeyStore.h"
 #include "table/ui/TableSession.h"
 #include "table/ui/TableTemplate.h"
-
-namespace {
-
-// A port nothing listens on now, from the system.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
-}
-
-}  // namespace
 
 class TableDlgTest : public QObject {
     Q_OBJECT
