@@ -52,6 +52,7 @@
 
 #include "BenchTable.h"
 #include "EncounterBench.h"
+#include "LogBench.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
 #include "books/BookDay.h"
@@ -1456,6 +1457,7 @@ int main(int argc, char** argv) {
     AddImportRow(table, 10000);
     AddEncounterRow(table);
     AddDayRow(table);
+    AddRollLogRows(table, g_libraries);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();

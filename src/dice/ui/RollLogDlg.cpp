@@ -162,6 +162,8 @@ bool CRollLogDlg::OnInitDialog() {
             new CChangeWatcher([this](const CChangeWatcher::Changes&) { OnLogChanged(); }, this);
         m_watcher->Watch({m_folder});
         m_follower = std::make_unique<CRollLogFollower>(m_folder);
+        // Only the rows shown are read at first; an export reads the rest.
+        m_follower->StartAtNewest(kMaxRows);
     }
     LoadProfile();
     OnLogChanged();
@@ -541,8 +543,11 @@ void CRollLogDlg::OnExport() {
 
 bool CRollLogDlg::ExportTo(const std::string& path, bool json) {
     std::string error;
-    if (WriteRollLogExport(path, json ? RollLogJsonLines(m_entries) : RollLogCsv(m_entries),
-                           error)) {
+    // The file's older entries, not read when the window opened, first.
+    std::vector<RollLogEntry> entries =
+        m_follower ? m_follower->Older() : std::vector<RollLogEntry>();
+    entries.insert(entries.end(), m_entries.begin(), m_entries.end());
+    if (WriteRollLogExport(path, json ? RollLogJsonLines(entries) : RollLogCsv(entries), error)) {
         m_exportFolder = std::filesystem::absolute(path).parent_path().string();
         Profile().WriteProfileString(kSection, "ExportFolder", m_exportFolder);
         ShowExported(std::filesystem::absolute(path).string());
@@ -569,7 +574,10 @@ void CRollLogDlg::OnClear() {
         return;
     }
     // The follower reads the rest of the old file: it is cleared too.
-    if (m_follower) m_follower->Poll();
+    if (m_follower) {
+        m_follower->Poll();
+        m_follower->DropOlder();
+    }
     m_entries.clear();
     m_list->clear();
     m_clear->setEnabled(false);

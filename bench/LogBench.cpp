@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LogBench.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "dice/RollLog.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRotated = 21;
+constexpr int kLast = 10;
+constexpr std::time_t kStart = 1796000000;  // December 2026
+
+std::string IsoTime(std::time_t t) {
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+RollLogEntry Entry(long long n) {
+    RollLogEntry e;
+    e.time = IsoTime(kStart + n);
+    e.source = kSourceCli;
+    e.expression = "4d6kh3";
+    e.dice = {{"6", "5", "3", "1d"}};
+    e.total = n;
+    e.text = "4d6kh3: [6, 5, 3, 1d] = 14";
+    return e;
+}
+
+// A log folder of `files` files of `bytes` each (the last rolls.jsonl); the
+// number of entries written.
+long long MakeLog(const std::string& folder, int files, std::uintmax_t bytes) {
+    ::mkdir(folder.c_str(), 0755);
+    long long n = 0;
+    for (int f = 0; f < files; ++f) {
+        char name[64];
+        std::snprintf(name, sizeof name, "rolls-20261201T%06dZ.jsonl", f);
+        const std::string path = folder + "/" + (f + 1 == files ? kRollLogName : name);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (std::uintmax_t written = 0; written < bytes; ++n) {
+            const std::string line = EncodeRollLogLine(Entry(n)) + "\n";
+            out << line;
+            written += line.size();
+        }
+    }
+    return n;
+}
+
+struct Process {
+    std::string out;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+// Runs `argv` (no shell) with XDG_STATE_HOME set to `state`, its output
+// kept, and its peak memory.
+Process Run(const std::vector<std::string>& argv, const std::string& state) {
+    Process p;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> env{"XDG_STATE_HOME=" + state, "LANG=C", "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return p;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (rc != 0) {
+        ::close(pipeFds[0]);
+        return p;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    p.peakKb = usage.ru_maxrss;
+    p.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return p;
+}
+
+std::size_t Lines(const std::string& text) {
+    std::size_t n = 0;
+    for (const char c : text) n += c == '\n';
+    return n;
+}
+
+}  // namespace
+
+void AddRollLogRows(BenchTable& table, const std::string& dir) {
+    const char* names[] = {"log --last 10", "log --since", "peak memory, log --last"};
+    bool wanted = false;
+    for (const char* name : names) wanted = wanted || table.Wanted(name);
+    if (!wanted) return;
+    const std::string state = dir + "/log-state", small = dir + "/log-small";
+    const std::string folder = state + "/Dravik/Arvendo", smallFolder = small + "/Dravik/Arvendo";
+    ::mkdir(state.c_str(), 0755);
+    ::mkdir((state + "/Dravik").c_str(), 0755);
+    ::mkdir(small.c_str(), 0755);
+    ::mkdir((small + "/Dravik").c_str(), 0755);
+    // Made once: the count of entries is kept beside them.
+    const std::string countPath = folder + "/count";
+    long long entries = 0;
+    if (!(std::ifstream(countPath) >> entries)) {
+        entries = MakeLog(folder, kRotated + 1, kRollLogRotateBytes - 4096);
+        std::ofstream(countPath) << entries;
+    }
+    MakeLog(smallFolder, 1, 2048);
+    const std::string cli = ARVENDO_CLI;
+    const std::string newest = folder + "/" + kRollLogName;
+    auto out = std::make_shared<Process>();
+    auto floorOut = std::make_shared<Process>();
+    auto lines = [](const std::shared_ptr<Process>& p, std::size_t want) {
+        return [p, want](std::string& why) {
+            if (p->ok && Lines(p->out) == want) return true;
+            why = (p->ok ? "" : "failed, ") + std::to_string(Lines(p->out)) + " lines";
+            return false;
+        };
+    };
+    const std::vector<std::string> tail{"/usr/bin/tail", "-n", std::to_string(kLast), newest};
+    const std::string files = std::to_string(kRotated + 1) + " files of 10 MB";
+    if (table.Wanted(names[0])) {
+        const std::vector<std::string> argv{cli, "log", "--last", std::to_string(kLast)};
+        table.Run({"log --last 10, whole process",
+                   files,
+                   5.0,
+                   [=] { *out = Run(argv, state); },
+                   lines(out, kLast),
+                   {{"tail -n 10 of the newest file", [=] { *floorOut = Run(tail, state); },
+                     lines(floorOut, kLast), nullptr, nullptr}}});
+    }
+    if (table.Wanted(names[1])) {
+        const std::vector<std::string> argv{cli, "log", "--since",
+                                            IsoTime(kStart + entries - kLast)};
+        table.Run({"log --since (the newest 10), whole process",
+                   files,
+                   5.0,
+                   [=] { *out = Run(argv, state); },
+                   lines(out, kLast),
+                   {{"tail -n 10 of the newest file", [=] { *floorOut = Run(tail, state); },
+                     lines(floorOut, kLast), nullptr, nullptr}}});
+    }
+    if (table.Wanted(names[2])) {
+        // Told by time(1): a process this one starts would count the
+        // bench's own memory, which it shares until it runs the program.
+        const std::string kb = dir + "/log-peak";
+        const std::vector<std::string> argv{"/usr/bin/time", "-f",     "%M", "-o", kb, cli,
+                                            "log",           "--last", "1"};
+        auto peak = [&](const std::string& where) {
+            Process p = Run(argv, where);
+            std::ifstream in(kb);
+            p.ok = p.ok && (in >> p.peakKb);
+            return p;
+        };
+        const Process big = peak(state), little = peak(small);
+        BenchFigure f{"peak memory, log --last 1, against a log of one 2 KB file",
+                      files,
+                      0,
+                      0,
+                      "MB",
+                      1.1,
+                      big.ok && little.ok,
+                      {}};
+        f.ours = static_cast<double>(big.peakKb) / 1024;
+        f.floor = static_cast<double>(little.peakKb) / 1024;
+        if (!f.checked) f.why = "a process failed";
+        table.Add(f);
+    }
+}

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include "BenchTable.h"
+
+// `arvendo-cli log --last` and `--since` on a log of 21 renamed files and a
+// full rolls.jsonl, whole process beside `tail -n` of the newest file, with
+// their peak memory beside the same command on a log of one small file.
+// The log is made under `dir` once and kept.
+void AddRollLogRows(BenchTable& table, const std::string& dir);
