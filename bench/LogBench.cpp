@@ -8,14 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTreeWidget>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "dice/RollLog.h"
+#include "dice/ui/RollLogDlg.h"
 
 extern char** environ;
 
@@ -116,13 +120,103 @@ std::size_t Lines(const std::string& text) {
     return n;
 }
 
+// The newest `rows` lines of the file, read back from its end with pread,
+// each parsed and made a row of a bare five-column list, shown.
+int PlainNewestRows(QTreeWidget& list, const std::string& path, int rows) {
+    list.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st {};
+    ::fstat(fd, &st);
+    std::string bytes;
+    off_t end = st.st_size;
+    int lines = 0;
+    std::size_t from = 0;
+    while (end > 0) {
+        const off_t n = std::min<off_t>(end, 256 * 1024);
+        std::string block(static_cast<std::size_t>(n), '\0');
+        if (::pread(fd, block.data(), block.size(), end - n) != n) break;
+        bytes.insert(0, block);
+        end -= n;
+        lines = 0;
+        for (std::size_t i = bytes.size() - 1; i-- > 0;)
+            if (bytes[i] == '\n' && ++lines == rows) {
+                from = i + 1;
+                break;
+            }
+        if (lines == rows) break;
+    }
+    ::close(fd);
+    QList<QTreeWidgetItem*> items;
+    for (std::size_t at = from; at < bytes.size();) {
+        const std::size_t nl = bytes.find('\n', at);
+        const nlohmann::json doc = nlohmann::json::parse(bytes.begin() + static_cast<long>(at),
+                                                         bytes.begin() + static_cast<long>(nl));
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, QString::fromStdString(doc["time"].get<std::string>()));
+        item->setText(1, QString::fromStdString(doc["source"].get<std::string>()));
+        item->setText(2, QString::fromStdString(doc["expression"].get<std::string>()));
+        item->setText(3, QString::fromStdString(doc["text"].get<std::string>()));
+        item->setText(4, QString::number(doc["total"].get<long long>()));
+        items.prepend(item);
+        at = nl + 1;
+    }
+    list.addTopLevelItems(items);
+    list.show();
+    QCoreApplication::processEvents();
+    return list.topLevelItemCount();
+}
+
 }  // namespace
+
+void AddRollLogWindowRow(BenchTable& table, const std::string& dir) {
+    if (!table.Wanted("Roll Log window")) return;
+    // The log of the rows above, made by them.
+    const std::string state = dir + "/log-state";
+    const std::string newest = state + "/Dravik/Arvendo/" + kRollLogName;
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
+    auto dlg = std::make_shared<CRollLogDlg*>(nullptr);
+    auto bare = std::make_shared<QTreeWidget>();
+    bare->setColumnCount(5);
+    auto rows = std::make_shared<int>(0);
+    auto count = [](int n, std::string& why) {
+        if (n == CRollLogDlg::kMaxRows) return true;
+        why = std::to_string(n) + " rows";
+        return false;
+    };
+    BenchRow row{
+        "Roll Log window, first paint",
+        "10 MB rolls.jsonl",
+        1.1,
+        [dlg] {
+            *dlg = new CRollLogDlg(nullptr);
+            QCoreApplication::processEvents();
+        },
+        [dlg, count](std::string& why) {
+            auto* list = (*dlg)->findChild<QTreeWidget*>();
+            return list && count(list->topLevelItemCount(), why);
+        },
+        {{"the newest 5 000 lines read from the end into a bare list",
+          [bare, rows, newest] { *rows = PlainNewestRows(*bare, newest, CRollLogDlg::kMaxRows); },
+          [rows, count](std::string& why) { return count(*rows, why); }, nullptr, nullptr}}};
+    row.afterOurs = [dlg] {
+        (*dlg)->OnCancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    table.Run(row);
+    if (saved.isNull())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", saved);
+}
 
 void AddRollLogRows(BenchTable& table, const std::string& dir) {
     const char* names[] = {"log --last 10", "log --since", "peak memory, log --last"};
     bool wanted = false;
     for (const char* name : names) wanted = wanted || table.Wanted(name);
-    if (!wanted) return;
+    // The window's row reads the same log.
+    if (!wanted && !table.Wanted("Roll Log window")) return;
     const std::string state = dir + "/log-state", small = dir + "/log-small";
     const std::string folder = state + "/Dravik/Arvendo", smallFolder = small + "/Dravik/Arvendo";
     ::mkdir(state.c_str(), 0755);

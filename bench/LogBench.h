@@ -10,3 +10,7 @@
 // their peak memory beside the same command on a log of one small file.
 // The log is made under `dir` once and kept.
 void AddRollLogRows(BenchTable& table, const std::string& dir);
+
+// The Roll Log window's first paint on that log's rolls.jsonl, beside a bare
+// list of its newest rows read from the end. After AddRollLogRows.
+void AddRollLogWindowRow(BenchTable& table, const std::string& dir);

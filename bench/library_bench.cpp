@@ -1458,6 +1458,7 @@ int main(int argc, char** argv) {
     AddEncounterRow(table);
     AddDayRow(table);
     AddRollLogRows(table, g_libraries);
+    AddRollLogWindowRow(table, g_libraries);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();

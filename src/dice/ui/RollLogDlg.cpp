@@ -470,7 +470,11 @@ void CRollLogDlg::AddEntries(const std::vector<RollLogEntry>& entries) {
     // Only the newest kMaxRows of a long read become rows.
     const std::size_t first =
         entries.size() > static_cast<std::size_t>(kMaxRows) ? entries.size() - kMaxRows : 0;
-    for (std::size_t i = first; i < entries.size(); ++i) AddRow(entries[i]);
+    // Newest first, put in at once: one insertion for the view, not one a row.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(entries.size() - first));
+    for (std::size_t i = entries.size(); i-- > first;) rows.append(MakeRow(entries[i]));
+    m_list->insertTopLevelItems(0, rows);
     while (m_list->topLevelItemCount() > kMaxRows)
         delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
     m_list->setUpdatesEnabled(true);
@@ -478,7 +482,7 @@ void CRollLogDlg::AddEntries(const std::vector<RollLogEntry>& entries) {
     m_clear->setEnabled(true);
 }
 
-void CRollLogDlg::AddRow(const RollLogEntry& entry) {
+QTreeWidgetItem* CRollLogDlg::MakeRow(const RollLogEntry& entry) {
     auto* item = new QTreeWidgetItem;
     item->setText(kRollLogColTime, ShownTime(entry.time));
     item->setToolTip(kRollLogColTime, PlainToolTip(ToQt(entry.time)));
@@ -511,7 +515,7 @@ void CRollLogDlg::AddRow(const RollLogEntry& entry) {
     item->setTextAlignment(kRollLogColTotal, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(kRollLogColTime, kTextLineRole, ToQt(RollLogTextLine(entry)));
     SetWhoText(item, entry);
-    m_list->insertTopLevelItem(0, item);
+    return item;
 }
 
 void CRollLogDlg::OnExport() {
