@@ -53,6 +53,7 @@
 #include "BenchTable.h"
 #include "EncounterBench.h"
 #include "LogBench.h"
+#include "StatsBench.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
 #include "books/BookDay.h"
@@ -1459,6 +1460,7 @@ int main(int argc, char** argv) {
     AddDayRow(table);
     AddRollLogRows(table, g_libraries);
     AddRollLogWindowRow(table, g_libraries);
+    if (table.Wanted("--stats")) AddStatsRow(table);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();
