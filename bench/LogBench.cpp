@@ -169,6 +169,15 @@ int PlainNewestRows(QTreeWidget& list, const std::string& path, int rows) {
 
 }  // namespace
 
+long PeakKbOf(const std::vector<std::string>& argv, const std::string& scratch) {
+    std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", scratch};
+    timed.insert(timed.end(), argv.begin(), argv.end());
+    if (!Run(timed, scratch + ".state").ok) return -1;
+    long kb = -1;
+    std::ifstream in(scratch);
+    return in >> kb ? kb : -1;
+}
+
 void AddRollLogWindowRow(BenchTable& table, const std::string& dir) {
     if (!table.Wanted("Roll Log window")) return;
     // The log of the rows above, made by them.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "BenchTable.h"
 
@@ -14,3 +15,7 @@ void AddRollLogRows(BenchTable& table, const std::string& dir);
 // The Roll Log window's first paint on that log's rolls.jsonl, beside a bare
 // list of its newest rows read from the end. After AddRollLogRows.
 void AddRollLogWindowRow(BenchTable& table, const std::string& dir);
+
+// The peak memory of running `argv`, in KB, as time(1) tells it (written to
+// `scratch`); -1 when it failed.
+long PeakKbOf(const std::vector<std::string>& argv, const std::string& scratch);

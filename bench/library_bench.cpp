@@ -53,6 +53,7 @@
 #include "BenchTable.h"
 #include "EncounterBench.h"
 #include "LogBench.h"
+#include "RollBench.h"
 #include "StatsBench.h"
 #include "app/MainFrame.h"
 #include "books/BookArchive.h"
@@ -1461,6 +1462,7 @@ int main(int argc, char** argv) {
     AddRollLogRows(table, g_libraries);
     AddRollLogWindowRow(table, g_libraries);
     if (table.Wanted("--stats")) AddStatsRow(table);
+    AddRollRows(table, g_libraries);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();

@@ -359,6 +359,21 @@ int RunRoll(CliContext& ctx, const CliArgs& args) {
     CrtRandom random;
     random.Seed(seed);
 
+    // The total alone, nothing logged or sent: no die is kept, the draws
+    // are the same.
+    if (args.Has("total") && !args.Has("log") && !args.Has("table")) {
+        long long sum = 0;
+        for (const auto& [text, expr] : exprs) {
+            std::string error;
+            const std::optional<long long> value = EvaluateDiceTotal(expr, random, error);
+            if (!value) throw CliError{"roll: " + error};
+            if (__builtin_add_overflow(sum, *value, &sum))
+                throw CliError{_("roll: the total is too large to count")};
+        }
+        ctx.out << sum << '\n';
+        return 0;
+    }
+
     std::vector<Rolled> rolls;
     long long total = 0;
     for (const auto& [text, expr] : exprs) {

@@ -2,11 +2,28 @@
 #include "dice/DiceEvaluator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include "text/Translate.h"
 
 namespace {
+
+// x % d for a d fixed beforehand, by two multiplications in place of a
+// division (Lemire, Kaser and Kurz, "Faster remainder by direct computation",
+// 2019): exact for every 32-bit x and d.
+class FastModulo {
+  public:
+    explicit FastModulo(std::uint32_t d) : m_d(d), m_m(~std::uint64_t{0} / d + 1) {}
+    std::uint32_t operator()(std::uint32_t x) const {
+        const std::uint64_t low = m_m * x;
+        return static_cast<std::uint32_t>((static_cast<unsigned __int128>(low) * m_d) >> 64);
+    }
+
+  private:
+    std::uint64_t m_d;
+    std::uint64_t m_m;
+};
 
 // Thrown inside the evaluator only; EvaluateDice turns it into its error.
 struct Stop {
@@ -194,7 +211,25 @@ class Evaluator {
             values = many.data();
         }
         const int offset = term.fudge ? -1 : 1;
-        for (int i = 0; i < term.count; ++i) values[i] = Face(term.sides) + offset;
+        // Face's draws, the bound checked once for the term and the limit and
+        // the division by the sides worked out once.
+        m_dice += term.count;
+        const int limit = FairDrawLimit(term.sides);
+        const FastModulo modulo(static_cast<std::uint32_t>(term.sides));
+        const auto face = [&] {
+            for (;;) {
+                ++m_draws;
+                const int value = m_random.Next();
+                if (value < limit)
+                    return static_cast<int>(modulo(static_cast<std::uint32_t>(value)));
+            }
+        };
+        if (!term.minimum && !term.maximum && term.keep == KeepMode::None && !term.success) {
+            long long value = 0;
+            for (int i = 0; i < term.count; ++i) value += face() + offset;
+            return value;
+        }
+        for (int i = 0; i < term.count; ++i) values[i] = face() + offset;
         if (term.minimum || term.maximum)
             for (int i = 0; i < term.count; ++i)
                 values[i] = static_cast<int>(term.Clamp(values[i]));

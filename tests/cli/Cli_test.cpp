@@ -303,6 +303,26 @@ Total of all: 32819
 )");
 }
 
+// --total alone draws the same dice as the roll printed: the same total,
+// whatever the expressions take (keeping, rerolls, explosions, unique dice,
+// several expressions in turn).
+TEST_F(CliTest, TheTotalAloneIsTheTotalOfTheRoll) {
+    const std::vector<std::vector<std::string>> cases{{"1000x1000d6"},
+                                                      {"4d6kh3r1!", "2x1d20+5", "5d6u"},
+                                                      {"10x3d6!p", "(1d6+1)*2"},
+                                                      {"max(1d20,1d20)", "8d10dl2"}};
+    for (const std::string seed : {"1", "42"}) {
+        for (const std::vector<std::string>& exprs : cases) {
+            std::vector<std::string> args{"roll", "--seed", seed};
+            args.insert(args.end(), exprs.begin(), exprs.end());
+            const json doc = RunJson(args);
+            args.push_back("--total");
+            EXPECT_EQ(Run(args).out, std::to_string(doc["total"].get<long long>()) + "\n")
+                << exprs[0] << " seed " << seed;
+        }
+    }
+}
+
 TEST_F(CliTest, RollsTheDiceLanguage) {
     const std::vector<std::string> args{"roll", "--seed", "42", "4d6kh3", "3x3d6", "1d8*2"};
     const CliRun run = Run(args);
