@@ -2,6 +2,7 @@
 #include "dice/DiceEvaluator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <numeric>
 
@@ -37,9 +38,11 @@ class Evaluator {
   public:
     Evaluator(const DiceExpr& expr, Random& random) : m_expr(expr), m_random(random) {}
 
-    RollOutcome RollOnce() {
+    // `keep`: false for the value and the line alone, no die kept.
+    RollOutcome RollOnce(bool keep = true) {
         RollOutcome outcome;
-        m_terms = &outcome.terms;
+        m_keep = keep;
+        m_terms = keep ? &outcome.terms : &m_dropped;
         outcome.value = Eval(m_expr.root, &outcome.breakdown);
         outcome.breakdown += " = " + std::to_string(outcome.value);
         return outcome;
@@ -52,6 +55,8 @@ class Evaluator {
     }
 
     long long Draws() const { return m_draws; }
+    // A die not kept stopped at kMaxExtraRolls.
+    bool DroppedCapped() const { return m_droppedCapped; }
 
   private:
     // A fair face 0..sides-1; each generator call counts as a draw.
@@ -79,7 +84,7 @@ class Evaluator {
     RolledDie RollDieOf(const DiceTerm& term, int& extra, bool isExtra, int& face) {
         RolledDie die;
         int value = Draw(term);
-        if (m_terms) die.rolls.push_back(value);
+        if (m_terms && m_keep) die.rolls.push_back(value);
         const auto again = [&](RerollMode mode, auto&& meets) {
             while (meets(value)) {
                 if (extra >= kMaxExtraRolls) {
@@ -87,7 +92,7 @@ class Evaluator {
                     break;
                 }
                 value = Draw(term);
-                if (m_terms) die.rolls.push_back(value);
+                if (m_terms && m_keep) die.rolls.push_back(value);
                 die.rerolled = true;
                 ++extra;
                 if (mode == RerollMode::Once) break;
@@ -113,7 +118,7 @@ class Evaluator {
                     break;
                 }
                 last = Draw(term);
-                if (m_terms) die.rolls.push_back(last);
+                if (m_terms && m_keep) die.rolls.push_back(last);
                 die.value += last;
                 die.exploded = true;
                 ++extra;
@@ -362,8 +367,10 @@ class Evaluator {
                 return node.number;
             case DiceNodeKind::Dice: {
                 if (!m_terms) return TermValue(node.dice);
-                TermResult term;
-                term.term = FormatDiceTerm(node.dice);
+                // Not kept: the dice go into one reused list.
+                TermResult local;
+                TermResult& term = m_keep ? local : m_droppedTerm;
+                if (m_keep) term.term = FormatDiceTerm(node.dice);
                 term.value = RollTerm(node.dice, term.dice);
                 if (node.dice.sort != SortMode::None) {
                     const bool down = node.dice.sort == SortMode::Descending;
@@ -374,11 +381,16 @@ class Evaluator {
                 }
                 term.label = node.label;
                 if (text) {
-                    *text += FormatTermDice(term);
+                    AppendTermDice(*text, term);
                     if (!term.label.empty()) *text += "[" + term.label + "]";
                 }
                 const long long v = term.value;
-                m_terms->push_back(std::move(term));
+                if (m_keep) {
+                    m_terms->push_back(std::move(term));
+                } else {
+                    for (const RolledDie& die : term.dice)
+                        m_droppedCapped = m_droppedCapped || die.capped;
+                }
                 return v;
             }
             case DiceNodeKind::Negate: {
@@ -426,6 +438,10 @@ class Evaluator {
     const DiceExpr& m_expr;
     Random& m_random;
     std::vector<TermResult>* m_terms = nullptr;  // null: the value alone
+    bool m_keep = true;                          // the dice and their rolls kept
+    std::vector<TermResult> m_dropped;
+    TermResult m_droppedTerm;
+    bool m_droppedCapped = false;
     std::vector<std::size_t> m_order;
     std::vector<char> m_shown;  // the faces the term's dice show so far, for unique dice
     long long m_draws = 0;      // generator calls
@@ -435,6 +451,7 @@ class Evaluator {
 }  // namespace
 
 bool DiceResult::Capped() const {
+    if (cappedDice) return true;
     for (const RollOutcome& roll : rolls)
         for (const TermResult& term : roll.terms)
             for (const RolledDie& die : term.dice)
@@ -442,8 +459,11 @@ bool DiceResult::Capped() const {
     return false;
 }
 
-std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& random,
-                                       std::string& error) {
+namespace {
+
+template <class Random>
+std::optional<DiceResult> Evaluate(const DiceExpr& expr, Random& random, std::string& error,
+                                   bool keep) {
     if (expr.root < 0 || static_cast<std::size_t>(expr.root) >= expr.nodes.size()) {
         error = _("an empty expression");
         return std::nullopt;
@@ -453,10 +473,10 @@ std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& rand
     result.comment = expr.comment;
     result.label = expr.Label();
     result.repeat = expr.repeat;
-    Evaluator<IRandomSource> evaluator(expr, random);
+    Evaluator<Random> evaluator(expr, random);
     try {
         for (int i = 0; i < expr.Times(); ++i) {
-            result.rolls.push_back(evaluator.RollOnce());
+            result.rolls.push_back(evaluator.RollOnce(keep));
             long long total = 0;
             if (__builtin_add_overflow(result.total, result.rolls.back().value, &total))
                 throw Stop{_("a value too large to count")};
@@ -467,7 +487,20 @@ std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& rand
         return std::nullopt;
     }
     result.draws = evaluator.Draws();
+    result.cappedDice = evaluator.DroppedCapped();
     return result;
+}
+
+}  // namespace
+
+std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& random,
+                                       std::string& error) {
+    return Evaluate(expr, random, error, true);
+}
+
+std::optional<DiceResult> EvaluateDiceText(const DiceExpr& expr, CrtRandom& random,
+                                           std::string& error) {
+    return Evaluate(expr, random, error, false);
 }
 
 namespace {
@@ -515,8 +548,11 @@ std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& ran
     return EvaluateDice(*expr, random, error);
 }
 
-std::string FormatDie(const RolledDie& die) {
-    std::string out = std::to_string(die.value);
+namespace {
+
+void AppendDie(std::string& out, const RolledDie& die) {
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, die.value).ptr);
     if (die.rerolled) out += 'r';
     if (die.exploded) out += die.penetrated ? "!p" : "!";
     if (die.capped) out += '~';
@@ -527,16 +563,29 @@ std::string FormatDie(const RolledDie& die) {
     if (die.success > 0) out += 's';
     if (die.success < 0) out += 'f';
     if (!die.kept) out += 'd';
+}
+
+}  // namespace
+
+std::string FormatDie(const RolledDie& die) {
+    std::string out;
+    AppendDie(out, die);
     return out;
 }
 
-std::string FormatTermDice(const TermResult& term) {
-    std::string out = "[";
+void AppendTermDice(std::string& out, const TermResult& term) {
+    out += '[';
     for (std::size_t i = 0; i < term.dice.size(); ++i) {
         if (i > 0) out += ", ";
-        out += FormatDie(term.dice[i]);
+        AppendDie(out, term.dice[i]);
     }
-    return out + "]";
+    out += ']';
+}
+
+std::string FormatTermDice(const TermResult& term) {
+    std::string out;
+    AppendTermDice(out, term);
+    return out;
 }
 
 std::string FormatRollResult(const DiceResult& result) {

@@ -323,6 +323,23 @@ TEST_F(CliTest, TheTotalAloneIsTheTotalOfTheRoll) {
     }
 }
 
+// Printed alone, a roll keeps no dice; logged, it keeps them all: the same
+// lines either way, a die stopped at the bound and sorted dice included.
+TEST_F(CliTest, TheLinesPrintedAloneAreTheLinesOfTheKeptRoll) {
+    const std::vector<std::vector<std::string>> cases{{"3x4d6kh3", "2x1d1!"},
+                                                      {"2x5d6u[fire]", "1d20cs19+5 # to hit"},
+                                                      {"3x4d6sd", "2x8d10dl2r1", "2x10d6>4f1"},
+                                                      {"4x4dF", "3d6"}};
+    for (const std::vector<std::string>& exprs : cases) {
+        std::vector<std::string> args{"roll", "--seed", "9"};
+        args.insert(args.end(), exprs.begin(), exprs.end());
+        const CliRun alone = Run(args);
+        args.push_back("--log");
+        EXPECT_EQ(alone.out, Run(args).out) << exprs[0];
+        EXPECT_NE(alone.out, "");
+    }
+}
+
 TEST_F(CliTest, RollsTheDiceLanguage) {
     const std::vector<std::string> args{"roll", "--seed", "42", "4d6kh3", "3x3d6", "1d8*2"};
     const CliRun run = Run(args);
