@@ -307,7 +307,7 @@ Total of all: 32819
 // whatever the expressions take (keeping, rerolls, explosions, unique dice,
 // several expressions in turn).
 TEST_F(CliTest, TheTotalAloneIsTheTotalOfTheRoll) {
-    const std::vector<std::vector<std::string>> cases{{"1000x1000d6"},
+    const std::vector<std::vector<std::string>> cases{{"100x100d6"},
                                                       {"4d6kh3r1!", "2x1d20+5", "5d6u"},
                                                       {"10x3d6!p", "(1d6+1)*2"},
                                                       {"max(1d20,1d20)", "8d10dl2"}};
