@@ -538,8 +538,8 @@ std::optional<DiceStats> Distribution(const DiceExpr& expr, std::string& error,
         probe.Seed(seed);
         std::string ignored;
         if (const std::optional<DiceResult> one = EvaluateDice(expr, probe, ignored))
-            budget = std::max(budget, std::min(one->draws * kStatsSamples, kStatsDrawBudget) *
-                                          kWorkPerDraw);
+            budget = std::max(
+                budget, std::min(one->draws * kStatsSamples, kStatsDrawBudget) * kWorkPerDraw);
     }
     try {
         ExactStats exact(expr, budget);
