@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -178,8 +179,65 @@ long PeakKbOf(const std::vector<std::string>& argv, const std::string& scratch) 
     return in >> kb ? kb : -1;
 }
 
+namespace {
+
+long VmHwmKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+}  // namespace
+
+int RollLogPeakChild(bool ours, const std::string& dir) {
+    const std::string state = dir + "/log-state";
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
+    int rows = 0;
+    QTreeWidget bare;
+    if (ours) {
+        auto* dlg = new CRollLogDlg(nullptr);
+        QCoreApplication::processEvents();
+        if (auto* list = dlg->findChild<QTreeWidget*>()) rows = list->topLevelItemCount();
+    } else {
+        bare.setColumnCount(5);
+        rows =
+            PlainNewestRows(bare, state + "/Dravik/Arvendo/" + kRollLogName, CRollLogDlg::kMaxRows);
+    }
+    std::printf("%ld %d\n", VmHwmKb(), rows);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 void AddRollLogWindowRow(BenchTable& table, const std::string& dir) {
     if (!table.Wanted("Roll Log window")) return;
+    {
+        // Each in a process of its own, the same program.
+        char exe[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+        long kb[2] = {-1, -1};
+        int rows[2] = {0, 0};
+        for (int ours = 0; n > 0 && ours < 2; ++ours) {
+            exe[n] = 0;
+            const std::string cmd = std::string("'") + exe + "' --roll-log-peak-child " +
+                                    (ours ? "ours" : "floor") + " '" + dir + "'";
+            if (FILE* p = ::popen(cmd.c_str(), "r")) {
+                if (std::fscanf(p, "%ld %d", &kb[ours], &rows[ours]) != 2) kb[ours] = -1;
+                ::pclose(p);
+            }
+        }
+        BenchFigure f{"peak memory, Roll Log window open, against a bare list of its rows",
+                      "10 MB rolls.jsonl",
+                      static_cast<double>(kb[1]) / 1024,
+                      static_cast<double>(kb[0]) / 1024,
+                      "MB",
+                      1.1,
+                      kb[0] > 0 && kb[1] > 0 && rows[0] == rows[1],
+                      {}};
+        if (!f.checked) f.why = std::to_string(rows[1]) + " rows, bare " + std::to_string(rows[0]);
+        table.Add(f);
+    }
     // The log of the rows above, made by them.
     const std::string state = dir + "/log-state";
     const std::string newest = state + "/Dravik/Arvendo/" + kRollLogName;

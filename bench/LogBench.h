@@ -19,3 +19,7 @@ void AddRollLogWindowRow(BenchTable& table, const std::string& dir);
 // The peak memory of running `argv`, in KB, as time(1) tells it (written to
 // `scratch`); -1 when it failed.
 long PeakKbOf(const std::vector<std::string>& argv, const std::string& scratch);
+
+// The child process of the window's memory figure: prints its peak memory
+// (KB) and the rows shown, then ends.
+int RollLogPeakChild(bool ours, const std::string& dir);

@@ -1413,6 +1413,8 @@ int main(int argc, char** argv) {
 
     if (std::strcmp(argv[1], "--peak-child") == 0 && argc == 4)
         return PeakChild(std::strcmp(argv[2], "ours") == 0, argv[3]);
+    if (std::strcmp(argv[1], "--roll-log-peak-child") == 0 && argc == 4)
+        return RollLogPeakChild(std::strcmp(argv[2], "ours") == 0, argv[3]);
 
     g_libraries = argv[1];
     std::vector<int> sizes{20000, 50000, 100000};
