@@ -249,6 +249,44 @@ class Evaluator {
         return value;
     }
 
+    // Dice that every one count as they show, kept, in the order rolled.
+    static bool PlainTerm(const DiceTerm& term) {
+        return term.reroll == RerollMode::None && term.explode == ExplodeMode::None &&
+               term.unique == UniqueMode::None && term.keep == KeepMode::None &&
+               term.sort == SortMode::None && !term.minimum && !term.maximum && !term.success;
+    }
+
+    // Such a term drawn straight into its text, as FormatTermDice writes its
+    // dice (only the critical and fumble marks can show); its worth.
+    long long PlainTermText(const DiceTerm& term, std::string& text) {
+        if (m_dice + term.count > kMaxDrawsPerExpression) TooManyDraws();
+        m_dice += term.count;
+        const int limit = FairDrawLimit(term.sides);
+        const FastModulo modulo(static_cast<std::uint32_t>(term.sides));
+        const int offset = term.fudge ? -1 : 1;
+        long long value = 0;
+        char digits[16];
+        text += '[';
+        for (int i = 0; i < term.count; ++i) {
+            int face = 0;
+            for (;;) {
+                ++m_draws;
+                const int drawn = m_random.Next();
+                if (drawn < limit) {
+                    face = static_cast<int>(modulo(static_cast<std::uint32_t>(drawn))) + offset;
+                    break;
+                }
+            }
+            if (i > 0) text += ", ";
+            text.append(digits, std::to_chars(digits, digits + sizeof digits, face).ptr);
+            if (term.IsCritical(face)) text += 'C';
+            if (term.IsFumble(face)) text += 'F';
+            value += face;
+        }
+        text += ']';
+        return value;
+    }
+
     // Moves the `k` lowest (or highest) of the values to the front.
     static void SelectToFront(int* values, int count, int k, bool lowest) {
         for (int i = 0; i < k; ++i) {
@@ -367,6 +405,11 @@ class Evaluator {
                 return node.number;
             case DiceNodeKind::Dice: {
                 if (!m_terms) return TermValue(node.dice);
+                if (!m_keep && text && PlainTerm(node.dice)) {
+                    const long long v = PlainTermText(node.dice, *text);
+                    if (!node.label.empty()) *text += "[" + node.label + "]";
+                    return v;
+                }
                 // Not kept: the dice go into one reused list.
                 TermResult local;
                 TermResult& term = m_keep ? local : m_droppedTerm;
