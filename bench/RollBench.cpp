@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -78,6 +80,9 @@ void AddRollRows(BenchTable& table, const std::string& dir) {
                    {{"a plain draw-and-add loop", floor, sameAs(plain), nullptr, nullptr}}});
     }
     if (table.Wanted("roll " + expr + " printed")) {
+        const std::vector<std::string> args{"roll", "--seed", "1", expr};
+        auto devNull = std::make_shared<std::ofstream>("/dev/null", std::ios::binary);
+        std::shared_ptr<FILE> devNullFile(std::fopen("/dev/null", "wb"), std::fclose);
         const std::function<void()> floor = [plain, expr] {
             Plain random;
             std::string& out = *plain;
@@ -107,13 +112,30 @@ void AddRollRows(BenchTable& table, const std::string& dir) {
         };
         floor();
         *expected = *plain;
-        table.Run(
-            {"roll " + expr + " printed, in process",
-             "-",
-             1.3,
-             run({"roll", "--seed", "1", expr}),
-             sameAs(ours),
-             {{"a plain loop printing the same lines", floor, sameAs(plain), nullptr, nullptr}}});
+        table.Run({"roll " + expr + " printed, in process",
+                   "-",
+                   1.3,
+                   // Printed as the program prints, to a stream with a buffer of
+                   // its own (on /dev/null); the check runs it again, untimed, into
+                   // a string (seeded: the same lines).
+                   [devNull, args] {
+                       std::ostringstream err;
+                       RunCli(args, *devNull, err);
+                       devNull->flush();
+                   },
+                   [ours, args, check = sameAs(ours)](std::string& why) {
+                       std::ostringstream out, err;
+                       RunCli(args, out, err);
+                       *ours = out.str();
+                       return check(why);
+                   },
+                   {{"a plain loop printing the same lines to /dev/null",
+                     [floor, plain, devNullFile] {
+                         floor();
+                         std::fwrite(plain->data(), 1, plain->size(), devNullFile.get());
+                         std::fflush(devNullFile.get());
+                     },
+                     sameAs(plain), nullptr, nullptr}}});
     }
     if (table.Wanted("peak memory, roll --total")) {
         const std::string cli = ARVENDO_CLI;
