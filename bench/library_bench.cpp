@@ -62,6 +62,9 @@
 #include "BenchTable.h"
 #include "CardsBench.h"
 #include "EncounterBench.h"
+#include "LogBench.h"
+#include "RollBench.h"
+#include "StatsBench.h"
 #include "app/MainFrame.h"
 #include "app/ToolsApp.h"
 #include "books/BookArchive.h"
@@ -1614,6 +1617,8 @@ int main(int argc, char** argv) {
 
     if (std::strcmp(argv[1], "--peak-child") == 0 && argc == 4)
         return PeakChild(std::strcmp(argv[2], "ours") == 0, argv[3]);
+    if (std::strcmp(argv[1], "--roll-log-peak-child") == 0 && argc == 4)
+        return RollLogPeakChild(std::strcmp(argv[2], "ours") == 0, argv[3]);
 
     g_libraries = argv[1];
     std::vector<int> sizes{20000, 50000, 100000};
@@ -1663,6 +1668,10 @@ int main(int argc, char** argv) {
     AddDayRow(table);
     // The cards of a book drawn as a PDF, on the spells of the first library.
     AddCardsRow(table, Library(sizes.front()));
+    AddRollLogRows(table, g_libraries);
+    AddRollLogWindowRow(table, g_libraries);
+    if (table.Wanted("--stats")) AddStatsRow(table);
+    AddRollRows(table, g_libraries);
     if (only.empty() || std::string("peak memory").find(only) != std::string::npos)
         AddPeakMemory(table, sizes.back());
     return table.Report();

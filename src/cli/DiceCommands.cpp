@@ -359,14 +359,34 @@ int RunRoll(CliContext& ctx, const CliArgs& args) {
     CrtRandom random;
     random.Seed(seed);
 
+    // The total alone, nothing logged or sent: no die is kept, the draws
+    // are the same.
+    if (args.Has("total") && !args.Has("log") && !args.Has("table")) {
+        long long sum = 0;
+        for (const auto& [text, expr] : exprs) {
+            std::string error;
+            const std::optional<long long> value = EvaluateDiceTotal(expr, random, error);
+            if (!value) throw CliError{"roll: " + error};
+            if (__builtin_add_overflow(sum, *value, &sum))
+                throw CliError{_("roll: the total is too large to count")};
+        }
+        ctx.out << sum << '\n';
+        return 0;
+    }
+
     std::vector<Rolled> rolls;
     long long total = 0;
+    // Printed as text and nothing else: the dice need not be kept, only
+    // their lines (a plain NdS+M shows its dice one by one, so it keeps them).
+    const bool textOnly = !ctx.json && !args.Has("log") && !args.Has("table") && !args.Has("total");
     for (const auto& [text, expr] : exprs) {
-        std::string error;
-        std::optional<DiceResult> result = EvaluateDice(expr, random, error);
+        std::string error, ignored;
+        std::optional<DiceExpression> plain = ParseDiceExpression(text, ignored);
+        std::optional<DiceResult> result = textOnly && !plain
+                                               ? EvaluateDiceText(expr, random, error)
+                                               : EvaluateDice(expr, random, error);
         if (!result) throw CliError{"roll: " + error};
-        std::string ignored;
-        rolls.push_back({ParseDiceExpression(text, ignored), std::move(*result)});
+        rolls.push_back({std::move(plain), std::move(*result)});
         if (__builtin_add_overflow(total, rolls.back().result.total, &total))
             throw CliError{_("roll: the total is too large to count")};
     }

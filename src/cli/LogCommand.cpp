@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <climits>
+#include <limits>
 
 #include "cli/CliText.h"
 #include "cli/Commands.h"
@@ -71,19 +72,15 @@ int RunLog(CliContext& ctx, const CliArgs& args) {
     const std::string folder = RollLogFolder();
     if (folder.empty())
         throw CliError{_("log: no folder for the roll log ($XDG_STATE_HOME and $HOME unset)")};
-    RollLogContents contents = ReadRollLogFolder(folder);
+    // Asked for the newest only, the log is read from its end.
+    RollLogContents contents =
+        last >= 0 || since ? ReadRollLogNewest(folder,
+                                               last >= 0 ? static_cast<std::size_t>(last)
+                                                         : std::numeric_limits<std::size_t>::max(),
+                                               since)
+                           : ReadRollLogFolder(folder);
     if (!contents.error.empty()) throw CliError{"log: " + EscapeControls(contents.error)};
-
-    std::vector<RollLogEntry> entries;
-    for (RollLogEntry& e : contents.entries) {
-        if (since) {
-            const std::optional<std::time_t> when = ParseIsoTime(e.time);
-            if (!when || *when < *since) continue;
-        }
-        entries.push_back(std::move(e));
-    }
-    if (last >= 0 && entries.size() > static_cast<std::size_t>(last))
-        entries.erase(entries.begin(), entries.end() - last);
+    std::vector<RollLogEntry>& entries = contents.entries;
     MaskBlindRolls(entries);
     if (contents.skipped > 0)
         ctx.err << "arvendo-cli: "

@@ -2,11 +2,33 @@
 #include "dice/DiceEvaluator.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <numeric>
 
 #include "text/Translate.h"
 
 namespace {
+
+// The 128-bit product the modulo below takes its high half from (a compiler
+// extension on every target we build for).
+__extension__ using Wide = unsigned __int128;
+
+// x % d for a d fixed beforehand, by two multiplications in place of a
+// division (Lemire, Kaser and Kurz, "Faster remainder by direct computation",
+// 2019): exact for every 32-bit x and d.
+class FastModulo {
+  public:
+    explicit FastModulo(std::uint32_t d) : m_d(d), m_m(~std::uint64_t{0} / d + 1) {}
+    std::uint32_t operator()(std::uint32_t x) const {
+        const std::uint64_t low = m_m * x;
+        return static_cast<std::uint32_t>((static_cast<Wide>(low) * m_d) >> 64);
+    }
+
+  private:
+    std::uint64_t m_d;
+    std::uint64_t m_m;
+};
 
 // Thrown inside the evaluator only; EvaluateDice turns it into its error.
 struct Stop {
@@ -20,9 +42,11 @@ class Evaluator {
   public:
     Evaluator(const DiceExpr& expr, Random& random) : m_expr(expr), m_random(random) {}
 
-    RollOutcome RollOnce() {
+    // `keep`: false for the value and the line alone, no die kept.
+    RollOutcome RollOnce(bool keep = true) {
         RollOutcome outcome;
-        m_terms = &outcome.terms;
+        m_keep = keep;
+        m_terms = keep ? &outcome.terms : &m_dropped;
         outcome.value = Eval(m_expr.root, &outcome.breakdown);
         outcome.breakdown += " = " + std::to_string(outcome.value);
         return outcome;
@@ -35,6 +59,8 @@ class Evaluator {
     }
 
     long long Draws() const { return m_draws; }
+    // A die not kept stopped at kMaxExtraRolls.
+    bool DroppedCapped() const { return m_droppedCapped; }
 
   private:
     // A fair face 0..sides-1; each generator call counts as a draw.
@@ -62,7 +88,7 @@ class Evaluator {
     RolledDie RollDieOf(const DiceTerm& term, int& extra, bool isExtra, int& face) {
         RolledDie die;
         int value = Draw(term);
-        if (m_terms) die.rolls.push_back(value);
+        if (m_terms && m_keep) die.rolls.push_back(value);
         const auto again = [&](RerollMode mode, auto&& meets) {
             while (meets(value)) {
                 if (extra >= kMaxExtraRolls) {
@@ -70,7 +96,7 @@ class Evaluator {
                     break;
                 }
                 value = Draw(term);
-                if (m_terms) die.rolls.push_back(value);
+                if (m_terms && m_keep) die.rolls.push_back(value);
                 die.rerolled = true;
                 ++extra;
                 if (mode == RerollMode::Once) break;
@@ -96,7 +122,7 @@ class Evaluator {
                     break;
                 }
                 last = Draw(term);
-                if (m_terms) die.rolls.push_back(last);
+                if (m_terms && m_keep) die.rolls.push_back(last);
                 die.value += last;
                 die.exploded = true;
                 ++extra;
@@ -194,7 +220,25 @@ class Evaluator {
             values = many.data();
         }
         const int offset = term.fudge ? -1 : 1;
-        for (int i = 0; i < term.count; ++i) values[i] = Face(term.sides) + offset;
+        // Face's draws, the bound checked once for the term and the limit and
+        // the division by the sides worked out once.
+        m_dice += term.count;
+        const int limit = FairDrawLimit(term.sides);
+        const FastModulo modulo(static_cast<std::uint32_t>(term.sides));
+        const auto face = [&] {
+            for (;;) {
+                ++m_draws;
+                const int value = m_random.Next();
+                if (value < limit)
+                    return static_cast<int>(modulo(static_cast<std::uint32_t>(value)));
+            }
+        };
+        if (!term.minimum && !term.maximum && term.keep == KeepMode::None && !term.success) {
+            long long value = 0;
+            for (int i = 0; i < term.count; ++i) value += face() + offset;
+            return value;
+        }
+        for (int i = 0; i < term.count; ++i) values[i] = face() + offset;
         if (term.minimum || term.maximum)
             for (int i = 0; i < term.count; ++i)
                 values[i] = static_cast<int>(term.Clamp(values[i]));
@@ -206,6 +250,44 @@ class Evaluator {
         } else {
             for (int i = from; i < to; ++i) value += Worth(term, values[i]);
         }
+        return value;
+    }
+
+    // Dice that every one count as they show, kept, in the order rolled.
+    static bool PlainTerm(const DiceTerm& term) {
+        return term.reroll == RerollMode::None && term.explode == ExplodeMode::None &&
+               term.unique == UniqueMode::None && term.keep == KeepMode::None &&
+               term.sort == SortMode::None && !term.minimum && !term.maximum && !term.success;
+    }
+
+    // Such a term drawn straight into its text, as FormatTermDice writes its
+    // dice (only the critical and fumble marks can show); its worth.
+    long long PlainTermText(const DiceTerm& term, std::string& text) {
+        if (m_dice + term.count > kMaxDrawsPerExpression) TooManyDraws();
+        m_dice += term.count;
+        const int limit = FairDrawLimit(term.sides);
+        const FastModulo modulo(static_cast<std::uint32_t>(term.sides));
+        const int offset = term.fudge ? -1 : 1;
+        long long value = 0;
+        char digits[16];
+        text += '[';
+        for (int i = 0; i < term.count; ++i) {
+            int face = 0;
+            for (;;) {
+                ++m_draws;
+                const int drawn = m_random.Next();
+                if (drawn < limit) {
+                    face = static_cast<int>(modulo(static_cast<std::uint32_t>(drawn))) + offset;
+                    break;
+                }
+            }
+            if (i > 0) text += ", ";
+            text.append(digits, std::to_chars(digits, digits + sizeof digits, face).ptr);
+            if (term.IsCritical(face)) text += 'C';
+            if (term.IsFumble(face)) text += 'F';
+            value += face;
+        }
+        text += ']';
         return value;
     }
 
@@ -327,8 +409,15 @@ class Evaluator {
                 return node.number;
             case DiceNodeKind::Dice: {
                 if (!m_terms) return TermValue(node.dice);
-                TermResult term;
-                term.term = FormatDiceTerm(node.dice);
+                if (!m_keep && text && PlainTerm(node.dice)) {
+                    const long long v = PlainTermText(node.dice, *text);
+                    if (!node.label.empty()) *text += "[" + node.label + "]";
+                    return v;
+                }
+                // Not kept: the dice go into one reused list.
+                TermResult local;
+                TermResult& term = m_keep ? local : m_droppedTerm;
+                if (m_keep) term.term = FormatDiceTerm(node.dice);
                 term.value = RollTerm(node.dice, term.dice);
                 if (node.dice.sort != SortMode::None) {
                     const bool down = node.dice.sort == SortMode::Descending;
@@ -339,11 +428,16 @@ class Evaluator {
                 }
                 term.label = node.label;
                 if (text) {
-                    *text += FormatTermDice(term);
+                    AppendTermDice(*text, term);
                     if (!term.label.empty()) *text += "[" + term.label + "]";
                 }
                 const long long v = term.value;
-                m_terms->push_back(std::move(term));
+                if (m_keep) {
+                    m_terms->push_back(std::move(term));
+                } else {
+                    for (const RolledDie& die : term.dice)
+                        m_droppedCapped = m_droppedCapped || die.capped;
+                }
                 return v;
             }
             case DiceNodeKind::Negate: {
@@ -391,6 +485,10 @@ class Evaluator {
     const DiceExpr& m_expr;
     Random& m_random;
     std::vector<TermResult>* m_terms = nullptr;  // null: the value alone
+    bool m_keep = true;                          // the dice and their rolls kept
+    std::vector<TermResult> m_dropped;
+    TermResult m_droppedTerm;
+    bool m_droppedCapped = false;
     std::vector<std::size_t> m_order;
     std::vector<char> m_shown;  // the faces the term's dice show so far, for unique dice
     long long m_draws = 0;      // generator calls
@@ -400,6 +498,7 @@ class Evaluator {
 }  // namespace
 
 bool DiceResult::Capped() const {
+    if (cappedDice) return true;
     for (const RollOutcome& roll : rolls)
         for (const TermResult& term : roll.terms)
             for (const RolledDie& die : term.dice)
@@ -407,8 +506,11 @@ bool DiceResult::Capped() const {
     return false;
 }
 
-std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& random,
-                                       std::string& error) {
+namespace {
+
+template <class Random>
+std::optional<DiceResult> Evaluate(const DiceExpr& expr, Random& random, std::string& error,
+                                   bool keep) {
     if (expr.root < 0 || static_cast<std::size_t>(expr.root) >= expr.nodes.size()) {
         error = _("an empty expression");
         return std::nullopt;
@@ -418,10 +520,10 @@ std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& rand
     result.comment = expr.comment;
     result.label = expr.Label();
     result.repeat = expr.repeat;
-    Evaluator<IRandomSource> evaluator(expr, random);
+    Evaluator<Random> evaluator(expr, random);
     try {
         for (int i = 0; i < expr.Times(); ++i) {
-            result.rolls.push_back(evaluator.RollOnce());
+            result.rolls.push_back(evaluator.RollOnce(keep));
             long long total = 0;
             if (__builtin_add_overflow(result.total, result.rolls.back().value, &total))
                 throw Stop{_("a value too large to count")};
@@ -432,7 +534,20 @@ std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& rand
         return std::nullopt;
     }
     result.draws = evaluator.Draws();
+    result.cappedDice = evaluator.DroppedCapped();
     return result;
+}
+
+}  // namespace
+
+std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& random,
+                                       std::string& error) {
+    return Evaluate(expr, random, error, true);
+}
+
+std::optional<DiceResult> EvaluateDiceText(const DiceExpr& expr, CrtRandom& random,
+                                           std::string& error) {
+    return Evaluate(expr, random, error, false);
 }
 
 namespace {
@@ -480,8 +595,11 @@ std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& ran
     return EvaluateDice(*expr, random, error);
 }
 
-std::string FormatDie(const RolledDie& die) {
-    std::string out = std::to_string(die.value);
+namespace {
+
+void AppendDie(std::string& out, const RolledDie& die) {
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, die.value).ptr);
     if (die.rerolled) out += 'r';
     if (die.exploded) out += die.penetrated ? "!p" : "!";
     if (die.capped) out += '~';
@@ -492,16 +610,29 @@ std::string FormatDie(const RolledDie& die) {
     if (die.success > 0) out += 's';
     if (die.success < 0) out += 'f';
     if (!die.kept) out += 'd';
+}
+
+}  // namespace
+
+std::string FormatDie(const RolledDie& die) {
+    std::string out;
+    AppendDie(out, die);
     return out;
 }
 
-std::string FormatTermDice(const TermResult& term) {
-    std::string out = "[";
+void AppendTermDice(std::string& out, const TermResult& term) {
+    out += '[';
     for (std::size_t i = 0; i < term.dice.size(); ++i) {
         if (i > 0) out += ", ";
-        out += FormatDie(term.dice[i]);
+        AppendDie(out, term.dice[i]);
     }
-    return out + "]";
+    out += ']';
+}
+
+std::string FormatTermDice(const TermResult& term) {
+    std::string out;
+    AppendTermDice(out, term);
+    return out;
 }
 
 std::string FormatRollResult(const DiceResult& result) {

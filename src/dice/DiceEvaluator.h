@@ -66,9 +66,10 @@ struct DiceResult {
     std::string label;       // the comment, else the labels: see DiceExpr::Label
     int repeat = 0;          // as written; 0 without Kx
     std::vector<RollOutcome> rolls;
-    long long total = 0;  // of every roll
-    long long draws = 0;  // generator calls made, the ones drawn again included
-    bool Capped() const;  // some die stopped at kMaxExtraRolls
+    long long total = 0;      // of every roll
+    long long draws = 0;      // generator calls made, the ones drawn again included
+    bool cappedDice = false;  // from EvaluateDiceText: a die stopped at kMaxExtraRolls
+    bool Capped() const;      // some die stopped at kMaxExtraRolls
 };
 
 // Rolls the expression. Empty, with `error` saying why, when it draws more
@@ -80,6 +81,11 @@ std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& rand
 // The same roll, the same draws, its total alone: for many rolls at once
 // (statistics), without the breakdown's cost.
 std::optional<long long> EvaluateDiceTotal(const DiceExpr& expr, IRandomSource& random,
+                                           std::string& error);
+
+// The same roll, the same draws, each roll's value and breakdown alone: its
+// terms are left empty (Capped() still tells), for printing many dice.
+std::optional<DiceResult> EvaluateDiceText(const DiceExpr& expr, CrtRandom& random,
                                            std::string& error);
 
 // Parses and rolls a text; a parse error is given as DiceErrorLine writes it.
@@ -97,6 +103,7 @@ std::string FormatDie(const RolledDie& die);
 
 // A term's dice: "[6, 5, 3, 1d]".
 std::string FormatTermDice(const TermResult& term);
+void AppendTermDice(std::string& out, const TermResult& term);
 
 // The one-line text of a result: the canonical expression, ": ", and each
 // roll as the expression with every dice term replaced by its dice and a

@@ -11,8 +11,12 @@
 
 namespace {
 
-// The work the exact way may do before it gives way to samples.
+// The work the exact way may always do before it gives way to samples; more
+// where the samples would cost more (kWorkPerDraw a die they draw).
 constexpr long long kWorkBudget = 30000000;
+// A die drawn and added, in the exact way's steps (multiply-adds): measured,
+// 10 000 000 draws take about as long as 70 000 000 of them.
+constexpr long long kWorkPerDraw = 7;
 // The widest range of values a distribution may span.
 constexpr long long kMaxSpan = 4000000;
 // The most pools of unique dice told apart at once.
@@ -35,14 +39,14 @@ using Sparse = std::map<long long, double>;
 
 class ExactStats {
   public:
-    explicit ExactStats(const DiceExpr& expr) : m_expr(expr) {}
+    ExactStats(const DiceExpr& expr, long long budget) : m_expr(expr), m_budget(budget) {}
 
     Dist Run() { return Eval(m_expr.root); }
 
   private:
     void Spend(long long work) {
         m_work += work;
-        if (m_work > kWorkBudget) throw TooMuch{};
+        if (m_work > m_budget) throw TooMuch{};
     }
 
     static Dist Point(long long v) { return {v, {1.0}}; }
@@ -430,6 +434,7 @@ class ExactStats {
 
     const DiceExpr& m_expr;
     long long m_work = 0;
+    long long m_budget;
 };
 
 DiceStats Summarise(const Sparse& counts, double total) {
@@ -525,8 +530,19 @@ std::optional<DiceStats> Distribution(const DiceExpr& expr, std::string& error,
         error = _("statistics are for one expression without a repetition (Kx)");
         return std::nullopt;
     }
+    // What the samples would draw, from one roll of a generator of its own
+    // (the samples' own rolls stay as they were).
+    long long budget = kWorkBudget;
+    {
+        CrtRandom probe;
+        probe.Seed(seed);
+        std::string ignored;
+        if (const std::optional<DiceResult> one = EvaluateDice(expr, probe, ignored))
+            budget = std::max(
+                budget, std::min(one->draws * kStatsSamples, kStatsDrawBudget) * kWorkPerDraw);
+    }
     try {
-        ExactStats exact(expr);
+        ExactStats exact(expr, budget);
         const Dist d = exact.Run();
         Sparse s;
         double total = 0;

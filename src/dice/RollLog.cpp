@@ -110,24 +110,161 @@ void TakeLine(std::string_view line, RollLogContents& contents) {
         ++contents.skipped;
 }
 
+// Reads are in blocks of this, or larger to take a long line whole.
+constexpr std::size_t kReadBlock = 64u * 1024u;
+
+// Lines as their bytes come, from the first: only the line not yet ended is
+// held, and one past the bound not even that (it is counted once).
+class CForwardLines {
+  public:
+    void Add(std::string_view bytes, RollLogContents& contents) {
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = bytes.find('\n', start);
+            if (end == std::string_view::npos) break;
+            const std::string_view piece = bytes.substr(start, end - start);
+            if (m_dropping) {
+                m_dropping = false;
+            } else if (m_pending.empty()) {
+                TakeLine(piece, contents);
+            } else {
+                m_pending.append(piece);
+                TakeLine(m_pending, contents);
+                m_pending.clear();
+            }
+            start = end + 1;
+        }
+        if (m_dropping) return;
+        m_pending.append(bytes.substr(start));
+        if (m_pending.size() > kRollLogReadLimit) {
+            std::string().swap(m_pending);
+            m_dropping = true;
+            ++contents.skipped;
+        }
+    }
+    // The last line, without its line end.
+    void Finish(RollLogContents& contents) {
+        if (!m_dropping) TakeLine(m_pending, contents);
+        m_pending.clear();
+        m_dropping = false;
+    }
+
+  private:
+    std::string m_pending;
+    bool m_dropping = false;
+};
+
+// Lines from the last to the first, read in blocks from `end` back: what is
+// held is a block and the line it ends in, never the file.
+class CBackwardLines {
+  public:
+    CBackwardLines(CRegularFile& file, std::uintmax_t end) : m_file(file), m_pos(end) {}
+
+    // The line before the one given last (first the bytes after the last
+    // line end), and the offset of its first byte. `overlong`: a line past
+    // the bound, whose bytes are not given. False at the start of the file,
+    // or when it cannot be read (Failed()).
+    bool Next(std::string_view& line, std::uintmax_t& offset, bool& overlong) {
+        if (m_done) return false;
+        bool dropping = false;
+        for (;;) {
+            const std::size_t nl = m_end == 0 ? std::string_view::npos
+                                              : std::string_view(m_buf.data(), m_end).rfind('\n');
+            if (nl != std::string_view::npos || m_pos == 0) {
+                const std::size_t first = nl == std::string_view::npos ? 0 : nl + 1;
+                line = dropping ? std::string_view()
+                                : std::string_view(m_buf.data() + first, m_end - first);
+                offset = m_pos + first;
+                overlong = dropping;
+                m_end = nl == std::string_view::npos ? 0 : nl;
+                m_done = nl == std::string_view::npos;
+                return true;
+            }
+            if (m_end > kRollLogReadLimit) {
+                dropping = true;
+                m_end = 0;
+            }
+            // Growing with the line held, so that a long one costs no more
+            // than reading it twice.
+            const std::size_t n = static_cast<std::size_t>(
+                std::min<std::uintmax_t>(std::max(kReadBlock, m_end), m_pos));
+            std::string block(n, '\0');
+            if (m_file.ReadAt(m_pos - n, block.data(), n) != n) {
+                m_failed = true;
+                m_done = true;
+                return false;
+            }
+            block.append(m_buf, 0, m_end);
+            m_buf = std::move(block);
+            m_end = m_buf.size();
+            m_pos -= n;
+        }
+    }
+    bool Failed() const { return m_failed; }
+
+  private:
+    CRegularFile& m_file;
+    std::uintmax_t m_pos;  // the file's offset of m_buf's first byte
+    std::string m_buf;
+    std::size_t m_end = 0;  // m_buf's bytes before this are not given yet
+    bool m_done = false;
+    bool m_failed = false;
+};
+
 void ReadInto(const std::string& path, RollLogContents& contents) {
     CRegularFile file;
     if (!file.Open(path)) {
         if (StatStamp(path).exists) contents.error = path + ": cannot be read";
         return;
     }
-    std::string bytes;
-    const std::uintmax_t size = std::min(file.Size(), kRollLogReadLimit);
-    bytes.resize(static_cast<std::size_t>(size));
-    bytes.resize(file.Read(bytes.data(), bytes.size()));
-    if (file.Failed()) contents.error = path + ": cannot be read";
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        TakeLine(std::string_view(bytes).substr(start, end - start), contents);
-        start = end + 1;
+    CForwardLines lines;
+    std::string block(kReadBlock * 16, '\0');
+    for (;;) {
+        const std::size_t n = file.Read(block.data(), block.size());
+        lines.Add(std::string_view(block.data(), n), contents);
+        if (n < block.size()) break;
     }
+    lines.Finish(contents);
+    if (file.Failed()) contents.error = path + ": cannot be read";
+}
+
+// How far back past `since` the newest entries are still looked for.
+constexpr std::time_t kLateLines = 60;
+
+// The entries of one file from its end, newest first, onto `newest`; false
+// once no more are wanted.
+bool ReadNewestInto(const std::string& path, std::size_t last, std::optional<std::time_t> since,
+                    std::vector<RollLogEntry>& newest, RollLogContents& contents) {
+    CRegularFile file;
+    if (!file.Open(path)) {
+        if (StatStamp(path).exists) contents.error = path + ": cannot be read";
+        return true;
+    }
+    CBackwardLines lines(file, file.Size());
+    std::string_view line;
+    std::uintmax_t offset = 0;
+    bool overlong = false;
+    while (newest.size() < last && lines.Next(line, offset, overlong)) {
+        if (overlong) {
+            ++contents.skipped;
+            continue;
+        }
+        RollLogContents one;
+        TakeLine(line, one);
+        contents.skipped += one.skipped;
+        if (one.entries.empty()) continue;
+        if (since) {
+            const std::optional<std::time_t> when = ParseIsoTime(one.entries.front().time);
+            if (!when) continue;
+            if (*when < *since) {
+                if (*when < *since - kLateLines) return false;
+                continue;
+            }
+        }
+        newest.push_back(std::move(one.entries.front()));
+    }
+    if (lines.Failed()) contents.error = path + ": cannot be read";
+    return newest.size() < last;
 }
 
 // The stamp of a renamed log's name, and its number among those of the same
@@ -155,7 +292,10 @@ RollLogContents ReadRollLogFile(const std::string& path) {
     return contents;
 }
 
-RollLogContents ReadRollLogFolder(const std::string& folder) {
+namespace {
+
+// The renamed logs of the folder, oldest first.
+std::vector<std::string> RotatedNames(const std::string& folder) {
     struct Rotated {
         std::string stamp;
         int number;
@@ -169,9 +309,33 @@ RollLogContents ReadRollLogFolder(const std::string& folder) {
     std::sort(rotated.begin(), rotated.end(), [](const Rotated& a, const Rotated& b) {
         return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
     });
+    std::vector<std::string> names;
+    names.reserve(rotated.size());
+    for (Rotated& r : rotated) names.push_back(std::move(r.name));
+    return names;
+}
+
+}  // namespace
+
+RollLogContents ReadRollLogFolder(const std::string& folder) {
     RollLogContents contents;
-    for (const Rotated& r : rotated) ReadInto(JoinPath(folder, r.name), contents);
+    for (const std::string& name : RotatedNames(folder)) ReadInto(JoinPath(folder, name), contents);
     ReadInto(JoinPath(folder, kRollLogName), contents);
+    return contents;
+}
+
+RollLogContents ReadRollLogNewest(const std::string& folder, std::size_t last,
+                                  std::optional<std::time_t> since) {
+    RollLogContents contents;
+    if (last == 0) return contents;
+    std::vector<RollLogEntry>& newest = contents.entries;
+    if (ReadNewestInto(JoinPath(folder, kRollLogName), last, since, newest, contents)) {
+        // Listed only when rolls.jsonl had too few.
+        const std::vector<std::string> rotated = RotatedNames(folder);
+        for (auto r = rotated.rbegin(); r != rotated.rend(); ++r)
+            if (!ReadNewestInto(JoinPath(folder, *r), last, since, newest, contents)) break;
+    }
+    std::reverse(newest.begin(), newest.end());
     return contents;
 }
 
@@ -227,6 +391,61 @@ std::vector<RollLogEntry> CRollLogFollower::Poll() {
     const FileStamp open = OpenFileStamp(m_file.Fd());
     m_device = open.device;
     m_inode = open.inode;
+    if (m_newest != std::numeric_limits<std::size_t>::max()) TakeNewest(out);
     ReadAvailable(out);
     return out;
 }
+
+void CRollLogFollower::TakeNewest(std::vector<RollLogEntry>& out) {
+    const std::size_t count = m_newest;
+    m_newest = std::numeric_limits<std::size_t>::max();
+    CBackwardLines lines(m_file, m_file.Size());
+    RollLogContents newest;
+    std::string_view line;
+    std::uintmax_t offset = 0, start = 0, headEnd = 0;
+    bool overlong = false;
+    // The bytes after the last line end are a line still being written:
+    // ReadAvailable takes them, when they end.
+    if (!lines.Next(line, offset, overlong)) return;
+    start = offset;
+    while (newest.entries.size() < count && lines.Next(line, offset, overlong)) {
+        headEnd = offset;
+        if (overlong)
+            ++newest.skipped;
+        else
+            TakeLine(line, newest);
+    }
+    if (lines.Failed() || !m_file.Seek(start)) {
+        m_file.Rewind();
+        return;
+    }
+    m_skipped += newest.skipped;
+    std::reverse(newest.entries.begin(), newest.entries.end());
+    for (RollLogEntry& e : newest.entries) out.push_back(std::move(e));
+    // Older(): the same file, even once it is renamed.
+    m_head = std::make_unique<CRegularFile>();
+    const std::string path = JoinPath(m_folder, kRollLogName);
+    const FileStamp head = m_head->Open(path) ? OpenFileStamp(m_head->Fd()) : FileStamp{};
+    if (headEnd == 0 || !head.exists || head.inode != m_inode || head.device != m_device)
+        m_head.reset();
+    m_headEnd = headEnd;
+}
+
+std::vector<RollLogEntry> CRollLogFollower::Older() {
+    RollLogContents contents;
+    if (!m_head) return {};
+    CForwardLines lines;
+    std::string block(kReadBlock * 16, '\0');
+    for (std::uintmax_t at = 0; at < m_headEnd;) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), m_headEnd - at));
+        const std::size_t got = m_head->ReadAt(at, block.data(), n);
+        lines.Add(std::string_view(block.data(), got), contents);
+        if (got < n) break;
+        at += got;
+    }
+    lines.Finish(contents);
+    return std::move(contents.entries);
+}
+
+void CRollLogFollower::DropOlder() { m_head.reset(); }

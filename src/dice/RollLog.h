@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +24,8 @@
 inline constexpr std::uintmax_t kRollLogRotateBytes = 10u * 1024u * 1024u;
 inline constexpr const char* kRollLogName = "rolls.jsonl";
 inline constexpr const char* kRollLogLockName = "rolls.lock";
-// A reader takes no more than this of one file.
+// A line longer than this is no entry: readers skip it (and count it) without
+// holding it. Files are read in blocks, whatever their size.
 inline constexpr std::uintmax_t kRollLogReadLimit = 64u * 1024u * 1024u;
 
 // $XDG_STATE_HOME/Dravik/Arvendo (~/.local/state/Dravik/Arvendo without it,
@@ -73,6 +77,16 @@ struct RollLogContents {
 RollLogContents ReadRollLogFile(const std::string& path);
 // The renamed logs of the folder, oldest first, then rolls.jsonl.
 RollLogContents ReadRollLogFolder(const std::string& folder);
+// The newest entries of the folder: rolls.jsonl, then the renamed logs newest
+// first, each read from its end, stopping once there are `last` entries at
+// or after `since` (when given) or an entry is met more than a minute older
+// than it (entries are appended in time order; the minute allows for writers
+// whose lines come late). Those entries, oldest first, as
+// ReadRollLogFolder's filtered would give them; `skipped` counts the lines
+// read that were not entries.
+RollLogContents ReadRollLogNewest(const std::string& folder,
+                                  std::size_t last = std::numeric_limits<std::size_t>::max(),
+                                  std::optional<std::time_t> since = std::nullopt);
 
 // Follows rolls.jsonl as it grows: each Poll gives the entries appended since
 // the last one (on the first, every entry). A last line without its line end
@@ -85,12 +99,20 @@ class CRollLogFollower {
     CRollLogFollower& operator=(const CRollLogFollower&) = delete;
 
     std::vector<RollLogEntry> Poll();
+    // Before the first Poll: it gives only the newest `count` entries, read
+    // from the end of the file; Older() has the rest.
+    void StartAtNewest(std::size_t count) { m_newest = count; }
+    // The entries of the file the first Poll read that came before those it
+    // gave, oldest first; none after DropOlder().
+    std::vector<RollLogEntry> Older();
+    void DropOlder();
     // Lines skipped so far.
     std::size_t Skipped() const { return m_skipped; }
 
   private:
     void ReadAvailable(std::vector<RollLogEntry>& out);
     void TakeLines(std::vector<RollLogEntry>& out, bool final);
+    void TakeNewest(std::vector<RollLogEntry>& out);
 
     std::string m_folder;
     CRegularFile m_file;
@@ -98,4 +120,8 @@ class CRollLogFollower {
     std::uint64_t m_inode = 0;
     std::string m_pending;
     std::size_t m_skipped = 0;
+    std::size_t m_newest = std::numeric_limits<std::size_t>::max();
+    // The file first read, open still, and where the entries Poll gave begin.
+    std::unique_ptr<CRegularFile> m_head;
+    std::uintmax_t m_headEnd = 0;
 };

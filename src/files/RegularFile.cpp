@@ -39,7 +39,23 @@ std::size_t CRegularFile::Read(char* buffer, std::size_t size) {
     return got;
 }
 
-bool CRegularFile::Rewind() { return ::lseek(m_fd, 0, SEEK_SET) == 0; }
+std::size_t CRegularFile::ReadAt(std::uintmax_t offset, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(m_fd, buffer + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) m_failed = true;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+bool CRegularFile::Rewind() { return Seek(0); }
+
+bool CRegularFile::Seek(std::uintmax_t offset) {
+    return ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};

@@ -26,9 +26,13 @@ class CRegularFile {
     // Up to `size` bytes into `buffer`, fewer only at the end of the file or
     // on an error, which Failed() then tells; the number of bytes read.
     std::size_t Read(char* buffer, std::size_t size);
+    // The same at `offset`, without moving the position Read goes on from.
+    std::size_t ReadAt(std::uintmax_t offset, char* buffer, std::size_t size);
     bool Failed() const { return m_failed; }
     // Back to the first byte; false when the file cannot seek.
     bool Rewind();
+    // To `offset`, where the next Read starts.
+    bool Seek(std::uintmax_t offset);
 
   private:
     int m_fd = -1;

@@ -303,6 +303,43 @@ Total of all: 32819
 )");
 }
 
+// --total alone draws the same dice as the roll printed: the same total,
+// whatever the expressions take (keeping, rerolls, explosions, unique dice,
+// several expressions in turn).
+TEST_F(CliTest, TheTotalAloneIsTheTotalOfTheRoll) {
+    const std::vector<std::vector<std::string>> cases{{"100x100d6"},
+                                                      {"4d6kh3r1!", "2x1d20+5", "5d6u"},
+                                                      {"10x3d6!p", "(1d6+1)*2"},
+                                                      {"max(1d20,1d20)", "8d10dl2"}};
+    for (const std::string seed : {"1", "42"}) {
+        for (const std::vector<std::string>& exprs : cases) {
+            std::vector<std::string> args{"roll", "--seed", seed};
+            args.insert(args.end(), exprs.begin(), exprs.end());
+            const json doc = RunJson(args);
+            args.push_back("--total");
+            EXPECT_EQ(Run(args).out, std::to_string(doc["total"].get<long long>()) + "\n")
+                << exprs[0] << " seed " << seed;
+        }
+    }
+}
+
+// Printed alone, a roll keeps no dice; logged, it keeps them all: the same
+// lines either way, a die stopped at the bound and sorted dice included.
+TEST_F(CliTest, TheLinesPrintedAloneAreTheLinesOfTheKeptRoll) {
+    const std::vector<std::vector<std::string>> cases{{"3x4d6kh3", "2x1d1!"},
+                                                      {"2x5d6u[fire]", "1d20cs19+5 # to hit"},
+                                                      {"3x4d6sd", "2x8d10dl2r1", "2x10d6>4f1"},
+                                                      {"4x4dF", "3d6"}};
+    for (const std::vector<std::string>& exprs : cases) {
+        std::vector<std::string> args{"roll", "--seed", "9"};
+        args.insert(args.end(), exprs.begin(), exprs.end());
+        const CliRun alone = Run(args);
+        args.push_back("--log");
+        EXPECT_EQ(alone.out, Run(args).out) << exprs[0];
+        EXPECT_NE(alone.out, "");
+    }
+}
+
 TEST_F(CliTest, RollsTheDiceLanguage) {
     const std::vector<std::string> args{"roll", "--seed", "42", "4d6kh3", "3x3d6", "1d8*2"};
     const CliRun run = Run(args);

@@ -230,3 +230,16 @@ INSTANTIATE_TEST_SUITE_P(Expressions, Law,
                          testing::Values("4d6min3", "2d6max4", "1d6!p", "max(1d20,1d20)",
                                          "min(1d8,1d8)+abs(1d6-4)", "4d6u", "3d6uokh2",
                                          "3d6min2max5kh2sd", "2d10!p>=9"));
+
+// Exact where the law costs less than the samples would draw: many dice of
+// many sides are, though their convolutions are long.
+TEST(DiceStats, ExactWhereCheaperThanTheSamples) {
+    const DiceStats many = Stats("100d100");
+    EXPECT_TRUE(many.exact);
+    EXPECT_EQ(many.minimum, 100);
+    EXPECT_EQ(many.maximum, 10000);
+    EXPECT_NEAR(many.mean, 5050, 1e-6);
+    EXPECT_NEAR(many.deviation, std::sqrt(100 * (100.0 * 100 - 1) / 12), 1e-6);
+    // Beyond what a distribution may span: samples still.
+    EXPECT_FALSE(Stats("30000d1000").exact);
+}

@@ -495,3 +495,137 @@ TEST(RollLogLine, TimesAndCsv) {
               "2027-01-03T10:15:02+01:00,cli,4d6kh3,6 5d | 3,14,\"Sword, \"\"great\"\"\",,,"
               "\"4d6kh3: [6, 5, 3, 1d] = 14\",\r\n");
 }
+
+namespace {
+
+// The entries of a day, two seconds apart from 10:00 UTC.
+RollLogEntry Timed(int n) {
+    RollLogEntry e = Entry(n);
+    char text[40];
+    const int s = 2 * n;
+    std::snprintf(text, sizeof text, "2027-01-03T%02d:%02d:%02dZ", 10 + s / 3600, s / 60 % 60,
+                  s % 60);
+    e.time = text;
+    return e;
+}
+
+std::vector<long long> Totals(const std::vector<RollLogEntry>& entries) {
+    std::vector<long long> out;
+    for (const RollLogEntry& e : entries) out.push_back(e.total);
+    return out;
+}
+
+}  // namespace
+
+// Read from the end across renamed logs, with blocks ending inside lines,
+// junk and CRLF lines, and a last line without its end: the same entries as
+// the whole log filtered.
+TEST(RollLogNewest, GivesWhatTheWholeLogFilteredGives) {
+    TempTree tree;
+    CRollLog log(tree.root());
+    // Each file several read blocks long.
+    log.SetRotateBytes(100 * 1024);
+    constexpr int kEntries = 3000;
+    for (int i = 0; i < kEntries; ++i) {
+        ASSERT_TRUE(log.Append(Timed(i)));
+        if (i % 700 == 5) {
+            ASSERT_TRUE(log.AppendLine("{not an entry"));
+        }
+        if (i % 900 == 7) {
+            ASSERT_TRUE(log.AppendLine(EncodeRollLogLine(Timed(i)) + "\r"));
+        }
+    }
+    {
+        std::ofstream out(log.Path(), std::ios::app | std::ios::binary);
+        out << EncodeRollLogLine(Timed(kEntries));
+    }
+    ASSERT_GE(RotatedFiles(tree.root()).size(), 3u);
+    const RollLogContents all = ReadRollLogFolder(tree.root());
+    ASSERT_EQ(all.entries.size(), kEntries + 5u);
+    EXPECT_EQ(all.skipped, 5u);
+
+    const std::size_t kAll = std::numeric_limits<std::size_t>::max();
+    struct Case {
+        std::size_t last;
+        const char* since;
+    } cases[] = {{1, nullptr},
+                 {10, nullptr},
+                 {2500, nullptr},
+                 {kAll, nullptr},
+                 {kAll, "2027-01-03T11:10Z"},
+                 {5, "2027-01-03T11:10Z"},
+                 {kAll, "2027-01-04"},
+                 {0, nullptr}};
+    for (const Case& c : cases) {
+        std::optional<std::time_t> since;
+        if (c.since) since = ParseIsoTime(c.since);
+        std::vector<RollLogEntry> want;
+        for (const RollLogEntry& e : all.entries)
+            if (!since || *ParseIsoTime(e.time) >= *since) want.push_back(e);
+        if (want.size() > c.last) want.erase(want.begin(), want.end() - c.last);
+        const RollLogContents got = ReadRollLogNewest(tree.root(), c.last, since);
+        EXPECT_EQ(got.error, "");
+        EXPECT_EQ(Totals(got.entries), Totals(want)) << c.last << " " << (c.since ? c.since : "");
+    }
+    // Only the lines read are counted.
+    EXPECT_EQ(ReadRollLogNewest(tree.root(), 1).skipped, 0u);
+    EXPECT_EQ(ReadRollLogNewest(tree.root()).skipped, 5u);
+}
+
+// A line past the bound is skipped without being held, and the file is not
+// cut there: the entries after it are read, forward and from the end.
+TEST(RollLogNewest, ALineLongerThanTheBoundIsSkippedAndTheRestRead) {
+    TempTree tree;
+    const std::string path = tree.root() + "/rolls.jsonl";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << EncodeRollLogLine(Timed(1)) << '\n';
+        const std::string chunk(1024 * 1024, 'x');
+        for (std::uintmax_t n = 0; n <= kRollLogReadLimit; n += chunk.size()) out << chunk;
+        out << '\n' << EncodeRollLogLine(Timed(2)) << '\n';
+    }
+    const RollLogContents whole = ReadRollLogFile(path);
+    EXPECT_EQ(Totals(whole.entries), (std::vector<long long>{1, 2}));
+    EXPECT_EQ(whole.skipped, 1u);
+    const RollLogContents newest = ReadRollLogNewest(tree.root());
+    EXPECT_EQ(Totals(newest.entries), (std::vector<long long>{1, 2}));
+    EXPECT_EQ(newest.skipped, 1u);
+    EXPECT_EQ(Totals(ReadRollLogNewest(tree.root(), 1).entries), (std::vector<long long>{2}));
+}
+
+TEST(RollLogFollower, StartsAtTheNewestAndKeepsTheOlderForLater) {
+    TempTree tree;
+    CRollLog log(tree.root());
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(log.Append(Timed(i)));
+    // A line being written when the window opens.
+    const std::string line = EncodeRollLogLine(Timed(100));
+    std::ofstream out(log.Path(), std::ios::app | std::ios::binary);
+    out << line.substr(0, 10) << std::flush;
+
+    CRollLogFollower follower(tree.root());
+    follower.StartAtNewest(30);
+    std::vector<long long> want;
+    for (int i = 70; i < 100; ++i) want.push_back(i);
+    EXPECT_EQ(Totals(follower.Poll()), want);
+    out << line.substr(10) << '\n' << std::flush;
+    EXPECT_EQ(Totals(follower.Poll()), (std::vector<long long>{100}));
+
+    // The older ones, from the same file after it was renamed aside.
+    ASSERT_TRUE(log.RotateNow());
+    ASSERT_TRUE(log.Append(Timed(101)));
+    EXPECT_EQ(Totals(follower.Poll()), (std::vector<long long>{101}));
+    want.clear();
+    for (int i = 0; i < 70; ++i) want.push_back(i);
+    EXPECT_EQ(Totals(follower.Older()), want);
+    follower.DropOlder();
+    EXPECT_TRUE(follower.Older().empty());
+
+    // A file shorter than asked for has no older entries.
+    TempTree small;
+    CRollLog few(small.root());
+    ASSERT_TRUE(few.Append(Timed(1)));
+    CRollLogFollower all(small.root());
+    all.StartAtNewest(30);
+    EXPECT_EQ(Totals(all.Poll()), (std::vector<long long>{1}));
+    EXPECT_TRUE(all.Older().empty());
+}

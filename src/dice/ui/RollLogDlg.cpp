@@ -163,6 +163,8 @@ bool CRollLogDlg::OnInitDialog() {
             new CChangeWatcher([this](const CChangeWatcher::Changes&) { OnLogChanged(); }, this);
         m_watcher->Watch({m_folder});
         m_follower = std::make_unique<CRollLogFollower>(m_folder);
+        // Only the rows shown are read at first; an export reads the rest.
+        m_follower->StartAtNewest(kMaxRows);
     }
     LoadProfile();
     OnLogChanged();
@@ -470,7 +472,11 @@ void CRollLogDlg::AddEntries(const std::vector<RollLogEntry>& entries) {
     // Only the newest kMaxRows of a long read become rows.
     const std::size_t first =
         entries.size() > static_cast<std::size_t>(kMaxRows) ? entries.size() - kMaxRows : 0;
-    for (std::size_t i = first; i < entries.size(); ++i) AddRow(entries[i]);
+    // Newest first, put in at once: one insertion for the view, not one a row.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(entries.size() - first));
+    for (std::size_t i = entries.size(); i-- > first;) rows.append(MakeRow(entries[i]));
+    m_list->insertTopLevelItems(0, rows);
     while (m_list->topLevelItemCount() > kMaxRows)
         delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
     m_list->setUpdatesEnabled(true);
@@ -478,7 +484,7 @@ void CRollLogDlg::AddEntries(const std::vector<RollLogEntry>& entries) {
     m_clear->setEnabled(true);
 }
 
-void CRollLogDlg::AddRow(const RollLogEntry& entry) {
+QTreeWidgetItem* CRollLogDlg::MakeRow(const RollLogEntry& entry) {
     auto* item = new QTreeWidgetItem;
     item->setText(kRollLogColTime, ShownTime(entry.time));
     item->setToolTip(kRollLogColTime, PlainToolTip(ToQt(entry.time)));
@@ -511,7 +517,7 @@ void CRollLogDlg::AddRow(const RollLogEntry& entry) {
     item->setTextAlignment(kRollLogColTotal, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(kRollLogColTime, kTextLineRole, ToQt(RollLogTextLine(entry)));
     SetWhoText(item, entry);
-    m_list->insertTopLevelItem(0, item);
+    return item;
 }
 
 void CRollLogDlg::OnExport() {
@@ -543,8 +549,15 @@ void CRollLogDlg::OnExport() {
 
 bool CRollLogDlg::ExportTo(const std::string& path, bool json) {
     std::string error;
+    // The file's older entries, not read when the window opened, first; an
+    // export holds no more than the rows show (ShownEntries).
+    std::vector<RollLogEntry> entries =
+        m_follower ? m_follower->Older() : std::vector<RollLogEntry>();
+    for (RollLogEntry& e : entries)
+        if (TableSession().HiddenFromMe(e)) e = MaskedBlindRoll(e);
     const std::vector<RollLogEntry> shown = ShownEntries();
-    if (WriteRollLogExport(path, json ? RollLogJsonLines(shown) : RollLogCsv(shown), error)) {
+    entries.insert(entries.end(), shown.begin(), shown.end());
+    if (WriteRollLogExport(path, json ? RollLogJsonLines(entries) : RollLogCsv(entries), error)) {
         m_exportFolder = std::filesystem::absolute(path).parent_path().string();
         Profile().WriteProfileString(kSection, "ExportFolder", m_exportFolder);
         ShowExported(std::filesystem::absolute(path).string());
@@ -571,7 +584,10 @@ void CRollLogDlg::OnClear() {
         return;
     }
     // The follower reads the rest of the old file: it is cleared too.
-    if (m_follower) m_follower->Poll();
+    if (m_follower) {
+        m_follower->Poll();
+        m_follower->DropOlder();
+    }
     m_entries.clear();
     m_list->clear();
     m_clear->setEnabled(false);

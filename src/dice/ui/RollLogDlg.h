@@ -97,7 +97,7 @@ class CRollLogDlg : public CDialog {
     void ClearError();
     bool Roll(const std::string& text);
     void AddEntries(const std::vector<RollLogEntry>& entries);
-    void AddRow(const RollLogEntry& entry);
+    QTreeWidgetItem* MakeRow(const RollLogEntry& entry);
     // The saved rolls' part of the window, in RollLogSaved.cpp.
     QLayout* BuildSavedControls();
     void LoadSaved();
