@@ -132,7 +132,7 @@ RoundReport CEncounter::NewRound(IRandomSource& random) {
         report.rolls.reserve(combatants.size());
         for (Combatant& c : combatants) {
             const int face = roll();
-            report.rolls.emplace_back(c.name, sides, face);
+            report.rolls.push_back({c.name, sides, face});
             c.initiative = face + c.initiativeModifier + ActionModifier(c.action);
         }
     } else {

@@ -456,8 +456,10 @@ void FuzzFindQuery(const std::uint8_t* data, std::size_t size) {
     FuzzRequire(FoldWords(folded) == folded, "folding twice is folding once");
 
     const IndexedSpell spell = MakeIndexedSpell("Wizard/1st Level/x.txt", "Wizard", bytes);
-    FuzzRequire(spell.text.size() >= 2 && spell.text.front() == ' ' && spell.text.back() == ' ' &&
-                    IsFolded(std::string_view(spell.text).substr(1, spell.text.size() - 2)),
+    // A spell with no words is one space.
+    FuzzRequire(!spell.text.empty() && spell.text.front() == ' ' && spell.text.back() == ' ' &&
+                    (spell.text.size() == 1 ||
+                     IsFolded(std::string_view(spell.text).substr(1, spell.text.size() - 2))),
                 "a spell's text is folded between spaces");
     FuzzRequire(spell.level == "1st Level" && spell.levelNumber == 1 && spell.name == "x",
                 "a spell's place comes from its path");
