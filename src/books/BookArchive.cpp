@@ -129,15 +129,6 @@ class Cursor {
     std::string m_error;
 };
 
-// The bytes of the next `count` strings in all (no more than the file holds),
-// read from a copy of the cursor: a group's names then fill their buffer
-// without growing it.
-std::size_t StringBytes(Cursor ahead, std::uint32_t count) {
-    std::size_t total = 0;
-    for (std::uint32_t n = 0; n < count && !ahead.Failed(); ++n) total += ahead.String().size();
-    return total;
-}
-
 void ReadTag(Cursor& in, bool first) {
     const std::uint16_t tag = in.U16();
     if (in.Failed()) return;
@@ -213,7 +204,10 @@ bool ReadBookArchive(std::string_view bytes, std::vector<CGroupSpell>& groups, s
         // reserved for its names.
         if (!in.Failed() && spells > in.Remaining()) in.Fail(_("the file ends too early"));
         if (in.Failed()) break;
-        group.m_aSpells.reserve(spells, StringBytes(in, spells));
+        // Room for where the names end; their bytes fill the room the group
+        // had from the book read before, and grow it only when it is short
+        // (a look ahead at every name's length cost as much as the names).
+        group.m_aSpells.reserve(spells, 0);
         for (std::uint32_t n = 0; n < spells && !in.Failed(); ++n)
             group.m_aSpells.push_back(in.String());
     }
