@@ -203,6 +203,13 @@ std::optional<TableMessage> DecodeTableMessage(std::string_view table, std::stri
         return drop(DropReason::Malformed);
     roll.mode = *parsedMode;
     entry->text = CutUtf8(entry->text, kMaxTableTextBytes);
+    // What a local log keeps about its own rolls means nothing in a message:
+    // the sender writes none of it, and none is taken from one.
+    entry->writer.clear();
+    entry->sequence = 0;
+    entry->tableId.clear();
+    entry->tableMode.clear();
+    entry->hidden = false;
     roll.entry = std::move(*entry);
     if (msg.kind == TableMessage::Kind::Roll) {
         // Only the topic's owner can write it (the broker's ACL): a roll that
