@@ -21,9 +21,13 @@
 #include "platform/Language.h"
 #include "platform/Services.h"
 #include "support/CriticalFixtures.h"
+#include "support/FreePort.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "table/TableHost.h"
+#include "table/ui/KeyStore.h"
+#include "table/ui/TableSession.h"
 #include "text/Language.h"
 #include "text/Translate.h"
 
@@ -340,6 +344,72 @@ class CriticalHitTest : public QObject {
         QCOMPARE(e.dice.size(), std::size_t{2});
         QCOMPARE(e.dice[0], (std::vector<std::string>{"18C"}));
         QCOMPARE(e.dice[1].size(), std::size_t{1});
+    }
+
+    // At a table as a player, a blind critical shows "?" for what it came
+    // to, and tells a screen reader "?"; the log keeps the value.
+    void aBlindCriticalIsHiddenFromItsRoller_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("public") << static_cast<int>(RollMode::Public) << "4";
+        QTest::newRow("blind") << static_cast<int>(RollMode::Blind) << "?";
+    }
+    void aBlindCriticalIsHiddenFromItsRoller() {
+        if (CTableHost::FindBroker().empty()) QSKIP("mosquitto is not installed");
+        QFETCH(int, mode);
+        QFETCH(QString, damage);
+        TempTree tree(kBothFiles);
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(tree.root() + "/xdg"));
+        SetRollLogFolder(tree.root() + "/state");
+        SetKeyStore(std::make_unique<CMemoryKeyStore>());
+        CTableHost host(tree.root() + "/host");
+        TableHostSettings settings;
+        settings.table = "Thursday";
+        settings.address = "127.0.0.1";
+        settings.port = FreePort();
+        std::string error;
+        QVERIFY2(host.Prepare(settings, error) && host.Start(error), error.c_str());
+        KeptTable seat;
+        seat.invitation = *host.Invite("Mira", "127.0.0.1", error);
+        seat.tls = false;
+        QVERIFY2(TableSession().Join(seat, error), error.c_str());
+        QTRY_COMPARE_WITH_TIMEOUT(TableSession().State(), TableState::Connected, 5000);
+        TableSession().SetMode(static_cast<RollMode>(mode));
+
+        // A typed-in 18; Ascia rolls 1 and the save shows 20.
+        m_services->ScriptRandom({0, 19});
+        Shown shown;
+        QString spoken;
+        OnNextModal([&](QWidget* w) {
+            Type(w, IDC_EXTERN_ROLL, "18");
+            OnNextModal([&](QWidget* in) {
+                Type(in, IDC_THAC0, "17");
+                OnNextModal([&](QWidget* r) {
+                    auto* dmg = qobject_cast<CDamageDlg*>(r);
+                    shown.seen = dmg != nullptr;
+                    if (dmg) {
+                        shown.damage = dmg->m_strDamage;
+                        spoken = dmg->accessibleDescription();
+                    }
+                    Click(r, IDOK);
+                });
+                Click(in, IDOK);
+            });
+            Click(w, IDOK);
+        });
+        Click(m_dlg, IDC_CRITICAL_HIT);
+        TableSession().SetMode(RollMode::Public);
+        TableSession().Leave();
+        FlushRollLog();
+        const RollLogContents log = ReadRollLogFile(tree.root() + "/state/rolls.jsonl");
+        SetRollLogFolder({});
+        qunsetenv("XDG_STATE_HOME");
+        QVERIFY(shown.seen);
+        QCOMPARE(QString::fromStdString(shown.damage), damage);
+        QVERIFY2(spoken.contains(damage) && (damage != "?" || !spoken.contains("4")),
+                 qPrintable(spoken));
+        QCOMPARE(log.entries.size(), std::size_t{1});
+        QCOMPARE(log.entries[0].total, 4LL);
     }
 
     void linesWithoutCapitalCStartNothing_data() {

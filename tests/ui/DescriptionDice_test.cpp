@@ -19,9 +19,13 @@
 #include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "spells/ui/SpellViewTemplate.h"
+#include "support/FreePort.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "table/TableHost.h"
+#include "table/ui/KeyStore.h"
+#include "table/ui/TableSession.h"
 
 namespace {
 
@@ -164,6 +168,53 @@ class DescriptionDiceTest : public QObject {
         QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, PointInside(edit, plain + 1));
         FlushRollLog();
         QCOMPARE(ReadFile(fs::path(RollLogFolder()) / kRollLogName), log);
+    }
+
+    // At a table as a player, a blind roll of a link shows "?" beside it
+    // (what a screen reader reads of the tip too); the log keeps the value.
+    void aBlindLinkRollIsHiddenFromItsRoller_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("public") << static_cast<int>(RollMode::Public) << "1d4+1: [3] + 1 = 4";
+        QTest::newRow("blind") << static_cast<int>(RollMode::Blind) << "?";
+    }
+    void aBlindLinkRollIsHiddenFromItsRoller() {
+        if (CTableHost::FindBroker().empty()) QSKIP("mosquitto is not installed");
+        QFETCH(int, mode);
+        QFETCH(QString, tip);
+        SetKeyStore(std::make_unique<CMemoryKeyStore>());
+        CTableHost host(m_state->root() + "/host");
+        TableHostSettings settings;
+        settings.table = "Thursday";
+        settings.address = "127.0.0.1";
+        settings.port = FreePort();
+        std::string error;
+        QVERIFY2(host.Prepare(settings, error) && host.Start(error), error.c_str());
+        KeptTable seat;
+        seat.invitation = *host.Invite("Mira", "127.0.0.1", error);
+        seat.tls = false;
+        QVERIFY2(TableSession().Join(seat, error), error.c_str());
+        QTRY_COMPARE_WITH_TIMEOUT(TableSession().State(), TableState::Connected, 5000);
+        TableSession().SetMode(static_cast<RollMode>(mode));
+
+        m_services->ScriptRandom({2});
+        QPlainTextEdit* edit = Show("Flame Dart");
+        const int start = static_cast<int>(edit->toPlainText().indexOf(QStringLiteral("1d4+1")));
+        edit->setFocus();
+        QTextCursor c(edit->document());
+        c.setPosition(start + 1);
+        edit->setTextCursor(c);
+        QTest::keyClick(edit, Qt::Key_Return);
+        const QString shown = m_frame->SpellView()->LastDiceTip();
+        TableSession().SetMode(RollMode::Public);
+        TableSession().Leave();
+        QCOMPARE(shown, tip);
+
+        FlushRollLog();
+        const std::string log = ReadFile(fs::path(RollLogFolder()) / kRollLogName);
+        const std::optional<RollLogEntry> entry = DecodeRollLogLine(log.substr(0, log.find('\n')));
+        QVERIFY(entry);
+        QCOMPARE(entry->total, 4LL);
     }
 
     void enterRollsTheLinkUnderTheTextCursor() {

@@ -82,6 +82,13 @@ bool CDamageDlg::OnInitDialog() {
     return true;
 }
 
+void CDamageDlg::HideBlindResult() {
+    // The place and the effect follow from the rolls as the points do.
+    m_strDamage = "?";
+    m_strLocation = "?";
+    m_strDescription = "?";
+}
+
 QString CDamageDlg::SpokenResult() const {
     const auto labelled = [this](int label, const std::string& value) -> QString {
         const auto* l = qobject_cast<const QLabel*>(GetDlgItem(label));

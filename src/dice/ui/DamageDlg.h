@@ -32,6 +32,9 @@ class CDamageDlg : public CDialog {
     std::string m_strLocation;
     std::string m_strDescription;
 
+    // A blind roll at the table: the roller sees "?" for what it came to.
+    void HideBlindResult();
+
   protected:
     bool OnInitDialog() override;
     void paintEvent(QPaintEvent* event) override;

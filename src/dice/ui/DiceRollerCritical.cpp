@@ -12,6 +12,7 @@
 #include "dice/ui/ExternRollDlg.h"
 #include "files/TextFile.h"
 #include "platform/Services.h"
+#include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
 namespace {
@@ -77,6 +78,7 @@ void CDiceRollerDlg::OnCriticalHit() {
     damage.m_strDamage = input.m_strDamage;
     damage.m_strLocation = input.m_strLocation;
     damage.m_strDescription = input.m_strDescription;
+    if (TableSession().HidesRolls()) damage.HideBlindResult();
     damage.DoModal();
 
     if (marker != std::string::npos) {

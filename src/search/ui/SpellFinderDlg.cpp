@@ -40,6 +40,7 @@
 #include "spells/SchoolLookup.h"
 #include "spells/SpellFile.h"
 #include "spells/SpellWords.h"
+#include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
 namespace {
@@ -658,7 +659,9 @@ void CSpellFinderDlg::OnRollDescriptionDice(const QString& expression, const QPo
     std::string error;
     const std::optional<DiceResult> result = RollDiceText(FromQt(expression), Random(), error);
     if (result) {
-        m_strLastDiceTip = ToQt(FormatRollResult(*result));
+        // Blind at the table: the game master alone sees what it came to.
+        m_strLastDiceTip =
+            TableSession().HidesRolls() ? QStringLiteral("?") : ToQt(FormatRollResult(*result));
         LogRoll(MakeRollLogEntry(kSourceSpell, *result, spell ? spell->name : std::string()));
     } else {
         m_strLastDiceTip = ToQt(error);

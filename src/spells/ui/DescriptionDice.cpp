@@ -14,6 +14,7 @@
 
 #include "dice/DiceLanguage.h"
 #include "platform/Text.h"
+#include "table/ui/TableSession.h"
 #include "text/Translate.h"
 
 namespace {
@@ -242,6 +243,10 @@ bool CDescriptionDice::eventFilter(QObject* watched, QEvent* e) {
             break;
     }
     return false;
+}
+
+QString RolledLinkResult(const QString& result) {
+    return TableSession().HidesRolls() ? QStringLiteral("?") : result;
 }
 
 std::function<void(const QString&)> MakeDescriptionLinks(QPlainTextEdit* edit,

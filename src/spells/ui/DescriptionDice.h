@@ -55,6 +55,10 @@ class CDescriptionDice : public QObject {
     int m_pressedLink = -1;
 };
 
+// What a rolled link shows beside it: `result`, or "?" for a blind roll
+// at the table, whose value only the game master sees.
+QString RolledLinkResult(const QString& result);
+
 // The dice links of `edit`, for a window that shows a description as the
 // Spell View does (the Spell Finder); gives what sets its text.
 std::function<void(const QString&)> MakeDescriptionLinks(QPlainTextEdit* edit,

@@ -483,7 +483,7 @@ void CSpellViewDlg::OnRollDescriptionDice(const QString& expression, const QPoin
     std::string error;
     const std::optional<DiceResult> result = RollDiceText(FromQt(expression), Random(), error);
     if (result) {
-        m_strLastDiceTip = ToQt(FormatRollResult(*result));
+        m_strLastDiceTip = RolledLinkResult(ToQt(FormatRollResult(*result)));
         LogRoll(MakeRollLogEntry(kSourceSpell, *result, m_strSpell));
     } else {
         m_strLastDiceTip = ToQt(error);
