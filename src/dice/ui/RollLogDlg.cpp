@@ -118,6 +118,90 @@ QString ShownTime(const std::string& iso) {
     return ToQt(shown);
 }
 
+// A row of the log. Only its columns' texts are kept; what the row shows on
+// demand (tips, the dice for the delegate, the text a screen reader reads,
+// the copied line, the bold total) comes from its entry when asked, so a
+// long log costs no more than its texts. The entries are the window's: they
+// only grow while the row lives.
+class CRollRow : public QTreeWidgetItem {
+  public:
+    CRollRow(const std::vector<RollLogEntry>* entries, std::size_t index, bool hidden)
+        : m_entries(entries), m_index(index), m_hidden(hidden) {}
+
+    bool Hidden() const { return m_hidden; }
+
+    QVariant data(int column, int role) const override {
+        if (m_index >= m_entries->size()) return QTreeWidgetItem::data(column, role);
+        const RollLogEntry& entry = (*m_entries)[m_index];
+        // Blind: the game master alone sees what it came to.
+        const QString hidden = QStringLiteral("?");
+        const bool dice = column == kRollLogColDice;
+        switch (role) {
+            case Qt::DisplayRole:
+                if (dice) return m_hidden ? hidden : DiceText(entry);
+                if (column == kRollLogColTotal && m_hidden) return hidden;
+                break;
+            case Qt::ToolTipRole:
+                // A long weapon's name or expression is cut in its column: the
+                // tip has it whole.
+                if (m_hidden && (dice || column == kRollLogColTotal)) return hidden;
+                if (column == kRollLogColTime) return PlainToolTip(ToQt(entry.time));
+                if (column == kRollLogColSource)
+                    return PlainToolTip(ToQt(RollLogShownSource(entry)));
+                if (column == kRollLogColExpression) return PlainToolTip(ToQt(entry.expression));
+                if (dice) return PlainToolTip(ToQt(entry.text));
+                break;
+            case Qt::AccessibleTextRole:
+                // The text is what a screen reader and a search of the list find.
+                if (dice) return m_hidden ? hidden : DiceText(entry);
+                break;
+            case Qt::FontRole:
+                if (column == kRollLogColTotal && treeWidget()) {
+                    QFont bold = treeWidget()->font();
+                    bold.setBold(true);
+                    return bold;
+                }
+                break;
+            case kDiceRole:
+                if (!dice) break;
+                if (m_hidden) return QList<QVariant>{QStringList{hidden}};
+                // A critical hit and a repetition are told in words.
+                if (!RollLogShownDice(entry).empty()) return {};
+                return Terms(entry);
+            case kExpressionRole:
+                if (column == kRollLogColExpression) return ToQt(entry.expression);
+                break;
+            case kTextLineRole:
+                if (column != kRollLogColTime) break;
+                if (m_hidden) return QString(ToQt(entry.expression) + QStringLiteral(": ?"));
+                return ToQt(RollLogTextLine(entry));
+            default:
+                break;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+  private:
+    // A critical hit and a repetition are told in words, the rest by their dice.
+    static QString DiceText(const RollLogEntry& entry) {
+        const std::string told = RollLogShownDice(entry);
+        return ToQt(told.empty() ? RollLogDiceText(entry) : told);
+    }
+    static QList<QVariant> Terms(const RollLogEntry& entry) {
+        QList<QVariant> terms;
+        for (const std::vector<std::string>& term : entry.dice) {
+            QStringList dice;
+            for (const std::string& die : term) dice << ToQt(die);
+            terms << dice;
+        }
+        return terms;
+    }
+
+    const std::vector<RollLogEntry>* m_entries;
+    std::size_t m_index;
+    bool m_hidden;
+};
+
 QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* accessible) {
     auto* b = new QPushButton(ToQt(text), parent);
     b->setObjectName(QString::number(id));
@@ -134,7 +218,10 @@ CRollLogDlg::CRollLogDlg(QWidget* parent) : CDialog(RollLogTemplate(), parent) {
     setWindowIcon(LoadIcon(144));
 }
 
-CRollLogDlg::~CRollLogDlg() = default;
+CRollLogDlg::~CRollLogDlg() {
+    // The rows read the entries, which go before the list does.
+    if (m_list) m_list->clear();
+}
 
 bool CRollLogDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -473,49 +560,28 @@ void CRollLogDlg::AddEntries(const std::vector<RollLogEntry>& entries) {
     const std::size_t first =
         entries.size() > static_cast<std::size_t>(kMaxRows) ? entries.size() - kMaxRows : 0;
     // Newest first, put in at once: one insertion for the view, not one a row.
+    // The rows read their entries by index: kept first.
+    const std::size_t base = m_entries.size();
+    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(entries.size() - first));
-    for (std::size_t i = entries.size(); i-- > first;) rows.append(MakeRow(entries[i]));
+    for (std::size_t i = entries.size(); i-- > first;) rows.append(MakeRow(m_entries[base + i]));
     m_list->insertTopLevelItems(0, rows);
     while (m_list->topLevelItemCount() > kMaxRows)
         delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
     m_list->setUpdatesEnabled(true);
-    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
     m_clear->setEnabled(true);
 }
 
 QTreeWidgetItem* CRollLogDlg::MakeRow(const RollLogEntry& entry) {
-    auto* item = new QTreeWidgetItem;
+    const std::size_t index = static_cast<std::size_t>(&entry - m_entries.data());
+    auto* item = new CRollRow(&m_entries, index, TableSession().HiddenFromMe(entry));
     item->setText(kRollLogColTime, ShownTime(entry.time));
-    item->setToolTip(kRollLogColTime, PlainToolTip(ToQt(entry.time)));
-    // A long weapon's name or expression is cut in its column: the tip has
-    // it whole.
     // In the chosen language; the file keeps its word.
     item->setText(kRollLogColSource, ToQt(RollLogShownSource(entry)));
-    item->setToolTip(kRollLogColSource, PlainToolTip(ToQt(RollLogShownSource(entry))));
     item->setText(kRollLogColExpression, ToQt(entry.expression));
-    item->setToolTip(kRollLogColExpression, PlainToolTip(ToQt(entry.expression)));
-    item->setData(kRollLogColExpression, kExpressionRole, ToQt(entry.expression));
-    QList<QVariant> terms;
-    for (const std::vector<std::string>& term : entry.dice) {
-        QStringList dice;
-        for (const std::string& die : term) dice << ToQt(die);
-        terms << dice;
-    }
-    // A critical hit and a repetition are told in words, the rest by their dice.
-    const std::string told = RollLogShownDice(entry);
-    const std::string diceText = told.empty() ? RollLogDiceText(entry) : told;
-    if (told.empty()) item->setData(kRollLogColDice, kDiceRole, terms);
-    // The text is what a screen reader and a search of the list find.
-    item->setText(kRollLogColDice, ToQt(diceText));
-    item->setData(kRollLogColDice, Qt::AccessibleTextRole, ToQt(diceText));
-    item->setToolTip(kRollLogColDice, PlainToolTip(ToQt(entry.text)));
-    item->setText(kRollLogColTotal, QString::number(entry.total));
-    QFont bold = m_list->font();
-    bold.setBold(true);
-    item->setFont(kRollLogColTotal, bold);
+    if (!item->Hidden()) item->setText(kRollLogColTotal, QString::number(entry.total));
     item->setTextAlignment(kRollLogColTotal, Qt::AlignRight | Qt::AlignVCenter);
-    item->setData(kRollLogColTime, kTextLineRole, ToQt(RollLogTextLine(entry)));
     SetWhoText(item, entry);
     return item;
 }
@@ -783,7 +849,7 @@ void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
         who = entry.source.substr(6);
     else if (TableSession().Joined())
         who = TableSession().Seat().invitation.player;
-    item->setText(kRollLogColWho, ToQt(who));
+    if (!who.empty()) item->setText(kRollLogColWho, ToQt(who));
     if (!entry.tableId.empty())
         item->setData(kRollLogColWho, kTableRole,
                       QStringList{ToQt(entry.source), ToQt(entry.tableId), ToQt(entry.tableMode)});
@@ -795,16 +861,4 @@ void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
     else if (entry.source.starts_with("table:") &&
              entry.tableMode == RollModeName(RollMode::GmOnly))
         item->setText(kRollLogColWho, ToQt(Fill(_("%1 (%2)"), {who, _("GM only")})));
-    if (TableSession().HiddenFromMe(entry)) {
-        // Blind: the game master alone sees what it came to.
-        const QString hidden = QStringLiteral("?");
-        item->setData(kRollLogColDice, kDiceRole, QList<QVariant>{QStringList{hidden}});
-        for (int column : {kRollLogColDice, kRollLogColTotal}) {
-            item->setText(column, hidden);
-            item->setToolTip(column, hidden);
-        }
-        item->setData(kRollLogColDice, Qt::AccessibleTextRole, hidden);
-        item->setData(kRollLogColTime, kTextLineRole,
-                      QString(ToQt(entry.expression) + QStringLiteral(": ?")));
-    }
 }
