@@ -118,17 +118,16 @@ QString ShownTime(const std::string& iso) {
     return ToQt(shown);
 }
 
-// A row of the log. Only its columns' texts are kept; what the row shows on
-// demand (tips, the dice for the delegate, the text a screen reader reads,
-// the copied line, the bold total) comes from its entry when asked, so a
-// long log costs no more than its texts. The entries are the window's: they
-// only grow while the row lives.
+// A row of the log. It keeps no more than its entry's place (and the "Who"
+// column, which the table's state sets): its texts, tips, the dice for the
+// delegate, the text a screen reader reads, the copied line and the bold
+// total come from the entry when the view asks, for the rows it shows. The
+// entries are the window's: they only grow while the row lives.
 class CRollRow : public QTreeWidgetItem {
   public:
     CRollRow(const std::vector<RollLogEntry>* entries, std::size_t index, bool hidden)
         : m_entries(entries), m_index(index), m_hidden(hidden) {}
 
-    bool Hidden() const { return m_hidden; }
 
     QVariant data(int column, int role) const override {
         if (m_index >= m_entries->size()) return QTreeWidgetItem::data(column, role);
@@ -138,8 +137,17 @@ class CRollRow : public QTreeWidgetItem {
         const bool dice = column == kRollLogColDice;
         switch (role) {
             case Qt::DisplayRole:
+            case Qt::EditRole:
+                if (column == kRollLogColTime) return ShownTime(entry.time);
+                // In the chosen language; the file keeps its word.
+                if (column == kRollLogColSource) return ToQt(RollLogShownSource(entry));
+                if (column == kRollLogColExpression) return ToQt(entry.expression);
                 if (dice) return m_hidden ? hidden : DiceText(entry);
-                if (column == kRollLogColTotal && m_hidden) return hidden;
+                if (column == kRollLogColTotal)
+                    return m_hidden ? hidden : QString::number(entry.total);
+                break;
+            case Qt::TextAlignmentRole:
+                if (column == kRollLogColTotal) return int(Qt::AlignRight | Qt::AlignVCenter);
                 break;
             case Qt::ToolTipRole:
                 // A long weapon's name or expression is cut in its column: the
@@ -576,12 +584,6 @@ void CRollLogDlg::AddEntries(const std::vector<RollLogEntry>& entries) {
 QTreeWidgetItem* CRollLogDlg::MakeRow(const RollLogEntry& entry) {
     const std::size_t index = static_cast<std::size_t>(&entry - m_entries.data());
     auto* item = new CRollRow(&m_entries, index, TableSession().HiddenFromMe(entry));
-    item->setText(kRollLogColTime, ShownTime(entry.time));
-    // In the chosen language; the file keeps its word.
-    item->setText(kRollLogColSource, ToQt(RollLogShownSource(entry)));
-    item->setText(kRollLogColExpression, ToQt(entry.expression));
-    if (!item->Hidden()) item->setText(kRollLogColTotal, QString::number(entry.total));
-    item->setTextAlignment(kRollLogColTotal, Qt::AlignRight | Qt::AlignVCenter);
     SetWhoText(item, entry);
     return item;
 }
