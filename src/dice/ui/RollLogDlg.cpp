@@ -128,7 +128,6 @@ class CRollRow : public QTreeWidgetItem {
     CRollRow(const std::vector<RollLogEntry>* entries, std::size_t index, bool hidden)
         : m_entries(entries), m_index(index), m_hidden(hidden) {}
 
-
     QVariant data(int column, int role) const override {
         if (m_index >= m_entries->size()) return QTreeWidgetItem::data(column, role);
         const RollLogEntry& entry = (*m_entries)[m_index];
