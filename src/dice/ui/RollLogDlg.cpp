@@ -553,14 +553,14 @@ void CRollLogDlg::OnLogChanged() {
     std::erase_if(read, [this](const RollLogEntry& e) {
         return e.writer == m_writer && e.sequence <= m_sequence;
     });
-    AddEntries(read);
+    AddEntries(std::move(read));
     if (m_unavailableShown && !RollLogUnavailable()) {
         m_unavailableShown = false;
         m_unavailable->hide();
     }
 }
 
-void CRollLogDlg::AddEntries(const std::vector<RollLogEntry>& entries) {
+void CRollLogDlg::AddEntries(std::vector<RollLogEntry> entries) {
     if (entries.empty()) return;
     m_list->setUpdatesEnabled(false);
     // Only the newest kMaxRows of a long read become rows.
@@ -569,7 +569,8 @@ void CRollLogDlg::AddEntries(const std::vector<RollLogEntry>& entries) {
     // Newest first, put in at once: one insertion for the view, not one a row.
     // The rows read their entries by index: kept first.
     const std::size_t base = m_entries.size();
-    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
+    m_entries.insert(m_entries.end(), std::make_move_iterator(entries.begin()),
+                     std::make_move_iterator(entries.end()));
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(entries.size() - first));
     for (std::size_t i = entries.size(); i-- > first;) rows.append(MakeRow(m_entries[base + i]));
@@ -700,10 +701,10 @@ void CRollLogDlg::Retranslate() {
     m_exported->setAccessibleName(ToQt(_("Where the export went")));
     RetranslateSaved();
     // The rows' words in the new language.
-    const std::vector<RollLogEntry> entries = std::move(m_entries);
+    std::vector<RollLogEntry> entries = std::move(m_entries);
     m_entries.clear();
     m_list->clear();
-    AddEntries(entries);
+    AddEntries(std::move(entries));
     RetranslateTable();
 }
 
@@ -806,10 +807,10 @@ void CRollLogDlg::OnReveal() {
 
 void CRollLogDlg::ShowRevealed() {
     // The rows again, each as this seat may now see it.
-    const std::vector<RollLogEntry> entries = std::move(m_entries);
+    std::vector<RollLogEntry> entries = std::move(m_entries);
     m_entries.clear();
     m_list->clear();
-    AddEntries(entries);
+    AddEntries(std::move(entries));
 }
 
 void CRollLogDlg::ShowGaps() {
