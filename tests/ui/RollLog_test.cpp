@@ -252,6 +252,16 @@ class RollLogTest : public QObject {
         QTRY_COMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->topLevelItem(1)->text(kRollLogColSource), QStringLiteral("command line"));
         QCOMPARE(list->topLevelItem(0)->text(kRollLogColTotal), QStringLiteral("14"));
+        // The window's own row, kept while the later ones came, still tells
+        // its roll, not a neighbour's: tips, the text read aloud, the bold.
+        QTreeWidgetItem* own = list->topLevelItem(2);
+        QCOMPARE(own->text(kRollLogColDice), QStringLiteral("[6, 5, 3, 1d]"));
+        QCOMPARE(own->toolTip(kRollLogColExpression), QStringLiteral("4d6kh3"));
+        QCOMPARE(own->toolTip(kRollLogColDice), QString::fromStdString(logged->text));
+        QCOMPARE(own->data(kRollLogColDice, Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("[6, 5, 3, 1d]"));
+        QVERIFY(own->font(kRollLogColTotal).bold());
+        QCOMPARE(list->topLevelItem(1)->toolTip(kRollLogColSource), QStringLiteral("command line"));
     }
 
     void aWrongExpressionShowsItsErrorAndRollsNothing_data() {

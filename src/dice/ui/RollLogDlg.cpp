@@ -118,6 +118,97 @@ QString ShownTime(const std::string& iso) {
     return ToQt(shown);
 }
 
+// A row of the log. It keeps no more than its entry's place (and the "Who"
+// column, which the table's state sets): its texts, tips, the dice for the
+// delegate, the text a screen reader reads, the copied line and the bold
+// total come from the entry when the view asks, for the rows it shows. The
+// entries are the window's: they only grow while the row lives.
+class CRollRow : public QTreeWidgetItem {
+  public:
+    CRollRow(const std::vector<RollLogEntry>* entries, std::size_t index, bool hidden)
+        : m_entries(entries), m_index(index), m_hidden(hidden) {}
+
+    QVariant data(int column, int role) const override {
+        if (m_index >= m_entries->size()) return QTreeWidgetItem::data(column, role);
+        const RollLogEntry& entry = (*m_entries)[m_index];
+        // Blind: the game master alone sees what it came to.
+        const QString hidden = QStringLiteral("?");
+        const bool dice = column == kRollLogColDice;
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                if (column == kRollLogColTime) return ShownTime(entry.time);
+                // In the chosen language; the file keeps its word.
+                if (column == kRollLogColSource) return ToQt(RollLogShownSource(entry));
+                if (column == kRollLogColExpression) return ToQt(entry.expression);
+                if (dice) return m_hidden ? hidden : DiceText(entry);
+                if (column == kRollLogColTotal)
+                    return m_hidden ? hidden : QString::number(entry.total);
+                break;
+            case Qt::TextAlignmentRole:
+                if (column == kRollLogColTotal) return int(Qt::AlignRight | Qt::AlignVCenter);
+                break;
+            case Qt::ToolTipRole:
+                // A long weapon's name or expression is cut in its column: the
+                // tip has it whole.
+                if (m_hidden && (dice || column == kRollLogColTotal)) return hidden;
+                if (column == kRollLogColTime) return PlainToolTip(ToQt(entry.time));
+                if (column == kRollLogColSource)
+                    return PlainToolTip(ToQt(RollLogShownSource(entry)));
+                if (column == kRollLogColExpression) return PlainToolTip(ToQt(entry.expression));
+                if (dice) return PlainToolTip(ToQt(entry.text));
+                break;
+            case Qt::AccessibleTextRole:
+                // The text is what a screen reader and a search of the list find.
+                if (dice) return m_hidden ? hidden : DiceText(entry);
+                break;
+            case Qt::FontRole:
+                if (column == kRollLogColTotal && treeWidget()) {
+                    QFont bold = treeWidget()->font();
+                    bold.setBold(true);
+                    return bold;
+                }
+                break;
+            case kDiceRole:
+                if (!dice) break;
+                if (m_hidden) return QList<QVariant>{QStringList{hidden}};
+                // A critical hit and a repetition are told in words.
+                if (!RollLogShownDice(entry).empty()) return {};
+                return Terms(entry);
+            case kExpressionRole:
+                if (column == kRollLogColExpression) return ToQt(entry.expression);
+                break;
+            case kTextLineRole:
+                if (column != kRollLogColTime) break;
+                if (m_hidden) return QString(ToQt(entry.expression) + QStringLiteral(": ?"));
+                return ToQt(RollLogTextLine(entry));
+            default:
+                break;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+  private:
+    // A critical hit and a repetition are told in words, the rest by their dice.
+    static QString DiceText(const RollLogEntry& entry) {
+        const std::string told = RollLogShownDice(entry);
+        return ToQt(told.empty() ? RollLogDiceText(entry) : told);
+    }
+    static QList<QVariant> Terms(const RollLogEntry& entry) {
+        QList<QVariant> terms;
+        for (const std::vector<std::string>& term : entry.dice) {
+            QStringList dice;
+            for (const std::string& die : term) dice << ToQt(die);
+            terms << dice;
+        }
+        return terms;
+    }
+
+    const std::vector<RollLogEntry>* m_entries;
+    std::size_t m_index;
+    bool m_hidden;
+};
+
 QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* accessible) {
     auto* b = new QPushButton(ToQt(text), parent);
     b->setObjectName(QString::number(id));
@@ -134,7 +225,10 @@ CRollLogDlg::CRollLogDlg(QWidget* parent) : CDialog(RollLogTemplate(), parent) {
     setWindowIcon(LoadIcon(144));
 }
 
-CRollLogDlg::~CRollLogDlg() = default;
+CRollLogDlg::~CRollLogDlg() {
+    // The rows read the entries, which go before the list does.
+    if (m_list) m_list->clear();
+}
 
 bool CRollLogDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -459,63 +553,37 @@ void CRollLogDlg::OnLogChanged() {
     std::erase_if(read, [this](const RollLogEntry& e) {
         return e.writer == m_writer && e.sequence <= m_sequence;
     });
-    AddEntries(read);
+    AddEntries(std::move(read));
     if (m_unavailableShown && !RollLogUnavailable()) {
         m_unavailableShown = false;
         m_unavailable->hide();
     }
 }
 
-void CRollLogDlg::AddEntries(const std::vector<RollLogEntry>& entries) {
+void CRollLogDlg::AddEntries(std::vector<RollLogEntry> entries) {
     if (entries.empty()) return;
     m_list->setUpdatesEnabled(false);
     // Only the newest kMaxRows of a long read become rows.
     const std::size_t first =
         entries.size() > static_cast<std::size_t>(kMaxRows) ? entries.size() - kMaxRows : 0;
     // Newest first, put in at once: one insertion for the view, not one a row.
+    // The rows read their entries by index: kept first.
+    const std::size_t base = m_entries.size();
+    m_entries.insert(m_entries.end(), std::make_move_iterator(entries.begin()),
+                     std::make_move_iterator(entries.end()));
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(entries.size() - first));
-    for (std::size_t i = entries.size(); i-- > first;) rows.append(MakeRow(entries[i]));
+    for (std::size_t i = entries.size(); i-- > first;) rows.append(MakeRow(m_entries[base + i]));
     m_list->insertTopLevelItems(0, rows);
     while (m_list->topLevelItemCount() > kMaxRows)
         delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
     m_list->setUpdatesEnabled(true);
-    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
     m_clear->setEnabled(true);
 }
 
 QTreeWidgetItem* CRollLogDlg::MakeRow(const RollLogEntry& entry) {
-    auto* item = new QTreeWidgetItem;
-    item->setText(kRollLogColTime, ShownTime(entry.time));
-    item->setToolTip(kRollLogColTime, PlainToolTip(ToQt(entry.time)));
-    // A long weapon's name or expression is cut in its column: the tip has
-    // it whole.
-    // In the chosen language; the file keeps its word.
-    item->setText(kRollLogColSource, ToQt(RollLogShownSource(entry)));
-    item->setToolTip(kRollLogColSource, PlainToolTip(ToQt(RollLogShownSource(entry))));
-    item->setText(kRollLogColExpression, ToQt(entry.expression));
-    item->setToolTip(kRollLogColExpression, PlainToolTip(ToQt(entry.expression)));
-    item->setData(kRollLogColExpression, kExpressionRole, ToQt(entry.expression));
-    QList<QVariant> terms;
-    for (const std::vector<std::string>& term : entry.dice) {
-        QStringList dice;
-        for (const std::string& die : term) dice << ToQt(die);
-        terms << dice;
-    }
-    // A critical hit and a repetition are told in words, the rest by their dice.
-    const std::string told = RollLogShownDice(entry);
-    const std::string diceText = told.empty() ? RollLogDiceText(entry) : told;
-    if (told.empty()) item->setData(kRollLogColDice, kDiceRole, terms);
-    // The text is what a screen reader and a search of the list find.
-    item->setText(kRollLogColDice, ToQt(diceText));
-    item->setData(kRollLogColDice, Qt::AccessibleTextRole, ToQt(diceText));
-    item->setToolTip(kRollLogColDice, PlainToolTip(ToQt(entry.text)));
-    item->setText(kRollLogColTotal, QString::number(entry.total));
-    QFont bold = m_list->font();
-    bold.setBold(true);
-    item->setFont(kRollLogColTotal, bold);
-    item->setTextAlignment(kRollLogColTotal, Qt::AlignRight | Qt::AlignVCenter);
-    item->setData(kRollLogColTime, kTextLineRole, ToQt(RollLogTextLine(entry)));
+    const std::size_t index = static_cast<std::size_t>(&entry - m_entries.data());
+    auto* item = new CRollRow(&m_entries, index, TableSession().HiddenFromMe(entry));
     SetWhoText(item, entry);
     return item;
 }
@@ -633,10 +701,10 @@ void CRollLogDlg::Retranslate() {
     m_exported->setAccessibleName(ToQt(_("Where the export went")));
     RetranslateSaved();
     // The rows' words in the new language.
-    const std::vector<RollLogEntry> entries = std::move(m_entries);
+    std::vector<RollLogEntry> entries = std::move(m_entries);
     m_entries.clear();
     m_list->clear();
-    AddEntries(entries);
+    AddEntries(std::move(entries));
     RetranslateTable();
 }
 
@@ -739,10 +807,10 @@ void CRollLogDlg::OnReveal() {
 
 void CRollLogDlg::ShowRevealed() {
     // The rows again, each as this seat may now see it.
-    const std::vector<RollLogEntry> entries = std::move(m_entries);
+    std::vector<RollLogEntry> entries = std::move(m_entries);
     m_entries.clear();
     m_list->clear();
-    AddEntries(entries);
+    AddEntries(std::move(entries));
 }
 
 void CRollLogDlg::ShowGaps() {
@@ -783,7 +851,7 @@ void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
         who = entry.source.substr(6);
     else if (TableSession().Joined())
         who = TableSession().Seat().invitation.player;
-    item->setText(kRollLogColWho, ToQt(who));
+    if (!who.empty()) item->setText(kRollLogColWho, ToQt(who));
     if (!entry.tableId.empty())
         item->setData(kRollLogColWho, kTableRole,
                       QStringList{ToQt(entry.source), ToQt(entry.tableId), ToQt(entry.tableMode)});
@@ -795,16 +863,4 @@ void CRollLogDlg::SetWhoText(QTreeWidgetItem* item, const RollLogEntry& entry) {
     else if (entry.source.starts_with("table:") &&
              entry.tableMode == RollModeName(RollMode::GmOnly))
         item->setText(kRollLogColWho, ToQt(Fill(_("%1 (%2)"), {who, _("GM only")})));
-    if (TableSession().HiddenFromMe(entry)) {
-        // Blind: the game master alone sees what it came to.
-        const QString hidden = QStringLiteral("?");
-        item->setData(kRollLogColDice, kDiceRole, QList<QVariant>{QStringList{hidden}});
-        for (int column : {kRollLogColDice, kRollLogColTotal}) {
-            item->setText(column, hidden);
-            item->setToolTip(column, hidden);
-        }
-        item->setData(kRollLogColDice, Qt::AccessibleTextRole, hidden);
-        item->setData(kRollLogColTime, kTextLineRole,
-                      QString(ToQt(entry.expression) + QStringLiteral(": ?")));
-    }
 }

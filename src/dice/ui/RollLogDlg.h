@@ -96,7 +96,7 @@ class CRollLogDlg : public CDialog {
     void ShowError(const std::string& text, const std::string& message, std::size_t position);
     void ClearError();
     bool Roll(const std::string& text);
-    void AddEntries(const std::vector<RollLogEntry>& entries);
+    void AddEntries(std::vector<RollLogEntry> entries);
     QTreeWidgetItem* MakeRow(const RollLogEntry& entry);
     // The saved rolls' part of the window, in RollLogSaved.cpp.
     QLayout* BuildSavedControls();
