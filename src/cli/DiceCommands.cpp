@@ -86,6 +86,7 @@ DiceExpr ParseRollText(const std::string& text) {
 struct Rolled {
     std::optional<DiceExpression> plain;
     DiceResult result;
+    bool streamed = false;  // its heading and lines already printed
 };
 
 void PrintPlainText(CliContext& ctx, const DiceExpression& dice, const DiceResult& result) {
@@ -121,7 +122,7 @@ void PrintRollText(CliContext& ctx, const std::vector<Rolled>& rolls, long long 
             ctx.out << FormatRollResult(result) << '\n';
             continue;
         }
-        ctx.out << result.expression << '\n';
+        if (!rolled.streamed) ctx.out << result.expression << '\n' << result.lines;
         const std::size_t width = std::to_string(result.rolls.size()).size();
         for (std::size_t i = 0; i < result.rolls.size(); ++i)
             ctx.out << PadLeft(std::to_string(i + 1), width + 2) << "  "
@@ -378,15 +379,23 @@ int RunRoll(CliContext& ctx, const CliArgs& args) {
     long long total = 0;
     // Printed as text and nothing else: the dice need not be kept, only
     // their lines (a plain NdS+M shows its dice one by one, so it keeps them).
+    // A repetition's lines are written as they are drawn into the result,
+    // printed once every expression has rolled: an error prints none.
     const bool textOnly = !ctx.json && !args.Has("log") && !args.Has("table") && !args.Has("total");
     for (const auto& [text, expr] : exprs) {
         std::string error, ignored;
         std::optional<DiceExpression> plain = ParseDiceExpression(text, ignored);
-        std::optional<DiceResult> result = textOnly && !plain
-                                               ? EvaluateDiceText(expr, random, error)
-                                               : EvaluateDice(expr, random, error);
+        // One repetition alone that cannot fail prints its lines as they
+        // are drawn: there is no error to come that would print nothing.
+        const bool stream =
+            textOnly && !plain && exprs.size() == 1 && expr.repeat > 0 && DiceCannotFail(expr);
+        if (stream) ctx.out << FormatDice(expr) << '\n';
+        std::optional<DiceResult> result =
+            textOnly && !plain
+                ? EvaluateDiceText(expr, random, error, true, stream ? &ctx.out : nullptr)
+                : EvaluateDice(expr, random, error);
         if (!result) throw CliError{"roll: " + error};
-        rolls.push_back({std::move(plain), std::move(*result)});
+        rolls.push_back({std::move(plain), std::move(*result), stream});
         if (__builtin_add_overflow(total, rolls.back().result.total, &total))
             throw CliError{_("roll: the total is too large to count")};
     }

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <ostream>
 
 #include "text/Translate.h"
 
@@ -50,6 +52,18 @@ class Evaluator {
         outcome.value = Eval(m_expr.root, &outcome.breakdown);
         outcome.breakdown += " = " + std::to_string(outcome.value);
         return outcome;
+    }
+
+    // One roll, its breakdown and " = value" appended to `text`, nothing kept.
+    long long RollInto(std::string& text) {
+        m_keep = false;
+        m_terms = &m_dropped;
+        const long long value = Eval(m_expr.root, &text);
+        char digits[24];
+        text += " = ";
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        text.append(digits, static_cast<std::size_t>(end - digits));
+        return value;
     }
 
     // The same draws, only the value kept.
@@ -269,7 +283,10 @@ class Evaluator {
         const FastModulo modulo(static_cast<std::uint32_t>(term.sides));
         const int offset = term.fudge ? -1 : 1;
         long long value = 0;
-        char digits[16];
+        // Each die written into a block on the stack, the block appended
+        // when full: no capacity check per character.
+        char block[512];
+        std::size_t used = 0;
         text += '[';
         for (int i = 0; i < term.count; ++i) {
             int face = 0;
@@ -281,12 +298,24 @@ class Evaluator {
                     break;
                 }
             }
-            if (i > 0) text += ", ";
-            text.append(digits, std::to_chars(digits, digits + sizeof digits, face).ptr);
-            if (term.IsCritical(face)) text += 'C';
-            if (term.IsFumble(face)) text += 'F';
+            if (used > sizeof block - 32) {
+                text.append(block, used);
+                used = 0;
+            }
+            if (i > 0) {
+                block[used++] = ',';
+                block[used++] = ' ';
+            }
+            if (face >= 0 && face <= 9)
+                block[used++] = static_cast<char>('0' + face);
+            else
+                used = static_cast<std::size_t>(
+                    std::to_chars(block + used, block + sizeof block, face).ptr - block);
+            if (term.IsCritical(face)) block[used++] = 'C';
+            if (term.IsFumble(face)) block[used++] = 'F';
             value += face;
         }
+        text.append(block, used);
         text += ']';
         return value;
     }
@@ -510,7 +539,7 @@ namespace {
 
 template <class Random>
 std::optional<DiceResult> Evaluate(const DiceExpr& expr, Random& random, std::string& error,
-                                   bool keep) {
+                                   bool keep, bool lines = false, std::ostream* stream = nullptr) {
     if (expr.root < 0 || static_cast<std::size_t>(expr.root) >= expr.nodes.size()) {
         error = _("an empty expression");
         return std::nullopt;
@@ -521,17 +550,41 @@ std::optional<DiceResult> Evaluate(const DiceExpr& expr, Random& random, std::st
     result.label = expr.Label();
     result.repeat = expr.repeat;
     Evaluator<Random> evaluator(expr, random);
+    lines = lines && !keep && expr.repeat > 0;
+    const std::size_t width = std::to_string(expr.Times()).size() + 2;
     try {
         for (int i = 0; i < expr.Times(); ++i) {
-            result.rolls.push_back(evaluator.RollOnce(keep));
+            long long value = 0;
+            if (lines) {
+                char digits[16];
+                const char* end = std::to_chars(digits, digits + sizeof digits, i + 1).ptr;
+                const auto size = static_cast<std::size_t>(end - digits);
+                if (size < width) result.lines.append(width - size, ' ');
+                result.lines.append(digits, size);
+                result.lines += "  ";
+                value = evaluator.RollInto(result.lines);
+                result.lines += '\n';
+                if (stream && result.lines.size() >= 64 * 1024) {
+                    stream->write(result.lines.data(),
+                                  static_cast<std::streamsize>(result.lines.size()));
+                    result.lines.clear();
+                }
+            } else {
+                result.rolls.push_back(evaluator.RollOnce(keep));
+                value = result.rolls.back().value;
+            }
             long long total = 0;
-            if (__builtin_add_overflow(result.total, result.rolls.back().value, &total))
+            if (__builtin_add_overflow(result.total, value, &total))
                 throw Stop{_("a value too large to count")};
             result.total = total;
         }
     } catch (const Stop& stop) {
         error = Fill(_("%1: %2"), {result.expression, stop.message});
         return std::nullopt;
+    }
+    if (stream && lines) {
+        stream->write(result.lines.data(), static_cast<std::streamsize>(result.lines.size()));
+        result.lines.clear();
     }
     result.draws = evaluator.Draws();
     result.cappedDice = evaluator.DroppedCapped();
@@ -546,8 +599,44 @@ std::optional<DiceResult> EvaluateDice(const DiceExpr& expr, IRandomSource& rand
 }
 
 std::optional<DiceResult> EvaluateDiceText(const DiceExpr& expr, CrtRandom& random,
-                                           std::string& error) {
-    return Evaluate(expr, random, error, false);
+                                           std::string& error, bool lines, std::ostream* stream) {
+    return Evaluate(expr, random, error, false, lines, stream);
+}
+
+bool DiceCannotFail(const DiceExpr& expr) {
+    if (expr.root < 0 || static_cast<std::size_t>(expr.root) >= expr.nodes.size()) return false;
+    // Counted in doubles: exact far past the bounds checked.
+    double dice = 0, magnitude = 0;
+    for (const DiceNode& node : expr.nodes) {
+        switch (node.kind) {
+            case DiceNodeKind::Number:
+                magnitude += std::abs(static_cast<double>(node.number));
+                break;
+            case DiceNodeKind::Dice: {
+                const DiceTerm& term = node.dice;
+                if (term.reroll != RerollMode::None || term.explode != ExplodeMode::None ||
+                    term.unique != UniqueMode::None || term.count < 0)
+                    return false;
+                double face = std::max(term.sides, 1);
+                if (term.minimum) face = std::max(face, std::abs(double(*term.minimum)));
+                if (term.maximum) face = std::max(face, std::abs(double(*term.maximum)));
+                dice += term.count;
+                magnitude += double(term.count) * (face + 1);
+                break;
+            }
+            case DiceNodeKind::Add:
+            case DiceNodeKind::Subtract:
+            case DiceNodeKind::Negate:
+            case DiceNodeKind::Max:
+            case DiceNodeKind::Min:
+            case DiceNodeKind::Abs:
+                break;
+            default:
+                return false;
+        }
+    }
+    const double times = expr.Times();
+    return dice * times <= double(kMaxDrawsPerExpression) && magnitude * times < 0x1p52;
 }
 
 namespace {
@@ -599,7 +688,8 @@ namespace {
 
 void AppendDie(std::string& out, const RolledDie& die) {
     char digits[16];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, die.value).ptr);
+    const char* end = std::to_chars(digits, digits + sizeof digits, die.value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
     if (die.rerolled) out += 'r';
     if (die.exploded) out += die.penetrated ? "!p" : "!";
     if (die.capped) out += '~';

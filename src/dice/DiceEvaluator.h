@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,7 +70,11 @@ struct DiceResult {
     long long total = 0;      // of every roll
     long long draws = 0;      // generator calls made, the ones drawn again included
     bool cappedDice = false;  // from EvaluateDiceText: a die stopped at kMaxExtraRolls
-    bool Capped() const;      // some die stopped at kMaxExtraRolls
+    // From EvaluateDiceText with `lines`, for a repetition: each roll's line,
+    // its number right-aligned and its breakdown, "   1  [3] = 3\n"; `rolls`
+    // is then left empty.
+    std::string lines;
+    bool Capped() const;  // some die stopped at kMaxExtraRolls
 };
 
 // Rolls the expression. Empty, with `error` saying why, when it draws more
@@ -84,9 +89,18 @@ std::optional<long long> EvaluateDiceTotal(const DiceExpr& expr, IRandomSource& 
                                            std::string& error);
 
 // The same roll, the same draws, each roll's value and breakdown alone: its
-// terms are left empty (Capped() still tells), for printing many dice.
+// terms are left empty (Capped() still tells), for printing many dice. With
+// `lines`, a repetition's rolls are written as lines into `result.lines`
+// as they are drawn instead of kept one by one; with `stream` as well, they
+// go on to it in blocks as they come and `result.lines` ends empty (for an
+// expression that cannot fail, see DiceCannotFail: nothing to take back).
 std::optional<DiceResult> EvaluateDiceText(const DiceExpr& expr, CrtRandom& random,
-                                           std::string& error);
+                                           std::string& error, bool lines = false,
+                                           std::ostream* stream = nullptr);
+
+// True when rolling the expression can give no error: no division, no die
+// drawn again, and its dice and values bounded well inside the limits.
+bool DiceCannotFail(const DiceExpr& expr);
 
 // Parses and rolls a text; a parse error is given as DiceErrorLine writes it.
 std::optional<DiceResult> RollDiceText(std::string_view text, IRandomSource& random,

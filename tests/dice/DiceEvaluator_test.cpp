@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "dice/DiceRoll.h"
 #include "support/ScriptedRandom.h"
@@ -224,6 +225,62 @@ TEST(Rolls, TheTotalAloneIsTheFullRollsTotal) {
     CrtRandom random;
     EXPECT_FALSE(EvaluateDiceTotal(*ParseDice("1000x1000d6+1d6", parseError), random, error));
     EXPECT_NE(error.find("more than 1000000 dice"), std::string::npos);
+}
+
+TEST(Rolls, LinesAsDrawnAreTheFullRollsLines) {
+    // Buffered and streamed in blocks (past 64 KiB, and a two-digit count for
+    // the padding): the full roll's breakdowns, its total and its draws.
+    for (const char* text :
+         {"12x4d6kh3", "3x2d20cs>=19 # hit", "5x4dF", "4x1d1!", "2x3d6u", "3x1d20[to hit]+1d8",
+          "200x100d6sa", "5xmin(1d6,2)-abs(-1d4)", "2x300d20", "3x200dF"}) {
+        DiceParseError parseError;
+        const auto expr = ParseDice(text, parseError);
+        ASSERT_TRUE(expr) << text;
+        CrtRandom a, b, c;
+        a.Seed(9);
+        b.Seed(9);
+        c.Seed(9);
+        std::string error;
+        const auto full = EvaluateDice(*expr, a, error);
+        ASSERT_TRUE(full) << error;
+        std::string expected;
+        const std::size_t width = std::to_string(full->rolls.size()).size() + 2;
+        for (std::size_t i = 0; i < full->rolls.size(); ++i) {
+            const std::string n = std::to_string(i + 1);
+            expected +=
+                std::string(width - n.size(), ' ') + n + "  " + full->rolls[i].breakdown + '\n';
+        }
+        const auto lines = EvaluateDiceText(*expr, b, error, true);
+        ASSERT_TRUE(lines) << error;
+        EXPECT_EQ(lines->lines, expected) << text;
+        EXPECT_TRUE(lines->rolls.empty());
+        std::ostringstream stream;
+        const auto streamed = EvaluateDiceText(*expr, c, error, true, &stream);
+        ASSERT_TRUE(streamed) << error;
+        EXPECT_EQ(stream.str(), expected) << text;
+        EXPECT_TRUE(streamed->lines.empty());
+        for (const auto* r : {&*lines, &*streamed}) {
+            EXPECT_EQ(r->total, full->total) << text;
+            EXPECT_EQ(r->draws, full->draws) << text;
+            EXPECT_EQ(r->Capped(), full->Capped()) << text;
+        }
+    }
+}
+
+TEST(Rolls, WhatCannotFail) {
+    const std::pair<const char*, bool> cases[] = {
+        {"1000x1000d6", true},      {"1000x1001d6", false},  // a draw past the bound
+        {"1000x1000d6+1d6", false}, {"3x4d6kh3+5", true},   {"3xmax(1d20,1d20)-abs(-2)", true},
+        {"3x4d6min3max5", true},    {"3x1d6/2", false},  // division: by zero elsewhere
+        {"3x1d6*2", false},         {"3x2d6!", false},   // extra draws not counted ahead
+        {"3x2d6r1", false},         {"3x3d6u", false},
+    };
+    for (const auto& [text, cannotFail] : cases) {
+        DiceParseError parseError;
+        const auto expr = ParseDice(text, parseError);
+        ASSERT_TRUE(expr) << text;
+        EXPECT_EQ(DiceCannotFail(*expr), cannotFail) << text;
+    }
 }
 
 // Counts of faces 1..10000 in buckets of 100, against the uniform law: each
