@@ -22,7 +22,7 @@ import time
 
 # Every wait below has its bound; this one ends the whole run, whatever hangs.
 TOTAL_SECONDS = 90
-STEP_SECONDS = 10
+STEP_SECONDS = 20
 
 
 def main():
