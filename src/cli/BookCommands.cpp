@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <signal.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -10,6 +8,7 @@
 #include "books/SpellBook.h"
 #include "cli/CliText.h"
 #include "cli/Commands.h"
+#include "cli/EndsDeferred.h"
 #include "cli/SpellLookup.h"
 #include "cli/StreamPrompter.h"
 #include "files/Directory.h"
@@ -60,24 +59,6 @@ void LockForChange(CSpellBook& book, const std::string& name) {
         throw CliError{Fill(_("the spell book '%1' cannot be locked for a change: %2"),
                             {ToUtf8(name), error})};
 }
-
-// An end asked for while the book is written (Ctrl+C, a logout) waits until
-// the new file is in place, so the save is whole and leaves nothing behind.
-class CEndsDeferred {
-  public:
-    CEndsDeferred() {
-        sigset_t ends;
-        sigemptyset(&ends);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ends, sig);
-        ::sigprocmask(SIG_BLOCK, &ends, &m_old);
-    }
-    ~CEndsDeferred() { ::sigprocmask(SIG_SETMASK, &m_old, nullptr); }
-    CEndsDeferred(const CEndsDeferred&) = delete;
-    CEndsDeferred& operator=(const CEndsDeferred&) = delete;
-
-  private:
-    sigset_t m_old;
-};
 
 void Save(CSpellBook& book) {
     SaveOutcome saved;

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <signal.h>
-
 #include <algorithm>
 
 #include "books/BookDay.h"
@@ -8,6 +6,7 @@
 #include "books/SpellBook.h"
 #include "cli/CliText.h"
 #include "cli/Commands.h"
+#include "cli/EndsDeferred.h"
 #include "cli/SpellLookup.h"
 #include "cli/StreamPrompter.h"
 #include "files/EchoText.h"
@@ -30,24 +29,6 @@ std::string BookName(const std::string& text) {
         throw CliError{Fill(_("no book '%1' (see 'arvendo-cli book list')"), {EchoValue(text)})};
     return *existing;
 }
-
-// An end asked for while the day is written waits until the new file is in
-// place.
-class CEndsDeferred {
-  public:
-    CEndsDeferred() {
-        sigset_t ends;
-        sigemptyset(&ends);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ends, sig);
-        ::sigprocmask(SIG_BLOCK, &ends, &m_old);
-    }
-    ~CEndsDeferred() { ::sigprocmask(SIG_SETMASK, &m_old, nullptr); }
-    CEndsDeferred(const CEndsDeferred&) = delete;
-    CEndsDeferred& operator=(const CEndsDeferred&) = delete;
-
-  private:
-    sigset_t m_old;
-};
 
 // The day of the book named by the command's second operand, read under the
 // book's lock when it is to be changed.
