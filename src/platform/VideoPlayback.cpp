@@ -13,6 +13,7 @@
 #include <QVideoSink>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/Text.h"
 #include "text/Translate.h"
@@ -21,6 +22,10 @@ namespace {
 
 // How often the wait looks at the playback position.
 constexpr int kWatchIntervalMs = 200;
+// How far the position must move for the video to count as playing. A
+// backend can wedge with its position creeping a millisecond a second (seen
+// with Qt's FFmpeg backend on a loaded machine): that is a stall, not play.
+constexpr qint64 kProgressMs = 100;
 // How long after the start a loaded video whose size the backend never told
 // waits before its window opens at our own size.
 constexpr int kFallbackAfterMs = 1500;
@@ -178,7 +183,7 @@ void CVideoPlayback::OnWatch() {
         Finish();
         return;
     }
-    if (position != m_lastPosition) {
+    if (m_lastPosition < 0 || std::abs(position - m_lastPosition) >= kProgressMs) {
         m_lastPosition = position;
         m_still.restart();
         return;

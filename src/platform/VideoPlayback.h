@@ -80,7 +80,7 @@ class CVideoPlayback : public QObject {
     QTimer m_watch;
     QElapsedTimer m_still;  // since the position or the state last moved
     QElapsedTimer m_sinceStart;
-    qint64 m_lastPosition = -1;
+    qint64 m_lastPosition = -1;  // where the position was when it last moved
     bool m_ended = false;
     QString m_failure;
 };

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 #include "app/AboutTemplate.h"
@@ -40,11 +41,20 @@ class PlaybackWatch : public QObject {
         m_timer.start(20);
         m_clock.start();
     }
+    // Qt 6.4's FFmpeg backend now and then wedges at the start of a playback
+    // on a loaded machine (the position creeps a millisecond a second). The
+    // guard ends such a playback, but the test's own steps never ran: say so,
+    // for tests/support/again-if-wedged to run the program once more.
+    ~PlaybackWatch() override {
+        if (sawVideo && !acted && furthest < kGotGoingMs)
+            qWarning("the video backend wedged: never past %lld ms", furthest);
+    }
 
     QSet<QSize> sizesShown;  // the video window's sizes while visible
     bool aboutDisabledWhilePlaying = true;
     bool sawVideo = false;
     qint64 lastPosition = 0;
+    qint64 furthest = 0;
     bool acted = false;
     QElapsedTimer sinceAct;
     // Set when the wait outlived any reason and the watch had to stop the
@@ -63,11 +73,15 @@ class PlaybackWatch : public QObject {
         if (!player) return;
         if (m_clock.elapsed() > kRescueAfterMs && !rescued) {
             rescued = true;
+            qWarning("rescued: status %d, state %d, position %lld of %lld, error %d, acted %d",
+                     int(player->mediaStatus()), int(player->playbackState()), player->position(),
+                     player->duration(), int(player->error()), int(acted));
             player->stop();
             if (video) video->close();
             return;
         }
         lastPosition = player->position();
+        furthest = std::max(furthest, lastPosition);
         if (!acted && m_act && m_trigger(*player)) {
             acted = true;
             sinceAct.start();
@@ -81,6 +95,7 @@ class PlaybackWatch : public QObject {
     QTimer m_timer;
     QElapsedTimer m_clock;
     static constexpr qint64 kRescueAfterMs = 20000;
+    static constexpr qint64 kGotGoingMs = 100;
 };
 
 bool CopySampleVideo() {
@@ -183,11 +198,15 @@ class AboutDlgTest : public QObject {
     // data, or never started): the guard ends the wait with a box.
     void stalledPlaybackEndsWithinTheGuard_data() {
         QTest::addColumn<int>("pauseAfterMs");
-        QTest::newRow("stalls while playing") << 600;
-        QTest::newRow("loaded, never moves") << 0;
+        QTest::addColumn<bool>("creep");
+        QTest::newRow("stalls while playing") << 600 << false;
+        QTest::newRow("loaded, never moves") << 0 << false;
+        // As a wedged backend does: the position moves a millisecond now and then.
+        QTest::newRow("creeps a millisecond at a time") << 600 << true;
     }
     void stalledPlaybackEndsWithinTheGuard() {
         QFETCH(int, pauseAfterMs);
+        QFETCH(bool, creep);
         TempTree tree;
         QVERIFY(CopySampleVideo());
         m_services->prompter().Expect("Cannot play \"./Arvendo.avi\": the video stopped playing.",
@@ -198,7 +217,14 @@ class AboutDlgTest : public QObject {
             [&](QMediaPlayer& p) {
                 return pauseAfterMs == 0 ? true : p.position() >= pauseAfterMs;
             },
-            [](QMediaPlayer& p, QWidget*) { p.pause(); });
+            [&](QMediaPlayer& p, QWidget*) {
+                p.pause();
+                if (creep) {
+                    auto* timer = new QTimer(&p);
+                    connect(timer, &QTimer::timeout, &p, [&p] { p.setPosition(p.position() + 1); });
+                    timer->start(150);
+                }
+            });
         const qint64 took = [&] {
             // A guard that never fires leaves the paused video waiting for good.
             const Watchdog watchdog("a stalled video", std::chrono::seconds(10));
