@@ -9,9 +9,11 @@
 namespace {
 
 // Runs long enough that handing over costs little, short enough that every
-// reader gets several; as many runs may wait as every reader has of them.
+// reader gets many: the readers end together, none left with a long last run
+// while the others wait (on a cold cache a run of 64 files is a good many
+// milliseconds). As many runs may wait as every reader has of them.
 constexpr std::size_t kLongestRun = CReadAheadRuns::kMaxRunLength;
-constexpr std::size_t kRunsPerReader = 4;
+constexpr std::size_t kRunsPerReader = 16;
 
 std::size_t RunLengthFor(std::size_t files, unsigned readers) {
     // Without readers the consumer reads file by file, nothing ahead.
@@ -164,7 +166,12 @@ void CReadAheadRuns::Work() {
                    (m_next < Ready() && m_next < m_taken + m_slots) || m_canProduce;
         });
         if (m_stop || (m_last && m_next >= m_runCount)) return;
-        if (m_next < Ready() && m_next < m_taken + m_slots) {
+        // Files still to be listed are listed before the runs left to claim
+        // run out: a folder listed only once no file is left to read keeps
+        // every reader waiting on it, and on a cold cache a listing is a
+        // read from the disk as well.
+        const bool listFirst = m_canProduce && Ready() - m_next < m_readers;
+        if (!listFirst && m_next < Ready() && m_next < m_taken + m_slots) {
             const std::size_t run = m_next++;
             lock.unlock();
             m_read(reader, run);

@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/TableClient.h"
 
-#include <mosquitto.h>
-
 #include <algorithm>
 #include <mutex>
 
 #include "files/RegularFile.h"
+#include "table/MosquittoLib.h"
 #include "text/Translate.h"
 
 namespace {
 
 constexpr int kQos = 1;
 constexpr int kKeepAliveSeconds = 20;
-
-void InitLibrary() {
-    static std::once_flag once;
-    std::call_once(once, [] { mosquitto_lib_init(); });
-}
 
 std::string ConnackText(int rc, const std::string& player) {
     // 4: bad user name or password; 5: not authorised. The broker says no
@@ -41,54 +35,60 @@ CTableClient::CTableClient(TableClientOptions options, ITableListener* listener)
 CTableClient::~CTableClient() { Stop(); }
 
 bool CTableClient::Start(std::string& error) {
-    InitLibrary();
+    m_api = Mosquitto(error);
+    if (!m_api) {
+        SetState(TableState::Failed, error);
+        return false;
+    }
     const TableInvitation& inv = m_options.invitation;
     std::string id = "arvendo-" + inv.table + "-" + inv.player;
     if (!m_options.clientIdSuffix.empty()) id += "-" + m_options.clientIdSuffix;
-    m_mosq = mosquitto_new(id.c_str(), !m_options.persistent, this);
+    m_mosq = m_api->mosquitto_new(id.c_str(), !m_options.persistent, this);
     if (!m_mosq) {
         error = _("the network client cannot be made");
         return false;
     }
-    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    m_api->mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     // A roll is a small message that must not wait for the next one.
-    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
-    mosquitto_username_pw_set(m_mosq, inv.player.c_str(), inv.key.c_str());
+    m_api->mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
+    m_api->mosquitto_username_pw_set(m_mosq, inv.player.c_str(), inv.key.c_str());
     // Presence is the seat's: a one-off sender neither says "online" nor
     // leaves a will that would mark the seat away.
     const std::string will = PresenceTopic(inv.table, inv.player);
-    if (m_options.persistent) mosquitto_will_set(m_mosq, will.c_str(), 7, "offline", kQos, true);
-    mosquitto_reconnect_delay_set(m_mosq, 1, 2, false);
-    mosquitto_max_inflight_messages_set(m_mosq, 100);
+    if (m_options.persistent)
+        m_api->mosquitto_will_set(m_mosq, will.c_str(), 7, "offline", kQos, true);
+    m_api->mosquitto_reconnect_delay_set(m_mosq, 1, 2, false);
+    m_api->mosquitto_max_inflight_messages_set(m_mosq, 100);
     if (m_options.tls) {
         if (!m_options.caFile.empty() && !IsRegularFile(m_options.caFile)) {
             error = Fill(_("the CA file \"%1\" is not a readable file"), {m_options.caFile});
             return false;
         }
-        const int rc =
-            m_options.caFile.empty()
-                ? mosquitto_tls_set(m_mosq, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
-                : mosquitto_tls_set(m_mosq, m_options.caFile.c_str(), nullptr, nullptr, nullptr,
-                                    nullptr);
+        const int rc = m_options.caFile.empty()
+                           ? m_api->mosquitto_tls_set(m_mosq, nullptr, "/etc/ssl/certs", nullptr,
+                                                      nullptr, nullptr)
+                           : m_api->mosquitto_tls_set(m_mosq, m_options.caFile.c_str(), nullptr,
+                                                      nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
-            error = Fill(_("TLS cannot be set up: %1"), {mosquitto_strerror(rc)});
+            error = Fill(_("TLS cannot be set up: %1"), {m_api->mosquitto_strerror(rc)});
             return false;
         }
     }
-    mosquitto_connect_callback_set(m_mosq, &CTableClient::OnConnectThunk);
-    mosquitto_disconnect_callback_set(m_mosq, &CTableClient::OnDisconnectThunk);
-    mosquitto_message_callback_set(m_mosq, &CTableClient::OnMessageThunk);
-    mosquitto_publish_callback_set(m_mosq, &CTableClient::OnPublishThunk);
+    m_api->mosquitto_connect_callback_set(m_mosq, &CTableClient::OnConnectThunk);
+    m_api->mosquitto_disconnect_callback_set(m_mosq, &CTableClient::OnDisconnectThunk);
+    m_api->mosquitto_message_callback_set(m_mosq, &CTableClient::OnMessageThunk);
+    m_api->mosquitto_publish_callback_set(m_mosq, &CTableClient::OnPublishThunk);
     SetState(TableState::Connecting, {});
     // A broker that is down now is tried again by the loop.
-    const int rc = mosquitto_connect_async(m_mosq, inv.host.c_str(), inv.port, kKeepAliveSeconds);
+    const int rc =
+        m_api->mosquitto_connect_async(m_mosq, inv.host.c_str(), inv.port, kKeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_ERRNO && rc != MOSQ_ERR_NO_CONN) {
         error = Fill(_("cannot reach %1:%2: %3"),
-                     {inv.host, std::to_string(inv.port), mosquitto_strerror(rc)});
+                     {inv.host, std::to_string(inv.port), m_api->mosquitto_strerror(rc)});
         SetState(TableState::Failed, error);
         return false;
     }
-    if (mosquitto_loop_start(m_mosq) != MOSQ_ERR_SUCCESS) {
+    if (m_api->mosquitto_loop_start(m_mosq) != MOSQ_ERR_SUCCESS) {
         error = _("the network thread cannot be started");
         SetState(TableState::Failed, error);
         return false;
@@ -107,12 +107,12 @@ void CTableClient::Stop() {
         if (State() == TableState::Connected && m_options.persistent) {
             const std::string topic =
                 PresenceTopic(m_options.invitation.table, m_options.invitation.player);
-            mosquitto_publish(m_mosq, nullptr, topic.c_str(), 7, "offline", kQos, true);
+            m_api->mosquitto_publish(m_mosq, nullptr, topic.c_str(), 7, "offline", kQos, true);
         }
-        mosquitto_disconnect(m_mosq);
-        mosquitto_loop_stop(m_mosq, false);
+        m_api->mosquitto_disconnect(m_mosq);
+        m_api->mosquitto_loop_stop(m_mosq, false);
     }
-    mosquitto_destroy(m_mosq);
+    m_api->mosquitto_destroy(m_mosq);
     m_mosq = nullptr;
     m_started = false;
     SetState(TableState::Off, {});
@@ -149,14 +149,14 @@ void CTableClient::OnConnect(int rc) {
     if (rc != 0) {
         SetState(TableState::Refused, ConnackText(rc, inv.player));
         // A refused key stays refused: no point in trying again.
-        mosquitto_disconnect(m_mosq);
+        m_api->mosquitto_disconnect(m_mosq);
         return;
     }
     const std::string all = TableTopicPrefix(inv.table) + "#";
-    mosquitto_subscribe(m_mosq, nullptr, all.c_str(), kQos);
+    m_api->mosquitto_subscribe(m_mosq, nullptr, all.c_str(), kQos);
     const std::string presence = PresenceTopic(inv.table, inv.player);
     if (m_options.persistent)
-        mosquitto_publish(m_mosq, nullptr, presence.c_str(), 6, "online", kQos, true);
+        m_api->mosquitto_publish(m_mosq, nullptr, presence.c_str(), 6, "online", kQos, true);
     bool ask = false;
     {
         std::lock_guard lock(m_mutex);
@@ -172,7 +172,7 @@ void CTableClient::OnConnect(int rc) {
     }
     if (ask) {
         const std::string request = RequestTopic(inv.table, inv.player);
-        mosquitto_publish(m_mosq, nullptr, request.c_str(), 0, nullptr, kQos, false);
+        m_api->mosquitto_publish(m_mosq, nullptr, request.c_str(), 0, nullptr, kQos, false);
     }
     SetState(TableState::Connected, {});
 }
@@ -191,8 +191,8 @@ void CTableClient::PublishPending(const std::string& id) {
     Pending& p = m_outbox.at(id);
     int mid = 0;
     const int rc =
-        mosquitto_publish(m_mosq, &mid, p.topic.c_str(), static_cast<int>(p.payload.size()),
-                          p.payload.data(), kQos, false);
+        m_api->mosquitto_publish(m_mosq, &mid, p.topic.c_str(), static_cast<int>(p.payload.size()),
+                                 p.payload.data(), kQos, false);
     if (rc == MOSQ_ERR_SUCCESS) m_inflight[mid] = id;
 }
 
@@ -287,8 +287,8 @@ void CTableClient::AnswerHistory(const std::string& player) {
     const std::string topic = HistoryTopic(m_options.invitation.table, player);
     for (const TableRoll& roll : rolls) {
         const std::string payload = EncodeTableRoll(roll);
-        mosquitto_publish(m_mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                          payload.data(), kQos, false);
+        m_api->mosquitto_publish(m_mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                                 payload.data(), kQos, false);
     }
 }
 
@@ -323,8 +323,9 @@ void CTableClient::Resend(const TableRoll& roll) {
 
 bool CTableClient::PublishRaw(const std::string& topic, const std::string& payload) {
     if (!m_mosq) return false;
-    return mosquitto_publish(m_mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                             payload.data(), kQos, false) == MOSQ_ERR_SUCCESS;
+    return m_api->mosquitto_publish(m_mosq, nullptr, topic.c_str(),
+                                    static_cast<int>(payload.size()), payload.data(), kQos,
+                                    false) == MOSQ_ERR_SUCCESS;
 }
 
 bool CTableClient::Reveal(const std::string& id, const std::string& roller) {

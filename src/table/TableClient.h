@@ -16,6 +16,7 @@
 
 struct mosquitto;
 struct mosquitto_message;
+struct MosquittoApi;
 
 struct TableClientOptions {
     TableInvitation invitation;
@@ -125,6 +126,7 @@ class CTableClient {
 
     TableClientOptions m_options;
     ITableListener* m_listener;
+    const MosquittoApi* m_api = nullptr;
     mosquitto* m_mosq = nullptr;
     bool m_started = false;
     bool m_stopping = false;
