@@ -244,29 +244,34 @@ void AddRollLogWindowRow(BenchTable& table, const std::string& dir) {
     const QByteArray saved = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
     auto dlg = std::make_shared<CRollLogDlg*>(nullptr);
-    auto bare = std::make_shared<QTreeWidget>();
-    bare->setColumnCount(5);
+    // A window of its own each run, as the Roll Log is: made, shown, and
+    // gone after, so that both pay for a new window's first paint.
+    auto bare = std::make_shared<std::unique_ptr<QTreeWidget>>();
     auto rows = std::make_shared<int>(0);
     auto count = [](int n, std::string& why) {
         if (n == CRollLogDlg::kMaxRows) return true;
         why = std::to_string(n) + " rows";
         return false;
     };
-    BenchRow row{
-        "Roll Log window, first paint",
-        "10 MB rolls.jsonl",
-        1.1,
-        [dlg] {
-            *dlg = new CRollLogDlg(nullptr);
-            QCoreApplication::processEvents();
-        },
-        [dlg, count](std::string& why) {
-            auto* list = (*dlg)->findChild<QTreeWidget*>();
-            return list && count(list->topLevelItemCount(), why);
-        },
-        {{"the newest 5 000 lines read from the end into a bare list",
-          [bare, rows, newest] { *rows = PlainNewestRows(*bare, newest, CRollLogDlg::kMaxRows); },
-          [rows, count](std::string& why) { return count(*rows, why); }, nullptr, nullptr}}};
+    BenchRow row{"Roll Log window, first paint",
+                 "10 MB rolls.jsonl",
+                 1.1,
+                 [dlg] {
+                     *dlg = new CRollLogDlg(nullptr);
+                     QCoreApplication::processEvents();
+                 },
+                 [dlg, count](std::string& why) {
+                     auto* list = (*dlg)->findChild<QTreeWidget*>();
+                     return list && count(list->topLevelItemCount(), why);
+                 },
+                 {{"the newest 5 000 lines read from the end into a new bare list",
+                   [bare, rows, newest] {
+                       *bare = std::make_unique<QTreeWidget>();
+                       (*bare)->setColumnCount(5);
+                       *rows = PlainNewestRows(**bare, newest, CRollLogDlg::kMaxRows);
+                   },
+                   [rows, count](std::string& why) { return count(*rows, why); }, nullptr,
+                   [bare] { bare->reset(); }}}};
     row.afterOurs = [dlg] {
         (*dlg)->OnCancel();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -161,6 +161,10 @@ TEST(RollLogLine, BadLinesAreRefused) {
     };
     EXPECT_TRUE(DecodeRollLogLine(nested(kMaxRollLogDepth)));
     EXPECT_FALSE(DecodeRollLogLine(nested(kMaxRollLogDepth + 1)));
+    // Brackets in a string, after an escaped quote, are no nesting.
+    EXPECT_TRUE(DecodeRollLogLine(R"({"time":"t","source":"s","expression":"e","total":1,)"
+                                  R"("x":"\"\\)" +
+                                  std::string(kMaxRollLogDepth + 1, '[') + "\"}"));
 }
 
 // Lines as the log has always written them: every writer and reader of the
