@@ -456,7 +456,7 @@ const json& Member(const json& object, const char* key, json::value_t type) {
         if (it != object.end() && type == json::value_t::number_integer &&
             it->type() == json::value_t::number_unsigned)
             return *it;
-        throw std::runtime_error(std::string("\"") + key + "\" is missing or of the wrong type");
+        throw std::runtime_error(Fill(_("\"%1\" is missing or of the wrong type"), {key}));
     }
     return *it;
 }
@@ -467,8 +467,7 @@ std::string Text(const json& object, const char* key) {
 
 int Number(const json& object, const char* key, int min, int max) {
     const long long n = Member(object, key, json::value_t::number_integer).get<long long>();
-    if (n < min || n > max)
-        throw std::runtime_error(std::string("\"") + key + "\" is out of range");
+    if (n < min || n > max) throw std::runtime_error(Fill(_("\"%1\" is out of range"), {key}));
     return static_cast<int>(n);
 }
 
@@ -477,9 +476,9 @@ const json& List(const json& object, const char* key) {
 }
 
 void ReadDay(const json& doc, SpellDayData& day) {
-    if (!doc.is_object()) throw std::runtime_error("it is not a JSON object");
+    if (!doc.is_object()) throw std::runtime_error(_("it is not a JSON object"));
     if (Number(doc, "format", 1, 1000) > kDayFormat)
-        throw std::runtime_error("it is of a newer format");
+        throw std::runtime_error(_("it is of a newer format"));
     for (const json& c : List(doc, "casters")) {
         DayCaster caster;
         caster.caster = Text(c, "caster");
@@ -488,10 +487,10 @@ void ReadDay(const json& doc, SpellDayData& day) {
         caster.school = Text(c, "school");
         if (c.contains("slots")) {
             if (List(c, "slots").size() > static_cast<std::size_t>(kMaxSpellLevel))
-                throw std::runtime_error("\"slots\" has too many levels");
+                throw std::runtime_error(Fill(_("\"%1\" has too many levels"), {"slots"}));
             for (const json& n : c["slots"]) {
                 if (!n.is_number_integer() || n.get<long long>() < 0 || n.get<long long>() > 99)
-                    throw std::runtime_error("\"slots\" holds no count");
+                    throw std::runtime_error(Fill(_("\"%1\" holds no count"), {"slots"}));
                 caster.handSlots.push_back(n.get<int>());
             }
         }
@@ -517,14 +516,20 @@ void ReadDay(const json& doc, SpellDayData& day) {
 
 bool DayFromJson(std::string_view text, SpellDayData& day, std::string& why) {
     day = {};
+    // Every reason in the user's language: the JSON reader's own words
+    // (English, and about its internals) are never shown.
     try {
         ReadDay(json::parse(text), day);
         return true;
+    } catch (const json::parse_error& e) {
+        why = Fill(_("not valid JSON (at byte %1)"), {std::to_string(e.byte)});
+    } catch (const json::exception&) {
+        why = _("it is not a day this program can read");
     } catch (const std::exception& e) {
-        day = {};
-        why = e.what();
-        return false;
+        why = e.what();  // ours, through the catalogue
     }
+    day = {};
+    return false;
 }
 
 namespace {

@@ -276,14 +276,23 @@ TEST_F(Day, TheFileTextReadsBackAndRefusesWhatIsNoDay) {
     std::string why;
     ASSERT_TRUE(DayFromJson(DayToJson(day.m_data), back, why)) << why;
     EXPECT_EQ(DayToJson(back), DayToJson(day.m_data));
-    for (const char* bad :
-         {"", "[]", "{\"format\":1}", "{\"format\":9,\"casters\":[],\"sets\":[]}",
-          "{\"format\":1,\"casters\":[{\"caster\":\"W\",\"level\":99,\"ability\":0,"
-          "\"school\":\"\",\"memorized\":[],\"prepared\":[],\"spent\":[]}],\"sets\":[]}",
-          "{\"format\":1,\"casters\":[{\"caster\":\"W\",\"level\":1,\"ability\":0,"
-          "\"school\":\"\",\"memorized\":[{\"id\":\"a\"}],\"prepared\":[],\"spent\":[]}],"
-          "\"sets\":[]}"}) {
-        EXPECT_FALSE(DayFromJson(bad, back, why)) << bad;
+    // Each refused with its reason, in the program's words.
+    const std::pair<const char*, const char*> bad[] = {
+        {"", "not valid JSON (at byte 1)"},
+        {"[]", "it is not a JSON object"},
+        {"{\"format\":1}", "\"casters\" is missing or of the wrong type"},
+        {"{\"format\":9,\"casters\":[],\"sets\":[]}", "it is of a newer format"},
+        {"{\"format\":1,\"casters\":[{\"caster\":\"W\",\"level\":99,\"ability\":0,"
+         "\"school\":\"\",\"memorized\":[],\"prepared\":[],\"spent\":[]}],\"sets\":[]}",
+         "\"level\" is out of range"},
+        {"{\"format\":1,\"casters\":[{\"caster\":\"W\",\"level\":1,\"ability\":0,"
+         "\"school\":\"\",\"memorized\":[{\"id\":\"a\"}],\"prepared\":[],\"spent\":[]}],"
+         "\"sets\":[]}",
+         "\"level\" is missing or of the wrong type"},
+    };
+    for (const auto& [text, reason] : bad) {
+        EXPECT_FALSE(DayFromJson(text, back, why)) << text;
+        EXPECT_EQ(why, reason) << text;
         EXPECT_TRUE(back.casters.empty());
     }
 }

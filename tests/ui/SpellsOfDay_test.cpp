@@ -252,12 +252,9 @@ class SpellsOfDayTest : public QObject {
     void aDamagedDayIsSaidAndKept() {
         m_tree->Write("SpellBook/Elandra.day", "{\"format\":");
         m_services->prompter().Expect(
-            "The day file \"SpellBook/Elandra.day\" cannot be read: " +
-                std::string("[json.exception.parse_error.101] parse error at line 1, column 11: "
-                            "syntax error while parsing value - unexpected end of input; "
-                            "expected '[', '{', or a literal") +
-                ".\nThe day starts empty; the file will be kept as "
-                "\"SpellBook/Elandra.day.bak\" when the day is saved.",
+            "The day file \"SpellBook/Elandra.day\" cannot be read: not valid JSON (at byte "
+            "11).\nThe day starts empty; the file will be kept as "
+            "\"SpellBook/Elandra.day.bak\" when the day is saved.",
             "Errore!");
         CSpellsOfDayDlg* day = Open("Elandra");
         VERIFY_BOXES(*m_services);
