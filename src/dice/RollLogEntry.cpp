@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "files/JsonNesting.h"
 #include "files/Utf8.h"
 
 std::string IsoLocalTime(std::time_t when) {
@@ -158,38 +159,11 @@ bool TakeInteger(const ReadJson& value, long long low, long long high, long long
 
 }  // namespace
 
-namespace {
-
-// Whether the line opens more than `bound` arrays or objects one inside
-// another, outside its strings: a look at its bytes before any is parsed.
-bool NestsDeeperThan(std::string_view line, int bound) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > bound) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 std::optional<RollLogEntry> DecodeRollLogLine(std::string_view line) {
     // Nesting beyond the bound is no entry, and is not built. Looked for
     // first, so that the line is parsed without a callback at every value:
     // a log of thousands of lines is read at the speed of the plain parser.
-    if (NestsDeeperThan(line, kMaxRollLogDepth)) return std::nullopt;
+    if (JsonNestsDeeperAt(line, kMaxRollLogDepth) != std::string_view::npos) return std::nullopt;
     const ReadJson doc = ReadJson::parse(line.begin(), line.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     RollLogEntry entry;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "files/Directory.h"
+#include "files/JsonNesting.h"
 #include "files/RegularFile.h"
 #include "files/Utf8.h"
 #include "library/CsvReader.h"
@@ -494,28 +495,6 @@ void ReadOwnCasters(const json& doc, SpellList& list) {
 
 // ---- JSON -------------------------------------------------------------------
 
-// Where the nesting of `text` first goes deeper than kMaxListDepth, or npos.
-std::size_t TooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxListDepth) return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return std::string_view::npos;
-}
-
 bool LooksOpen5e(const json& r) {
     if (!r.is_object()) return false;
     for (const char* key :
@@ -558,7 +537,8 @@ void ReadJson(std::string_view bytes, ListFormat format, SpellList& list) {
         text = converted;
         list.notes.push_back(_("the list is not UTF-8: it is read as Windows-1252"));
     }
-    if (const std::size_t at = TooDeep(text); at != std::string_view::npos) {
+    if (const std::size_t at = JsonNestsDeeperAt(text, kMaxListDepth);
+        at != std::string_view::npos) {
         list.fatal = Fill(_("the JSON nests deeper than %1 levels (at byte %2)"),
                           {std::to_string(kMaxListDepth), std::to_string(at + 1)});
         return;
