@@ -23,19 +23,25 @@ constexpr std::size_t kProblemsShown = 10;
 
 }  // namespace
 
-std::string BookSpellSchool(const std::vector<CGroupSpell>& book, const std::string& caster,
-                            const std::string& level, const std::string& spell) {
+std::optional<SpellRecord> ReadBookSpell(const std::vector<CGroupSpell>& book,
+                                         const std::string& caster, const std::string& level,
+                                         const std::string& spell) {
     for (const CGroupSpell& g : book) {
         if (ToUtf8(g.m_strCaster) != caster || ToUtf8(g.m_strLevel) != level) continue;
         for (std::string_view s : g.m_aSpells) {
             if (ToUtf8(s) != spell) continue;
             CTextReader reader;
-            if (!OpenBookSpellFile(g, s, reader)) return {};
-            const SpellRecord record = ParseSpellLines(reader);
-            return SchoolDisplayName(record.schoolLine, g.m_strCaster != kWizardCaster);
+            if (!OpenBookSpellFile(g, s, reader)) return std::nullopt;
+            return ParseSpellLines(reader);
         }
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string BookSpellSchool(const std::vector<CGroupSpell>& book, const std::string& caster,
+                            const std::string& level, const std::string& spell) {
+    const std::optional<SpellRecord> record = ReadBookSpell(book, caster, level, spell);
+    return record ? SchoolDisplayName(record->schoolLine, caster != kWizardCaster) : std::string();
 }
 
 CBookDay::CBookDay(IPrompter& prompter) : m_prompter(prompter) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "files/FileLock.h"
 #include "files/FileStamp.h"
 #include "host/Prompter.h"
+#include "spells/SpellRecord.h"
 
 inline constexpr const char* kDayExtension = ".day";
 // The most bytes a day file may have; anything larger is not read.
@@ -101,6 +103,12 @@ class CBookDay {
 // day cannot be opened or saved or the change was refused.
 bool ChangeBookDay(const std::string& book, IPrompter& prompter,
                    const std::function<std::string(CSpellDay&)>& change, std::string& error);
+
+// A book's spell read from its file; none when the book has no such spell
+// or its file cannot be read.
+std::optional<SpellRecord> ReadBookSpell(const std::vector<CGroupSpell>& book,
+                                         const std::string& caster, const std::string& level,
+                                         const std::string& spell);
 
 // The school of a book's spell as the Spell View shows it; empty when its
 // file cannot be read.

@@ -29,6 +29,10 @@ int RunFind(CliContext& ctx, const CliArgs& args);
 int RunTable(CliContext& ctx, const CliArgs& args);
 
 struct RollLogEntry;
+
+// Appends the entries to the roll log; a log that cannot be written is told
+// in one warning line and stops nothing.
+void AppendToRollLog(CliContext& ctx, const std::vector<RollLogEntry>& entries);
 // roll --table MODE: sends the rolls to the table (and keeps them in the
 // roll log). True when the roller may not see them (blind).
 bool SendRollsToTable(CliContext& ctx, const CliArgs& args,

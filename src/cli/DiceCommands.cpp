@@ -18,7 +18,6 @@
 #include "dice/RollLog.h"
 #include "dice/RollerLog.h"
 #include "dice/SavedRolls.h"
-#include "files/AtomicFile.h"
 #include "files/DialogInt.h"
 #include "files/EchoText.h"
 #include "files/TextFile.h"
@@ -200,26 +199,11 @@ json RolledJson(const Rolled& rolled) {
     return doc;
 }
 
-// Appends the entries to the roll log; a log that cannot be written is told
-// in one warning line and stops nothing.
-void LogEntries(CliContext& ctx, const std::vector<RollLogEntry>& entries) {
-    CRollLog log;
-    for (const RollLogEntry& entry : entries) {
-        if (!log.Append(entry)) {
-            ctx.err << "arvendo-cli: "
-                    << Fill(_("warning: the roll log cannot be written: %1"),
-                            {EscapeControls(log.Error())})
-                    << '\n';
-            return;
-        }
-    }
-}
-
 void LogRolls(CliContext& ctx, const std::vector<Rolled>& rolls) {
     std::vector<RollLogEntry> entries;
     for (const Rolled& rolled : rolls)
         entries.push_back(MakeRollLogEntry(kSourceCli, rolled.result));
-    LogEntries(ctx, entries);
+    AppendToRollLog(ctx, entries);
 }
 
 std::string Figure(double value) {
@@ -257,10 +241,10 @@ void PrintValueLines(CliContext& ctx, const ValueBars& grouped) {
 
 // --svg FILE: the chart of the law, written whole or not at all.
 void WriteSvg(const std::string& path, const std::vector<ChartSeries>& series) {
-    CAtomicFile file;
-    if (!file.Open(path) || (file.Write(DiceChartSvg(series)), !file.Commit()))
-        throw CliError{Fill(_("roll: the chart cannot be written to '%1': %2"),
-                            {EchoValue(path), file.Error()})};
+    std::string why;
+    if (!WriteFileAtomically(path, DiceChartSvg(series), why))
+        throw CliError{
+            Fill(_("roll: the chart cannot be written to '%1': %2"), {EchoValue(path), why})};
 }
 
 int RunStats(CliContext& ctx, const CliArgs& args) {
@@ -349,6 +333,20 @@ int RunSaved(CliContext& ctx, const CliArgs& args) {
 }
 
 }  // namespace
+
+void AppendToRollLog(CliContext& ctx, const std::vector<RollLogEntry>& entries) {
+    if (entries.empty()) return;
+    CRollLog log;
+    for (const RollLogEntry& entry : entries) {
+        if (!log.Append(entry)) {
+            ctx.err << "arvendo-cli: "
+                    << Fill(_("warning: the roll log cannot be written: %1"),
+                            {EscapeControls(log.Error())})
+                    << '\n';
+            return;
+        }
+    }
+}
 
 int RunRoll(CliContext& ctx, const CliArgs& args) {
     if (args.Has("saved")) return RunSaved(ctx, args);
@@ -533,7 +531,7 @@ int RunCrit(CliContext& ctx, const CliArgs& args) {
         RollLogEntry entry =
             MakeCriticalEntry(weapon->name, HitDamageText(weapons, input), roll, *result);
         entry.source = kSourceCli;
-        LogEntries(ctx, {entry});
+        AppendToRollLog(ctx, {entry});
     }
 
     const std::string damage = result->m_strDamage;

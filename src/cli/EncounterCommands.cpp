@@ -5,7 +5,6 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 #include "cli/SpellLookup.h"
-#include "dice/RollLog.h"
 #include "encounter/EncounterFile.h"
 #include "encounter/SpellTiming.h"
 #include "files/EchoText.h"
@@ -29,21 +28,6 @@ CrtRandom Generator(CliContext& ctx, const CliArgs& args) {
         random.Seed(drawn);
     }
     return random;
-}
-
-// Every roll goes to the roll log; one that cannot be written is a warning.
-void Log(CliContext& ctx, const std::vector<RollLogEntry>& entries) {
-    if (entries.empty()) return;
-    CRollLog log;
-    for (const RollLogEntry& entry : entries) {
-        if (!log.Append(entry)) {
-            ctx.err << "arvendo-cli: "
-                    << Fill(_("warning: the roll log cannot be written: %1"),
-                            {EscapeControls(log.Error())})
-                    << '\n';
-            return;
-        }
-    }
 }
 
 std::string CheckedName(const std::string& name) {
@@ -316,7 +300,7 @@ int Round(CliContext& ctx, const CliArgs& args) {
         throw CliError{Fill(_("encounter round: \"%1\" has no combatants"), {EchoValue(e.name)})};
     const RoundReport report = e.NewRound(random);
     Save(e);
-    Log(ctx, RollLogEntries(report));
+    AppendToRollLog(ctx, RollLogEntries(report));
     if (ctx.json) {
         json doc = EncounterJson(e);
         doc["rolls"] = json::array();
@@ -388,7 +372,7 @@ int HitPoints(CliContext& ctx, const CliArgs& args, bool heal) {
         e.ChangeHitPoints(who, args.Operands()[3], heal, random, error);
     if (!change) throw CliError{std::string(command) + ": " + EscapeControls(error)};
     Save(e);
-    Log(ctx, RollLogEntries(*change));
+    AppendToRollLog(ctx, RollLogEntries(*change));
     if (ctx.json) {
         PrintJson(ctx, {{"combatant", ToUtf8(who)},
                         {"amount", change->amount},

@@ -5,8 +5,8 @@
 
 #include "cli/Commands.h"
 #include "cli/ProfileFile.h"
-#include "files/AtomicFile.h"
 #include "files/EchoText.h"
+#include "files/TextFile.h"
 #include "library/LibraryExport.h"
 #include "library/LibraryImport.h"
 #include "library/ListReaders.h"
@@ -167,12 +167,9 @@ int RunLibrary(CliContext& ctx, const CliArgs& args) {
     if (!out) {
         ctx.out << result.document;
     } else {
-        CAtomicFile file;
-        if (!file.Open(outPath))
-            throw CliError{Fill(_("cannot write %1: %2"), {EchoValue(*out), file.Error()})};
-        file.Write(result.document);
-        if (!file.Commit())
-            throw CliError{Fill(_("cannot write %1: %2"), {EchoValue(*out), file.Error()})};
+        std::string why;
+        if (!WriteFileAtomically(outPath, result.document, why))
+            throw CliError{Fill(_("cannot write %1: %2"), {EchoValue(*out), why})};
         if (ctx.verbose)
             ctx.out << result.spells << " spells written to " << EchoValue(*out) << '\n';
     }

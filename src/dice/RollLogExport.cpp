@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dice/RollLogExport.h"
 
-#include "files/AtomicFile.h"
+#include "files/TextFile.h"
 
 namespace {
 
@@ -76,15 +76,5 @@ std::string RollLogJsonLines(const std::vector<RollLogEntry>& entries) {
 }
 
 bool WriteRollLogExport(const std::string& path, const std::string& text, std::string& error) {
-    CAtomicFile file;
-    if (!file.Open(path)) {
-        error = file.Error();
-        return false;
-    }
-    file.Write(text);
-    if (!file.Commit()) {
-        error = file.Error();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, text, error);
 }

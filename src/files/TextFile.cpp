@@ -287,9 +287,31 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::size_t li
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view content) {
+namespace {
+
+bool WriteWhole(const std::string& path, std::string_view content, std::string& error,
+                bool privateFile) {
     CAtomicFile file;
-    if (!file.Open(path)) return false;
-    file.Write(content);
-    return file.Commit();
+    if (privateFile ? file.OpenPrivate(path) : file.Open(path)) {
+        file.Write(content);
+        if (file.Commit()) return true;
+    }
+    error = file.Error();
+    return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view content) {
+    std::string error;
+    return WriteWhole(path, content, error, false);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string& error) {
+    return WriteWhole(path, content, error, false);
+}
+
+bool WritePrivateFileAtomically(const std::string& path, std::string_view content,
+                                std::string& error) {
+    return WriteWhole(path, content, error, true);
 }

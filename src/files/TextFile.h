@@ -119,3 +119,8 @@ bool ReadWholeFile(const std::string& path, std::string& content,
 // flushed to the disk and renamed over it (CAtomicFile), so a failed write or
 // a crash never leaves half a file behind.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
+// The same, with why it failed, in the system's words, in `error`.
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string& error);
+// The same for a file private to the user (0600).
+bool WritePrivateFileAtomically(const std::string& path, std::string_view content,
+                                std::string& error);

@@ -9,7 +9,6 @@
 #include <set>
 
 #include "files/AtomicBatch.h"
-#include "files/AtomicFile.h"
 #include "files/Directory.h"
 #include "files/FileLock.h"
 #include "files/FileStamp.h"
@@ -522,17 +521,11 @@ bool ReadConfigLocked(CFileLock& lock, std::string& text, bool& exists, std::str
 }
 
 bool CommitConfig(const std::string& text, std::string& error) {
-    CAtomicFile file;
-    if (!file.Open(ResolveCaseTolerant(CCasterConfigFile::kFileName))) {
-        error = Fill(_("arvendo.cfg cannot be written: %1"), {file.Error()});
-        return false;
-    }
-    file.Write(text);
-    if (!file.Commit()) {
-        error = Fill(_("arvendo.cfg cannot be written: %1"), {file.Error()});
-        return false;
-    }
-    return true;
+    std::string why;
+    if (WriteFileAtomically(ResolveCaseTolerant(CCasterConfigFile::kFileName), text, why))
+        return true;
+    error = Fill(_("arvendo.cfg cannot be written: %1"), {why});
+    return false;
 }
 
 // Appends the new casters to arvendo.cfg under its lock, reading it again

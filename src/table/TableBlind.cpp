@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "files/AtomicFile.h"
 #include "files/Directory.h"
 #include "files/FileLock.h"
 #include "files/TextFile.h"
@@ -32,10 +31,8 @@ json ReadBook(const std::string& folder) {
 bool WriteBook(const std::string& folder, json book) {
     if (book.size() > kMaxBlindRolls)
         book.erase(book.begin(), book.begin() + static_cast<long>(book.size() - kMaxBlindRolls));
-    CAtomicFile file;
-    if (!file.OpenPrivate(BookPath(folder))) return false;
-    file.Write(book.dump() + "\n");
-    return file.Commit();
+    std::string error;
+    return WritePrivateFileAtomically(BookPath(folder), book.dump() + "\n", error);
 }
 
 }  // namespace

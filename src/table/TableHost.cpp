@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "files/AtomicFile.h"
 #include "files/Directory.h"
 #include "files/RegularFile.h"
 #include "files/TextFile.h"
@@ -33,20 +32,6 @@ namespace {
 constexpr const char* kHostFile = "host.json";
 constexpr const char* kPidFile = "broker.pid";
 constexpr std::size_t kMaxSmallFile = 1024 * 1024;
-
-bool WritePrivate(const std::string& path, const std::string& text, std::string& error) {
-    CAtomicFile file;
-    if (!file.OpenPrivate(path)) {
-        error = file.Error();
-        return false;
-    }
-    file.Write(text);
-    if (!file.Commit()) {
-        error = file.Error();
-        return false;
-    }
-    return true;
-}
 
 std::string FindProgram(const std::string& name) {
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -182,7 +167,8 @@ bool CTableHost::Prepare(const TableHostSettings& s, std::string& error) {
     conf += "log_dest stderr\nlog_type error\nlog_type warning\n";
     conf += "listener " + std::to_string(s.port) + " " + s.address + "\n";
     if (!s.certFile.empty()) conf += "certfile " + s.certFile + "\nkeyfile " + s.keyFile + "\n";
-    if (!WritePrivate(ConfigPath(), conf, error) || !WritePrivate(AclPath(), AclText(s), error))
+    if (!WritePrivateFileAtomically(ConfigPath(), conf, error) ||
+        !WritePrivateFileAtomically(AclPath(), AclText(s), error))
         return false;
     // The same table hosted again keeps its players' keys; another starts
     // with no account but the game master's.
@@ -190,7 +176,7 @@ bool CTableHost::Prepare(const TableHostSettings& s, std::string& error) {
     std::string ignored;
     const bool same = earlier.Load(ignored) && earlier.Settings().table == s.table &&
                       IsRegularFile(PasswordPath());
-    if (!same && !WritePrivate(PasswordPath(), "", error)) return false;
+    if (!same && !WritePrivateFileAtomically(PasswordPath(), "", error)) return false;
     m_settings = s;
     m_gm = TableInvitation{};
     m_gm.host = s.address == "0.0.0.0" || s.address == "::" ? "127.0.0.1" : s.address;
@@ -202,7 +188,7 @@ bool CTableHost::Prepare(const TableHostSettings& s, std::string& error) {
     if (!WritePassword(s.gameMaster, m_gm.key, error)) return false;
     json host{{"table", s.table},           {"address", s.address},   {"port", s.port},
               {"gameMaster", s.gameMaster}, {"certFile", s.certFile}, {"keyFile", s.keyFile}};
-    return WritePrivate(JoinPath(m_folder, kHostFile), host.dump() + "\n", error);
+    return WritePrivateFileAtomically(JoinPath(m_folder, kHostFile), host.dump() + "\n", error);
 }
 
 bool CTableHost::Load(std::string& error) {
@@ -236,7 +222,7 @@ bool CTableHost::WritePassword(const std::string& user, const std::string& key,
     // The key reaches mosquitto_passwd in a private file, never on its
     // command line (where every user of the computer could read it).
     const std::string stage = JoinPath(m_folder, "passwd.stage");
-    if (!WritePrivate(stage, user + ":" + key + "\n", error)) return false;
+    if (!WritePrivateFileAtomically(stage, user + ":" + key + "\n", error)) return false;
     const int rc = RunQuiet({FindPasswdTool(), "-U", stage});
     std::string hashed;
     const bool read = rc == 0 && ReadWholeFile(stage, hashed, kMaxSmallFile);
@@ -254,7 +240,7 @@ bool CTableHost::WritePassword(const std::string& user, const std::string& key,
     while (std::getline(lines, line))
         if (!line.empty() && !line.starts_with(user + ":")) merged += line + "\n";
     merged += hashed;
-    return WritePrivate(PasswordPath(), merged, error);
+    return WritePrivateFileAtomically(PasswordPath(), merged, error);
 }
 
 std::optional<TableInvitation> CTableHost::Invite(const std::string& player,
@@ -319,7 +305,7 @@ bool CTableHost::Start(std::string& error) {
         return false;
     }
     std::string ignored;
-    WritePrivate(JoinPath(m_folder, kPidFile), std::to_string(pid) + "\n", ignored);
+    WritePrivateFileAtomically(JoinPath(m_folder, kPidFile), std::to_string(pid) + "\n", ignored);
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "files/AtomicFile.h"
 #include "files/Directory.h"
 #include "files/FileLock.h"
 #include "files/TextFile.h"
@@ -21,10 +20,8 @@ constexpr std::size_t kMaxKeptBytes = 64 * 1024;
 constexpr std::size_t kMaxOutboxBytes = 16 * 1024 * 1024;
 
 bool WritePrivate(const std::string& path, const std::string& text) {
-    CAtomicFile file;
-    if (!file.OpenPrivate(path)) return false;
-    file.Write(text);
-    return file.Commit();
+    std::string error;
+    return WritePrivateFileAtomically(path, text, error);
 }
 
 std::string SeatName(const TableInvitation& seat) { return seat.table + "-" + seat.player; }
@@ -50,17 +47,7 @@ bool SaveKeptTable(const KeptTable& t, std::string& error, std::string path) {
              {"tls", t.tls},
              {"caFile", t.caFile},
              {"gameMaster", t.gameMaster}};
-    CAtomicFile file;
-    if (!file.OpenPrivate(path)) {
-        error = file.Error();
-        return false;
-    }
-    file.Write(doc.dump() + "\n");
-    if (!file.Commit()) {
-        error = file.Error();
-        return false;
-    }
-    return true;
+    return WritePrivateFileAtomically(path, doc.dump() + "\n", error);
 }
 
 std::optional<KeptTable> LoadKeptTable(std::string& error, std::string path) {

@@ -12,7 +12,6 @@
 #include <QTabBar>
 #include <ctime>
 
-#include "books/BookExport.h"
 #include "books/BookPaths.h"
 #include "books/SpellBook.h"
 #include "books/ui/DaySetNameDlg.h"
@@ -29,7 +28,6 @@
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
-#include "spells/SpellFile.h"
 #include "text/Translate.h"
 
 namespace {
@@ -52,22 +50,6 @@ Prompt Box(std::string text, BoxIcon icon = BoxIcon::None, BoxButtons buttons = 
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
-
-// The description of a book's spell, its lines joined; empty when its file
-// cannot be read.
-std::string SpellDescription(const std::vector<CGroupSpell>& book, const std::string& caster,
-                             const std::string& level, const std::string& spell) {
-    for (const CGroupSpell& g : book) {
-        if (ToUtf8(g.m_strCaster) != caster || ToUtf8(g.m_strLevel) != level) continue;
-        for (std::string_view s : g.m_aSpells) {
-            if (ToUtf8(s) != spell) continue;
-            CTextReader reader;
-            if (!OpenBookSpellFile(g, s, reader)) return {};
-            return ParseSpellLines(reader).description;
-        }
-    }
-    return {};
-}
 
 std::vector<int> ParseSlots(const std::string& text, bool& ok) {
     std::vector<int> slots;
@@ -385,7 +367,9 @@ void CSpellsOfDayDlg::LogCast(const Row& row) {
     SetPlainText(Item<QLabel>(IDC_DAY_STATUS), ToQt(Fill(_("Cast: %1"), {row.spell})));
 
     // The dice of the description, offered as the Spell View's links are.
-    const std::string text = SpellDescription(m_day->Book(), CurrentCaster(), row.level, row.spell);
+    const std::optional<SpellRecord> spell =
+        ReadBookSpell(m_day->Book(), CurrentCaster(), row.level, row.spell);
+    const std::string text = spell ? spell->description : std::string();
     std::vector<QString> dice;
     for (const DiceSpan& span : FindDiceInText(text)) {
         const QString d = ToQt(text.substr(span.start, span.length));
