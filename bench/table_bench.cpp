@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/FreePort.h"
+#include "support/LocalTable.h"
 #include "table/TableClient.h"
 #include "table/TableHost.h"
 
@@ -95,12 +95,8 @@ int main() {
     if (!::mkdtemp(dirTemplate)) return 2;
     const std::string dir = dirTemplate;
     CTableHost host(dir + "/table");
-    TableHostSettings settings;
-    settings.table = "Bench";
-    settings.address = "127.0.0.1";
-    settings.port = FreePort();
     std::string error;
-    if (CTableHost::FindBroker().empty() || !host.Prepare(settings, error) || !host.Start(error)) {
+    if (CTableHost::FindBroker().empty() || !StartLocalTable(host, error, "Bench")) {
         std::fprintf(stderr, "table_bench: no broker: %s\n", error.c_str());
         return 2;
     }
@@ -148,7 +144,7 @@ int main() {
                 // The message's first 32 bytes are its key.
                 me->clocks->Arrive(std::string(static_cast<const char*>(m->payload), 32));
             });
-        mosquitto_connect(b.mosq, "127.0.0.1", settings.port, 20);
+        mosquitto_connect(b.mosq, "127.0.0.1", host.Settings().port, 20);
         mosquitto_subscribe(b.mosq, nullptr, "arvendo/Bench/roll/+", 1);
         mosquitto_loop_start(b.mosq);
     }

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "dice/RollLog.h"
-#include "support/FreePort.h"
+#include "support/LocalTable.h"
 #include "support/TempTree.h"
 #include "table/TableBlind.h"
 #include "table/TableClient.h"
@@ -87,9 +87,7 @@ class TableBrokerTest : public testing::Test {
   protected:
     void SetUp() override {
         if (CTableHost::FindBroker().empty()) GTEST_SKIP() << "mosquitto is not installed";
-        m_settings.table = "Thursday";
-        m_settings.address = "127.0.0.1";
-        m_settings.port = FreePort();
+        m_settings = LocalTableSettings();
     }
     void StartHost() {
         m_host = std::make_unique<CTableHost>(m_tree.root() + "/state/table");

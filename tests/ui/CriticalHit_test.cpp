@@ -21,9 +21,9 @@
 #include "platform/Language.h"
 #include "platform/Services.h"
 #include "support/CriticalFixtures.h"
-#include "support/FreePort.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
+#include "support/ui/LocalSeat.h"
 #include "support/ui/UiTest.h"
 #include "table/TableHost.h"
 #include "table/ui/KeyStore.h"
@@ -363,16 +363,9 @@ class CriticalHitTest : public QObject {
         SetRollLogFolder(tree.root() + "/state");
         SetKeyStore(std::make_unique<CMemoryKeyStore>());
         CTableHost host(tree.root() + "/host");
-        TableHostSettings settings;
-        settings.table = "Thursday";
-        settings.address = "127.0.0.1";
-        settings.port = FreePort();
         std::string error;
-        QVERIFY2(host.Prepare(settings, error) && host.Start(error), error.c_str());
-        KeptTable seat;
-        seat.invitation = *host.Invite("Mira", "127.0.0.1", error);
-        seat.tls = false;
-        QVERIFY2(TableSession().Join(seat, error), error.c_str());
+        QVERIFY2(StartLocalTable(host, error) && JoinLocalTable(host, "Mira", error),
+                 error.c_str());
         QTRY_COMPARE_WITH_TIMEOUT(TableSession().State(), TableState::Connected, 5000);
         TableSession().SetMode(static_cast<RollMode>(mode));
 

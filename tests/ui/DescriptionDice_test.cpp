@@ -19,10 +19,11 @@
 #include "spells/ui/GlobalViewDlg.h"
 #include "spells/ui/SpellViewDlg.h"
 #include "spells/ui/SpellViewTemplate.h"
-#include "support/FreePort.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
+#include "support/ui/LocalSeat.h"
 #include "support/ui/UiTest.h"
+#include "support/ui/WindowTest.h"
 #include "table/TableHost.h"
 #include "table/ui/KeyStore.h"
 #include "table/ui/TableSession.h"
@@ -89,21 +90,11 @@ class DescriptionDiceTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() {
-        m_state = std::make_unique<TempTree>(TempTree::Files{}, TempTree::Cwd::Stay);
-        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(m_state->root()));
-        SetRollLogFolder(RollLogFolder());
-        m_services = std::make_unique<UiServices>();
-        m_tree = std::make_unique<TempTree>(Library());
-        m_frame = new CMainFrame();
-        SetMainWnd(m_frame);
-        m_frame->show();
+        m_state = std::make_unique<TestStateFolder>();
+        StartWindowTest(m_services, m_tree, m_frame, Library());
     }
     void cleanup() {
-        delete m_frame;
-        const std::string left = FinishUiTest(m_services);
-        m_tree.reset();
-        FlushRollLog();
-        SetRollLogFolder(std::string());
+        const std::string left = EndWindowTest(m_services, m_tree, m_frame);
         m_state.reset();
         QVERIFY2(left.empty(), left.c_str());
     }
@@ -184,16 +175,9 @@ class DescriptionDiceTest : public QObject {
         QFETCH(QString, tip);
         SetKeyStore(std::make_unique<CMemoryKeyStore>());
         CTableHost host(m_state->root() + "/host");
-        TableHostSettings settings;
-        settings.table = "Thursday";
-        settings.address = "127.0.0.1";
-        settings.port = FreePort();
         std::string error;
-        QVERIFY2(host.Prepare(settings, error) && host.Start(error), error.c_str());
-        KeptTable seat;
-        seat.invitation = *host.Invite("Mira", "127.0.0.1", error);
-        seat.tls = false;
-        QVERIFY2(TableSession().Join(seat, error), error.c_str());
+        QVERIFY2(StartLocalTable(host, error) && JoinLocalTable(host, "Mira", error),
+                 error.c_str());
         QTRY_COMPARE_WITH_TIMEOUT(TableSession().State(), TableState::Connected, 5000);
         TableSession().SetMode(static_cast<RollMode>(mode));
 
@@ -342,7 +326,7 @@ class DescriptionDiceTest : public QObject {
         return edit->cursorRect(c).center() + QPoint(2, 0);
     }
 
-    std::unique_ptr<TempTree> m_state;
+    std::unique_ptr<TestStateFolder> m_state;
     std::unique_ptr<UiServices> m_services;
     std::unique_ptr<TempTree> m_tree;
     CMainFrame* m_frame = nullptr;

@@ -38,7 +38,7 @@
 #include "dice/ui/RollLogTemplate.h"
 #include "platform/ChangeWatcher.h"
 #include "platform/Language.h"
-#include "support/FreePort.h"
+#include "support/LocalTable.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
@@ -809,12 +809,8 @@ class RollLogTest : public QObject {
     void theGameMasterRevealsABlindRollAndSeesWhatDidNotArrive() {
         if (CTableHost::FindBroker().empty()) QSKIP("mosquitto is not installed");
         SetKeyStore(std::make_unique<CMemoryKeyStore>());
-        TableHostSettings settings;
-        settings.table = "Thursday";
-        settings.address = "127.0.0.1";
-        settings.port = FreePort();
         std::string error;
-        QVERIFY2(TableSession().Host(settings, error), error.c_str());
+        QVERIFY2(TableSession().Host(LocalTableSettings(), error), error.c_str());
         QTRY_COMPARE_WITH_TIMEOUT(TableSession().State(), TableState::Connected, 5000);
         const auto inv = TableSession().Invite("Mira", "127.0.0.1", error);
         QVERIFY2(inv, error.c_str());
@@ -862,12 +858,8 @@ class RollLogTest : public QObject {
         if (CTableHost::FindBroker().empty()) QSKIP("mosquitto is not installed");
         SetKeyStore(std::make_unique<CMemoryKeyStore>());
         CTableHost host(m_state->root() + "/host");
-        TableHostSettings settings;
-        settings.table = "Thursday";
-        settings.address = "127.0.0.1";
-        settings.port = FreePort();
         std::string error;
-        QVERIFY2(host.Prepare(settings, error) && host.Start(error), error.c_str());
+        QVERIFY2(StartLocalTable(host, error), error.c_str());
         TableClientOptions gmSeat;
         gmSeat.invitation = host.GameMaster();
         gmSeat.tls = false;

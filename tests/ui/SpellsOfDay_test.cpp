@@ -25,6 +25,7 @@
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
+#include "support/ui/WindowTest.h"
 
 namespace fs = std::filesystem;
 
@@ -90,21 +91,11 @@ class SpellsOfDayTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() {
-        m_state = std::make_unique<TempTree>(TempTree::Files{}, TempTree::Cwd::Stay);
-        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(m_state->root()));
-        SetRollLogFolder(RollLogFolder());
-        m_services = std::make_unique<UiServices>();
-        m_tree = std::make_unique<TempTree>(Library());
-        m_frame = new CMainFrame();
-        SetMainWnd(m_frame);
-        m_frame->show();
+        m_state = std::make_unique<TestStateFolder>();
+        StartWindowTest(m_services, m_tree, m_frame, Library());
     }
     void cleanup() {
-        delete m_frame;
-        const std::string left = FinishUiTest(m_services);
-        m_tree.reset();
-        FlushRollLog();
-        SetRollLogFolder(std::string());
+        const std::string left = EndWindowTest(m_services, m_tree, m_frame);
         m_state.reset();
         QVERIFY2(left.empty(), left.c_str());
     }
@@ -333,7 +324,7 @@ class SpellsOfDayTest : public QObject {
         Click(day, IDC_DAY_MEMORIZE);
     }
 
-    std::unique_ptr<TempTree> m_state;
+    std::unique_ptr<TestStateFolder> m_state;
     std::unique_ptr<UiServices> m_services;
     std::unique_ptr<TempTree> m_tree;
     CMainFrame* m_frame = nullptr;

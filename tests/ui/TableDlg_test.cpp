@@ -13,7 +13,7 @@
 
 #include "dice/RollLog.h"
 #include "dice/RollLogService.h"
-#include "support/FreePort.h"
+#include "support/LocalTable.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
@@ -60,12 +60,8 @@ class TableDlgTest : public QObject {
         if (CTableHost::FindBroker().empty()) QSKIP("mosquitto is not installed");
         TempTree tree(TempTree::Files{}, TempTree::Cwd::Stay);
         CTableHost host(tree.root() + "/table");
-        TableHostSettings settings;
-        settings.table = "Thursday";
-        settings.address = "127.0.0.1";
-        settings.port = FreePort();
         std::string error;
-        QVERIFY2(host.Prepare(settings, error) && host.Start(error), error.c_str());
+        QVERIFY2(StartLocalTable(host, error), error.c_str());
         const auto mira = host.Invite("Mira", "127.0.0.1", error);
         QVERIFY(mira);
         const QString invitation = QString::fromStdString(FormatInvitation(*mira));

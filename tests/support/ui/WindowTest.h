@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "app/MainFrame.h"
 #include "books/ui/SpellBookManagerDlg.h"
+#include "dice/RollLog.h"
+#include "dice/RollLogService.h"
 #include "platform/Dialog.h"
 #include "support/TempTree.h"
 #include "support/ui/UiTest.h"
@@ -47,3 +50,22 @@ inline std::string EndWindowTest(std::unique_ptr<UiServices>& services,
         const std::string windowTestLeft = EndWindowTest(services, tree, frame); \
         QVERIFY2(windowTestLeft.empty(), windowTestLeft.c_str());                \
     } while (false)
+
+// A state folder of the test's own (XDG_STATE_HOME) with the roll log in it,
+// for a window test that looks at what was rolled: made before
+// StartWindowTest, let go after EndWindowTest, the log flushed first.
+struct TestStateFolder {
+    TestStateFolder() {
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(tree.root()));
+        SetRollLogFolder(RollLogFolder());
+    }
+    ~TestStateFolder() {
+        FlushRollLog();
+        SetRollLogFolder(std::string());
+    }
+    TestStateFolder(const TestStateFolder&) = delete;
+    TestStateFolder& operator=(const TestStateFolder&) = delete;
+    std::string root() const { return tree.root(); }
+
+    TempTree tree{TempTree::Files{}, TempTree::Cwd::Stay};
+};
