@@ -115,7 +115,12 @@ json DayJson(const CBookDay& open) {
             {"sets", std::move(sets)}};
 }
 
-void PrintDay(CliContext& ctx, const CBookDay& open) {
+// The day on the output: its JSON document with --json, else as text.
+void ShowDay(CliContext& ctx, const CBookDay& open) {
+    if (ctx.json) {
+        PrintJson(ctx, DayJson(open));
+        return;
+    }
     const CSpellDay& day = open.Day();
     for (const std::string& name : day.Casters()) {
         const DayCaster* c = day.FindCaster(name);
@@ -153,10 +158,7 @@ void PrintDay(CliContext& ctx, const CBookDay& open) {
 int DayShow(CliContext& ctx, const CliArgs& args, std::size_t bookOperand) {
     RequireOperands(args, "day", bookOperand + 1, bookOperand + 1);
     OpenDay open(ctx, args, bookOperand, false);
-    if (ctx.json)
-        PrintJson(ctx, DayJson(open.day));
-    else
-        PrintDay(ctx, open.day);
+    ShowDay(ctx, open.day);
     return 0;
 }
 
@@ -191,10 +193,7 @@ int DaySlots(CliContext& ctx, const CliArgs& args) {
     }
     Refused(day.SetCaster(caster, casterLevel, ability, school, slots));
     open.Save();
-    if (ctx.json)
-        PrintJson(ctx, DayJson(open.day));
-    else
-        PrintDay(ctx, open.day);
+    ShowDay(ctx, open.day);
     return 0;
 }
 
@@ -278,10 +277,7 @@ int DayRest(CliContext& ctx, const CliArgs& args, bool clear) {
     else
         day.Rest();
     open.Save();
-    if (ctx.json)
-        PrintJson(ctx, DayJson(open.day));
-    else
-        PrintDay(ctx, open.day);
+    ShowDay(ctx, open.day);
     return 0;
 }
 
@@ -306,10 +302,7 @@ int DaySetCommand(CliContext& ctx, const CliArgs& args) {
         if (!why.empty()) ctx.err << "arvendo-cli: " << why << '\n';
     }
     open.Save();
-    if (ctx.json)
-        PrintJson(ctx, DayJson(open.day));
-    else
-        PrintDay(ctx, open.day);
+    ShowDay(ctx, open.day);
     return 0;
 }
 

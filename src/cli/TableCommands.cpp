@@ -26,6 +26,16 @@ namespace {
 constexpr auto kConnectWait = 10s;
 constexpr auto kSendWait = 10s;
 
+// --no-tls, --tls and --ca FILE (which means TLS) over the seat's choice.
+void ApplyTlsOptions(const CliArgs& args, KeptTable& seat) {
+    if (args.Has("no-tls")) seat.tls = false;
+    if (args.Has("tls")) seat.tls = true;
+    if (const auto ca = args.Value("ca")) {
+        seat.caFile = *ca;
+        seat.tls = true;
+    }
+}
+
 // The seat of the command: --invite, else the kept one.
 KeptTable Seat(const CliArgs& args) {
     KeptTable seat;
@@ -40,12 +50,7 @@ KeptTable Seat(const CliArgs& args) {
         if (!kept) throw CliError{error};
         seat = *kept;
     }
-    if (args.Has("no-tls")) seat.tls = false;
-    if (args.Has("tls")) seat.tls = true;
-    if (const auto ca = args.Value("ca")) {
-        seat.caFile = *ca;
-        seat.tls = true;
-    }
+    ApplyTlsOptions(args, seat);
     return seat;
 }
 
@@ -191,12 +196,7 @@ int TableJoin(CliContext& ctx, const CliArgs& args) {
     if (!inv) throw CliError{Fill(_("table join: %1"), {error})};
     seat.invitation = *inv;
     seat.tls = DefaultTls(inv->host);
-    if (args.Has("no-tls")) seat.tls = false;
-    if (args.Has("tls")) seat.tls = true;
-    if (const auto ca = args.Value("ca")) {
-        seat.caFile = *ca;
-        seat.tls = true;
-    }
+    ApplyTlsOptions(args, seat);
     // The game master of a table hosted here joins as such.
     CTableHost host;
     seat.gameMaster = host.Load(error) && host.Settings().table == inv->table &&
