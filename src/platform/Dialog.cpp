@@ -28,6 +28,7 @@
 #include "platform/AccessibleNames.h"
 #include "platform/DataExchange.h"
 #include "platform/Fonts.h"
+#include "platform/OwnTextDelegate.h"
 #include "platform/Services.h"
 #include "platform/SimpleCombo.h"
 #include "platform/Text.h"
@@ -37,20 +38,15 @@ namespace {
 
 // Draws list entries with their TABs expanded to the list's tab stops, every
 // 32 dialog units, where the result list's column header expects them.
-class TabStopDelegate : public QStyledItemDelegate {
+class TabStopDelegate : public COwnTextDelegate {
   public:
     TabStopDelegate(int tabWidth, QObject* parent)
-        : QStyledItemDelegate(parent), m_tabWidth(tabWidth) {}
+        : COwnTextDelegate(parent), m_tabWidth(tabWidth) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QString text = opt.text;
-        opt.text.clear();
-        const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : nullptr;
-        if (style) style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        const QStyleOptionViewItem opt = DrawAllButText(painter, option, index);
+        const QString& text = opt.text;
         painter->save();
         const bool selected = opt.state & QStyle::State_Selected;
         painter->setPen(opt.palette.color(

@@ -30,6 +30,7 @@
 #include "dice/RollLogService.h"
 #include "dice/ui/RollLogTemplate.h"
 #include "files/AppendFile.h"
+#include "platform/OwnTextDelegate.h"
 #include "platform/Resources.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -59,18 +60,21 @@ bool IsCritical(const QString& die) { return die.contains(QLatin1Char('C')); }
 
 // Draws a row's dice as "[6, 5, 3, 1d]", dropped dice greyed and a d20's
 // 18 to 20 in bold, the rest as the text of the row.
-class CDiceDelegate : public QStyledItemDelegate {
+class CDiceDelegate : public COwnTextDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using COwnTextDelegate::COwnTextDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.text.clear();
+        const QList<QVariant> terms = index.data(kDiceRole).toList();
+        if (terms.isEmpty()) {
+            // A row told in words (a critical hit, a repetition).
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QStyleOptionViewItem opt = DrawAllButText(painter, option, index);
         const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        QStyle* style = StyleOf(opt);
 
         const bool selected = opt.state & QStyle::State_Selected;
         const QColor text = opt.palette.color(
@@ -89,13 +93,6 @@ class CDiceDelegate : public QStyledItemDelegate {
             painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s);
             x += QFontMetrics(font).horizontalAdvance(s);
         };
-        const QList<QVariant> terms = index.data(kDiceRole).toList();
-        if (terms.isEmpty()) {
-            // A row told in words (a critical hit, a repetition).
-            painter->restore();
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
         for (qsizetype t = 0; t < terms.size() && x <= r.right(); ++t) {
             draw(t == 0 ? QStringLiteral("[") : QStringLiteral(" ["), text, opt.font);
             const QStringList dice = terms[t].toStringList();

@@ -34,6 +34,7 @@
 #include "files/FolderEdits.h"
 #include "platform/AccessibleNames.h"
 #include "platform/ChangeWatcher.h"
+#include "platform/OwnTextDelegate.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "text/Translate.h"
@@ -53,19 +54,14 @@ constexpr int kMaxLogLines = 2000;
 
 // Hit points as a bar of the share left, with the numbers over it: green
 // above half, amber above a quarter, red below, empty at 0 or less.
-class CHitPointDelegate : public QStyledItemDelegate {
+class CHitPointDelegate : public COwnTextDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using COwnTextDelegate::COwnTextDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QString text = opt.text;
-        opt.text.clear();
-        const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        const QStyleOptionViewItem opt = DrawAllButText(painter, option, index);
+        const QString& text = opt.text;
         const int hp = index.data(kHpRole).toInt();
         const int max = index.data(kHpMaxRole).toInt();
         const QRect r = opt.rect.adjusted(3, 3, -3, -3);
