@@ -521,6 +521,13 @@ QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
     return QRect(x * m_baseX / 4, y * m_baseY / 8, cx * m_baseX / 4, cy * m_baseY / 8);
 }
 
+void CDialog::MakeResizable(int minCx, int minCy) {
+    setMinimumSize(MapDialogRect(0, 0, minCx, minCy).size());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+}
+
 void CDialog::Build() {
     if (m_built) return;
     m_built = true;

@@ -72,6 +72,10 @@ class CDialog : public QDialog {
 
     // Dialog-unit geometry of this dialog's font.
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
+    // A window made to be resized, from the least size given in dialog units
+    // up, with a size grip and a maximize button: the template fixes its size
+    // otherwise.
+    void MakeResizable(int minCx, int minCy);
     const DialogTemplate& Template() const { return m_tmpl; }
 
     // Sets the template's texts again in the language now chosen: the

@@ -13,6 +13,7 @@
 #include "spells/ui/SpellViewTemplate.h"
 #include "support/TempTree.h"
 #include "support/Watchdog.h"
+#include "support/ui/SpellCatcher.h"
 #include "support/ui/TreeText.h"
 #include "support/ui/UiTest.h"
 #include "support/ui/WindowTest.h"
@@ -43,27 +44,6 @@ TempTree::Files Library() {
         // Bard has no folder.
     };
 }
-
-class SpellCatcher : public QObject {
-  public:
-    SpellCatcher(QObject* target, int message, bool swallow)
-        : m_message(message), m_swallow(swallow) {
-        target->installEventFilter(this);
-    }
-    std::vector<SpellRef> refs;
-
-  protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
-        if (static_cast<int>(e->type()) != m_message) return false;
-        refs.push_back(*static_cast<CSpellMessage*>(e)->ref());
-        if (m_swallow) e->accept();
-        return m_swallow;
-    }
-
-  private:
-    int m_message;
-    bool m_swallow;
-};
 
 QString Str(const std::string& s) { return QString::fromStdString(s); }
 
@@ -157,8 +137,8 @@ class GlobalViewTest : public QObject {
         QFETCH(QString, caster);
         QFETCH(QString, parent);
         QFETCH(QString, name);
-        SpellCatcher shown(m_view, WM_SHOW_SPELL, true);
-        SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK, true);
+        SpellCatcher shown(m_view, WM_SHOW_SPELL);
+        SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK);
         QTreeWidgetItem* item = Node(m_global->Tree(), node);
         QVERIFY(item);
         m_global->Tree()->setCurrentItem(item);
@@ -188,7 +168,7 @@ class GlobalViewTest : public QObject {
         m_view->ShowGlobalView();
         QTreeWidgetItem* item = Node(m_view->GlobalView()->Tree(), "Wizard/1/Fl\u00e8che");
         QVERIFY(item);
-        SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK, true);
+        SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK);
         m_view->GlobalView()->Tree()->setCurrentItem(item);
         QCOMPARE(m_view->m_strSpell, std::string("Fl\xe8"
                                                  "che"));
@@ -225,8 +205,8 @@ class GlobalViewTest : public QObject {
     }
 
     void nodesWithChildrenAndNoSelectionSendNothing() {
-        SpellCatcher shown(m_view, WM_SHOW_SPELL, true);
-        SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK, true);
+        SpellCatcher shown(m_view, WM_SHOW_SPELL);
+        SpellCatcher added(m_frame, WM_ADD_SPELL_TO_BOOK);
         m_global->OnAdd();
         for (const char* node : {"Wizard", "Wizard/1", "Wizard/1/sub"}) {
             m_global->Tree()->setCurrentItem(Node(m_global->Tree(), node));

@@ -32,6 +32,7 @@
 #include "spells/ui/SpellViewDlg.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
+#include "support/ui/SpellCatcher.h"
 #include "support/ui/TreeText.h"
 #include "support/ui/UiTest.h"
 #include "support/ui/WindowTest.h"
@@ -69,25 +70,6 @@ std::string ReadAll(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
-
-class SpellCatcher : public QObject {
-  public:
-    SpellCatcher(QObject* target, int message) : m_message(message) {
-        target->installEventFilter(this);
-    }
-    std::vector<SpellRef> refs;
-
-  protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
-        if (static_cast<int>(e->type()) != m_message) return false;
-        refs.push_back(*static_cast<CSpellMessage*>(e)->ref());
-        e->accept();
-        return true;
-    }
-
-  private:
-    int m_message;
-};
 
 // Answers the runs of Select Caster in turn: a name typed and confirmed with
 // OK, or nothing for Cancel. Returns how many runs were answered.

@@ -21,6 +21,7 @@
 #include "spells/ui/SpellViewDlg.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
+#include "support/ui/SpellCatcher.h"
 #include "support/ui/UiTest.h"
 #include "text/Language.h"
 
@@ -63,26 +64,6 @@ QStringList Names(QTreeWidget* results) {
         out << results->topLevelItem(i)->text(kFinderColName);
     return out;
 }
-
-// Copies every spell request of one kind that reaches the watched object.
-class SpellCatcher : public QObject {
-  public:
-    SpellCatcher(QObject* target, int message) : m_message(message) {
-        target->installEventFilter(this);
-    }
-    std::vector<SpellRef> refs;
-
-  protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
-        if (static_cast<int>(e->type()) != m_message) return false;
-        refs.push_back(*static_cast<CSpellMessage*>(e)->ref());
-        e->accept();
-        return true;
-    }
-
-  private:
-    int m_message;
-};
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "support/TempTree.h"
 #include "support/Watchdog.h"
 #include "support/ui/Controls.h"
+#include "support/ui/SpellCatcher.h"
 #include "support/ui/UiTest.h"
 #include "support/ui/WindowTest.h"
 
@@ -95,28 +96,6 @@ void Choose(CDialog* d, int id, const QString& text, int nth = 0) {
     }
     QFAIL(qPrintable("no entry " + text));
 }
-
-// Copies every spell request of one kind that reaches the watched object.
-class SpellCatcher : public QObject {
-  public:
-    SpellCatcher(QObject* target, int message) : m_message(message) {
-        target->installEventFilter(this);
-    }
-    std::vector<SpellRef> refs;
-
-  protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
-        if (static_cast<int>(e->type()) == m_message) {
-            refs.push_back(*static_cast<CSpellMessage*>(e)->ref());
-            e->accept();
-            return true;
-        }
-        return false;
-    }
-
-  private:
-    int m_message;
-};
 
 void Pick(QMenu* menu, int id) {
     QAction* a = menu->findChild<QAction*>(QString::number(id));

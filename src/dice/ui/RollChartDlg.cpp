@@ -70,10 +70,7 @@ bool CRollChartDlg::OnInitDialog() {
 }
 
 void CRollChartDlg::BuildControls() {
-    setMinimumSize(MapDialogRect(0, 0, 240, 160).size());
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setSizeGripEnabled(true);
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    MakeResizable(240, 160);
 
     QLabel* firstLabel = MakeLabel(this, IDC_ROLLCHART_FIRST_LABEL, _("&Expression:"));
     m_first = new QLineEdit(this);

@@ -265,11 +265,7 @@ bool CRollLogDlg::OnInitDialog() {
 }
 
 void CRollLogDlg::BuildControls() {
-    // The template fixes the size; this window is made to be resized.
-    setMinimumSize(MapDialogRect(0, 0, 200, 120).size());
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setSizeGripEnabled(true);
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    MakeResizable(200, 120);
 
     auto* label = new QLabel(ToQt(_("&Expression:")), this);
     label->setObjectName(QString::number(IDC_ROLLLOG_LABEL));

@@ -179,10 +179,7 @@ bool CEncounterDlg::ReloadIfChanged() {
 }
 
 void CEncounterDlg::BuildControls() {
-    setMinimumSize(MapDialogRect(0, 0, 300, 220).size());
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setSizeGripEnabled(true);
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    MakeResizable(300, 220);
 
     m_status = MakeLabel(this, IDC_ENC_STATUS, nullptr);
     QFont big = m_status->font();

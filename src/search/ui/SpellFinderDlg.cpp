@@ -149,10 +149,7 @@ bool CSpellFinderDlg::OnInitDialog() {
 }
 
 void CSpellFinderDlg::BuildControls() {
-    setMinimumSize(MapDialogRect(0, 0, 300, 200).size());
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setSizeGripEnabled(true);
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    MakeResizable(300, 200);
 
     auto label = [this](int id, QWidget* buddy) {
         auto* l = Named(new QLabel(this), id);
