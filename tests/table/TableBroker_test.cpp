@@ -18,6 +18,7 @@
 
 #include "dice/RollLog.h"
 #include "support/LocalTable.h"
+#include "support/TableSeat.h"
 #include "support/TempTree.h"
 #include "table/TableBlind.h"
 #include "table/TableClient.h"
@@ -340,37 +341,6 @@ TEST_F(TableBrokerTest, SpeaksTlsWithTheCaItIsGiven) {
     ASSERT_TRUE(bran.Start(error));
     EXPECT_FALSE(bran.WaitConnected(1500ms));
 }
-
-// A seat's rolls and reveals as they come, the others' rolls kept in a roll log.
-class CSeat final : public ITableListener {
-  public:
-    explicit CSeat(std::string me = {}, std::string logFolder = {})
-        : m_me(std::move(me)), m_logFolder(std::move(logFolder)) {}
-    void OnRoll(const TableRoll& roll, bool) override {
-        std::lock_guard lock(m_mutex);
-        if (!m_logFolder.empty() && roll.player != m_me)
-            CRollLog(m_logFolder).Append(TableLogEntry(roll));
-        m_rolls.push_back(roll);
-    }
-    void OnRevealed(const std::string& id) override {
-        std::lock_guard lock(m_mutex);
-        m_revealed.push_back(id);
-    }
-    std::vector<TableRoll> Rolls() {
-        std::lock_guard lock(m_mutex);
-        return m_rolls;
-    }
-    std::vector<std::string> Revealed() {
-        std::lock_guard lock(m_mutex);
-        return m_revealed;
-    }
-
-  private:
-    std::string m_me, m_logFolder;
-    std::mutex m_mutex;
-    std::vector<TableRoll> m_rolls;
-    std::vector<std::string> m_revealed;
-};
 
 // The game master shows a blind roll to its roller: once, to that seat
 // alone; a reveal from a player never arrives, one of an unknown id is counted.

@@ -39,6 +39,7 @@
 #include "platform/ChangeWatcher.h"
 #include "platform/Language.h"
 #include "support/LocalTable.h"
+#include "support/TableSeat.h"
 #include "support/TempTree.h"
 #include "support/ui/Controls.h"
 #include "support/ui/UiTest.h"
@@ -104,32 +105,6 @@ RollLogEntry CliEntry() {
     entry.text = "3d6: [2, 5, 2] = 9";
     return entry;
 }
-
-// Another seat at the table, in this process: what it was shown.
-class CSeat final : public ITableListener {
-  public:
-    void OnRoll(const TableRoll& roll, bool) override {
-        std::lock_guard lock(m_mutex);
-        m_rolls.push_back(roll);
-    }
-    void OnRevealed(const std::string& id) override {
-        std::lock_guard lock(m_mutex);
-        m_revealed.push_back(id);
-    }
-    std::vector<TableRoll> Rolls() {
-        std::lock_guard lock(m_mutex);
-        return m_rolls;
-    }
-    std::vector<std::string> Revealed() {
-        std::lock_guard lock(m_mutex);
-        return m_revealed;
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::vector<TableRoll> m_rolls;
-    std::vector<std::string> m_revealed;
-};
 
 }  // namespace
 
