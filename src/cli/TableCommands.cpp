@@ -63,6 +63,16 @@ TableClientOptions ClientOptions(const KeptTable& seat) {
     return options;
 }
 
+// The options of a command's own short visit to the table: a client id of
+// this process, no session kept at the broker, no history asked for.
+TableClientOptions OneOffOptions(const KeptTable& seat) {
+    TableClientOptions options = ClientOptions(seat);
+    options.clientIdSuffix = "cli-" + std::to_string(::getpid());
+    options.persistent = false;
+    options.askHistory = false;
+    return options;
+}
+
 // Connects, bounded; a refused key or a client that cannot start is an
 // error. False when the broker was not reached in time.
 bool Connect(CTableClient& client) {
@@ -201,10 +211,7 @@ int TableJoin(CliContext& ctx, const CliArgs& args) {
     CTableHost host;
     seat.gameMaster = host.Load(error) && host.Settings().table == inv->table &&
                       host.Settings().gameMaster == inv->player;
-    TableClientOptions options = ClientOptions(seat);
-    options.clientIdSuffix = "cli-" + std::to_string(::getpid());
-    options.persistent = false;
-    options.askHistory = false;
+    TableClientOptions options = OneOffOptions(seat);
     CTableClient client(options);
     const bool reached = Connect(client);
     client.Stop();
@@ -236,10 +243,7 @@ int TableLeave(CliContext& ctx, const CliArgs& args) {
 int TableStatus(CliContext& ctx, const CliArgs& args) {
     RequireOperands(args, "table status", 1, 1);
     const KeptTable seat = Seat(args);
-    TableClientOptions options = ClientOptions(seat);
-    options.clientIdSuffix = "cli-" + std::to_string(::getpid());
-    options.persistent = false;
-    options.askHistory = false;
+    TableClientOptions options = OneOffOptions(seat);
     CTableClient client(options);
     const bool reached = Connect(client);
     // The retained presences arrive just after the connection.
@@ -315,10 +319,7 @@ int TableReveal(CliContext& ctx, const CliArgs& args) {
         throw CliError{Fill(_("table reveal: no blind roll of a player has the id '%1' in the roll "
                               "log"),
                             {EchoValue(id)})};
-    TableClientOptions options = ClientOptions(seat);
-    options.clientIdSuffix = "cli-" + std::to_string(::getpid());
-    options.persistent = false;
-    options.askHistory = false;
+    TableClientOptions options = OneOffOptions(seat);
     CTableClient client(options);
     if (!client.Reveal(id, roller)) throw CliError{_("table reveal: the roll cannot be revealed")};
     if (!Connect(client) || !client.WaitSent(kSendWait))
@@ -360,10 +361,7 @@ bool SendRollsToTable(CliContext& ctx, const CliArgs& args,
     }
     const KeptTable seat = Seat(args);
     const std::string folder = TableStateFolder();
-    TableClientOptions options = ClientOptions(seat);
-    options.clientIdSuffix = "cli-" + std::to_string(::getpid());
-    options.persistent = false;
-    options.askHistory = false;
+    TableClientOptions options = OneOffOptions(seat);
     options.nextSeq = [&] { return NextTableSeq(folder, seat.invitation); };
     CTableClient client(options);
     // Rolls an earlier run could not send go first.
