@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "GeneratedLibrary.h"
 #include "host/Profile.h"
 #include "platform/Services.h"
 #include "search/FindQuery.h"
@@ -57,18 +58,6 @@ double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
     return v[std::min(at, v.size() - 1)];
-}
-
-std::string Library(const std::string& root, int count) {
-    const std::string dir = root + "/" + std::to_string(count);
-    const std::string done = dir + "/.complete";
-    if (::access(done.c_str(), F_OK) == 0) return dir;
-    std::fprintf(stderr, "generating %d spell files into %s\n", count, dir.c_str());
-    const std::string cmd =
-        "rm -rf '" + dir + "' && python3 '" ARVENDO_SOURCE_DIR "/bench/spells/gen_library.py' '" +
-        dir + "' --count " + std::to_string(count) + " > /dev/null && touch '" + done + "'";
-    if (std::system(cmd.c_str()) != 0) std::exit(2);
-    return dir;
 }
 
 std::vector<std::string> Casters() {
@@ -266,7 +255,7 @@ int main(int argc, char** argv) {
 
     std::vector<Row> rows;
     for (const int count : sizes) {
-        fs::current_path(Library(root, count));
+        fs::current_path(GeneratedLibrary(root, count));
         KeystrokeRows(rows, count, count == sizes.back());
         BuildRow(rows, count, pairs);
     }

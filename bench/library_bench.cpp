@@ -62,6 +62,7 @@
 #include "BenchTable.h"
 #include "CardsBench.h"
 #include "EncounterBench.h"
+#include "GeneratedLibrary.h"
 #include "LogBench.h"
 #include "RollBench.h"
 #include "StatsBench.h"
@@ -112,20 +113,7 @@ CountingPrompter* g_prompter = nullptr;
 std::string g_libraries;
 
 // The library of `count` files, generated on first use.
-std::string Library(int count) {
-    const std::string dir = g_libraries + "/" + std::to_string(count);
-    const std::string done = dir + "/.complete";
-    if (::access(done.c_str(), F_OK) == 0) return dir;
-    std::fprintf(stderr, "generating %d spell files into %s\n", count, dir.c_str());
-    const std::string cmd =
-        "rm -rf '" + dir + "' && python3 '" ARVENDO_SOURCE_DIR "/bench/spells/gen_library.py' '" +
-        dir + "' --count " + std::to_string(count) + " > /dev/null && touch '" + done + "'";
-    if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "could not generate the library\n");
-        std::exit(2);
-    }
-    return dir;
-}
+std::string Library(int count) { return GeneratedLibrary(g_libraries, count); }
 
 void Enter(const std::string& dir) {
     if (::chdir(dir.c_str()) != 0) std::exit(2);
