@@ -2,7 +2,8 @@
 // The saving side of the day's save crash test: in the data folder given,
 // opens the day of the book given and saves it again and again, one set more
 // each time ("S000000", "S000001", ...), until it is killed. After each save
-// it writes the day's count of sets to stdout, one line per save.
+// it writes the day's count of sets to stdout, one line per save; before
+// the first, "ready".
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     if (day.Day().FindCaster("Wizard") == nullptr &&
         !day.Day().Memorize("Wizard", "1st Level", "Sleep", 4).empty())
         return 4;
+    if (::write(1, "ready\n", 6) != 6) return 7;
     for (std::size_t count = day.Day().m_data.sets.size();; ++count) {
         char name[16];
         std::snprintf(name, sizeof name, "S%06zu", count);

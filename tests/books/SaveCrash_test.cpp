@@ -6,6 +6,7 @@
 // temporary file is there: the next save drops what a killed one left, once
 // it is old (the test ages each leftover after its kill).
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,29 @@ Helper Start(const std::string& folder, const char* mode = nullptr,
     return {pid, fds[0]};
 }
 
+// Waits for the helper's "ready": it has opened what it saves and is about to
+// save, so that the kill that follows comes while it saves however slowly the
+// program starts (under a sanitizer, on a loaded machine). False when it
+// ended first or said nothing for 30 s.
+bool WaitReady(int fd) {
+    std::string line;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 30000) <= 0) return false;
+        char c = 0;
+        if (::read(fd, &c, 1) != 1) return false;
+        if (c == '\n') return line == "ready";
+        line += c;
+    }
+}
+
+// Ends a helper that is not to be looked at any more.
+void EndHelper(const Helper& helper) {
+    ::kill(helper.pid, SIGKILL);
+    ::waitpid(helper.pid, nullptr, 0);
+    ::close(helper.out);
+}
+
 // The last count the helper reported, reading its output to the end.
 long LastReported(int fd, long last) {
     std::string all;
@@ -106,6 +130,9 @@ TEST(SaveCrash, AKilledSaveLeavesTheOldOrTheNewBook) {
     for (int kill = 1; kill <= kKills; ++kill) {
         const Helper helper = Start(folder);
         ASSERT_GT(helper.pid, 0);
+        const bool ready = WaitReady(helper.out);
+        if (!ready) EndHelper(helper);
+        ASSERT_TRUE(ready) << "kill " << kill << ": the helper never got ready";
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ASSERT_EQ(::kill(helper.pid, SIGKILL), 0);
         int status = 0;
@@ -167,6 +194,9 @@ TEST(SaveCrash, AKilledExportLeavesTheOldOrTheNewDocument) {
     for (int kill = 1; kill <= kKills; ++kill) {
         const Helper helper = Start(folder, "export");
         ASSERT_GT(helper.pid, 0);
+        const bool ready = WaitReady(helper.out);
+        if (!ready) EndHelper(helper);
+        ASSERT_TRUE(ready) << "kill " << kill << ": the helper never got ready";
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ASSERT_EQ(::kill(helper.pid, SIGKILL), 0);
         int status = 0;
@@ -222,6 +252,9 @@ TEST(SaveCrash, AKilledDaySaveLeavesTheOldOrTheNewDay) {
     for (int kill = 1; kill <= kKills; ++kill) {
         const Helper helper = Start(folder, nullptr, ARVENDO_DAY_SAVE_LOOP);
         ASSERT_GT(helper.pid, 0);
+        const bool ready = WaitReady(helper.out);
+        if (!ready) EndHelper(helper);
+        ASSERT_TRUE(ready) << "kill " << kill << ": the helper never got ready";
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ASSERT_EQ(::kill(helper.pid, SIGKILL), 0);
         int status = 0;

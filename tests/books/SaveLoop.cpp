@@ -5,7 +5,9 @@
 // it writes the book's spell count to stdout, one line per save, so the test
 // knows what the file held last. With "export" after the book it writes the
 // book's RTF export instead, from an empty book on, each spell's file made in
-// the library just before the spell is added.
+// the library just before the spell is added. Before its first save it
+// writes "ready", so that the test kills it while it saves, not while it
+// starts.
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +20,8 @@
 #include "host/Prompter.h"
 
 namespace {
+
+bool SayReady() { return ::write(1, "ready\n", 6) == 6; }
 
 class QuietPrompter : public IPrompter {
   public:
@@ -42,6 +46,7 @@ int main(int argc, char** argv) {
     CSpellBook book(prompter);
     if (exporting) {
         book.m_strBookName = argv[2];
+        if (!SayReady()) return 5;
         for (std::size_t count = 0;;) {
             const std::string name = SpellName(count);
             std::ofstream("Wizard/1/" + name + ".txt") << name << "\nThe text of " << name << ".\n";
@@ -56,6 +61,7 @@ int main(int argc, char** argv) {
     const LoadOutcome loaded = book.LoadBook(argv[2]);
     if (loaded != LoadOutcome::Loaded && loaded != LoadOutcome::NoFile) return 3;
     std::size_t count = book.m_aGroups.empty() ? 0 : book.m_aGroups[0].m_aSpells.size();
+    if (!SayReady()) return 5;
     for (;;) {
         book.AddSpell("Wizard", "1", SpellName(count));
         if (book.SaveBook() != SaveOutcome::Saved) return 4;
