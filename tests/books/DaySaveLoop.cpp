@@ -11,6 +11,7 @@
 
 #include "books/BookDay.h"
 #include "host/Prompter.h"
+#include "support/HelperReady.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     if (day.Day().FindCaster("Wizard") == nullptr &&
         !day.Day().Memorize("Wizard", "1st Level", "Sleep", 4).empty())
         return 4;
-    if (::write(1, "ready\n", 6) != 6) return 7;
+    if (!SayReady()) return 7;
     for (std::size_t count = day.Day().m_data.sets.size();; ++count) {
         char name[16];
         std::snprintf(name, sizeof name, "S%06zu", count);

@@ -6,7 +6,6 @@
 // temporary file is there: the next save drops what a killed one left, once
 // it is old (the test ages each leftover after its kill).
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 
 #include "books/BookArchive.h"
 #include "books/SpellDay.h"
+#include "support/HelperReady.h"
 #include "support/TempTree.h"
 
 namespace fs = std::filesystem;
@@ -59,22 +59,6 @@ Helper Start(const std::string& folder, const char* mode = nullptr,
     }
     ::close(fds[1]);
     return {pid, fds[0]};
-}
-
-// Waits for the helper's "ready": it has opened what it saves and is about to
-// save, so that the kill that follows comes while it saves however slowly the
-// program starts (under a sanitizer, on a loaded machine). False when it
-// ended first or said nothing for 30 s.
-bool WaitReady(int fd) {
-    std::string line;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 30000) <= 0) return false;
-        char c = 0;
-        if (::read(fd, &c, 1) != 1) return false;
-        if (c == '\n') return line == "ready";
-        line += c;
-    }
 }
 
 // Ends a helper that is not to be looked at any more.

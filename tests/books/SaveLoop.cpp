@@ -18,10 +18,9 @@
 #include "books/BookWriter.h"
 #include "books/SpellBook.h"
 #include "host/Prompter.h"
+#include "support/HelperReady.h"
 
 namespace {
-
-bool SayReady() { return ::write(1, "ready\n", 6) == 6; }
 
 class QuietPrompter : public IPrompter {
   public:

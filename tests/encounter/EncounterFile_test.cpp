@@ -15,6 +15,7 @@
 
 #include "encounter/EncounterMerge.h"
 #include "host/Prompter.h"
+#include "support/HelperReady.h"
 #include "support/ScriptedRandom.h"
 #include "support/TempTree.h"
 
@@ -144,6 +145,12 @@ TEST(EncounterFile, AKilledSaveLeavesTheOldOrTheNewEncounter) {
             ::_exit(127);
         }
         ::close(fds[1]);
+        if (!WaitReady(fds[0])) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            ::close(fds[0]);
+            FAIL() << "kill " << kill << ": the helper never got ready";
+        }
         seed = seed * 1103515245u + 12345u;
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + (seed >> 8) % 30000));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The saving side of the killed-save test: in the data folder given, loads
 // the encounter "Grows" (when there is one) and saves it again and again with
-// one combatant more, until it is killed, writing the count after each save.
+// one combatant more, until it is killed, writing the count after each save
+// ("ready" before the first). A full encounter waits for the kill as it is.
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "encounter/EncounterFile.h"
+#include "support/HelperReady.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 || ::chdir(argv[1]) != 0) {
@@ -22,14 +24,14 @@ int main(int argc, char** argv) {
         e = std::move(*loaded);
     }
     e.name = "Grows";
-    for (;;) {
+    if (!SayReady()) return 5;
+    while (e.combatants.size() < kMaxCombatants) {
         Combatant c;
         c.name = "C" + std::to_string(e.combatants.size());
         c.notes = std::string(200, 'n');
         if (!e.Add(c, error) || !SaveEncounter(e, error)) return 4;
         const std::string line = std::to_string(e.combatants.size()) + "\n";
         if (::write(1, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 5;
-        // Start over before the encounter is full.
-        if (e.combatants.size() >= kMaxCombatants - 1) return 0;
     }
+    for (;;) ::pause();
 }
